@@ -1,0 +1,286 @@
+#include "platform/win32/GlobalMemory.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <unordered_map>
+
+#include "platform/core/HandleTable.h"
+
+namespace w32 {
+namespace {
+
+constexpr size_t kAlignment = 16;
+// A 32-bit process cannot hold a block this large.
+constexpr SIZE_T kLargestBlock = 0x7FFFFFFF;
+constexpr std::byte kJunk{0xCD};
+constexpr uint64_t kDefaultAvailable = 512ull << 20;
+
+struct Block {
+  std::byte* data = nullptr;
+  SIZE_T size = 0;
+  SIZE_T capacity = 0;
+  UINT locks = 0;
+  bool fixed = false;
+};
+
+struct State {
+  std::mutex mutex;
+  std::unordered_map<uintptr_t, Block*> fixed;  // by address
+  size_t moveable = 0;
+  uint64_t attempts = 0;
+  uint64_t failFrom = 0;  // attempt number of the first failure; 0 = none
+  uint64_t failUntil = 0;  // one past the last failing attempt; 0 = no end
+  bool moveOnResize = false;
+  uint64_t available = kDefaultAvailable;
+};
+
+State& Global() {
+  static State state;
+  return state;
+}
+
+thread_local DWORD lastError = ERROR_SUCCESS;
+
+std::byte* NewBytes(SIZE_T capacity) {
+  if (capacity == 0) return nullptr;
+  return static_cast<std::byte*>(
+      ::operator new(capacity, std::align_val_t{kAlignment}, std::nothrow));
+}
+
+void DeleteBytes(std::byte* data) {
+  if (data) ::operator delete(data, std::align_val_t{kAlignment});
+}
+
+SIZE_T RoundedCapacity(SIZE_T bytes) {
+  return (bytes + kAlignment - 1) / kAlignment * kAlignment;
+}
+
+// Counts one attempt and answers whether it is allowed to succeed.
+bool AttemptAllowed(State& s, SIZE_T bytes) {
+  const uint64_t attempt = ++s.attempts;
+  if (bytes > kLargestBlock) return false;
+  if (s.failFrom == 0 || attempt < s.failFrom) return true;
+  return s.failUntil != 0 && attempt >= s.failUntil;
+}
+
+Block* FindBlock(State& s, HGLOBAL mem) {
+  if (mem == 0) return nullptr;
+  if (auto it = s.fixed.find(mem); it != s.fixed.end()) return it->second;
+  if (mem > UINT32_MAX) return nullptr;
+  return static_cast<Block*>(
+      standin::Handles().Resolve(static_cast<uint32_t>(mem), standin::HandleKind::GlobalBlock));
+}
+
+}  // namespace
+
+HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
+  State& s = Global();
+  std::lock_guard lock(s.mutex);
+  if (!AttemptAllowed(s, bytes)) {
+    lastError = ERROR_NOT_ENOUGH_MEMORY;
+    return 0;
+  }
+  const bool moveable = (flags & GMEM_MOVEABLE) != 0;
+  // A fixed block must have an address, even for 0 bytes.
+  const SIZE_T capacity = RoundedCapacity(moveable ? bytes : std::max<SIZE_T>(bytes, 1));
+  std::byte* data = NewBytes(capacity);
+  if (capacity != 0 && !data) {
+    lastError = ERROR_NOT_ENOUGH_MEMORY;
+    return 0;
+  }
+  if (data) std::memset(data, flags & GMEM_ZEROINIT ? 0 : std::to_integer<int>(kJunk), capacity);
+  auto* block = new Block{data, bytes, capacity, 0, !moveable};
+  if (!moveable) {
+    const auto address = reinterpret_cast<uintptr_t>(data);
+    s.fixed[address] = block;
+    return address;
+  }
+  ++s.moveable;
+  return standin::Handles().Issue(standin::HandleKind::GlobalBlock, block);
+}
+
+HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
+  State& s = Global();
+  std::lock_guard lock(s.mutex);
+  Block* block = FindBlock(s, mem);
+  if (!block) {
+    lastError = ERROR_INVALID_HANDLE;
+    return 0;
+  }
+  if (!AttemptAllowed(s, bytes)) {
+    lastError = ERROR_NOT_ENOUGH_MEMORY;
+    return 0;
+  }
+  const bool mayMove = (flags & GMEM_MOVEABLE) != 0;
+  const bool move = (!block->fixed && s.moveOnResize) || bytes > block->capacity;
+  if (move && block->fixed && !mayMove) {
+    lastError = ERROR_NOT_ENOUGH_MEMORY;
+    return 0;
+  }
+  std::byte* data = block->data;
+  SIZE_T capacity = block->capacity;
+  if (move) {
+    capacity = RoundedCapacity(block->fixed ? std::max<SIZE_T>(bytes, 1) : bytes);
+    data = NewBytes(capacity);
+    if (capacity != 0 && !data) {
+      lastError = ERROR_NOT_ENOUGH_MEMORY;
+      return 0;
+    }
+    if (data) {
+      std::memset(data, std::to_integer<int>(kJunk), capacity);
+      if (block->data) std::memcpy(data, block->data, std::min(block->size, bytes));
+    }
+    DeleteBytes(block->data);
+  }
+  if (bytes > block->size && (flags & GMEM_ZEROINIT))
+    std::memset(data + block->size, 0, bytes - block->size);
+  block->data = data;
+  block->capacity = capacity;
+  block->size = bytes;
+  if (!block->fixed) return mem;
+  const auto address = reinterpret_cast<uintptr_t>(data);
+  if (address != mem) {
+    s.fixed.erase(mem);
+    s.fixed[address] = block;
+  }
+  return address;
+}
+
+void* GlobalLock(HGLOBAL mem) {
+  State& s = Global();
+  std::lock_guard lock(s.mutex);
+  Block* block = FindBlock(s, mem);
+  if (!block) {
+    lastError = ERROR_INVALID_HANDLE;
+    return nullptr;
+  }
+  if (block->fixed) return block->data;
+  if (block->size == 0) return nullptr;  // a discarded block has no address
+  ++block->locks;
+  return block->data;
+}
+
+BOOL GlobalUnlock(HGLOBAL mem) {
+  State& s = Global();
+  std::lock_guard lock(s.mutex);
+  Block* block = FindBlock(s, mem);
+  if (!block) {
+    lastError = ERROR_INVALID_HANDLE;
+    return 0;
+  }
+  if (block->fixed) return 0;
+  if (block->locks == 0) {
+    lastError = ERROR_NOT_LOCKED;
+    return 0;
+  }
+  --block->locks;
+  if (block->locks == 0) {
+    lastError = ERROR_SUCCESS;
+    return 0;
+  }
+  return 1;
+}
+
+SIZE_T GlobalSize(HGLOBAL mem) {
+  State& s = Global();
+  std::lock_guard lock(s.mutex);
+  Block* block = FindBlock(s, mem);
+  if (!block) {
+    lastError = ERROR_INVALID_HANDLE;
+    return 0;
+  }
+  return block->size;
+}
+
+UINT GlobalFlags(HGLOBAL mem) {
+  State& s = Global();
+  std::lock_guard lock(s.mutex);
+  Block* block = FindBlock(s, mem);
+  return block ? block->locks : 0;
+}
+
+HGLOBAL GlobalFree(HGLOBAL mem) {
+  State& s = Global();
+  std::lock_guard lock(s.mutex);
+  Block* block = FindBlock(s, mem);
+  if (!block) {
+    lastError = ERROR_INVALID_HANDLE;
+    return mem;
+  }
+  if (block->fixed) {
+    s.fixed.erase(mem);
+  } else {
+    standin::Handles().Release(static_cast<uint32_t>(mem));
+    --s.moveable;
+  }
+  DeleteBytes(block->data);
+  delete block;
+  return 0;
+}
+
+void GlobalMemoryStatus(MEMORYSTATUS* status) {
+  State& s = Global();
+  std::lock_guard lock(s.mutex);
+  *status = MEMORYSTATUS{};
+  status->dwLength = sizeof(MEMORYSTATUS);
+  status->dwTotalPhys = 2 * s.available;
+  status->dwAvailPhys = s.available;
+  status->dwTotalPageFile = status->dwTotalPhys;
+  status->dwAvailPageFile = s.available;
+  status->dwTotalVirtual = kLargestBlock;
+  status->dwAvailVirtual = kLargestBlock;
+  status->dwMemoryLoad = 50;
+}
+
+DWORD GetLastError() { return lastError; }
+void SetLastError(DWORD error) { lastError = error; }
+
+namespace hooks {
+
+void FailAllocations(int32_t nth, int32_t count) {
+  State& s = Global();
+  std::lock_guard lock(s.mutex);
+  if (nth <= 0 || count == 0) {
+    s.failFrom = s.failUntil = 0;
+    return;
+  }
+  s.failFrom = s.attempts + static_cast<uint64_t>(nth);
+  s.failUntil = count < 0 ? 0 : s.failFrom + static_cast<uint64_t>(count);
+}
+
+uint64_t AllocationAttempts() {
+  State& s = Global();
+  std::lock_guard lock(s.mutex);
+  return s.attempts;
+}
+
+void SetMoveOnEveryResize(bool move) {
+  State& s = Global();
+  std::lock_guard lock(s.mutex);
+  s.moveOnResize = move;
+}
+
+void SetAvailablePhysicalMemory(uint64_t bytes) {
+  State& s = Global();
+  std::lock_guard lock(s.mutex);
+  s.available = bytes;
+}
+
+size_t LiveBlockCount() {
+  State& s = Global();
+  std::lock_guard lock(s.mutex);
+  return s.fixed.size() + s.moveable;
+}
+
+void Reset() {
+  State& s = Global();
+  std::lock_guard lock(s.mutex);
+  s.failFrom = s.failUntil = 0;
+  s.moveOnResize = false;
+  s.available = kDefaultAvailable;
+}
+
+}  // namespace hooks
+}  // namespace w32
