@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+// Byte reversal in place, and conversion between doubles and the 10-byte
+// big-endian extended form of older documents. Pointers may point anywhere
+// into a byte buffer: nothing here needs them aligned.
+
+void SwapBytes16(void* data);
+void SwapBytes32(void* data);
+/// For 64-bit integers.
+void SwapBytes64(void* data);
+/// For 8-byte reals.
+void SwapDouble(void* data);
+
+/// Each reverses count elements in place; a count of 0 or less does nothing.
+void SwapBytes16Array(void* data, int32_t count);
+void SwapBytes32Array(void* data, int32_t count);
+void SwapBytes64Array(void* data, int32_t count);
+void SwapDoubleArray(void* data, int32_t count);
+
+/// Writes the big-endian 80-bit form of *value to ten bytes; exact for every
+/// double. The output may overlap the input.
+void RealToExtended80(const double* value, void* extended);
+/// Writes the double nearest to the 80-bit value (ties to even). The output
+/// may overlap the input.
+void RealFromExtended80(const void* extended, double* value);
+/// The same for count elements, the records 10 bytes apart.
+void RealsToExtended80(const double* values, void* extended, int32_t count);
+void RealsFromExtended80(const void* extended, double* values, int32_t count);
+
+/// The high half read unsigned plus the low half over 65535 (not 65536).
+double RealFromFixed(int32_t fixed);
+/// 0-15 for '0'-'9' and 'A'-'F'; 255 for anything else, lower case included.
+uint8_t HexDigitValue(char digit);

@@ -1,0 +1,74 @@
+#include "foundation/streams/VMemoryStream.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+// Without a block there is nothing to read, whatever length came with it.
+VMemoryStream::VMemoryStream(const void* data, int32_t length)
+    : data_(static_cast<const uint8_t*>(data)),
+      length_(data == nullptr ? 0 : std::max(length, 0)) {}
+
+int32_t VMemoryStream::OpenForReading() {
+  if (open_) return kStreamAlreadyOpen;
+  open_ = true;
+  position_ = 0;
+  SetStatus(kStreamOK);
+  return kStreamOK;
+}
+
+int32_t VMemoryStream::CloseReading() {
+  if (!open_ || data_ == nullptr || GetStatus() > kStreamEndOfData) return GetStatus();
+  open_ = false;
+  SetStatus(kStreamNotOpen);
+  return kStreamOK;
+}
+
+int32_t VMemoryStream::ReadData(void* buffer, int32_t* length) {
+  const int32_t wanted = std::max(*length, 0);
+  *length = 0;
+  if (GetStatus() > kStreamOK) return GetStatus();
+  if (!open_) return kStreamNotOpen;
+  if (position_ > length_) {
+    SetStatus(kStreamEndOfData);
+    return kStreamEndOfData;
+  }
+  const int32_t count = std::min(wanted, length_ - position_);
+  if (count > 0) std::memcpy(buffer, data_ + position_, count);
+  position_ += count;
+  *length = count;
+  if (count == wanted) return kStreamOK;
+  SetStatus(kStreamEndOfData);
+  return kStreamEndOfData;
+}
+
+int32_t VMemoryStream::GetPosition() {
+  if (!open_ || GetStatus() > kStreamEndOfData) return -1;
+  return position_;
+}
+
+int32_t VMemoryStream::SetPosition(int32_t position) {
+  if (GetStatus() > kStreamEndOfData) return GetStatus();
+  // A position before the block would make the next read copy from outside it.
+  if (position < 0) {
+    SetStatus(kStreamEndOfData);
+    return kStreamEndOfData;
+  }
+  position_ = position;
+  SetStatus(position > length_ ? kStreamEndOfData : kStreamOK);
+  return GetStatus();
+}
+
+int32_t VMemoryStream::Skip(int32_t delta) {
+  const int64_t target = int64_t{position_} + delta;
+  return SetPosition(static_cast<int32_t>(std::clamp<int64_t>(target, INT32_MIN, INT32_MAX)));
+}
+
+int32_t VMemoryStream::Find(const void* pattern, int32_t width) {
+  if (!open_) return 0;
+  return FindInBuffer(data_, position_, length_, pattern, width);
+}
+
+int32_t VMemoryStream::FindByte(uint8_t byte) { return Find(&byte, 1); }
+int32_t VMemoryStream::FindShort(int16_t value) { return Find(&value, 2); }
+int32_t VMemoryStream::FindLong(int32_t value) { return Find(&value, 4); }

@@ -1,0 +1,3 @@
+#include "services/pictures/NewPictureData.h"
+
+VPictureData* NewPictureData(int32_t) { return nullptr; }

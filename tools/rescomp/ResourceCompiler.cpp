@@ -1,0 +1,377 @@
+#include "tools/rescomp/ResourceCompiler.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
+
+#include "tools/rescomp/Parser.h"
+#include "tools/rescomp/SourceModel.h"
+
+namespace rescomp {
+namespace {
+
+using tbport::format::ResourceRecord;
+
+constexpr size_t kLongestPString = 255;
+constexpr size_t kLongestCountedList = 0xFFFF;
+
+struct Range {
+  int64_t smallest;
+  int64_t largest;
+  const char* what;
+};
+
+constexpr Range kInt8Range = {-128, 127, "int8"};
+constexpr Range kUInt8Range = {0, 0xFF, "uint8"};
+constexpr Range kInt16Range = {-32768, 32767, "int16"};
+constexpr Range kUInt16Range = {0, 0xFFFF, "uint16"};
+constexpr Range kInt32Range = {-2147483648LL, 2147483647LL, "int32"};
+constexpr Range kUInt32Range = {0, 0xFFFFFFFFLL, "uint32"};
+// A word is a 16-bit number of either sign.
+constexpr Range kWordRange = {-32768, 0xFFFF, "a word"};
+constexpr Range kListIdRange = {-32768, 32767, "a list id"};
+constexpr Range kIndexRange = {1, 32767, "a list index"};
+
+std::string FourCharCodeText(uint32_t type) {
+  std::string text = "'";
+  for (int32_t shift = 24; shift >= 0; shift -= 8) {
+    text.push_back(static_cast<char>((type >> shift) & 0xFF));
+  }
+  return text + "'";
+}
+
+std::string LocationText(const SourceLocation& location) {
+  return location.file + ":" + std::to_string(location.line);
+}
+
+void AppendBigEndian(uint64_t value, int32_t bytes, std::vector<uint8_t>* data) {
+  for (int32_t shift = (bytes - 1) * 8; shift >= 0; shift -= 8) {
+    data->push_back(static_cast<uint8_t>((value >> shift) & 0xFF));
+  }
+}
+
+void AppendBytes(const std::string& bytes, std::vector<uint8_t>* data) {
+  data->insert(data->end(), bytes.begin(), bytes.end());
+}
+
+/// Reads a literal text of the form ":list" or ":list,index" (decimal) the
+/// way the plug-in would take it as a reference.
+bool ParseLiteralReference(const std::string& text, int64_t* list, std::optional<int64_t>* index) {
+  if (text.size() < 2 || text[0] != ':') return false;
+  int64_t numbers[2] = {0, 0};
+  int32_t count = 0;
+  size_t position = 1;
+  while (count < 2) {
+    const size_t start = position;
+    if (position < text.size() && text[position] == '-') ++position;
+    const size_t digitsStart = position;
+    while (position < text.size() && text[position] >= '0' && text[position] <= '9' &&
+           position - digitsStart < 6) {
+      numbers[count] = numbers[count] * 10 + (text[position] - '0');
+      ++position;
+    }
+    if (position == digitsStart) return false;
+    if (text[start] == '-') numbers[count] = -numbers[count];
+    ++count;
+    if (position == text.size()) break;
+    if (text[position] != ',' || count == 2) return false;
+    ++position;
+  }
+  *list = numbers[0];
+  if (count == 2) *index = numbers[1];
+  return true;
+}
+
+class Compiler {
+ public:
+  CompileResult Run(const std::vector<SourceText>& sources) {
+    for (const SourceText& source : sources) {
+      ParseSource(source.path, source.text, &result_.diagnostics, &definitions_);
+    }
+    CollectSymbols();
+    CollectResources();
+    for (const ResourceDefinition& definition : definitions_) {
+      result_.image.resources.push_back(Encode(definition));
+    }
+    return std::move(result_);
+  }
+
+ private:
+  struct Symbol {
+    int16_t id;
+    SourceLocation location;
+  };
+
+  void Error(const SourceLocation& location, const std::string& message) {
+    result_.diagnostics.Error(location, message);
+  }
+
+  void CollectSymbols() {
+    for (const ResourceDefinition& definition : definitions_) {
+      if (definition.symbol.empty()) continue;
+      const auto [found, added] =
+          symbols_.try_emplace(definition.symbol, Symbol{definition.id, definition.location});
+      if (!added) {
+        Error(definition.location, "name '" + definition.symbol + "' already names a resource at " +
+                                       LocationText(found->second.location));
+        continue;
+      }
+      result_.ids.push_back({definition.symbol, definition.id});
+    }
+    std::sort(result_.ids.begin(), result_.ids.end(),
+              [](const NamedId& a, const NamedId& b) { return a.name < b.name; });
+  }
+
+  void CollectResources() {
+    std::map<std::pair<uint32_t, int16_t>, SourceLocation> seen;
+    for (const ResourceDefinition& definition : definitions_) {
+      const auto [found, added] =
+          seen.try_emplace({definition.type, definition.id}, definition.location);
+      if (!added) {
+        Error(definition.location, "duplicate resource " + FourCharCodeText(definition.type) + " " +
+                                       std::to_string(definition.id) + " (first defined at " +
+                                       LocationText(found->second) + ")");
+        continue;
+      }
+      if (definition.body == BodyKind::kStringList) {
+        stringListCounts_[definition.id] = definition.texts.size();
+      } else if (definition.body == BodyKind::kString) {
+        stringIds_.insert(definition.id);
+      }
+    }
+  }
+
+  ResourceRecord Encode(const ResourceDefinition& definition) {
+    ResourceRecord record;
+    record.type = definition.type;
+    record.id = definition.id;
+    record.name = definition.name;
+    record.attributes = definition.attributes;
+    switch (definition.body) {
+      case BodyKind::kStringList:
+        EncodeCount(definition.texts.size(), kLongestCountedList, 2, definition.location,
+                    &record.data);
+        [[fallthrough]];
+      case BodyKind::kString:
+        for (const LocatedText& text : definition.texts) {
+          EncodePString(text.bytes, text.location, &record.data);
+        }
+        break;
+      case BodyKind::kText:
+        for (const LocatedText& text : definition.texts) AppendBytes(text.bytes, &record.data);
+        break;
+      case BodyKind::kFields:
+        EncodeFields(definition.fields, &record.data);
+        break;
+    }
+    return record;
+  }
+
+  void EncodeCount(size_t count, size_t largest, int32_t bytes, const SourceLocation& location,
+                   std::vector<uint8_t>* data) {
+    if (count > largest) {
+      Error(location, "list of " + std::to_string(count) + " entries does not fit a " +
+                          std::to_string(bytes * 8) + "-bit count");
+    }
+    AppendBigEndian(count, bytes, data);
+  }
+
+  void EncodePString(const std::string& bytes, const SourceLocation& location,
+                     std::vector<uint8_t>* data) {
+    if (bytes.size() > kLongestPString) {
+      Error(location, "string of " + std::to_string(bytes.size()) + " bytes is longer than 255");
+    }
+    const size_t length = std::min(bytes.size(), kLongestPString);
+    data->push_back(static_cast<uint8_t>(length));
+    data->insert(data->end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+  }
+
+  void EncodeFields(const std::vector<Field>& fields, std::vector<uint8_t>* data) {
+    for (const Field& field : fields) EncodeField(field, data);
+  }
+
+  void EncodeField(const Field& field, std::vector<uint8_t>* data) {
+    switch (field.kind) {
+      case FieldKind::kInt8: return EncodeInteger(field.value, kInt8Range, 1, data);
+      case FieldKind::kUInt8: return EncodeInteger(field.value, kUInt8Range, 1, data);
+      case FieldKind::kInt16: return EncodeInteger(field.value, kInt16Range, 2, data);
+      case FieldKind::kUInt16: return EncodeInteger(field.value, kUInt16Range, 2, data);
+      case FieldKind::kInt32: return EncodeInteger(field.value, kInt32Range, 4, data);
+      case FieldKind::kUInt32: return EncodeInteger(field.value, kUInt32Range, 4, data);
+      case FieldKind::kFourCharCode:
+      case FieldKind::kHex:
+      case FieldKind::kFile:
+        return AppendBytes(field.bytes, data);
+      case FieldKind::kPString: return EncodePStringField(field, data);
+      case FieldKind::kCString: return EncodeCStringField(field, data);
+      case FieldKind::kWords:
+        for (const ValueRef& word : field.words) EncodeInteger(word, kWordRange, 2, data);
+        return;
+      case FieldKind::kList16:
+        EncodeCount(field.records.size(), kLongestCountedList, 2, field.location, data);
+        return EncodeRecords(field, data);
+      case FieldKind::kList16Minus1:
+        // An empty list stores -1, as the layouts that count this way expect.
+        if (field.records.size() > kLongestCountedList + 1) {
+          Error(field.location, "list of " + std::to_string(field.records.size()) +
+                                    " entries does not fit a 16-bit count less one");
+        }
+        AppendBigEndian(field.records.size() - 1, 2, data);
+        return EncodeRecords(field, data);
+      case FieldKind::kList32:
+        EncodeCount(field.records.size(), 0xFFFFFFFFu, 4, field.location, data);
+        return EncodeRecords(field, data);
+    }
+  }
+
+  void EncodeRecords(const Field& field, std::vector<uint8_t>* data) {
+    for (const std::vector<Field>& record : field.records) EncodeFields(record, data);
+  }
+
+  std::optional<int64_t> Resolve(const ValueRef& value) {
+    if (value.name.empty()) return value.number;
+    const auto found = symbols_.find(value.name);
+    if (found == symbols_.end()) {
+      Error(value.location, "unknown name '" + value.name + "'");
+      return std::nullopt;
+    }
+    return found->second.id;
+  }
+
+  std::optional<int64_t> ResolveInRange(const ValueRef& value, const Range& range) {
+    const std::optional<int64_t> number = Resolve(value);
+    if (!number) return std::nullopt;
+    if (*number < range.smallest || *number > range.largest) {
+      Error(value.location, "value " + std::to_string(*number) + " out of range for " +
+                                range.what + " (" + std::to_string(range.smallest) + " to " +
+                                std::to_string(range.largest) + ")");
+      return std::nullopt;
+    }
+    return number;
+  }
+
+  void EncodeInteger(const ValueRef& value, const Range& range, int32_t bytes,
+                     std::vector<uint8_t>* data) {
+    const int64_t number = ResolveInRange(value, range).value_or(0);
+    AppendBigEndian(static_cast<uint64_t>(number), bytes, data);
+  }
+
+  /// The stored bytes of a text field; a reference becomes its ":list,index"
+  /// text. Every reference, written or literal, must name an existing text.
+  std::string TextBytes(const TextValue& text) {
+    if (!text.isReference) {
+      int64_t list = 0;
+      std::optional<int64_t> index;
+      if (ParseLiteralReference(text.bytes, &list, &index)) {
+        CheckReference(list, index, text.location);
+      }
+      return text.bytes;
+    }
+    const std::optional<int64_t> list = ResolveInRange(text.list, kListIdRange);
+    std::optional<int64_t> index;
+    if (text.index) {
+      index = ResolveInRange(*text.index, kIndexRange);
+      if (!index) return "";
+    }
+    if (!list) return "";
+    CheckReference(*list, index, text.location);
+    std::string bytes = ":" + std::to_string(*list);
+    if (index) bytes += "," + std::to_string(*index);
+    return bytes;
+  }
+
+  void CheckReference(int64_t list, std::optional<int64_t> index, const SourceLocation& location) {
+    const bool listIdFits = list >= kListIdRange.smallest && list <= kListIdRange.largest;
+    const auto id = static_cast<int16_t>(list);
+    std::string reference = ":" + std::to_string(list);
+    if (!index) {
+      if (!listIdFits || stringIds_.count(id) == 0) {
+        Error(location, "text reference " + reference + " names no 'STR ' resource " +
+                            std::to_string(list));
+      }
+      return;
+    }
+    reference += "," + std::to_string(*index);
+    const auto found = listIdFits ? stringListCounts_.find(id) : stringListCounts_.end();
+    if (found == stringListCounts_.end()) {
+      Error(location, "text reference " + reference + " names no STR# list " +
+                          std::to_string(list));
+      return;
+    }
+    const size_t count = found->second;
+    if (*index < 1 || static_cast<size_t>(*index) > count) {
+      Error(location, "text reference " + reference + " is outside the " +
+                          std::to_string(count) + " texts of STR# " + std::to_string(list));
+    }
+  }
+
+  void EncodePStringField(const Field& field, std::vector<uint8_t>* data) {
+    const std::string bytes = TextBytes(field.text);
+    const size_t start = data->size();
+    if (field.fixedLength == 0) {
+      EncodePString(bytes, field.text.location, data);
+      if (field.padToEven && (data->size() - start) % 2 != 0) data->push_back(0);
+      return;
+    }
+    const size_t room = static_cast<size_t>(field.fixedLength) - 1;
+    if (bytes.size() > room) {
+      Error(field.text.location, "string of " + std::to_string(bytes.size()) +
+                                     " bytes does not fit a pstring[" +
+                                     std::to_string(field.fixedLength) + "] (" +
+                                     std::to_string(room) + " at most)");
+    }
+    EncodePString(bytes.substr(0, room), field.text.location, data);
+    data->resize(start + static_cast<size_t>(field.fixedLength), 0);
+  }
+
+  void EncodeCStringField(const Field& field, std::vector<uint8_t>* data) {
+    const std::string bytes = TextBytes(field.text);
+    if (bytes.find('\0') != std::string::npos) {
+      Error(field.text.location, "a cstring cannot hold a zero byte");
+    }
+    if (field.fixedLength == 0) {
+      AppendBytes(bytes, data);
+      data->push_back(0);
+      return;
+    }
+    const size_t room = static_cast<size_t>(field.fixedLength) - 1;
+    if (bytes.size() > room) {
+      Error(field.text.location, "string of " + std::to_string(bytes.size()) +
+                                     " bytes does not fit a cstring[" +
+                                     std::to_string(field.fixedLength) + "] (" +
+                                     std::to_string(room) + " at most)");
+    }
+    const size_t start = data->size();
+    AppendBytes(bytes.substr(0, room), data);
+    data->resize(start + static_cast<size_t>(field.fixedLength), 0);
+  }
+
+  std::vector<ResourceDefinition> definitions_;
+  std::map<std::string, Symbol> symbols_;
+  std::map<int16_t, size_t> stringListCounts_;
+  std::set<int16_t> stringIds_;
+  CompileResult result_;
+};
+
+}  // namespace
+
+CompileResult CompileSources(const std::vector<SourceText>& sources) {
+  return Compiler().Run(sources);
+}
+
+std::string IdHeaderText(const std::vector<NamedId>& ids) {
+  std::string text =
+      "// Generated by rescomp from the resource sources: do not edit.\n"
+      "#pragma once\n"
+      "\n"
+      "#include <cstdint>\n"
+      "\n";
+  for (const NamedId& id : ids) {
+    text += "constexpr int16_t " + id.name + " = " + std::to_string(id.id) + ";\n";
+  }
+  return text;
+}
+
+}  // namespace rescomp
