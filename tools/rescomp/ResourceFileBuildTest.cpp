@@ -2,14 +2,31 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "SheetPackResourceIds.h"
+#include "platform/tbport/Memory.h"
 #include "platform/tbport/ResourceFileFormat.h"
+#include "platform/tbport/Resources.h"
 
 namespace {
+
+std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
+  std::ifstream stream(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+std::vector<uint8_t> PascalPath(const std::filesystem::path& path) {
+  const std::string text = path.string();
+  std::vector<uint8_t> pascal{static_cast<uint8_t>(text.size())};
+  pascal.insert(pascal.end(), text.begin(), text.end());
+  return pascal;
+}
 
 using tbport::format::ResourceFileImage;
 using tbport::format::ResourceRecord;
@@ -33,6 +50,87 @@ TEST(RescompBuild, ResourceFileHoldsTheBooleanTexts) {
   ASSERT_NE(texts, nullptr);
   EXPECT_EQ(texts->data, (std::vector<uint8_t>{0x00, 0x02, 5, 'F', 'a', 'l', 's', 'e', 4, 'T',
                                                'r', 'u', 'e'}));
+}
+
+// The porting layer reads what the compiler wrote, and a file the porting
+// layer writes with the same resources holds the same bytes.
+TEST(RescompBuild, PortingLayerFilesAndCompiledFilesAreInterchangeable) {
+  const std::vector<uint8_t> compiledPath = PascalPath(SHEETPACK_RESOURCE_FILE);
+  ASSERT_LT(std::string(SHEETPACK_RESOURCE_FILE).size(), 256u);
+  const int16_t compiled = tbport::OpenResFile(compiledPath.data());
+  ASSERT_NE(compiled, tbport::kNoResFile) << tbport::ResError();
+  const int16_t types = tbport::Count1Types();
+  std::vector<ToolboxHandle> copies;
+  struct Key {
+    uint32_t type;
+    int16_t id;
+    std::vector<uint8_t> name;  // Pascal string
+  };
+  std::vector<Key> keys;
+  for (int16_t t = 1; t <= types; ++t) {
+    const uint32_t type = tbport::Get1IndType(t);
+    for (int16_t i = 1; i <= tbport::Count1Resources(type); ++i) {
+      ToolboxHandle resource = tbport::Get1IndResource(type, i);
+      ASSERT_NE(resource, 0u);
+      int16_t id = 0;
+      uint32_t ignored = 0;
+      uint8_t name[256] = {};
+      tbport::GetResInfo(resource, &id, &ignored, name);
+      const int32_t size = tbport::GetHandleSize(resource);
+      ToolboxHandle copy = tbport::NewHandle(size);
+      if (size > 0) {
+        std::memcpy(tbport::HLock(copy), tbport::HLock(resource), static_cast<size_t>(size));
+        tbport::HUnlock(copy);
+        tbport::HUnlock(resource);
+      }
+      if (type == kStringListType && id == kStrBooleanTexts) {
+        int16_t count = 0;
+        std::memcpy(&count, tbport::HLock(copy), sizeof count);
+        tbport::HUnlock(copy);
+        EXPECT_EQ(count, 2) << "the count arrives in this machine's order";
+      }
+      copies.push_back(copy);
+      keys.push_back({type, id, std::vector<uint8_t>(name, name + name[0] + 1)});
+    }
+  }
+  tbport::CloseResFile(compiled);
+  ASSERT_FALSE(copies.empty());
+
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      ("rescomp-interchange-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+       "-" + std::to_string(reinterpret_cast<uintptr_t>(&folder)));
+  std::filesystem::create_directories(folder);
+  const std::vector<uint8_t> writtenPath = PascalPath(folder / "Copy.rsr");
+  tbport::CreateResFile(writtenPath.data());
+  ASSERT_EQ(tbport::ResError(), 0);
+  const int16_t written = tbport::OpenResFile(writtenPath.data());
+  ASSERT_NE(written, tbport::kNoResFile);
+  for (size_t i = 0; i < copies.size(); ++i)
+    tbport::AddResource(copies[i], keys[i].type, keys[i].id, keys[i].name.data());
+  tbport::CloseResFile(written);
+  ASSERT_EQ(tbport::ResError(), 0);
+
+  // Attributes are the compiler's to set; everything else must agree.
+  ResourceFileImage fromCompiler, fromPortingLayer;
+  std::string error;
+  ASSERT_TRUE(tbport::format::DecodeResourceFile(ReadFile(SHEETPACK_RESOURCE_FILE), &fromCompiler,
+                                                 &error))
+      << error;
+  ASSERT_TRUE(tbport::format::DecodeResourceFile(ReadFile(folder / "Copy.rsr"),
+                                                 &fromPortingLayer, &error))
+      << error;
+  ASSERT_EQ(fromPortingLayer.resources.size(), fromCompiler.resources.size());
+  for (size_t i = 0; i < fromCompiler.resources.size(); ++i) {
+    const ResourceRecord& a = fromCompiler.resources[i];
+    const ResourceRecord& b = fromPortingLayer.resources[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(a.type, b.type);
+    EXPECT_EQ(a.id, b.id);
+    EXPECT_EQ(a.name, b.name);
+    EXPECT_EQ(a.data, b.data);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
