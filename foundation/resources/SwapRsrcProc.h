@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+/// Reverses in place the bytes of every multi-byte number in a resource of one
+/// of the plug-in's own types, following the type's layout; texts and byte
+/// data stay as they are. direction (low byte only): 0 = native data about to
+/// be stored, anything else = stored data being read. Bytes outside
+/// [data, data + size) are never read or written; a negative size counts as 0.
+/// Answers true for a known type; any other type goes to the package's
+/// VPackage::SwapResource with the same arguments (false without a package).
+bool SwapRsrcProc(uint32_t direction, uint32_t type, int32_t size, void* data);
