@@ -5,6 +5,8 @@
 #include "foundation/memory/VMemoryHandle.h"
 #include "foundation/memory/VStreamable.h"
 
+class VValue;
+
 /// Status codes of a stream. Codes up to kStreamEndOfData are recoverable
 /// (positioning clears them); anything above stops the stream until it is
 /// closed.
@@ -166,6 +168,20 @@ class VStream : public VStreamable {
 
   /// Reads the object's own form (ReadFrom with tag 0); answers the status.
   int32_t ReadObject(VStreamable& object);
+
+  // --- Values -------------------------------------------------------------
+  /// A new value read from the tagged form (kind, then data), or null for a
+  /// kind that makes none, whose kind is consumed and data left unread. A
+  /// value that was made is answered whatever the status: the caller owns it
+  /// and checks the status.
+  VValue* GetValue();
+  /// Writes the value, its kind first when withKind. Answers the value's own
+  /// answer when it is not 0 (-2: a kind without a stream form, which wrote
+  /// nothing and left the status alone), else the status.
+  int32_t PutValue(VValue& value, bool withKind);
+  /// Stores GetValue's answer; a stream that fails before a value is made
+  /// leaves the target alone.
+  void operator>>(VValue*& value);
 
   /// A byte, or a 16-bit unit when both character sizes are 2; 205 without
   /// moving anything when the sizes differ.

@@ -6,7 +6,15 @@ namespace standin {
 
 /// What a token stands for. Kinds are added as the code that passes such
 /// addresses through 32-bit fields arrives.
-enum class TokenKind : uint32_t {};
+enum class TokenKind : uint32_t {
+  // Selector 401: the plug-in's table of six host formatting routines, which
+  // the host fills with tokens of the kinds below.
+  kHostFormattingTable,
+  kHostRoutine,      // a routine the plug-in only tests for presence
+  kHostDateRoutine,  // (date record, out text, format)
+  kHostTimeRoutine,  // (seconds, out text, format)
+  kHostTextRoutine,  // (text rewritten in place, format text)
+};
 
 /// Addresses that travel in 32-bit fields: the owner of the memory registers
 /// it, the other side resolves the token, and the owner releases it when the

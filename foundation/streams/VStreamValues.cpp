@@ -1,0 +1,61 @@
+// The tagged value form of VStream: a 32-bit kind, then the value's data.
+
+#include "foundation/streams/VStream.h"
+#include "foundation/strings/VString.h"
+#include "foundation/values/VNull.h"
+#include "foundation/values/VValue.h"
+#include "services/pictures/NewPictureData.h"
+
+namespace {
+
+constexpr int32_t kKindWidth = 4;
+
+// A picture class does not exist yet, so every format answers null there and
+// the picture reads as null; its format code is consumed all the same.
+VValue* NewPictureValue(VStream& stream) {
+  NewPictureData(stream.GetLong());
+  return nullptr;
+}
+
+// A new empty value for the data that follows the kind, or null. Strings and
+// pictures read a code of their own first.
+VValue* NewValueForStream(VStream& stream, int32_t kind) {
+  switch (kind) {
+    case kNullKind: return new VNull();
+    // Null for a storage kind outside 1 to 6.
+    case kTextKind: return NewStringOfStorageKind(stream.GetLong());
+    case kPictureKind: return NewPictureValue(stream);
+    // Not made yet, so read as null for now: the scalar kinds 1, 2, 3, 5, 6,
+    // 7 and 12. The kinds 4, 9, 11 and the arrays have no stream form here.
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+VValue* VStream::GetValue() {
+  if (!Passes(Gate::kNotPositive) || Aborted(kKindWidth)) return nullptr;
+  const int32_t kind = GetLong();
+  if (GetStatus() > kStreamOK) return nullptr;
+  VValue* value = NewValueForStream(*this, kind);
+  if (value != nullptr) value->ReadFrom(*this, 0);
+  return value;
+}
+
+int32_t VStream::PutValue(VValue& value, bool withKind) {
+  if (!Passes(Gate::kZero)) return GetStatus();
+  // A value without a stream form writes nothing, not even its kind: answering
+  // the status (0) would let the writer carry on and leave a reader to take
+  // the next record's bytes for a kind.
+  const int32_t answer = value.WriteTo(*this, withKind ? kValueStreamTag : 0);
+  if (answer != 0) return answer;
+  return GetStatus();
+}
+
+void VStream::operator>>(VValue*& value) {
+  VValue* read = GetValue();
+  // Only a failure with nothing made leaves the target alone; a kind that
+  // makes no value stores null, and a made value always passes to the caller.
+  if (read == nullptr && GetStatus() > kStreamOK) return;
+  value = read;
+}

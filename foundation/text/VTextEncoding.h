@@ -1,0 +1,161 @@
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/memory/VMemoryHandle.h"
+#include "foundation/memory/VStreamable.h"
+
+/// The conversion, case and character-class tables of the current language,
+/// loaded from the plug-in's resource file. Conversions advance the source
+/// and destination positions they are given; end is the first position past
+/// the output. Bytes and codes below 128 always map to themselves.
+class VTextEncoding : public VStreamable {
+ public:
+  /// Answer of LoadTables when a table is missing.
+  static constexpr int32_t kTableMissing = -8232;
+
+  VTextEncoding();
+  VTextEncoding(const VTextEncoding&) = delete;
+  VTextEncoding& operator=(const VTextEncoding&) = delete;
+  ~VTextEncoding() override;
+
+  /// Loads every table not loaded yet for the language; kTableMissing at the
+  /// first one that cannot be found.
+  int32_t LoadTables(int32_t language);
+  /// The language, resolving "the user's" and "the system's" defaults.
+  int32_t CurrentLanguage();
+  /// A table of the current resource file, copied into a memory handle.
+  virtual VMemoryHandle LoadTable(uint32_t type, int16_t id);
+
+  // 8-bit to UTF-16: true when every byte was consumed, false when the output
+  // filled first.
+  bool MacToUnicode(const uint8_t*& source, char16_t*& destination, char16_t* end, int32_t count);
+  bool WinToUnicode(const uint8_t*& source, char16_t*& destination, char16_t* end, int32_t count);
+  /// Up to the input's terminating 0 (not copied).
+  bool MacCStringToUnicode(const uint8_t*& source, char16_t*& destination, char16_t* end);
+  bool WinCStringToUnicode(const uint8_t*& source, char16_t*& destination, char16_t* end);
+  /// One character. With a multi-byte table the input must hold the whole
+  /// character or end with a 0 byte.
+  void MacToUnicodeStep(const uint8_t*& source, char16_t*& destination);
+  void WinToUnicodeStep(const uint8_t*& source, char16_t*& destination);
+  char16_t MacCharToUnicode(uint8_t byte);
+  char16_t WinCharToUnicode(uint8_t byte);
+
+  // UTF-16 to 8-bit: true when every code was consumed, false when the output
+  // filled first. Codes with no bytes vanish.
+  bool UnicodeToMac(const char16_t*& source, uint8_t*& destination, uint8_t* end, int32_t count);
+  bool UnicodeToWin(const char16_t*& source, uint8_t*& destination, uint8_t* end, int32_t count);
+  bool UnicodeCStringToMac(const char16_t*& source, uint8_t*& destination, uint8_t* end);
+  bool UnicodeCStringToWin(const char16_t*& source, uint8_t*& destination, uint8_t* end);
+  /// One code; the output must have room for the table's longest character.
+  void UnicodeToMacStep(const char16_t*& source, uint8_t*& destination);
+  void UnicodeToWinStep(const char16_t*& source, uint8_t*& destination);
+
+  /// Maps count codes in place; variant true takes the "a" tables.
+  bool ToUpper(char16_t* buffer, int32_t count, bool variant);
+  bool ToLower(char16_t* buffer, int32_t count, bool variant);
+  void ToUpperChar(char16_t& code, bool variant);
+  void ToLowerChar(char16_t& code, bool variant);
+
+  /// Letters: a name in a formula starts with one.
+  bool InClassSet0(char16_t code);
+  /// Digits.
+  bool InClassSet1(char16_t code);
+  /// Other characters of a word (combining marks, connector punctuation).
+  bool InClassSet2(char16_t code);
+  /// White space.
+  bool InClassSet3(char16_t code);
+  // Sets without a table: every character belongs.
+  bool InClassSet4(char16_t code);
+  bool InClassSet5(char16_t code);
+  bool InClassSet6(char16_t code);
+  bool InClassSet7(char16_t code);
+
+  char16_t GetWildcard() const { return wildcard_; }
+  bool IsWildcardEnabled() const { return wildcardEnabled_; }
+  void SetWildcard(char16_t wildcard, bool enabled) {
+    wildcard_ = wildcard;
+    wildcardEnabled_ = enabled;
+  }
+
+ private:
+  // The tables, in the order they load.
+  enum TableSlot : int32_t {
+    kMacToUnicode = 0,
+    kUnicodeToMac = 1,
+    kWinToUnicode = 2,
+    kUnicodeToWin = 3,
+    kLowerN = 4,
+    kLowerA = 5,
+    kUpperN = 6,
+    kUpperA = 7,
+    kClassSet0 = 8,
+    kClassSet1 = 9,
+    kClassSet2 = 10,
+    kClassSet3 = 11,
+    kTableCount = 12,
+  };
+
+  // A loaded table, already checked against its size; data is set while it
+  // is locked.
+  struct Table {
+    VMemoryHandle handle = 0;
+    uint8_t* data = nullptr;
+    uint32_t size = 0;
+  };
+
+  class TableLock;
+
+  /// Loads one table unless it is loaded, falling back to id 0 when asked;
+  /// false when it is missing.
+  bool LoadSlot(TableSlot slot, uint32_t type, int16_t id, bool fallBackToZero);
+  /// A malformed table counts as missing.
+  bool TryLoadSlot(TableSlot slot, uint32_t type, int16_t id);
+  bool ByteTextToUnicode(TableSlot slot, const uint8_t*& source, char16_t*& destination,
+                         char16_t* end, int32_t count);
+  bool ByteCStringToUnicode(TableSlot slot, const uint8_t*& source, char16_t*& destination,
+                            char16_t* end);
+  void ByteToUnicodeStep(TableSlot slot, const uint8_t*& source, char16_t*& destination);
+  char16_t ByteCharToUnicode(TableSlot slot, uint8_t byte);
+  bool UnicodeToByteText(TableSlot slot, const char16_t*& source, uint8_t*& destination,
+                         uint8_t* end, int32_t count);
+  bool UnicodeCStringToBytes(TableSlot slot, const char16_t*& source, uint8_t*& destination,
+                             uint8_t* end);
+  void UnicodeToByteStep(TableSlot slot, const char16_t*& source, uint8_t*& destination);
+  void MapCase(TableSlot slot, char16_t* buffer, int32_t count);
+  bool InClassSet(TableSlot slot, char16_t code);
+  /// Says once, on stderr, that text loses characters to a missing table.
+  void ReportMissing(TableSlot slot);
+
+  /// One character of 8-bit text (remaining >= 1 bytes; the comparison
+  /// never reads past them): writes its code, when it has one, and answers
+  /// the bytes it took. A null table stands for a missing one.
+  static int32_t DecodeByteChar(const uint8_t* table, const uint8_t* source, int32_t remaining,
+                                char16_t*& destination);
+  /// Writes the bytes of one code when they fit in room; false, and nothing
+  /// written, when they do not.
+  static bool EncodeUniChar(const uint8_t* table, char16_t code, uint8_t*& destination,
+                            int64_t room);
+
+  int32_t language_ = -2;
+  char16_t wildcard_ = u'@';
+  bool wildcardEnabled_ = true;
+  Table tables_[kTableCount];
+  bool reportedMissing_ = false;
+};
+
+/// The one global object; null before start-up.
+extern VTextEncoding* gTextEncoding;
+
+/// Creates the global object (replacing one that exists) and loads the tables
+/// for the user's language; false when the fallback to 1033 was needed.
+bool InitTextEncoding();
+/// The table code of a Windows language id, or -1.
+int32_t LanguageScriptCode(int32_t language);
+/// Direct 8-bit conversion for the current language; true when every byte
+/// was consumed.
+bool WinToMacText(const uint8_t*& source, uint8_t*& destination, uint8_t* end, int32_t count);
+bool MacToWinText(const uint8_t*& source, uint8_t*& destination, uint8_t* end, int32_t count);
+/// Copies min(length, size) bytes when the two types are equal.
+bool CopyIfSameType(const void* source, int32_t length, uint32_t type, void* destination,
+                    int32_t& size, uint32_t wantedType);

@@ -1,0 +1,185 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "testing/host/BlockView.h"
+
+// The plug-in's parameter block; the host only ever reads its bytes.
+class VHostCallBlock;
+
+namespace standin {
+
+/// Offsets of the block fields the stand-in reads and writes.
+enum BlockOffset : int32_t {
+  kTextOffset = 10,
+  kErrorOffset = 270,
+  kFirstLongOffset = 272,
+  kSecondLongOffset = 276,
+  kFifthLongOffset = 304,
+  kSecondTextOffset = 310,
+};
+
+/// The selectors the stand-in answers by itself.
+enum AnsweredSelector : int32_t {
+  kTimeToTextSelector = 47,
+  kTextToTimeSelector = 61,
+  kFormattingTableSelector = 401,
+  kCenturySelector = 531,
+};
+
+/// What the stand-in puts in the error field of a call it does not carry out.
+constexpr int16_t kHostFailed = -1;
+
+/// The longest time text selectors 61 and 47 carry.
+constexpr int32_t kTimeTextMax = 82;
+
+/// The fields of a block as the host found them on arrival, named by offset.
+/// Texts are 8-bit Mac characters, as long as their count byte says (cut
+/// only at the block's end).
+struct BlockFields {
+  int16_t at0 = 0;
+  int16_t at2 = 0;
+  int32_t at4 = 0;
+  uint8_t at8 = 0;
+  uint8_t at9 = 0;
+  std::string text10;
+  uint32_t at266 = 0;
+  int16_t error270 = 0;
+  int32_t at272 = 0;
+  int32_t at276 = 0;
+  int32_t at280 = 0;
+  int32_t at284 = 0;
+  int32_t at304 = 0;
+  int16_t at308 = 0;
+  std::string text310;
+};
+
+BlockFields DecodeFields(const uint8_t* block);
+
+/// A readable picture of a block: its decoded fields and every 16-byte row
+/// that holds a non-zero byte.
+std::string DumpBlock(int32_t selector, const uint8_t* block);
+
+/// One call of the call-back as the host saw it.
+struct HostCall {
+  int32_t selector = 0;
+  BlockFields fields;
+  std::array<uint8_t, kBlockSize> arrived{};
+  std::array<uint8_t, kBlockSize> answered{};
+};
+
+/// Calling forms of the host's formatting routines (selector 401). Texts are
+/// a count byte and at most 255 Mac characters; the date record is day,
+/// month and year as 16-bit numbers.
+using DateRoutine = void (*)(const uint8_t* date, uint8_t* text, int16_t format);
+using TimeRoutine = void (*)(int32_t seconds, uint8_t* text, int16_t format);
+using TextRoutine = void (*)(uint8_t* text, const uint8_t* format);
+
+/// Norvo as the tests play it. Making one makes it the process's current
+/// host, to which the call-back routes. It is strict: a selector it does not
+/// answer, a stale formatting-table token or a routine called with no host
+/// fails the running test with a dump of the block.
+///
+/// Its own answers: 61 reads "H:MM:SS" or "H:MM" (Mac text at 310) into
+/// seconds at 304; 47 writes the time formatter's text of the seconds at 304
+/// in the format at 276 to 310; 531 gives the pivot at 272 and the century
+/// at 276 (30 and 19 unless set); 401 fills the plug-in's formatting table,
+/// named by the token at 272, with tokens of its routines (entry 3 left 0).
+/// Default formatters: dates "D/M/YYYY", times "H:MM:SS" (a format other
+/// than 0 adds " [n]"), numbers append "[format]" and texts "{format}".
+class StandInHost {
+ public:
+  /// Writes the host's answer into the block.
+  using Answer = std::function<void(BlockView block)>;
+  using DateFormatter =
+      std::function<std::string(int16_t day, int16_t month, int16_t year, int32_t format)>;
+  using TimeFormatter = std::function<std::string(int32_t seconds, int32_t format)>;
+  using TextFormatter =
+      std::function<std::string(const std::string& text, const std::string& format)>;
+
+  /// Entries of the formatting table.
+  enum FormatterEntry : int32_t {
+    kPresentEntry = 0,
+    kDateEntry = 1,
+    kTimeEntry = 2,
+    kUnusedEntry = 3,
+    kNumberEntry = 4,
+    kTextEntry = 5,
+    kEntryCount = 6,
+  };
+
+  StandInHost();
+  ~StandInHost();
+  StandInHost(const StandInHost&) = delete;
+  StandInHost& operator=(const StandInHost&) = delete;
+
+  /// The host the call-back routes to, or null.
+  static StandInHost* Current();
+
+  /// Off: an unanswered selector only fails the call (error -1).
+  void SetStrict(bool strict) { strict_ = strict; }
+
+  const std::vector<HostCall>& Calls() const { return calls_; }
+  /// The latest call; fails the test when there was none.
+  const HostCall& LastCall() const;
+  void ClearCalls() { calls_.clear(); }
+
+  /// Answers the selector with this instead of the host's own answer; an
+  /// empty answer removes the override.
+  void Override(int32_t selector, Answer answer);
+  /// Makes every call of the selector fail with the error (0: answer
+  /// again). The other fields are then left as junk, as a failed call
+  /// leaves them undefined.
+  void FailSelector(int32_t selector, int16_t error);
+
+  void SetYearPivot(int32_t pivot, int32_t century);
+  /// Off: selector 401 leaves the plug-in's table as it is.
+  void SetFormattingTable(bool available) { formattingTable_ = available; }
+  // An empty formatter restores the default.
+  void SetDateFormatter(DateFormatter formatter) { dateFormatter_ = std::move(formatter); }
+  void SetTimeFormatter(TimeFormatter formatter) { timeFormatter_ = std::move(formatter); }
+  void SetNumberFormatter(TextFormatter formatter) { numberFormatter_ = std::move(formatter); }
+  void SetTextFormatter(TextFormatter formatter) { textFormatter_ = std::move(formatter); }
+
+  /// The token the host puts in an entry of the formatting table (0: none).
+  /// Tokens live as long as the host.
+  uint32_t EntryToken(int32_t entry) const;
+
+  // Used by the call-back and the routines.
+  void Receive(int32_t selector, uint8_t* block);
+  std::string DateText(int16_t day, int16_t month, int16_t year, int32_t format) const;
+  std::string TimeText(int32_t seconds, int32_t format) const;
+  std::string NumberText(const std::string& text, const std::string& format) const;
+  std::string FormattedText(const std::string& text, const std::string& format) const;
+
+ private:
+  void AnswerCall(int32_t selector, uint8_t* block);
+  void Unexpected(int32_t selector, uint8_t* block, const std::string& why);
+  void TextToTime(BlockView block);
+  void TimeToText(BlockView block);
+  void FillFormattingTable(int32_t selector, uint8_t* block);
+
+  bool strict_ = true;
+  std::vector<HostCall> calls_;
+  std::map<int32_t, Answer> overrides_;
+  std::map<int32_t, int16_t> failures_;
+  int32_t pivot_ = 30;
+  int32_t century_ = 19;
+  bool formattingTable_ = true;
+  DateFormatter dateFormatter_;
+  TimeFormatter timeFormatter_;
+  TextFormatter numberFormatter_;
+  TextFormatter textFormatter_;
+  std::array<uint32_t, kEntryCount> entryTokens_{};
+};
+
+/// The call-back handed to the plug-in: routes every call to the current
+/// host.
+void CallBack(int32_t selector, VHostCallBlock* block);
+
+}  // namespace standin
