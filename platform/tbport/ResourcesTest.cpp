@@ -75,9 +75,9 @@ std::string Name(ToolboxHandle h) {
 
 // A STR# as this machine holds it: the count in native order.
 std::vector<uint8_t> NativeStrList(uint16_t count, std::string_view strings) {
-  std::vector<uint8_t> out(2);
+  std::vector<uint8_t> out(2 + strings.size());
   std::memcpy(out.data(), &count, 2);
-  out.insert(out.end(), strings.begin(), strings.end());
+  std::memcpy(out.data() + 2, strings.data(), strings.size());
   return out;
 }
 

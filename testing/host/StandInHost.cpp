@@ -90,14 +90,21 @@ std::string DefaultDateText(int16_t day, int16_t month, int16_t year, int32_t fo
 }
 
 std::string TwoDigits(int64_t value) {
-  return (value < 10 ? "0" : "") + std::to_string(value);
+  std::string text = value < 10 ? "0" : "";
+  text += std::to_string(value);
+  return text;
 }
 
 std::string DefaultTimeText(int32_t seconds, int32_t format) {
   const int64_t magnitude = seconds < 0 ? -static_cast<int64_t>(seconds) : seconds;
-  return (seconds < 0 ? "-" : "") + std::to_string(magnitude / kSecondsPerHour) + ":" +
-         TwoDigits(magnitude / kSecondsPerMinute % 60) + ":" + TwoDigits(magnitude % 60) +
-         FormatSuffix(format);
+  std::string text = seconds < 0 ? "-" : "";
+  text += std::to_string(magnitude / kSecondsPerHour);
+  text += ':';
+  text += TwoDigits(magnitude / kSecondsPerMinute % 60);
+  text += ':';
+  text += TwoDigits(magnitude % 60);
+  text += FormatSuffix(format);
+  return text;
 }
 
 StandInHost* RoutineHost(const char* routine) {

@@ -277,15 +277,20 @@ class Compiler {
     }
     if (!list) return "";
     CheckReference(*list, index, text.location);
-    std::string bytes = ":" + std::to_string(*list);
-    if (index) bytes += "," + std::to_string(*index);
+    std::string bytes(1, ':');
+    bytes += std::to_string(*list);
+    if (index) {
+      bytes += ',';
+      bytes += std::to_string(*index);
+    }
     return bytes;
   }
 
   void CheckReference(int64_t list, std::optional<int64_t> index, const SourceLocation& location) {
     const bool listIdFits = list >= kListIdRange.smallest && list <= kListIdRange.largest;
     const auto id = static_cast<int16_t>(list);
-    std::string reference = ":" + std::to_string(list);
+    std::string reference(1, ':');
+    reference += std::to_string(list);
     if (!index) {
       if (!listIdFits || stringIds_.count(id) == 0) {
         Error(location, "text reference " + reference + " names no 'STR ' resource " +
@@ -293,7 +298,8 @@ class Compiler {
       }
       return;
     }
-    reference += "," + std::to_string(*index);
+    reference += ',';
+    reference += std::to_string(*index);
     const auto found = listIdFits ? stringListCounts_.find(id) : stringListCounts_.end();
     if (found == stringListCounts_.end()) {
       Error(location, "text reference " + reference + " names no STR# list " +

@@ -23,8 +23,9 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
 
 std::vector<uint8_t> PascalPath(const std::filesystem::path& path) {
   const std::string text = path.string();
-  std::vector<uint8_t> pascal{static_cast<uint8_t>(text.size())};
-  pascal.insert(pascal.end(), text.begin(), text.end());
+  std::vector<uint8_t> pascal(text.size() + 1);
+  pascal[0] = static_cast<uint8_t>(text.size());
+  std::memcpy(pascal.data() + 1, text.data(), text.size());
   return pascal;
 }
 
