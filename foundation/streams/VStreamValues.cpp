@@ -2,7 +2,9 @@
 
 #include "foundation/streams/VStream.h"
 #include "foundation/strings/VString.h"
+#include "foundation/values/VDateTime.h"
 #include "foundation/values/VNull.h"
+#include "foundation/values/VScalarValues.h"
 #include "foundation/values/VValue.h"
 #include "services/pictures/NewPictureData.h"
 
@@ -22,11 +24,17 @@ VValue* NewPictureValue(VStream& stream) {
 VValue* NewValueForStream(VStream& stream, int32_t kind) {
   switch (kind) {
     case kNullKind: return new VNull();
+    case kBooleanKind: return new VBoolean();
+    case kShortKind: return new VShort();
+    case kLongKind: return new VLong();
+    case kRealKind: return new VReal();
+    case kTimeKind: return new VTime();
+    case kDateKind: return new VDate();
+    case kLongLongKind: return new VLongLong();
     // Null for a storage kind outside 1 to 6.
     case kTextKind: return NewStringOfStorageKind(stream.GetLong());
     case kPictureKind: return NewPictureValue(stream);
-    // Not made yet, so read as null for now: the scalar kinds 1, 2, 3, 5, 6,
-    // 7 and 12. The kinds 4, 9, 11 and the arrays have no stream form here.
+    // The kinds 4, 9, 11 and the arrays have no stream form here.
     default: return nullptr;
   }
 }

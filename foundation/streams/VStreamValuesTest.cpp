@@ -11,7 +11,9 @@
 #include "foundation/streams/VMemoryStream.h"
 #include "foundation/streams/VStream.h"
 #include "foundation/strings/VString.h"
+#include "foundation/values/VDateTime.h"
 #include "foundation/values/VNull.h"
+#include "foundation/values/VScalarValues.h"
 #include "foundation/values/VValue.h"
 
 namespace {
@@ -33,12 +35,13 @@ Bytes HandleBytes(VMemoryHandle handle) {
   return bytes;
 }
 
-// A big-endian handle stream open for writing over a handle of its own.
+// A handle stream open for writing over a handle of its own, big-endian
+// unless told otherwise.
 class Writing {
  public:
-  Writing() : stream_(&handle_) {
+  explicit Writing(int16_t to = kBigEndian) : stream_(&handle_) {
     stream_.OpenForWriting();
-    stream_.SetByteOrders(2, 1);
+    stream_.SetByteOrders(kLittleEndian, to);
   }
   ~Writing() { gMemoryManager->DisposeHandle(handle_); }
   VStream& stream() { return stream_; }
@@ -52,12 +55,14 @@ class Writing {
   VHandleStream stream_;
 };
 
-// An open big-endian memory stream over its own copy of the bytes.
+// An open memory stream over its own copy of the bytes, big-endian unless
+// told otherwise.
 class Reading {
  public:
-  explicit Reading(Bytes bytes) : bytes_(std::move(bytes)), stream_(bytes_.data(), static_cast<int32_t>(bytes_.size())) {
+  explicit Reading(Bytes bytes, int16_t from = kBigEndian)
+      : bytes_(std::move(bytes)), stream_(bytes_.data(), static_cast<int32_t>(bytes_.size())) {
     stream_.OpenForReading();
-    stream_.SetByteOrders(1, 2);
+    stream_.SetByteOrders(from, kLittleEndian);
   }
   VStream& stream() { return stream_; }
 
@@ -119,14 +124,6 @@ TEST(VStreamValuesGet, KindsWithoutAValueAreConsumedAndAnswerNull) {
       {"-1", Concat({{0xFF, 0xFF, 0xFF, 0xFF}, kData}), 4},
       // The picture format code follows the kind; no picture class exists yet.
       {"picture 10", Concat({{0x00, 0x00, 0x00, 0x0A}, kData}), 8},
-      // Not made yet: the scalars read as null until their classes exist.
-      {"boolean 1", Concat({{0x00, 0x00, 0x00, 0x01}, kData}), 4},
-      {"16-bit 2", Concat({{0x00, 0x00, 0x00, 0x02}, kData}), 4},
-      {"32-bit 3", Concat({{0x00, 0x00, 0x00, 0x03}, kData}), 4},
-      {"real 5", Concat({{0x00, 0x00, 0x00, 0x05}, kData}), 4},
-      {"time 6", Concat({{0x00, 0x00, 0x00, 0x06}, kData}), 4},
-      {"date 7", Concat({{0x00, 0x00, 0x00, 0x07}, kData}), 4},
-      {"64-bit 12", Concat({{0x00, 0x00, 0x00, 0x0C}, kData}), 4},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -137,6 +134,114 @@ TEST(VStreamValuesGet, KindsWithoutAValueAreConsumedAndAnswerNull) {
     EXPECT_EQ(in.GetPosition(), c.wantPosition);
     EXPECT_EQ(in.GetStatus(), kStreamOK);
   }
+}
+
+// Each scalar kind from its hand-written tagged image, and back to the same
+// bytes. Reals are written in the stream's real format.
+TEST(VStreamValuesGet, ScalarsRoundTripTheirTaggedImage) {
+  struct Case {
+    const char* name;
+    int16_t order;
+    Bytes image;
+    VValueKind kind;
+    double number;  // what GetReal answers (a date answers 0); the written
+                    // image checks every bit
+  };
+  const Case kCases[] = {
+      {"boolean true", kBigEndian, {0x00, 0x00, 0x00, 0x01, 0x00, 0x01}, kBooleanKind, 1},
+      {"boolean false", kBigEndian, {0x00, 0x00, 0x00, 0x01, 0x00, 0x00}, kBooleanKind, 0},
+      {"16-bit -2", kBigEndian, {0x00, 0x00, 0x00, 0x02, 0xFF, 0xFE}, kShortKind, -2},
+      {"32-bit", kBigEndian, {0x00, 0x00, 0x00, 0x03, 0x12, 0x34, 0x56, 0x78}, kLongKind, 0x12345678},
+      {"real 1.5, doubles", kBigEndian,
+       {0x00, 0x00, 0x00, 0x05, 0x3F, 0xF8, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, kRealKind, 1.5},
+      {"real -2, doubles", kBigEndian,
+       {0x00, 0x00, 0x00, 0x05, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, kRealKind, -2},
+      // Sign and exponent 0x3FFF, then the 64-bit mantissa with its leading 1.
+      {"real 1.5, extended", kBigEndianExtended,
+       {0x00, 0x00, 0x00, 0x05, 0x3F, 0xFF, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, kRealKind, 1.5},
+      {"real -2, extended", kBigEndianExtended,
+       {0x00, 0x00, 0x00, 0x05, 0xC0, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, kRealKind, -2},
+      {"real 1.5, little-endian", kLittleEndian,
+       {0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF8, 0x3F}, kRealKind, 1.5},
+      {"time 3661", kBigEndian, {0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x0E, 0x4D}, kTimeKind, 3661},
+      {"time -1", kBigEndian, {0x00, 0x00, 0x00, 0x06, 0xFF, 0xFF, 0xFF, 0xFF}, kTimeKind, -1},
+      // Year, month, day.
+      {"date 5 March 2004", kBigEndian, {0x00, 0x00, 0x00, 0x07, 0x07, 0xD4, 0x00, 0x03, 0x00, 0x05}, kDateKind, 0},
+      {"64-bit", kBigEndian, {0x00, 0x00, 0x00, 0x0C, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08},
+       kLongLongKind, static_cast<double>(0x0102030405060708)},
+      {"64-bit -2", kBigEndian, {0x00, 0x00, 0x00, 0x0C, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE},
+       kLongLongKind, -2},
+      {"64-bit, little-endian", kLittleEndian,
+       {0x0C, 0x00, 0x00, 0x00, 0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01}, kLongLongKind,
+       static_cast<double>(0x0102030405060708)},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Reading reading(c.image, c.order);
+    VStream& in = reading.stream();
+    std::unique_ptr<VValue> value(in.GetValue());
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(in.GetStatus(), kStreamOK);
+    EXPECT_EQ(in.GetPosition(), static_cast<int32_t>(c.image.size()));
+    EXPECT_EQ(value->GetKind(), c.kind);
+    EXPECT_FALSE(value->IsNull());
+    EXPECT_EQ(value->GetReal(), c.number);
+
+    Writing writing(c.order);
+    EXPECT_EQ(writing.stream().PutValue(*value, true), kStreamOK);
+    EXPECT_EQ(writing.Close(), c.image);
+  }
+}
+
+TEST(VStreamValuesGet, DateReadsAsStoredWithoutNormalising) {
+  // 31 February 2001: the stream form stores the fields as they are.
+  Reading reading({0x00, 0x00, 0x00, 0x07, 0x07, 0xD1, 0x00, 0x02, 0x00, 0x1F});
+  std::unique_ptr<VValue> value(reading.stream().GetValue());
+  ASSERT_NE(value, nullptr);
+  VDateRecord date;
+  value->GetDate(date);
+  EXPECT_EQ(date.day, 31);
+  EXPECT_EQ(date.month, 2);
+  EXPECT_EQ(date.year, 2001);
+}
+
+// Any non-zero number reads as true, and is written back as 1.
+TEST(VStreamValuesGet, BooleanReadsAnyNonZeroAsOne) {
+  Reading reading({0x00, 0x00, 0x00, 0x01, 0x00, 0x05});
+  std::unique_ptr<VValue> value(reading.stream().GetValue());
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->GetLong(), 1);
+  Writing writing;
+  writing.stream().PutValue(*value, true);
+  EXPECT_EQ(writing.Close(), (Bytes{0x00, 0x00, 0x00, 0x01, 0x00, 0x01}));
+}
+
+// A scalar whose data is cut short is still made and answered; the stream
+// tells the failure.
+TEST(VStreamValuesGet, ScalarCutShortIsAnsweredWithTheFailure) {
+  const Bytes kImages[] = {
+      {0x00, 0x00, 0x00, 0x03, 0x12, 0x34},
+      {0x00, 0x00, 0x00, 0x07, 0x07, 0xD4},
+      {0x00, 0x00, 0x00, 0x05, 0x3F, 0xF8, 0x00},
+  };
+  for (const Bytes& image : kImages) {
+    SCOPED_TRACE(image[3]);
+    Reading reading(image);
+    std::unique_ptr<VValue> value(reading.stream().GetValue());
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->GetKind(), image[3]);
+    EXPECT_EQ(reading.stream().GetStatus(), kStreamEndOfData);
+  }
+}
+
+// Without the kind only the data is written.
+TEST(VStreamValuesPut, ScalarsWithoutTheKindWriteTheirDataOnly) {
+  Writing writing;
+  VDate date(VDateRecord{5, 3, 2004});
+  VBoolean boolean(1);
+  EXPECT_EQ(writing.stream().PutValue(date, false), kStreamOK);
+  EXPECT_EQ(writing.stream().PutValue(boolean, false), kStreamOK);
+  EXPECT_EQ(writing.Close(), (Bytes{0x07, 0xD4, 0x00, 0x03, 0x00, 0x05, 0x00, 0x01}));
 }
 
 TEST(VStreamValuesGet, NullKindReadsAsTheNullValueAndNothingMore) {

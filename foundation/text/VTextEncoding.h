@@ -5,6 +5,9 @@
 #include "foundation/memory/VMemoryHandle.h"
 #include "foundation/memory/VStreamable.h"
 
+class VString;
+class VUniString;
+
 /// The conversion, case and character-class tables of the current language,
 /// loaded from the plug-in's resource file. Conversions advance the source
 /// and destination positions they are given; end is the first position past
@@ -70,6 +73,16 @@ class VTextEncoding : public VStreamable {
   bool InClassSet5(char16_t code);
   bool InClassSet6(char16_t code);
   bool InClassSet7(char16_t code);
+
+  /// Orders two UTF-16 strings: -1 when first sorts before second, 0 when
+  /// equal, 1 after. Case counts when the low 8 bits of flags are not all 0.
+  /// A null string (no string, or one whose null flag is set) sorts before
+  /// every other. When the wildcard is on and second ends with it, second is
+  /// a prefix pattern: every first that begins with the rest is equal.
+  int32_t CompareUniStrings(VUniString* first, VUniString* second, int32_t flags);
+  /// As CompareUniStrings, for strings of any character set; the ones that
+  /// are not UTF-16 are compared through UTF-16 copies.
+  int32_t CompareStrings(VString* first, VString* second, int32_t flags);
 
   char16_t GetWildcard() const { return wildcard_; }
   bool IsWildcardEnabled() const { return wildcardEnabled_; }
@@ -143,6 +156,11 @@ class VTextEncoding : public VStreamable {
   Table tables_[kTableCount];
   bool reportedMissing_ = false;
 };
+
+/// Orders two UTF-16 characters: -1, 0 or 1. Codes up to 192 go by the
+/// built-in weights (by code when case counts); others by the user's locale,
+/// which ignores width and kana type and, unless case counts, case.
+int32_t CompareCharacters(char16_t first, char16_t second, bool caseCounts);
 
 /// The one global object; null before start-up.
 extern VTextEncoding* gTextEncoding;

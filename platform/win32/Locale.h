@@ -1,26 +1,81 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // The locale role of the Win32 kernel: which language the user and the
-// system run in. Both answer English (United States) until a test says
-// otherwise.
+// system run in, the user's settings for numbers, dates and times, and the
+// locale's comparison of texts. Everything answers English (United States)
+// until a test says otherwise.
 namespace w32 {
 
 using LCID = uint32_t;
+using LCTYPE = uint32_t;
 
 /// The default locale of English (United States).
 constexpr LCID kEnglishUnitedStates = 1033;
 
+/// Locales that stand for the user's and the system's defaults.
+enum DefaultLocale : LCID {
+  LOCALE_USER_DEFAULT = 0x0400,
+  LOCALE_SYSTEM_DEFAULT = 0x0800,
+};
+
+/// The settings GetLocaleInfoA answers.
+enum LocaleInfoType : LCTYPE {
+  LOCALE_SDECIMAL = 0x0E,
+  LOCALE_STHOUSAND = 0x0F,
+  LOCALE_SDATE = 0x1D,
+  LOCALE_STIME = 0x1E,
+  LOCALE_ILDATE = 0x22,  // long-date order: "0" MDY, "1" DMY, "2" YMD
+  LOCALE_S1159 = 0x28,  // the text for before noon
+  LOCALE_S2359 = 0x29,  // the text for after noon
+};
+
+/// Flags of CompareStringW; any other bit makes the call fail.
+enum CompareFlag : uint32_t {
+  NORM_IGNORECASE = 0x00001,
+  NORM_IGNOREKANATYPE = 0x10000,
+  NORM_IGNOREWIDTH = 0x20000,
+};
+
+/// Answers of CompareStringW; 0 means the call failed.
+enum CompareResult : int32_t {
+  CSTR_LESS_THAN = 1,
+  CSTR_EQUAL = 2,
+  CSTR_GREATER_THAN = 3,
+};
+
 LCID GetUserDefaultLCID();
 LCID GetSystemDefaultLCID();
+
+/// Copies the setting, in the Windows character set and zero-terminated,
+/// into data and answers the bytes written with the 0. With size 0 it
+/// answers the size needed and writes nothing. 0 when the locale is not the
+/// machine's, the setting is unknown or size is too small.
+int32_t GetLocaleInfoA(LCID locale, LCTYPE type, uint8_t* data, int32_t size);
+
+/// Compares two UTF-16 texts (count -1: up to their 0) code point by code
+/// point after folding full-width ASCII to ASCII (NORM_IGNOREWIDTH),
+/// katakana to hiragana (NORM_IGNOREKANATYPE) and letters to small letters
+/// (NORM_IGNORECASE: ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic); a
+/// text that ends first is smaller. Every locale compares alike.
+int32_t CompareStringW(LCID locale, uint32_t flags, const char16_t* first, int32_t firstCount,
+                       const char16_t* second, int32_t secondCount);
 
 /// Controls of the stand-in, for tests.
 namespace hooks {
 
 void SetUserDefaultLCID(LCID locale);
 void SetSystemDefaultLCID(LCID locale);
-/// Both back to kEnglishUnitedStates.
+/// The text GetLocaleInfoA answers for the setting, as Windows bytes.
+void SetLocaleInfo(LCTYPE type, std::string_view text);
+/// GetLocaleInfoA fails for the setting from now on.
+void RemoveLocaleInfo(LCTYPE type);
+/// While on, every CompareStringW call fails.
+void FailCompareString(bool fail);
+/// Both locales back to kEnglishUnitedStates, the settings back to those of
+/// English (United States), comparisons succeeding.
 void ResetLocales();
 
 }  // namespace hooks

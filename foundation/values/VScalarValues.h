@@ -1,0 +1,227 @@
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/values/VScalarRef.h"
+#include "foundation/values/VValue.h"
+
+// The fixed-width scalar kinds: boolean, 16-bit, 32-bit, real and 64-bit.
+// Each Ref class works on storage reached through its data pointer; the
+// owning class beside it carries that storage itself. All behaviour lives in
+// the Ref class.
+
+/// Boolean (kind 1) over one byte: 0 false, any other byte true. The byte is
+/// kept as it is; only the setters of other kinds reduce it to 0 or 1.
+class VBooleanRef : public VScalarRef<uint8_t> {
+ public:
+  /// With clear, the byte becomes 0 at once.
+  VBooleanRef(uint8_t* data, bool clear);
+
+  /// The 16-bit stream data; any non-zero number reads as 1.
+  int32_t ReadFrom(VStream& stream, int32_t tag) override;
+  int32_t WriteTo(VStream& stream, int32_t tag) override;
+
+  VValue* Clone() override;
+  VValueKind GetKind() override { return kBooleanKind; }
+  bool GetBoolean(int32_t index = -1) override;
+  int16_t GetShort(int32_t index = -1) override;
+  int32_t GetLong(int32_t index = -1) override;
+  int64_t GetLongLong(int32_t index = -1) override;
+  int32_t GetTime(int32_t index = -1) override;
+  double GetReal(int32_t index = -1) override;
+  /// The destination's SetLong with the byte.
+  void ConvertTo(VValue& destination, int32_t index = -1) override;
+  /// The destination's SetBoolean with the byte.
+  void CopyTo(VValue& destination, int32_t index = -1) override;
+  void SetBoolean(bool value, int32_t index = -1) override;
+  void SetShort(int16_t value, int32_t index = -1) override;
+  void SetLong(int32_t value, int32_t index = -1) override;
+  void SetLongLong(uint32_t low, int32_t high, int32_t index = -1) override;
+  void SetTime(int32_t seconds, int32_t index = -1) override;
+  void SetReal(double value, int32_t index = -1) override;
+  void AssignFromValue(VValue& source, int32_t index = -1) override;
+  void AssignFrom(VValue& source, int32_t index = -1) override;
+  /// The other's truth (0 or 1) against the byte: equal gives 0, otherwise
+  /// a non-zero byte is the greater.
+  int32_t Compare(VValue& other, bool exact, int32_t index = -1) override;
+};
+
+class VBoolean : public VBooleanRef {
+ public:
+  VBoolean();
+  explicit VBoolean(uint8_t value);
+  VBoolean(const VBoolean& other);
+  VBoolean& operator=(const VBoolean& other);
+
+ private:
+  uint8_t value_;
+};
+
+/// 16-bit signed integer (kind 2).
+class VShortRef : public VScalarRef<int16_t> {
+ public:
+  VShortRef(int16_t* data, bool clear);
+
+  int32_t ReadFrom(VStream& stream, int32_t tag) override;
+  int32_t WriteTo(VStream& stream, int32_t tag) override;
+
+  VValue* Clone() override;
+  bool IsNumeric() override { return true; }
+  VValueKind GetKind() override { return kShortKind; }
+  bool GetBoolean(int32_t index = -1) override;
+  int16_t GetShort(int32_t index = -1) override;
+  int32_t GetLong(int32_t index = -1) override;
+  int64_t GetLongLong(int32_t index = -1) override;
+  int32_t GetTime(int32_t index = -1) override;
+  double GetReal(int32_t index = -1) override;
+  void ConvertTo(VValue& destination, int32_t index = -1) override;
+  void CopyTo(VValue& destination, int32_t index = -1) override;
+  void SetBoolean(bool value, int32_t index = -1) override;
+  void SetShort(int16_t value, int32_t index = -1) override;
+  void SetLong(int32_t value, int32_t index = -1) override;
+  void SetLongLong(uint32_t low, int32_t high, int32_t index = -1) override;
+  void SetTime(int32_t seconds, int32_t index = -1) override;
+  void SetReal(double value, int32_t index = -1) override;
+  void AssignFromValue(VValue& source, int32_t index = -1) override;
+  void AssignFrom(VValue& source, int32_t index = -1) override;
+  int32_t Compare(VValue& other, bool exact, int32_t index = -1) override;
+};
+
+class VShort : public VShortRef {
+ public:
+  VShort();
+  explicit VShort(int16_t value);
+  VShort(const VShort& other);
+  VShort& operator=(const VShort& other);
+
+ private:
+  int16_t value_;
+};
+
+/// 32-bit signed integer (kind 3).
+class VLongRef : public VScalarRef<int32_t> {
+ public:
+  VLongRef(int32_t* data, bool clear);
+
+  int32_t ReadFrom(VStream& stream, int32_t tag) override;
+  int32_t WriteTo(VStream& stream, int32_t tag) override;
+
+  VValue* Clone() override;
+  bool IsNumeric() override { return true; }
+  VValueKind GetKind() override { return kLongKind; }
+  bool GetBoolean(int32_t index = -1) override;
+  int16_t GetShort(int32_t index = -1) override;
+  int32_t GetLong(int32_t index = -1) override;
+  int64_t GetLongLong(int32_t index = -1) override;
+  int32_t GetTime(int32_t index = -1) override;
+  double GetReal(int32_t index = -1) override;
+  void ConvertTo(VValue& destination, int32_t index = -1) override;
+  void CopyTo(VValue& destination, int32_t index = -1) override;
+  void SetBoolean(bool value, int32_t index = -1) override;
+  void SetShort(int16_t value, int32_t index = -1) override;
+  void SetLong(int32_t value, int32_t index = -1) override;
+  void SetLongLong(uint32_t low, int32_t high, int32_t index = -1) override;
+  void SetTime(int32_t seconds, int32_t index = -1) override;
+  void SetReal(double value, int32_t index = -1) override;
+  void AssignFromValue(VValue& source, int32_t index = -1) override;
+  void AssignFrom(VValue& source, int32_t index = -1) override;
+  int32_t Compare(VValue& other, bool exact, int32_t index = -1) override;
+};
+
+class VLong : public VLongRef {
+ public:
+  VLong();
+  explicit VLong(int32_t value);
+  VLong(const VLong& other);
+  VLong& operator=(const VLong& other);
+
+ private:
+  int32_t value_;
+};
+
+/// Real (kind 5): an IEEE 754 double. Its integer getters truncate toward
+/// zero (TruncateRealToInteger).
+class VRealRef : public VScalarRef<double> {
+ public:
+  VRealRef(double* data, bool clear);
+
+  /// One real of the stream's real format (8 bytes, or 10 for code 0).
+  int32_t ReadFrom(VStream& stream, int32_t tag) override;
+  int32_t WriteTo(VStream& stream, int32_t tag) override;
+
+  VValue* Clone() override;
+  bool IsNumeric() override { return true; }
+  VValueKind GetKind() override { return kRealKind; }
+  /// A NaN is false.
+  bool GetBoolean(int32_t index = -1) override;
+  int16_t GetShort(int32_t index = -1) override;
+  int32_t GetLong(int32_t index = -1) override;
+  int64_t GetLongLong(int32_t index = -1) override;
+  int32_t GetTime(int32_t index = -1) override;
+  double GetReal(int32_t index = -1) override;
+  void ConvertTo(VValue& destination, int32_t index = -1) override;
+  void CopyTo(VValue& destination, int32_t index = -1) override;
+  void SetBoolean(bool value, int32_t index = -1) override;
+  void SetShort(int16_t value, int32_t index = -1) override;
+  void SetLong(int32_t value, int32_t index = -1) override;
+  /// The 64-bit integer as the nearest double.
+  void SetLongLong(uint32_t low, int32_t high, int32_t index = -1) override;
+  void SetTime(int32_t seconds, int32_t index = -1) override;
+  void SetReal(double value, int32_t index = -1) override;
+  void AssignFromValue(VValue& source, int32_t index = -1) override;
+  void AssignFrom(VValue& source, int32_t index = -1) override;
+  /// Against the other's real; unordered (a NaN on either side) is equal.
+  int32_t Compare(VValue& other, bool exact, int32_t index = -1) override;
+};
+
+class VReal : public VRealRef {
+ public:
+  VReal();
+  explicit VReal(double value);
+  VReal(const VReal& other);
+  VReal& operator=(const VReal& other);
+
+ private:
+  double value_;
+};
+
+/// 64-bit signed integer (kind 12), low word first in memory.
+class VLongLongRef : public VScalarRef<int64_t> {
+ public:
+  VLongLongRef(int64_t* data, bool clear);
+
+  int32_t ReadFrom(VStream& stream, int32_t tag) override;
+  int32_t WriteTo(VStream& stream, int32_t tag) override;
+
+  VValue* Clone() override;
+  bool IsNumeric() override { return true; }
+  VValueKind GetKind() override { return kLongLongKind; }
+  bool GetBoolean(int32_t index = -1) override;
+  int16_t GetShort(int32_t index = -1) override;
+  int32_t GetLong(int32_t index = -1) override;
+  int64_t GetLongLong(int32_t index = -1) override;
+  int32_t GetTime(int32_t index = -1) override;
+  double GetReal(int32_t index = -1) override;
+  void ConvertTo(VValue& destination, int32_t index = -1) override;
+  void CopyTo(VValue& destination, int32_t index = -1) override;
+  void SetBoolean(bool value, int32_t index = -1) override;
+  void SetShort(int16_t value, int32_t index = -1) override;
+  void SetLong(int32_t value, int32_t index = -1) override;
+  void SetLongLong(uint32_t low, int32_t high, int32_t index = -1) override;
+  void SetTime(int32_t seconds, int32_t index = -1) override;
+  void SetReal(double value, int32_t index = -1) override;
+  void AssignFromValue(VValue& source, int32_t index = -1) override;
+  void AssignFrom(VValue& source, int32_t index = -1) override;
+  int32_t Compare(VValue& other, bool exact, int32_t index = -1) override;
+};
+
+class VLongLong : public VLongLongRef {
+ public:
+  VLongLong();
+  explicit VLongLong(int64_t value);
+  VLongLong(const VLongLong& other);
+  VLongLong& operator=(const VLongLong& other);
+
+ private:
+  int64_t value_;
+};
