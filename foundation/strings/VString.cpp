@@ -39,9 +39,6 @@ void VString::Clear() {
   SetNull(false, -1);
 }
 
-// Text comparison comes with the collation; until then strings do not compare.
-int32_t VString::Compare(VValue&, bool, int32_t) { return kNotComparable; }
-
 // --- Characters ------------------------------------------------------------
 
 void VString::Terminate() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "foundation/memory/VMemoryHandle.h"
 #include "foundation/values/VValue.h"
 
 /// The character set of a string or of an 8-bit text.
@@ -24,10 +25,19 @@ enum VStringStorageKind : int32_t {
   kWinHandleStorage = 6,
 };
 
+class VStream;
+
 /// The text value (kind 8). A string holds UTF-16 units or 8-bit codes of its
 /// own character set, in fixed storage (a length unit, the characters and a
 /// 0 unit) or in a memory-manager handle (the characters and a 0 unit).
-/// Positions are 1-based; characters handed out are UTF-16.
+/// Positions are 1-based; characters handed out are UTF-16. Texts given to
+/// an operation may be in any character set and are converted; fixed
+/// strings cut what does not fit after conversion.
+///
+/// An 8-bit argument names its set by an isWindows value: 0 the Mac set, -1
+/// the string's own 8-bit set (the Windows set for UTF-16 strings), anything
+/// else the Windows set. A charset code names it as 0 Mac, -1 the string's
+/// own, any other code Windows.
 class VString : public VSingleValue {
  public:
   /// Length n, then (n > 0) the charset and n + 1 units ending in 0; under
@@ -47,7 +57,8 @@ class VString : public VSingleValue {
   /// Empty and not null.
   void Clear() override;
   VValueKind GetKind() override { return kTextKind; }
-  /// Placeholder: text comparison comes with the collation.
+  /// Against another string with Compare; against any other value with the
+  /// value's text. The exact flag makes case count.
   int32_t Compare(VValue& other, bool exact, int32_t index = -1) override;
   /// Takes the counted form written by WriteToBuffer.
   const uint8_t* ReadFromBuffer(const uint8_t* buffer, int32_t index = -1) override;
@@ -82,6 +93,39 @@ class VString : public VSingleValue {
   /// Windows, -1 the own set), as SetFromUniChars.
   virtual void SetFromChars8(const uint8_t* chars, int32_t offset, int32_t count,
                              int32_t charset);
+  /// Appends a zero-terminated UTF-16 text.
+  virtual void AppendUniCString(const char16_t* text);
+  /// Appends a text of a 16-bit count and that many UTF-16 characters.
+  virtual void AppendUniPascal(const char16_t* text);
+  /// Appends a text of a count byte and that many 8-bit characters.
+  virtual void AppendPascal8(const uint8_t* text, int32_t isWindows);
+  virtual void AppendCString8(const char* text, int32_t isWindows);
+  virtual void AppendChar8(uint8_t character, int32_t isWindows);
+  /// Nothing for a character the own set lacks.
+  virtual void AppendUniChar(char16_t character);
+  /// Keeps count characters from start; a start past the end clears the
+  /// string.
+  virtual void Keep(int32_t start, int32_t count);
+  /// Inserts the other's text at the position (clamped to 1..length + 1). A
+  /// fixed string gives up the end of its old text first, then the end of
+  /// the inserted one. False, unchanged, when the string cannot grow.
+  virtual bool Insert(VString& other, int32_t position);
+  /// Inserts the character's units in the own set (none for a character the
+  /// set lacks). False, unchanged, when they do not fit.
+  virtual bool InsertChar(char16_t character, int32_t position);
+  /// Puts the other's text in place of count characters from start; nothing
+  /// for a start past the end. False, unchanged, when the result does not
+  /// fit.
+  virtual bool Replace(VString& other, int32_t start, int32_t count);
+  /// Removes count characters from start; nothing for a start past the end.
+  virtual void Delete(int32_t start, int32_t count);
+  /// The first position from start whose characters compare equal to the
+  /// pattern (a pattern ending in the wildcard matches any continuation);
+  /// 0 when none. Exact makes case count.
+  virtual int32_t Find(VString& pattern, int32_t start, bool exact);
+  /// The first position holding the character, searching from the position
+  /// toward the end or, backward, toward 1; 0 when none.
+  virtual int32_t FindChar(char16_t character, int32_t from, bool backward);
   /// The UTF-16 character at a 1-based position; 0 outside 1..length or when
   /// the byte does not convert.
   virtual char16_t GetCharAt(int32_t position) = 0;
@@ -92,12 +136,104 @@ class VString : public VSingleValue {
   /// characters between the old and new length are not initialised.
   virtual bool SetLength(int32_t count) = 0;
 
+  // --- Setters and appends across character sets -------------------------
+  // Setters leave the string not null; only Assign copies a null flag. An
+  // append or insertion that adds characters to a null string makes it not
+  // null, since a null string is empty.
+
+  /// Appends the other's text, read up to its first 0 character.
+  void Append(VString& other);
   /// The other's text (read up to its first 0 character) and null flag.
   void Assign(VString& other);
-  /// A count byte and at most max characters in the 8-bit set (0 Mac, other
-  /// codes Windows, -1 own); a converted text fills at most max - 1 bytes
-  /// after the count. The buffer holds max + 1 bytes.
+  void SetFromUniChar(char16_t character);
+  void SetFromChar8(uint8_t character, int32_t isWindows);
+  void SetFromUniCString(const char16_t* text);
+  void SetFromUniPascal(const char16_t* text);
+  void SetFromCString8(const char* text, int32_t isWindows);
+  void SetFromPascal8(const uint8_t* text, int32_t isWindows);
+  void SetFromMacPascal(const uint8_t* text);
+  void SetFromMacCString(const char* text);
+  void SetFromWinPascal(const uint8_t* text);
+  void SetFromWinCString(const char* text);
+  /// The isWindows appends, the set named by a charset code.
+  void AppendCStringInCharset(const char* text, int32_t charset);
+  void AppendPascalInCharset(const uint8_t* text, int32_t charset);
+  void AppendCharInCharset(uint8_t character, int32_t charset);
+  /// Appends the value's text.
+  void AppendValueText(VValue& value);
+
+  // --- Copies out --------------------------------------------------------
+  // In the string's own set at most the limit is copied; a converted text
+  // stops at the buffer's end, so a counted one holds at most max - 1
+  // characters.
+
+  /// A count byte and at most max (<= 255) characters in the 8-bit set.
+  /// The buffer holds max + 1 bytes.
   void GetPascal8(uint8_t* buffer, int32_t max, int32_t charset);
+  /// A 16-bit count and at most max UTF-16 characters; max + 1 units.
+  void GetUniPascal(char16_t* buffer, int32_t max);
+  /// At most size - 1 characters and a 0 byte; nothing when size < 1.
+  void GetCString8(char* buffer, int32_t size, int32_t charset);
+  /// At most size - 1 characters and a 0 unit; nothing when size < 1.
+  void GetUniCString(char16_t* buffer, int32_t size);
+  /// At most max bytes, no count and no terminator; answers the number.
+  int32_t GetChars8(uint8_t* buffer, int32_t max, int32_t charset);
+  /// At most max UTF-16 units, no count and no terminator; answers the number.
+  int32_t GetUniChars(char16_t* buffer, int32_t max);
+
+  // --- Handles, hexadecimal and HTML -------------------------------------
+
+  /// The text a memory-manager handle holds in the charset (2 UTF-16); one
+  /// trailing 0 unit is dropped. Not null; empty without a handle.
+  void SetFromHandle(VMemoryHandle handle, int32_t charset);
+  /// The text into an existing handle, resized to fit it and, with the
+  /// terminator flag, a 0 unit. False, the handle as it was, when it cannot
+  /// be resized.
+  bool CopyToHandle(VMemoryHandle handle, int32_t charset, bool terminator);
+  /// A new handle holding the text as CopyToHandle leaves it; 0 when it
+  /// cannot be had or filled.
+  VMemoryHandle NewTextHandle(int32_t charset, bool terminator);
+  /// Two upper-case hexadecimal digits per byte, high nibble first; not null.
+  void SetFromHexBytes(const uint8_t* bytes, int32_t count);
+  /// One byte per pair of hexadecimal digits (either case), at most size
+  /// bytes; a last unpaired character is left over. Answers the bytes
+  /// written, or -1, writing nothing, when a pair holds anything else.
+  int32_t GetHexBytes(uint8_t* buffer, int32_t size);
+  /// Each character as its HTML form; a surrogate pair as one character
+  /// reference. Answers the stream's status.
+  int32_t WriteHtmlEncoded(VStream& stream);
+
+  // --- Comparison and editing --------------------------------------------
+  // Comparisons answer -1, 0 or 1 (-2 when the system's comparison fails);
+  // the low byte of flags not 0 makes case count. The other text is the
+  // second one, so a wildcard at its end stands for any continuation.
+
+  int32_t Compare(VString& other, int32_t flags);
+  /// Compare with the exact flag as the flags; spares callers an ambiguous
+  /// call between the two above.
+  int32_t Compare(VString& other, bool exact) { return Compare(other, exact ? 1 : 0); }
+  /// Against a count-byte text of the charset.
+  int32_t ComparePascal8(const uint8_t* text, int32_t charset, int32_t flags);
+  /// Against a zero-terminated 8-bit text of the charset.
+  int32_t CompareCString(const char* text, int32_t charset, int32_t flags);
+  int32_t CompareUniCString(const char16_t* text, int32_t flags);
+  /// Against a text of a 16-bit count and that many UTF-16 characters.
+  int32_t CompareUniPascal(const char16_t* text, int32_t flags);
+  /// Replaces successive case-blind occurrences from start, at most count of
+  /// them (negative: all); the search goes on after each replacement. An
+  /// empty pattern replaces nothing; a replacement that does not fit ends
+  /// the work.
+  void ReplaceAll(VString& pattern, VString& replacement, int32_t start, int32_t count);
+  /// Removes a first and a last character equal to the given one, when the
+  /// string has both.
+  bool StripEnclosing(char16_t character);
+  bool StripLeading(char16_t character);
+  /// Removes every leading and every trailing occurrence of the character.
+  void Trim(char16_t character);
+  /// Maps every character through the case tables; variant takes the "a"
+  /// pair.
+  void ToUpper(bool variant);
+  void ToLower(bool variant);
 
  protected:
   explicit VString(int32_t capacity);
@@ -109,10 +245,22 @@ class VString : public VSingleValue {
   /// Empties, then takes the text of the source charset; unchanged when it
   /// cannot be converted.
   void SetFromText(const void* chars, int32_t count, VStringCharset from);
+  /// Appends the text of the source charset; nothing when it cannot be
+  /// converted.
+  void AppendText(const void* chars, int32_t count, VStringCharset from);
   /// The charset of an 8-bit text code: 0 Mac, anything else Windows.
   static VStringCharset Charset8(int32_t code) {
     return code == kMacCharset ? kMacCharset : kWindowsCharset;
   }
+  /// The 8-bit set named by a charset code, -1 resolved to the own set.
+  VStringCharset Resolve8(int32_t charset) {
+    return Charset8(charset == kOwnCharset ? GetCharset() : charset);
+  }
+  /// The set an isWindows value names.
+  VStringCharset CharsetOfIsWindows(int32_t isWindows);
+  /// A null string is empty: one that has been given characters is no
+  /// longer null.
+  void LeaveNullWhenFilled();
 
   int32_t capacity_;
 
@@ -122,6 +270,20 @@ class VString : public VSingleValue {
   /// The characters of the flat form: at most 255, 8-bit ones in the
   /// Windows set. Answers the number written after the count unit.
   int32_t WriteFlatChars(uint8_t* buffer);
+  /// True when the text lies in this string's own characters.
+  bool HoldsText(const void* chars);
+  /// Copies or converts the text into the target set at buffer: at most
+  /// copyLimit units when no conversion is needed, otherwise as many as fit
+  /// in room units. Answers the units written.
+  int32_t CopyOut(void* buffer, int32_t copyLimit, int32_t room, VStringCharset target);
+  /// Moves the units at 0-based positions from..end - 1 by shift (up when
+  /// positive); the storage must already hold them. The length is the
+  /// caller's to set.
+  void ShiftUnits(int32_t from, int32_t end, int32_t shift);
+  /// Copies count units of the own set to the 0-based position.
+  void PutUnits(int32_t at, const void* units, int32_t count);
+  /// Find on a UTF-16 string.
+  int32_t FindUnicode(VString& pattern, int32_t start, bool exact);
 };
 
 /// The UTF-16 strings.
