@@ -5,6 +5,8 @@
 #include "foundation/memory/VMemoryHandle.h"
 #include "platform/tbport/ToolboxTypes.h"
 
+class VString;
+
 /// Error codes of the last memory-manager operation.
 enum VMemoryError : int32_t {
   kMemNoError = 0,
@@ -26,6 +28,10 @@ class VMemoryManager {
   VMemoryManager(const VMemoryManager&) = delete;
   VMemoryManager& operator=(const VMemoryManager&) = delete;
   virtual ~VMemoryManager() = default;
+
+  /// A new handle holding a copy of the data of the named shared-memory
+  /// block; 0, with error 100, when it cannot be opened or copied.
+  virtual VMemoryHandle NewHandleFromSharedMemory(VString& name);
 
   /// New handle of the size, contents undefined; 0 when no memory.
   virtual VMemoryHandle NewHandle(uint32_t size, uint16_t granularity) = 0;

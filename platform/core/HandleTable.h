@@ -9,6 +9,12 @@ namespace standin {
 /// of a moveable global-memory block.
 enum class HandleKind : uint16_t {
   GlobalBlock = 1,
+  FileMapping = 2,
+  Mutex = 3,
+  RegistryKey = 4,
+  Module = 5,
+  ModuleResource = 6,
+  ModuleResourceData = 7,
 };
 
 using HandleTable = NumberedTable<HandleKind>;
