@@ -29,6 +29,11 @@ enum BooleanTextItem : int16_t {
 constexpr uint64_t kTicksPerTenthSecond = 6;
 constexpr uint64_t kMillisecondsPerTenthSecond = 100;
 
+// The porting layer's random numbers run from -32768 to 32767: moved up by
+// this much they are a 16-bit fraction of the span.
+constexpr int64_t kRandomOffset = 32768;
+constexpr int32_t kRandomBits = 16;
+
 // Kept module-wide, as the system kind outlives any one question about it.
 int32_t systemKind = 0;
 
@@ -119,6 +124,14 @@ int32_t VEnvironment::GetSystemKind() {
   // leaves it unknown, to be asked again.
   if (systemKind == 0) tbport::Gestalt(tbport::gestaltSystemVersion, &systemKind);
   return systemKind;
+}
+
+// The draw, 0 to 65535, scales the span in 64 bits: a 32-bit product would
+// overflow for spans above 32767.
+int32_t VEnvironment::RandomInRange(int32_t low, int32_t high) {
+  const int64_t span = high > low ? int64_t{high} - low : int64_t{low} - high;
+  const int64_t draw = int64_t{tbport::Random()} + kRandomOffset;
+  return static_cast<int32_t>(low + ((draw * span) >> kRandomBits));
 }
 
 uint32_t VEnvironment::ElapsedTicks() {

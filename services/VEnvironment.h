@@ -46,6 +46,12 @@ class VEnvironment : public VStreamable {
   /// or later. Asked of the porting layer while it is still unknown (0).
   static int32_t GetSystemKind();
 
+  /// low plus a pseudo-random offset from 0 to |high - low| - 1 (low itself
+  /// when the two are equal), from the porting layer's random numbers; the
+  /// offset goes upward from low whichever of the two is larger. The sum
+  /// wraps to 32 bits.
+  static int32_t RandomInRange(int32_t low, int32_t high);
+
   /// Sixtieths of a second since the system started.
   uint32_t ElapsedTicks();
   /// The local date and time now.

@@ -235,6 +235,148 @@ class VString : public VSingleValue {
   void ToUpper(bool variant);
   void ToLower(bool variant);
 
+  // === Numbers and values as text (VStringNumbers.cpp, VStringDates.cpp,
+  // VStringValues.cpp, VStringHostText.cpp) ================================
+  // Locale characters (separators, date order, AM and PM suffixes, the
+  // texts for true and false) come from gEnvironment; without one the
+  // United States settings hold and there are no boolean texts. Number
+  // formats: 0 decimal, 1 fixed (%.pf), 2 exponent (%E), 3 general (%.pG),
+  // 16 four-character code, 17 hexadecimal, 18 to 21 exactly 2, 4, 8 or 16
+  // hexadecimal digits. Exponents have a sign and at least three digits.
+
+  // --- The value protocol: a string parses itself and writes values ------
+  /// True only for the environment's text for true, case-blind; the
+  /// wildcard does not stand in for it.
+  bool GetBoolean(int32_t index = -1) override;
+  /// GetLong cut to 16 bits.
+  int16_t GetShort(int32_t index = -1) override;
+  /// The integer of the first 79 characters: digits count, a minus sign
+  /// counts while the value is still 0, the decimal separator ends the
+  /// integer part, e or E starts an exponent, anything else is skipped.
+  /// Saturates at the 32-bit range.
+  int32_t GetLong(int32_t index = -1) override;
+  /// As GetLong with 64 bits and no exponent.
+  int64_t GetLongLong(int32_t index = -1) override;
+  /// Seconds of a time of day such as "10:30:15 PM"; kNotATime otherwise.
+  int32_t GetTime(int32_t index = -1) override;
+  /// The real with the environment's decimal separator.
+  double GetReal(int32_t index = -1) override;
+  /// The destination's SetFromString with this string.
+  void ConvertTo(VValue& destination, int32_t index = -1) override;
+  /// The date the text names in the environment's date order, two-digit
+  /// years expanded by the host's pivot; the zero date when it names none.
+  VDateRecord& GetDate(VDateRecord& date, int32_t index = -1) override;
+  /// This string, then reformatted by the format's text (ApplyTextFormat).
+  void GetText(VString& text, VValue* format, int32_t index = -1) override;
+  /// The destination's SetFromString with this string.
+  void CopyTo(VValue& destination, int32_t index = -1) override;
+  /// The environment's text for true or false.
+  void SetBoolean(bool value, int32_t index = -1) override;
+  void SetShort(int16_t value, int32_t index = -1) override;
+  void SetLong(int32_t value, int32_t index = -1) override;
+  void SetLongLong(uint32_t low, int32_t high, int32_t index = -1) override;
+  /// The host's text of the time in its time format 0.
+  void SetTime(int32_t seconds, int32_t index = -1) override;
+  /// General format with 14 significant digits.
+  void SetReal(double value, int32_t index = -1) override;
+  /// The source's null flag, then (not null) the source's text.
+  void AssignFromValue(VValue& source, int32_t index = -1) override;
+  /// The host's text of the date in its date format 0.
+  void SetDate(const VDateRecord& date, int32_t index = -1) override;
+  /// Assign.
+  void SetFromString(VString& text, int32_t index = -1) override;
+  /// Null for a null source; otherwise the source's text.
+  void AssignFrom(VValue& source, int32_t index = -1) override;
+
+  // --- Number appends and setters ----------------------------------------
+  // Signed forms write Windows characters, unsigned ones Mac characters.
+  // Formats outside 0 and 16 to 21 go through AppendReal; hexadecimal and
+  // four-character formats take the low 32 bits.
+
+  void AppendNumber(int32_t value, int32_t format);
+  void AppendUnsigned(uint32_t value, int32_t format);
+  void AppendLongLong(int64_t value, int32_t format);
+  void AppendULongLong(uint64_t value, int32_t format);
+  /// With the environment's decimal separator; precision -1 is 14.
+  void AppendReal(double value, int32_t format, int32_t precision = -1);
+  /// Format 1 to 3: the real notations, the separator in place of the
+  /// point; 16 to 21: the truncated value's integer formats; any other:
+  /// the value truncated toward zero. A NaN is "NaN", an infinity its sign
+  /// and U+221E.
+  void AppendRealWithSeparator(double value, int32_t format, char16_t separator,
+                               int32_t precision);
+  // Each empties the string, appends and leaves it not null.
+  void SetFromInteger(int32_t value, int32_t format);
+  void SetFromUnsigned(uint32_t value, int32_t format);
+  void SetFromLongLong(int64_t value, int32_t format);
+  void SetFromReal(double value, int32_t format, int32_t precision);
+  /// Exactly four hexadecimal digits (format 19).
+  void SetFromHex4(uint32_t value);
+  /// The four characters of the code (format 16).
+  void SetFromFourCharCode(uint32_t code);
+
+  // --- Parsing -----------------------------------------------------------
+
+  /// The real of the first 79 characters with the given decimal separator:
+  /// signs in the integer part, a fraction, an exponent; a second separator
+  /// ends the number. Other characters are skipped.
+  double GetRealWithSeparator(char16_t separator);
+  /// The first four characters as Windows bytes, the first in the most
+  /// significant byte; missing ones count as 0.
+  uint32_t GetFourCharCode();
+  /// The hexadecimal digits of the text, either case, other characters
+  /// skipped; the low 32 bits of a longer number.
+  uint32_t GetHex();
+  /// A new value of the kind the text stands for when typed: a date, a
+  /// 32-bit integer or a real, a time, a boolean. When none fits, this
+  /// string itself, or its clone when clone is set.
+  VValue* ToValue(bool clone);
+
+  // --- Texts from the host's formatting routines -------------------------
+  // The routines are fetched (FetchHostFormatters) before every use.
+  // Without the host's routine nothing is appended and formats leave the
+  // text as it is.
+
+  /// Appends the host's text of the date in its date format.
+  void AppendDateText(const VDateRecord& date, int32_t format);
+  /// Appends the host's text of the time value's seconds.
+  void FormatTime(VValue& time, int32_t format);
+  void AppendTimeText(int32_t seconds, int32_t format);
+  void AppendDateValueText(VValue& date, int32_t format);
+  // Clear, then the append.
+  void SetFromDate(const VDateRecord& date, int32_t format);
+  void SetFromTimeRef(int32_t seconds, int32_t format);
+  void SetFromDateValue(VValue& date, int32_t format = 0);
+  void SetFromTimeValue(VValue& time, int32_t format = 0);
+  /// Rewrites the text by the host's number format routine. Both texts go
+  /// as Mac texts of at most 255 characters; an empty format does nothing.
+  void ApplyNumberFormat(VString& format);
+  /// As ApplyNumberFormat, by the host's text format routine.
+  void ApplyTextFormat(VString& format);
+  // === End of numbers and values as text ==================================
+
+  // --- Resource strings (VStringResources.cpp) ----------------------------
+  // Texts in the STR#, "STR " and "TEXT" resources of any container, stored
+  // there in the Mac set. A name, when given, replaces the id: it is looked
+  // up among the resources of the operation's type. Id -1 names nothing.
+  // Loads leave the string empty and not null when nothing is found.
+
+  /// String index of STR# listId; index 0 or below: the "STR " listId.
+  void LoadFromStringList(class VResourceFile& file, int16_t listId, int16_t index,
+                          VString* name);
+  void AppendFromStringList(VResourceFile& file, int16_t listId, int16_t index, VString* name);
+  void LoadFromStrResource(VResourceFile& file, int16_t id, VString* name);
+  void AppendFromStrResource(VResourceFile& file, int16_t id, VString* name);
+  void LoadFromTextResource(VResourceFile& file, int16_t id, VString* name);
+  /// Stores the text in place of the resource's data, or as a new resource
+  /// (id -1: an id the container chooses). The id, -1 on failure.
+  int16_t SaveToTextResource(VResourceFile& file, int16_t id, VString* name);
+  /// As SaveToTextResource, with a count byte and at most 255 characters.
+  int16_t SaveToStrResource(VResourceFile& file, int16_t id, VString* name);
+  /// Lists are not written from here: -1, nothing changed.
+  int16_t SaveToStringList(VResourceFile& file, int16_t listId, int16_t index, VString* name);
+  // --- End of resource strings ---------------------------------------------
+
  protected:
   explicit VString(int32_t capacity);
   VString(const VString&) = default;

@@ -1,6 +1,8 @@
 #include <cstdint>
 
 #include "foundation/streams/VStream.h"
+#include "foundation/strings/VString.h"
+#include "foundation/strings/VStringFormatValue.h"
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VScalarSupportPrivate.h"
 #include "services/VEnvironment.h"
@@ -138,6 +140,18 @@ void VDateRef::AssignFrom(VValue& source, int32_t) {
   VDateRecord date;
   Put(source.GetDate(date, -1));
   if (!TakeNullFrom(source)) Normalize();
+}
+
+void VDateRef::GetText(VString& text, VValue* format, int32_t) {
+  text.SetDate(Stored(), -1);
+  ApplyTextFormatValue(text, format);
+}
+
+void VDateRef::SetFromString(VString& text, int32_t) {
+  if (TakeNullFrom(text)) return;
+  VDateRecord date;
+  Put(text.GetDate(date, -1));
+  Normalize();
 }
 
 int32_t VDateRef::Compare(VValue& other, bool, int32_t) {

@@ -41,6 +41,12 @@ class VTimeRef : public VScalarRef<int32_t> {
   void SetReal(double value, int32_t index = -1) override;
   void AssignFromValue(VValue& source, int32_t index = -1) override;
   void AssignFrom(VValue& source, int32_t index = -1) override;
+  /// The string's time text (the host's format 0), then the format's text
+  /// format.
+  void GetText(VString& text, VValue* format, int32_t index = -1) override;
+  /// Null flag from the text; when not null, the text's real truncated to
+  /// whole seconds.
+  void SetFromString(VString& text, int32_t index = -1) override;
   /// Against the other's GetTime.
   int32_t Compare(VValue& other, bool exact, int32_t index = -1) override;
 
@@ -101,6 +107,12 @@ class VDateRef : public VScalarRef<VDateRecord> {
   void SetDate(const VDateRecord& date, int32_t index = -1) override;
   /// The source's date, then its null flag; normalised when not null.
   void AssignFrom(VValue& source, int32_t index = -1) override;
+  /// The string's date text (the host's format 0), then the format's text
+  /// format.
+  void GetText(VString& text, VValue* format, int32_t index = -1) override;
+  /// Null flag from the text; when not null, the date the text names,
+  /// normalised.
+  void SetFromString(VString& text, int32_t index = -1) override;
   /// The other's GetDate through CompareDate.
   int32_t Compare(VValue& other, bool exact, int32_t index = -1) override;
 

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "foundation/streams/VStream.h"
+#include "foundation/strings/VString.h"
+#include "foundation/strings/VStringFormatValue.h"
 #include "foundation/values/RealToInteger.h"
 #include "foundation/values/VScalarSupportPrivate.h"
 
@@ -90,6 +92,16 @@ int32_t VBooleanRef::Compare(VValue& other, bool, int32_t) {
   return mine != 0 ? 1 : -1;
 }
 
+void VBooleanRef::GetText(VString& text, VValue* format, int32_t) {
+  text.SetBoolean(Stored() != 0, -1);
+  ApplyTextFormatValue(text, format);
+}
+
+void VBooleanRef::SetFromString(VString& text, int32_t) {
+  TakeNullFrom(text);
+  Put(TruthOf(text.GetBoolean(-1)));
+}
+
 VBoolean::VBoolean() : VBoolean(0) {}
 VBoolean::VBoolean(uint8_t value) : VBooleanRef(&value_, false), value_(value) {}
 
@@ -154,6 +166,16 @@ int32_t VShortRef::Compare(VValue& other, bool, int32_t) {
   return Order<int32_t>(Stored(), other.GetLong(-1));
 }
 
+void VShortRef::GetText(VString& text, VValue* format, int32_t) {
+  text.SetShort(Stored(), -1);
+  ApplyNumberFormatValue(text, format);
+}
+
+void VShortRef::SetFromString(VString& text, int32_t) {
+  if (TakeNullFrom(text)) return;
+  Put(text.GetShort(-1));
+}
+
 VShort::VShort() : VShort(0) {}
 VShort::VShort(int16_t value) : VShortRef(&value_, false), value_(value) {}
 
@@ -215,6 +237,16 @@ void VLongRef::AssignFrom(VValue& source, int32_t) {
 }
 
 int32_t VLongRef::Compare(VValue& other, bool, int32_t) { return Order(Stored(), other.GetLong(-1)); }
+
+void VLongRef::GetText(VString& text, VValue* format, int32_t) {
+  text.SetLong(Stored(), -1);
+  ApplyNumberFormatValue(text, format);
+}
+
+void VLongRef::SetFromString(VString& text, int32_t) {
+  if (TakeNullFrom(text)) return;
+  Put(text.GetLong(-1));
+}
 
 VLong::VLong() : VLong(0) {}
 VLong::VLong(int32_t value) : VLongRef(&value_, false), value_(value) {}
@@ -281,6 +313,16 @@ void VRealRef::AssignFrom(VValue& source, int32_t) {
 // Unordered counts as equal: neither comparison holds for a NaN.
 int32_t VRealRef::Compare(VValue& other, bool, int32_t) { return Order(Stored(), other.GetReal(-1)); }
 
+void VRealRef::GetText(VString& text, VValue* format, int32_t) {
+  text.SetReal(Stored(), -1);
+  ApplyNumberFormatValue(text, format);
+}
+
+void VRealRef::SetFromString(VString& text, int32_t) {
+  if (TakeNullFrom(text)) return;
+  Put(text.GetReal(-1));
+}
+
 VReal::VReal() : VReal(0.0) {}
 VReal::VReal(double value) : VRealRef(&value_, false), value_(value) {}
 
@@ -343,6 +385,16 @@ void VLongLongRef::AssignFrom(VValue& source, int32_t) {
 
 int32_t VLongLongRef::Compare(VValue& other, bool, int32_t) {
   return Order(Stored(), other.GetLongLong(-1));
+}
+
+void VLongLongRef::GetText(VString& text, VValue* format, int32_t) {
+  SetLongLongOf(text, Stored());
+  ApplyNumberFormatValue(text, format);
+}
+
+void VLongLongRef::SetFromString(VString& text, int32_t) {
+  if (TakeNullFrom(text)) return;
+  Put(text.GetLongLong(-1));
 }
 
 VLongLong::VLongLong() : VLongLong(0) {}

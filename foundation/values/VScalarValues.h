@@ -41,6 +41,11 @@ class VBooleanRef : public VScalarRef<uint8_t> {
   void SetReal(double value, int32_t index = -1) override;
   void AssignFromValue(VValue& source, int32_t index = -1) override;
   void AssignFrom(VValue& source, int32_t index = -1) override;
+  /// The string's text for true or false, then the format's text format.
+  void GetText(VString& text, VValue* format, int32_t index = -1) override;
+  /// Null flag from the text, then the text's GetBoolean: stored even for a
+  /// null text.
+  void SetFromString(VString& text, int32_t index = -1) override;
   /// The other's truth (0 or 1) against the byte: equal gives 0, otherwise
   /// a non-zero byte is the greater.
   int32_t Compare(VValue& other, bool exact, int32_t index = -1) override;
@@ -84,6 +89,11 @@ class VShortRef : public VScalarRef<int16_t> {
   void SetReal(double value, int32_t index = -1) override;
   void AssignFromValue(VValue& source, int32_t index = -1) override;
   void AssignFrom(VValue& source, int32_t index = -1) override;
+  /// The string's decimal text of the value, then the format's number
+  /// format.
+  void GetText(VString& text, VValue* format, int32_t index = -1) override;
+  /// Null flag from the text; when not null, the text's parsed number.
+  void SetFromString(VString& text, int32_t index = -1) override;
   int32_t Compare(VValue& other, bool exact, int32_t index = -1) override;
 };
 
@@ -125,6 +135,11 @@ class VLongRef : public VScalarRef<int32_t> {
   void SetReal(double value, int32_t index = -1) override;
   void AssignFromValue(VValue& source, int32_t index = -1) override;
   void AssignFrom(VValue& source, int32_t index = -1) override;
+  /// The string's decimal text of the value, then the format's number
+  /// format.
+  void GetText(VString& text, VValue* format, int32_t index = -1) override;
+  /// Null flag from the text; when not null, the text's parsed number.
+  void SetFromString(VString& text, int32_t index = -1) override;
   int32_t Compare(VValue& other, bool exact, int32_t index = -1) override;
 };
 
@@ -170,6 +185,11 @@ class VRealRef : public VScalarRef<double> {
   void SetReal(double value, int32_t index = -1) override;
   void AssignFromValue(VValue& source, int32_t index = -1) override;
   void AssignFrom(VValue& source, int32_t index = -1) override;
+  /// The string's decimal text of the value, then the format's number
+  /// format.
+  void GetText(VString& text, VValue* format, int32_t index = -1) override;
+  /// Null flag from the text; when not null, the text's parsed number.
+  void SetFromString(VString& text, int32_t index = -1) override;
   /// Against the other's real; unordered (a NaN on either side) is equal.
   int32_t Compare(VValue& other, bool exact, int32_t index = -1) override;
 };
@@ -212,6 +232,11 @@ class VLongLongRef : public VScalarRef<int64_t> {
   void SetReal(double value, int32_t index = -1) override;
   void AssignFromValue(VValue& source, int32_t index = -1) override;
   void AssignFrom(VValue& source, int32_t index = -1) override;
+  /// The string's decimal text of the value, then the format's number
+  /// format.
+  void GetText(VString& text, VValue* format, int32_t index = -1) override;
+  /// Null flag from the text; when not null, the text's parsed number.
+  void SetFromString(VString& text, int32_t index = -1) override;
   int32_t Compare(VValue& other, bool exact, int32_t index = -1) override;
 };
 

@@ -1,6 +1,8 @@
 #include <cstdint>
 
 #include "foundation/streams/VStream.h"
+#include "foundation/strings/VString.h"
+#include "foundation/strings/VStringFormatValue.h"
 #include "foundation/values/RealToInteger.h"
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VScalarSupportPrivate.h"
@@ -62,6 +64,17 @@ void VTimeRef::AssignFrom(VValue& source, int32_t) {
 
 int32_t VTimeRef::Compare(VValue& other, bool, int32_t) {
   return scalar::Order(Stored(), other.GetTime(-1));
+}
+
+void VTimeRef::GetText(VString& text, VValue* format, int32_t) {
+  text.SetTime(Stored(), -1);
+  ApplyTextFormatValue(text, format);
+}
+
+// Whole seconds of the text's real, as any real becomes a time.
+void VTimeRef::SetFromString(VString& text, int32_t) {
+  if (TakeNullFrom(text)) return;
+  Put(static_cast<int32_t>(TruncateRealToInteger(text.GetReal(-1))));
 }
 
 int32_t VTimeRef::GetHours() { return Stored() / kSecondsPerHour; }

@@ -563,8 +563,8 @@ TEST(VWideIntegerCompare, AgainstEveryKind) {
       {"real 1e20", "100000000000000000001", std::make_unique<VReal>(1e20), 1},
       {"time", "60", std::make_unique<VTime>(60), 0},
       {"12-byte -1", "5", std::make_unique<VWideInteger12>(int64_t{-1}), 1},
-      // Texts and dates do not convert into a wide integer: they count as 0.
-      {"text", "1", std::move(text), 1},
+      // A text converts by parsing itself; a date does not convert and counts as 0.
+      {"text", "1", std::move(text), -1},
       {"date", "-1", std::make_unique<VDate>(), -1},
       {"null", "0", std::make_unique<VNull>(), 0},
   };

@@ -1,0 +1,90 @@
+#pragma once
+
+// Fixtures of the tests of numbers, dates, times and values as text: the
+// environment with the locale a test sets, and the stand-in host answering
+// the call-back.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "foundation/strings/HostFormatters.h"
+#include "foundation/strings/VString.h"
+#include "host/VHostBridge.h"
+#include "platform/win32/Locale.h"
+#include "platform/win32/Time.h"
+#include "services/VEnvironment.h"
+#include "testing/host/StandInHost.h"
+
+namespace text_test {
+
+/// The string's characters as UTF-16.
+inline std::u16string Text(VString& string) {
+  std::u16string text;
+  for (int32_t position = 1; position <= string.GetLength(); ++position)
+    text.push_back(string.GetCharAt(position));
+  return text;
+}
+
+/// Sets UTF-16 text; the string's own set converts it.
+inline void Put(VString& string, std::u16string_view text) {
+  string.SetFromUniChars(text.data(), 0, static_cast<int32_t>(text.size()));
+}
+
+/// Makes gEnvironment from the locale settings it is given (United States
+/// English for the rest) and removes it afterwards.
+class LocaleTest : public ::testing::Test {
+ protected:
+  using Settings = std::map<w32::LCTYPE, std::string>;
+
+  void SetUp() override { StartEnvironment({}); }
+  void TearDown() override {
+    delete gEnvironment;
+    gEnvironment = nullptr;
+    w32::hooks::ResetLocales();
+    w32::hooks::ResetClock();
+  }
+
+  static void StartEnvironment(const Settings& settings) {
+    w32::hooks::ResetLocales();
+    for (const auto& [type, text] : settings) w32::hooks::SetLocaleInfo(type, text);
+    delete gEnvironment;
+    gEnvironment = new VEnvironment();
+  }
+
+  static void SetYear(uint16_t year) {
+    w32::SYSTEMTIME now;
+    now.wYear = year;
+    now.wMonth = 6;
+    now.wDay = 15;
+    w32::hooks::SetLocalTime(now);
+  }
+};
+
+/// LocaleTest with the stand-in host installed as the call-back. The
+/// formatting table is given up afterwards, so each test asks afresh.
+class HostTextTest : public LocaleTest {
+ protected:
+  void SetUp() override {
+    LocaleTest::SetUp();
+    VHostBridge::InstallCallBack(&standin::CallBack);
+  }
+  void TearDown() override {
+    ReleaseHostFormatters();
+    VHostBridge::InstallCallBack(nullptr);
+    LocaleTest::TearDown();
+  }
+
+  int32_t CallsOf(int32_t selector) const {
+    int32_t count = 0;
+    for (const standin::HostCall& call : host_.Calls())
+      if (call.selector == selector) ++count;
+    return count;
+  }
+
+  standin::StandInHost host_;
+};
+
+}  // namespace text_test
