@@ -1,6 +1,8 @@
 #include "foundation/values/NewValueOfKind.h"
 
+#include "foundation/arrays/VValueArray.h"
 #include "foundation/strings/VUniStr.h"
+#include "foundation/values/VWideInteger.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +29,11 @@ TEST(NewValueOfKind, MakesANewValueOfEveryKind) {
       {13, kNullKind, true}, {99, kNullKind, true}, {103, kNullKind, true}, {108, kNullKind, true},
       {109, kNullKind, true}, {110, kNullKind, true}, {1000, kNullKind, true}, {-1, kNullKind, true},
       {INT32_MIN, kNullKind, true},
-      // Classes not made yet: the null value stands in for them for now.
-      {4, kNullKind, true}, {100, kNullKind, true}, {101, kNullKind, true}, {102, kNullKind, true},
-      {104, kNullKind, true}, {105, kNullKind, true}, {106, kNullKind, true}, {107, kNullKind, true},
+      {4, kWideIntegerKind, false},
+      // The arrays, empty.
+      {100, kBooleanArrayKind, false}, {101, kShortArrayKind, false},
+      {102, kLongArrayKind, false}, {104, kRealArrayKind, false}, {105, kTimeArrayKind, false},
+      {106, kDateArrayKind, false}, {107, kTextArrayKind, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.kind);
@@ -63,6 +67,29 @@ TEST(NewValueOfKind, ScalarsStartEmpty) {
     other->SetLong(9);
     EXPECT_EQ(value->GetLongLong(), c.wantNumber);
   }
+}
+
+// The arrays start empty, with no current element, and are arrays.
+TEST(NewValueOfKind, ArraysStartEmpty) {
+  for (int32_t kind : {100, 101, 102, 104, 105, 106, 107}) {
+    SCOPED_TRACE(kind);
+    std::unique_ptr<VValue> value(NewValueOfKind(kind));
+    auto* array = dynamic_cast<VValueArray*>(value.get());
+    ASSERT_NE(array, nullptr);
+    EXPECT_TRUE(array->IsArray());
+    EXPECT_EQ(array->Count(), 0);
+    EXPECT_EQ(array->GetCurrent(), 0);
+    EXPECT_EQ(array->ElementKind(), ElementKindOfArrayKind(kind));
+  }
+}
+
+// The wide integer: 16 bytes holding 0.
+TEST(NewValueOfKind, WideIntegerHolds16BytesOfZero) {
+  std::unique_ptr<VValue> value(NewValueOfKind(kWideIntegerKind));
+  auto* wide = dynamic_cast<VWideInteger*>(value.get());
+  ASSERT_NE(wide, nullptr);
+  EXPECT_EQ(wide->GetFlatSize(), 16);
+  EXPECT_EQ(wide->GetLongLong(), 0);
 }
 
 // The general-purpose string: UTF-16, empty, room for 255 characters.
