@@ -187,8 +187,9 @@ std::string ResourceName(VResourceFile& set, uint32_t type, int16_t id) {
 
 /// A count byte and the text.
 Bytes Pascal(const std::string& text) {
-  Bytes bytes{static_cast<uint8_t>(text.size())};
-  bytes.insert(bytes.end(), text.begin(), text.end());
+  Bytes bytes(text.size() + 1);
+  bytes[0] = static_cast<uint8_t>(text.size());
+  std::copy(text.begin(), text.end(), bytes.begin() + 1);
   return bytes;
 }
 

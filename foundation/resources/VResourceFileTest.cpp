@@ -49,7 +49,11 @@ class VResourceFileTest : public ::testing::Test {
     file_ = std::make_unique<SpyFile>(name, true);
     ASSERT_TRUE(file_->IsOpen());
     std::vector<std::string> fifty;
-    for (int32_t i = 1; i <= 50; ++i) fifty.push_back("s" + std::to_string(i));
+    for (int32_t i = 1; i <= 50; ++i) {
+      std::string item(1, 's');
+      item += std::to_string(i);
+      fifty.push_back(item);
+    }
     Add(kStringListResource, 12260, NativeStrList(fifty));
     Add(kStringResource, 12260, Pascal("single"));
     Add(kStringResource, 300, Pascal("three hundred"), "Title");

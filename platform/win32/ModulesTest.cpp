@@ -130,7 +130,11 @@ Bytes Data(HMODULE module, HRSRC locator) {
 }
 
 std::string Describe(const ResourceKey& key) {
-  if (const auto* id = std::get_if<uint16_t>(&key)) return "#" + std::to_string(*id);
+  if (const auto* id = std::get_if<uint16_t>(&key)) {
+    std::string text(1, '#');
+    text += std::to_string(*id);
+    return text;
+  }
   return std::get<std::string>(key);
 }
 
