@@ -1,6 +1,7 @@
 #include "foundation/arrays/VDateArray.h"
 
 #include "foundation/strings/VString.h"
+#include "foundation/strings/VStringFormatValue.h"
 
 namespace {
 
@@ -16,8 +17,9 @@ VDateRecord& VDateArray::GetDate(VDateRecord& date, int32_t index) {
   return date;
 }
 
-void VDateArray::GetText(VString& text, VValue*, int32_t index) {
+void VDateArray::GetText(VString& text, VValue* format, int32_t index) {
   text.SetDate(Element(index), -1);
+  ApplyTextFormatValue(text, format);
 }
 
 void VDateArray::ConvertTo(VValue& destination, int32_t) { destination.AssignFrom(*this, -1); }

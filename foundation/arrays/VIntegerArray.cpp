@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/strings/VString.h"
+#include "foundation/strings/VStringFormatValue.h"
 #include "foundation/values/RealToInteger.h"
 
 VValue* VIntegerArray::Clone() { return new VIntegerArray(*this); }
@@ -13,8 +14,9 @@ int32_t VIntegerArray::GetLong(int32_t index) { return Element(index); }
 int32_t VIntegerArray::GetTime(int32_t index) { return Element(index); }
 double VIntegerArray::GetReal(int32_t index) { return Element(index); }
 
-void VIntegerArray::GetText(VString& text, VValue*, int32_t index) {
+void VIntegerArray::GetText(VString& text, VValue* format, int32_t index) {
   text.SetShort(Element(index), -1);
+  ApplyNumberFormatValue(text, format);
 }
 
 void VIntegerArray::ConvertTo(VValue& destination, int32_t index) {

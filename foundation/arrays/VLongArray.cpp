@@ -1,6 +1,7 @@
 #include "foundation/arrays/VLongArray.h"
 
 #include "foundation/strings/VString.h"
+#include "foundation/strings/VStringFormatValue.h"
 #include "foundation/values/RealToInteger.h"
 
 VValue* VLongArray::Clone() { return new VLongArray(*this); }
@@ -11,8 +12,9 @@ int32_t VLongArray::GetLong(int32_t index) { return Element(index); }
 int32_t VLongArray::GetTime(int32_t index) { return Element(index); }
 double VLongArray::GetReal(int32_t index) { return Element(index); }
 
-void VLongArray::GetText(VString& text, VValue*, int32_t index) {
+void VLongArray::GetText(VString& text, VValue* format, int32_t index) {
   text.SetLong(Element(index), -1);
+  ApplyNumberFormatValue(text, format);
 }
 
 void VLongArray::ConvertTo(VValue& destination, int32_t index) {

@@ -1,6 +1,7 @@
 #include "foundation/arrays/VRealArray.h"
 
 #include "foundation/strings/VString.h"
+#include "foundation/strings/VStringFormatValue.h"
 #include "foundation/values/RealToInteger.h"
 
 VValue* VRealArray::Clone() { return new VRealArray(*this); }
@@ -21,8 +22,9 @@ int32_t VRealArray::GetLong(int32_t index) {
 int32_t VRealArray::GetTime(int32_t index) { return GetLong(index); }
 double VRealArray::GetReal(int32_t index) { return Element(index); }
 
-void VRealArray::GetText(VString& text, VValue*, int32_t index) {
+void VRealArray::GetText(VString& text, VValue* format, int32_t index) {
   text.SetReal(Element(index), -1);
+  ApplyNumberFormatValue(text, format);
 }
 
 void VRealArray::ConvertTo(VValue& destination, int32_t index) {

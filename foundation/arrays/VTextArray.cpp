@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "foundation/resources/VResourceFile.h"
 #include "foundation/streams/VStream.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VString.h"
+#include "foundation/strings/VStringFormatValue.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/text/VTextEncoding.h"
 
@@ -103,13 +105,14 @@ VDateRecord& VTextArray::GetDate(VDateRecord& date, int32_t index) {
   return element->GetDate(date, -1);
 }
 
-void VTextArray::GetText(VString& text, VValue*, int32_t index) {
+void VTextArray::GetText(VString& text, VValue* format, int32_t index) {
   VString* element = ElementAt(index);
   if (!element) {
     text.Clear();
     return;
   }
   text.Assign(*element);
+  ApplyTextFormatValue(text, format);
 }
 
 void VTextArray::ConvertTo(VValue& destination, int32_t index) {
@@ -256,6 +259,20 @@ int32_t VTextArray::BinarySearch(VString& text) {
     }
   }
   return -1;
+}
+
+// --- String lists ------------------------------------------------------------
+
+void VTextArray::LoadStringList(VResourceFile& container, int16_t listId) {
+  container.GetStringList(listId, *this);
+}
+
+void VTextArray::AppendStringList(VResourceFile& container, int16_t listId) {
+  container.AppendStringList(listId, *this);
+}
+
+int16_t VTextArray::SaveAsStringList(VResourceFile& container, int16_t listId, VString* name) {
+  return container.WriteStringList(*this, listId, name, kStringListResource);
 }
 
 // --- Stream ------------------------------------------------------------------

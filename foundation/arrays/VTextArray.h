@@ -4,6 +4,7 @@
 
 #include "foundation/arrays/VObjectArray.h"
 
+class VResourceFile;
 class VString;
 
 /// An array of texts (kind 107): each element is a string of any character
@@ -86,6 +87,18 @@ class VTextArray : public VObjectArray {
   /// Some element equal to the text, case-blind, in an ascending array; -1
   /// when none.
   int32_t BinarySearch(VString& text);
+
+  // --- String lists (STR# resources) -------------------------------------
+  /// Empties the array, then fills it with the list's strings.
+  void LoadStringList(VResourceFile& container, int16_t listId);
+  /// Appends the list's strings after the elements.
+  void AppendStringList(VResourceFile& container, int16_t listId);
+  /// Stores the elements as STR# listId of the container, replacing the one
+  /// there: at most 32767 of them, each a Mac text of at most 255
+  /// characters, an empty element as an empty text. When memory runs out
+  /// the elements gathered so far are stored; when not even an empty list
+  /// can be had, nothing changes. The id stored under, -1 on failure.
+  int16_t SaveAsStringList(VResourceFile& container, int16_t listId, VString* name);
 
  protected:
   int64_t MinimumStreamBytes(int32_t count) override;

@@ -1,6 +1,7 @@
 #include "foundation/arrays/VTimeArray.h"
 
 #include "foundation/strings/VString.h"
+#include "foundation/strings/VStringFormatValue.h"
 #include "foundation/values/RealToInteger.h"
 
 VValue* VTimeArray::Clone() { return new VTimeArray(*this); }
@@ -11,8 +12,9 @@ int32_t VTimeArray::GetLong(int32_t index) { return Element(index); }
 int32_t VTimeArray::GetTime(int32_t index) { return Element(index); }
 double VTimeArray::GetReal(int32_t index) { return Element(index); }
 
-void VTimeArray::GetText(VString& text, VValue*, int32_t index) {
+void VTimeArray::GetText(VString& text, VValue* format, int32_t index) {
   text.SetTime(Element(index), -1);
+  ApplyTextFormatValue(text, format);
 }
 
 void VTimeArray::ConvertTo(VValue& destination, int32_t index) {

@@ -2,8 +2,12 @@
 
 #include <cstring>
 
+#include "foundation/arrays/VIntegerArray.h"
+#include "foundation/arrays/VLongArray.h"
+#include "foundation/arrays/VTextArray.h"
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/resources/SwapRsrcProc.h"
+#include "foundation/strings/VMacStr.h"
 #include "foundation/strings/VWinStr.h"
 #include "platform/tbport/Memory.h"
 #include "platform/tbport/Resources.h"
@@ -42,6 +46,14 @@ ToolboxHandle ToPorting(ResHandle resource) {
 ResHandle FromPorting(ToolboxHandle handle) { return static_cast<ResHandle>(handle); }
 
 bool NoError() { return tbport::ResError() == tbport::noErr; }
+
+/// The array when it holds count elements; otherwise it is deleted.
+template <class Array>
+Array* IfCounted(Array* array, int32_t count) {
+  if (array->Count() == count) return array;
+  delete array;
+  return nullptr;
+}
 
 /// Lookups that need only the identity of a resource leave its data on disk.
 class LoadingOff {
@@ -294,6 +306,61 @@ int16_t VMacResourceFile::IdFromCName(uint32_t type, const char* name) {
 int16_t VMacResourceFile::IdFromName(uint32_t type, VString& name) {
   if (!IsOpen()) return kNoResourceId;
   return IdFromPascalName(type, MacName(&name));
+}
+
+VLongArray* VMacResourceFile::GetResourceTypes() {
+  if (!IsOpen()) return nullptr;
+  CurrentFile current(fileNumber_);
+  const int16_t count = IsThisFileOnly() ? tbport::Count1Types() : tbport::CountTypes();
+  auto* types = IfCounted(new VLongArray(count), count);
+  if (!types) return nullptr;
+  for (int16_t i = count; i >= 1; --i) {
+    const uint32_t type = IsThisFileOnly() ? tbport::Get1IndType(i) : tbport::GetIndType(i);
+    types->SetLong(static_cast<int32_t>(type), i);
+  }
+  return types;
+}
+
+ToolboxHandle VMacResourceFile::FindByIndex(uint32_t type, int16_t index) {
+  LoadingOff loadingOff;
+  return IsThisFileOnly() ? tbport::Get1IndResource(type, index)
+                          : tbport::GetIndResource(type, index);
+}
+
+VTextArray* VMacResourceFile::GetResourceNames(uint32_t type) {
+  if (!IsOpen()) return nullptr;
+  CurrentFile current(fileNumber_);
+  const int16_t count = IsThisFileOnly() ? tbport::Count1Resources(type)
+                                         : tbport::CountResources(type);
+  auto* names = IfCounted(new VTextArray(count), count);
+  if (!names) return nullptr;
+  for (int16_t i = 1; i <= count; ++i) {
+    const ToolboxHandle resource = FindByIndex(type, i);
+    if (resource == 0) continue;
+    Pascal text;
+    tbport::GetResInfo(resource, nullptr, nullptr, text.bytes);
+    auto* name = new VMacStr255();
+    name->SetFromChars8(text.bytes, 1, text.bytes[0], kMacCharset);
+    names->SetOwnedAt(name, i);
+  }
+  return names;
+}
+
+VIntegerArray* VMacResourceFile::GetResourceIds(uint32_t type) {
+  if (!IsOpen()) return nullptr;
+  CurrentFile current(fileNumber_);
+  const int16_t count = IsThisFileOnly() ? tbport::Count1Resources(type)
+                                         : tbport::CountResources(type);
+  auto* ids = IfCounted(new VIntegerArray(count), count);
+  if (!ids) return nullptr;
+  for (int16_t i = 1; i <= count; ++i) {
+    const ToolboxHandle resource = FindByIndex(type, i);
+    if (resource == 0) continue;
+    int16_t id = kNoResourceId;
+    tbport::GetResInfo(resource, &id, nullptr, nullptr);
+    ids->SetShort(id, i);
+  }
+  return ids;
 }
 
 int16_t VMacResourceFile::UniqueId(uint32_t type) {

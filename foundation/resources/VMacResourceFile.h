@@ -43,7 +43,14 @@ class VMacResourceFile : public VResourceFile {
   int16_t IdFromPascalName(uint32_t type, const uint8_t* name) override;
   int16_t IdFromCName(uint32_t type, const char* name) override;
   int16_t IdFromName(uint32_t type, VString& name) override;
+  /// The types of this file, or of every open file, by the flag; none
+  /// without a file.
+  VLongArray* GetResourceTypes() override;
   int16_t UniqueId(uint32_t type) override;
+  /// By index, each a new Mac string of capacity 255; none without a file.
+  VTextArray* GetResourceNames(uint32_t type) override;
+  /// By index; none without a file.
+  VIntegerArray* GetResourceIds(uint32_t type) override;
   void ReleaseResource(uint32_t type, int16_t id) override;
   void ReleaseResourceHandle(ResHandle resource) override;
   /// 401 without a file, else the porting layer's result.
@@ -85,6 +92,8 @@ class VMacResourceFile : public VResourceFile {
   /// that a failure leaves it as it was.
   bool Replace(ToolboxHandle existing, VString* name, const void* data, int32_t length);
   bool Remove(ToolboxHandle resource);
+  /// The type's resource at the index, without its data.
+  ToolboxHandle FindByIndex(uint32_t type, int16_t index);
 
   int16_t fileNumber_ = kNoFile;
   VPairStack useStack_;

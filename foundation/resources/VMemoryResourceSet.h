@@ -96,13 +96,13 @@ class VMemoryResourceSet : public VResourceFile {
 
   /// The types present, ascending as unsigned numbers; none when the set is
   /// empty or not open. The caller owns the array.
-  VLongArray* GetResourceTypes();
+  VLongArray* GetResourceTypes() override;
   /// The type's names by ascending id, each a new Mac string of capacity 63;
   /// none when the type is absent. The caller owns the array.
-  VTextArray* GetResourceNames(uint32_t type);
+  VTextArray* GetResourceNames(uint32_t type) override;
   /// The type's ids, ascending; none when the type is absent. The caller
   /// owns the array.
-  VIntegerArray* GetResourceIds(uint32_t type);
+  VIntegerArray* GetResourceIds(uint32_t type) override;
 
   bool IsReadOnly() const { return readOnly_; }
 

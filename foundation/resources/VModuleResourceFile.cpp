@@ -3,8 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/arrays/VIntegerArray.h"
+#include "foundation/arrays/VLongArray.h"
+#include "foundation/arrays/VTextArray.h"
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/strings/VMacStr.h"
+#include "foundation/strings/VWinStr.h"
 #include "services/VFileSystemItem.h"
 
 namespace {
@@ -133,6 +137,44 @@ ResHandle VModuleResourceFile::GetIndexedResource(uint32_t type, int16_t index, 
       w32::FindResourceA(module_, names[static_cast<size_t>(index - 1)], std::string(typeName));
   return locator == 0 ? kNoResHandle : NewRecord(locator);
 }
+
+VLongArray* VModuleResourceFile::GetResourceTypes() {
+  if (module_ == 0) return nullptr;
+  auto* types = new VLongArray();
+  const w32::BOOL listed = w32::EnumResourceTypesA(
+      module_,
+      [](w32::HMODULE, const w32::ResourceKey& type, w32::LONG_PTR param) -> w32::BOOL {
+        reinterpret_cast<VLongArray*>(param)->AppendLong(
+            static_cast<int32_t>(TypeFromKey(type)), false);
+        return 1;
+      },
+      reinterpret_cast<w32::LONG_PTR>(types));
+  if (listed) return types;
+  delete types;
+  return nullptr;
+}
+
+VTextArray* VModuleResourceFile::GetResourceNames(uint32_t type) {
+  if (module_ == 0) return nullptr;
+  char typeName[6];
+  TypeName(type, typeName);
+  auto* names = new VTextArray();
+  const w32::BOOL listed = w32::EnumResourceNamesA(
+      module_, std::string(typeName),
+      [](w32::HMODULE, const w32::ResourceKey&, const w32::ResourceKey& key,
+         w32::LONG_PTR param) -> w32::BOOL {
+        auto* name = new VWinStr255();
+        NameFromKey(key, *name);
+        reinterpret_cast<VTextArray*>(param)->AppendOwned(name, false);
+        return 1;
+      },
+      reinterpret_cast<w32::LONG_PTR>(names));
+  if (listed) return names;
+  delete names;
+  return nullptr;
+}
+
+VIntegerArray* VModuleResourceFile::GetResourceIds(uint32_t) { return nullptr; }
 
 int16_t VModuleResourceFile::CountResources(uint32_t type) {
   return static_cast<int16_t>(NamesOf(module_, type).size());

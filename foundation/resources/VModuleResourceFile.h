@@ -61,7 +61,14 @@ class VModuleResourceFile : public VResourceFile {
   int16_t IdFromPascalName(uint32_t type, const uint8_t* name) override;
   int16_t IdFromCName(uint32_t type, const char* name) override;
   int16_t IdFromName(uint32_t type, VString& name) override;
+  /// The module's types in its order; none when it lists none.
+  VLongArray* GetResourceTypes() override;
   int16_t UniqueId(uint32_t type) override;
+  /// The type's names in the module's order, each a new Windows string of
+  /// capacity 255; none when the module has no such type.
+  VTextArray* GetResourceNames(uint32_t type) override;
+  /// None: a module's resources have names, not ids.
+  VIntegerArray* GetResourceIds(uint32_t type) override;
   void ReleaseResource(uint32_t type, int16_t id) override;
   /// Deletes the record.
   void ReleaseResourceHandle(ResHandle resource) override;

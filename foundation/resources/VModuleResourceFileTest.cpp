@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/arrays/VIntegerArray.h"
+#include "foundation/arrays/VLongArray.h"
+#include "foundation/arrays/VTextArray.h"
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/resources/ResourceTestSupportPrivate.h"
 #include "foundation/strings/VUniStr.h"
@@ -257,6 +261,49 @@ TEST_F(VModuleResourceFileTest, MissingModuleLeavesTheContainerClosed) {
   EXPECT_EQ(file.GetIndexedResource(kMenuType, 1, nullptr), kNoResHandle);
   EXPECT_EQ(file.CountResources(kMenuType), 0);
   EXPECT_EQ(w32::hooks::LoadedModuleCount(), modules_);
+}
+
+}  // namespace
+
+namespace {
+
+using VResourceListsModuleTest = VModuleResourceFileTest;
+
+// Types and names come in the module's order: names by their upper-case
+// text, then integer ids from the lowest. A module has no ids to list.
+TEST_F(VResourceListsModuleTest, ListsTypesAndNamesButNoIds) {
+  VUniStr255 path = Text(path_);
+  VModuleResourceFile file(path);
+  ASSERT_TRUE(file.IsOpen());
+  VResourceFile& container = file;
+
+  std::unique_ptr<VLongArray> types(container.GetResourceTypes());
+  ASSERT_NE(types, nullptr);
+  ASSERT_EQ(types->Count(), 3);
+  EXPECT_EQ(static_cast<uint32_t>(types->GetLong(1)), 0x54455854u);  // TEXT
+  EXPECT_EQ(static_cast<uint32_t>(types->GetLong(2)), kMenuType);
+  EXPECT_EQ(static_cast<uint32_t>(types->GetLong(3)), kDigitType);
+
+  std::unique_ptr<VTextArray> names(container.GetResourceNames(kMenuType));
+  ASSERT_NE(names, nullptr);
+  ASSERT_EQ(names->Count(), 2);
+  EXPECT_EQ(Uni(*names->ElementAt(1)), u"MAIN");
+  EXPECT_EQ(Uni(*names->ElementAt(2)), u"#128");
+  EXPECT_TRUE(names->ElementAt(1)->IsWindowsCharset());
+
+  std::unique_ptr<VTextArray> digitNames(container.GetResourceNames(kDigitType));
+  ASSERT_NE(digitNames, nullptr);
+  EXPECT_EQ(digitNames->Count(), 1);
+  EXPECT_EQ(container.GetResourceNames(0x4E4F4E45), nullptr);  // NONE: no such type
+  EXPECT_EQ(container.GetResourceIds(kMenuType), nullptr);
+}
+
+TEST_F(VResourceListsModuleTest, NoModuleListsNothing) {
+  VUniStr255 path = Text(folder_ / "Missing.mod");
+  VModuleResourceFile file(path);
+  ASSERT_FALSE(file.IsOpen());
+  EXPECT_EQ(file.GetResourceTypes(), nullptr);
+  EXPECT_EQ(file.GetResourceNames(kMenuType), nullptr);
 }
 
 }  // namespace

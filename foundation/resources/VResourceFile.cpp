@@ -4,13 +4,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/arrays/VTextArray.h"
 #include "foundation/memory/VMemoryManager.h"
+#include "foundation/strings/VMacStr.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/text/VTextEncoding.h"
 
 namespace {
 
 constexpr int32_t kCountSize = 2;
+constexpr int32_t kLongestListItem = 255;
+// The count of a list is a 16-bit signed number.
+constexpr int32_t kMostListItems = INT16_MAX;
 constexpr uint8_t kReferenceMark = ':';
 constexpr uint8_t kIndexSeparator = ',';
 
@@ -37,6 +42,103 @@ int16_t ReadInt16(int32_t count, CharAt charAt) {
 int16_t ReadInt16(const uint8_t* chars, int32_t count) {
   return ReadInt16(count, [chars](int32_t i) { return static_cast<char16_t>(chars[i]); });
 }
+
+/// The strings of a STR# image one after the other. Every step is bounded by
+/// the data: a count larger than the strings that follow it must not lead
+/// past the end, and a string cut by the end gives what is there.
+class ListReader {
+ public:
+  ListReader(const uint8_t* data, int32_t size) : data_(data), size_(data ? size : 0) {
+    if (size_ >= kCountSize) std::memcpy(&count_, data_, kCountSize);
+  }
+
+  /// The next string; false when the count or the data is used up.
+  bool Next(const uint8_t** chars, int32_t* length) {
+    if (read_ >= count_ || at_ >= size_) return false;
+    *chars = data_ + at_ + 1;
+    *length = std::min<int32_t>(data_[at_], size_ - at_ - 1);
+    at_ += 1 + data_[at_];
+    ++read_;
+    return true;
+  }
+
+ private:
+  const uint8_t* data_;
+  int32_t size_;
+  int16_t count_ = 0;
+  int16_t read_ = 0;
+  int32_t at_ = kCountSize;
+};
+
+/// The image of a string list: the count, then each element as a
+/// count-byte Mac text, an empty element as an empty text. It grows an
+/// element at a time; when it cannot grow it keeps the elements gathered
+/// so far. 0 when not even the count could be had.
+VMemoryHandle NewListImage(VTextArray& array) {
+  const VMemoryHandle image = gMemoryManager->NewHandleClear(kCountSize, 0);
+  if (image == 0) return 0;
+  VMacStr255 converted;
+  int16_t count = 0;
+  uint32_t size = kCountSize;
+  const int32_t elements = std::min<int32_t>(array.Count(), kMostListItems);
+  for (int32_t i = 1; i <= elements; ++i) {
+    uint8_t item[kLongestListItem + 1] = {0};
+    if (VString* element = array.ElementAt(i)) {
+      VString* mac = element;
+      if (!element->IsMacCharset()) {
+        converted.Assign(*element);
+        mac = &converted;
+      }
+      mac->GetPascal8(item, kLongestListItem, kMacCharset);
+    }
+    const uint32_t grown = size + 1 + item[0];
+    if (!gMemoryManager->SetHandleSize(image, grown)) break;
+    auto* data = static_cast<uint8_t*>(gMemoryManager->LockHandle(image));
+    if (!data) {
+      gMemoryManager->SetHandleSize(image, size);
+      break;
+    }
+    ++count;
+    std::memcpy(data, &count, kCountSize);
+    std::memcpy(data + size, item, 1 + item[0]);
+    gMemoryManager->UnlockHandle(image);
+    size = grown;
+  }
+  return image;
+}
+
+/// Appends the strings of a STR# image as new Mac strings of capacity 255;
+/// nothing when the array cannot grow.
+void AppendListStrings(const uint8_t* data, int32_t size, VTextArray& array) {
+  const uint8_t* chars = nullptr;
+  int32_t length = 0;
+  int32_t present = 0;
+  for (ListReader reader(data, size); reader.Next(&chars, &length);) ++present;
+  const int32_t first = array.Count() + 1;
+  array.SetCount(first - 1 + present, false);
+  if (array.Count() != first - 1 + present) return;
+  ListReader reader(data, size);
+  for (int32_t position = first; reader.Next(&chars, &length); ++position) {
+    auto* text = new VMacStr255();
+    text->SetFromChars8(chars, 0, length, kMacCharset);
+    array.SetOwnedAt(text, position);
+  }
+}
+
+/// Confines a container's lookups to itself for a while.
+class ThisFileOnly {
+ public:
+  explicit ThisFileOnly(VResourceFile& file) : file_(file), saved_(file.IsThisFileOnly()) {
+    file_.SetThisFileOnly(true);
+  }
+  ThisFileOnly(const ThisFileOnly&) = delete;
+  ThisFileOnly& operator=(const ThisFileOnly&) = delete;
+  ~ThisFileOnly() { file_.SetThisFileOnly(saved_); }
+
+ private:
+  VResourceFile& file_;
+  bool saved_;
+};
 
 }  // namespace
 
@@ -80,17 +182,12 @@ void VResourceFile::GetIndexedString(VString& out, int16_t listId, int16_t index
 void VResourceFile::ReadListString(VString& out, ResHandle list, int16_t index) {
   const auto* data = static_cast<const uint8_t*>(LockData(list));
   if (!data) return;
-  // Every step is bounded by the data: a count larger than the strings that
-  // follow it must not lead past the end.
-  const int32_t size = GetDataSize(list);
-  int16_t count = 0;
-  if (size >= kCountSize) std::memcpy(&count, data, kCountSize);
-  int32_t at = kCountSize;
-  for (int16_t i = 1; i < index && at < size; ++i) at += 1 + data[at];
-  if (index <= count && at < size) {
-    const int32_t length = std::min<int32_t>(data[at], size - at - 1);
-    out.SetFromChars8(data, at + 1, length, kMacCharset);
-  }
+  ListReader reader(data, GetDataSize(list));
+  const uint8_t* chars = nullptr;
+  int32_t length = 0;
+  bool found = true;
+  for (int32_t i = 1; i <= index && found; ++i) found = reader.Next(&chars, &length);
+  if (found) out.SetFromChars8(chars, 0, length, kMacCharset);
   UnlockData(list);
 }
 
@@ -132,6 +229,100 @@ void VResourceFile::ResolveStringReference(VString& out, const uint8_t* text) {
   const int16_t index =
       comma == end ? 0 : ReadInt16(comma + 1, static_cast<int32_t>(end - comma - 1));
   GetIndexedString(out, listId, index);
+}
+
+// --- String lists ------------------------------------------------------------
+
+void VResourceFile::GetStringList(int16_t listId, VTextArray& array) {
+  array.SetCount(0, false);
+  AppendStringList(listId, array);
+}
+
+void VResourceFile::AppendStringList(int16_t listId, VTextArray& array) {
+  // Whichever list is cached, the cache goes: the list read here is given
+  // up at the end, and it may be the cached one.
+  ReleaseCachedList();
+  const ResHandle list = GetResource(kStringListResource, listId, nullptr);
+  if (list == kNoResHandle) return;
+  if (const auto* data = static_cast<const uint8_t*>(LockData(list))) {
+    AppendListStrings(data, GetDataSize(list), array);
+    UnlockData(list);
+  }
+  ReleaseResourceHandle(list);
+}
+
+VTextArray* VResourceFile::NewStringList(int16_t listId) {
+  auto* array = new VTextArray();
+  AppendStringList(listId, *array);
+  if (array->Count() > 0) return array;
+  delete array;
+  return nullptr;
+}
+
+void VResourceFile::GetStringListByName(VString& listName, VTextArray& array) {
+  const int16_t id = IdFromName(kStringListResource, listName);
+  if (id == kNoResourceId) {
+    array.SetCount(0, false);
+    return;
+  }
+  GetStringList(id, array);
+}
+
+VTextArray* VResourceFile::NewStringListByName(VString& listName) {
+  const int16_t id = IdFromName(kStringListResource, listName);
+  return id == kNoResourceId ? nullptr : NewStringList(id);
+}
+
+int16_t VResourceFile::WriteStringList(VTextArray& array, int16_t id, VString* name,
+                                       uint32_t type) {
+  if (!IsOpen()) return kNoResourceId;
+  // The whole image first: nothing is touched until there is something to
+  // put in the old list's place.
+  const VMemoryHandle image = NewListImage(array);
+  if (image == 0) return kNoResourceId;
+  ResourcesChanging(type);
+  const auto size = static_cast<int32_t>(gMemoryManager->GetHandleSize(image));
+  int16_t stored = kNoResourceId;
+  if (const void* data = gMemoryManager->LockHandle(image)) {
+    stored = StoreReplacing(type, id, name, data, size);
+    gMemoryManager->UnlockHandle(image);
+  }
+  gMemoryManager->DisposeHandle(image);
+  return stored;
+}
+
+int16_t VResourceFile::StoreReplacing(uint32_t type, int16_t id, VString* name, const void* data,
+                                      int32_t length) {
+  if (id != kNoResourceId) {
+    // Only a resource of this container is replaced, never one of another
+    // open file that a wider lookup would find.
+    ThisFileOnly confined(*this);
+    if (HasResource(type, id))
+      return ReplaceInPlace(type, id, name, data, length) ? id : kNoResourceId;
+  }
+  return AddResource(type, id, name, data, length);
+}
+
+bool VResourceFile::ReplaceInPlace(uint32_t type, int16_t id, VString* name, const void* data,
+                                   int32_t length) {
+  const ResHandle existing = GetResource(type, id, nullptr);
+  if (existing == kNoResHandle) return false;
+  bool replaced = SetDataSize(existing, length);
+  if (replaced) {
+    void* bytes = LockData(existing);
+    replaced = bytes != nullptr;
+    if (bytes) {
+      if (length > 0) std::memcpy(bytes, data, static_cast<size_t>(length));
+      UnlockData(existing);
+    }
+  }
+  if (replaced) {
+    VUniStr255 noName;
+    SetResourceInfo(type, id, name ? *name : noName);
+    WriteResource(existing);
+  }
+  ReleaseResourceHandle(existing);
+  return replaced;
 }
 
 // --- Shared by the implementations -------------------------------------------

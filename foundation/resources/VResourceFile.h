@@ -6,6 +6,10 @@
 #include "foundation/memory/VStreamable.h"
 #include "foundation/strings/VString.h"
 
+class VIntegerArray;
+class VLongArray;
+class VTextArray;
+
 /// One resource as a container hands it out: a porting-layer handle number,
 /// a memory-manager handle or a module resource record, by container. Callers
 /// treat it as opaque and reach the data through the container.
@@ -68,8 +72,15 @@ class VResourceFile : public VStreamable {
   virtual int16_t IdFromPascalName(uint32_t type, const uint8_t* name) = 0;
   virtual int16_t IdFromCName(uint32_t type, const char* name) = 0;
   virtual int16_t IdFromName(uint32_t type, VString& name) = 0;
+  /// The types present; the caller owns the array. None when the container
+  /// cannot list them.
+  virtual VLongArray* GetResourceTypes() = 0;
   /// An id not used yet for the type.
   virtual int16_t UniqueId(uint32_t type) = 0;
+  /// The names of the type's resources; the caller owns the array.
+  virtual VTextArray* GetResourceNames(uint32_t type) = 0;
+  /// The ids of the type's resources; the caller owns the array.
+  virtual VIntegerArray* GetResourceIds(uint32_t type) = 0;
   /// Gives up the loaded data of the resource.
   virtual void ReleaseResource(uint32_t type, int16_t id) = 0;
   /// Gives up the loaded data; data marked changed is kept.
@@ -117,6 +128,32 @@ class VResourceFile : public VStreamable {
   /// copied, read in the container's character set.
   void ResolveStringReference(VString& out, const uint8_t* text);
 
+  // String lists: STR# listId as an array of Mac strings of capacity 255.
+  // A list whose count claims more strings than its data holds gives the
+  // strings that are there.
+
+  /// Empties the array, then appends the list's strings.
+  void GetStringList(int16_t listId, VTextArray& array);
+  /// Appends the list's strings after the array's elements; nothing when the
+  /// list is missing. Drops the cached list.
+  void AppendStringList(int16_t listId, VTextArray& array);
+  /// A new array with the list's strings; none when the list is missing or
+  /// holds no strings. The caller owns the array.
+  VTextArray* NewStringList(int16_t listId);
+  /// GetStringList with the id of the STR# of that name; an unknown name
+  /// empties the array.
+  void GetStringListByName(VString& listName, VTextArray& array);
+  /// NewStringList with the id of the STR# of that name; none for an
+  /// unknown name.
+  VTextArray* NewStringListByName(VString& listName);
+  /// Stores the array's elements as a list resource of the type: a 16-bit
+  /// count, then each element as a count-byte Mac text (an empty element as
+  /// an empty text), at most 32767 of them. When memory runs out while the
+  /// list is built, the elements gathered so far are stored. A resource of
+  /// the type and id in this container is replaced in place, so a failure
+  /// leaves it as it was. The id stored under, -1 when nothing was stored.
+  int16_t WriteStringList(VTextArray& array, int16_t id, VString* name, uint32_t type);
+
   bool IsThisFileOnly() const { return thisFileOnly_; }
   /// With the flag a Mac-format file looks in itself alone, not in every
   /// open resource file.
@@ -144,6 +181,13 @@ class VResourceFile : public VStreamable {
 
  private:
   void ReadListString(VString& out, ResHandle list, int16_t index);
+  /// AddResource, except that a resource of the type and id in this
+  /// container is replaced in place.
+  int16_t StoreReplacing(uint32_t type, int16_t id, VString* name, const void* data,
+                         int32_t length);
+  /// Replaces the data and name of the resource in this container; false,
+  /// the resource untouched, when its data cannot take the new length.
+  bool ReplaceInPlace(uint32_t type, int16_t id, VString* name, const void* data, int32_t length);
   void ReadStrResource(VString& out, int16_t id);
 
   ResHandle cachedList_ = kNoResHandle;

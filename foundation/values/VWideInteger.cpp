@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "foundation/strings/VString.h"
+#include "foundation/strings/VStringFormatValue.h"
 
 namespace {
 
@@ -124,10 +125,11 @@ void VWideInteger::ConvertTo(VValue& destination, int32_t index) {
 
 // A format value would reformat the text through the string's number
 // formatting, which the strings do not offer yet; the plain text stands.
-void VWideInteger::GetText(VString& text, VValue*, int32_t) {
+void VWideInteger::GetText(VString& text, VValue* format, int32_t) {
   char digits[kTextRoom];
   const int32_t count = FormatDecimal(digits);
   text.SetFromChars8(reinterpret_cast<const uint8_t*>(digits), 0, count, kWindowsCharset);
+  ApplyNumberFormatValue(text, format);
 }
 
 void VWideInteger::SetBoolean(bool value, int32_t) { SetLong(value ? 1 : 0); }
