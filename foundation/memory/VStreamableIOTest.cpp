@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/memory/HandleTestSupportPrivate.h"
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/streams/VStream.h"
 #include "platform/win32/GlobalMemory.h"
@@ -57,28 +58,8 @@ const Bytes kBigEndianImage = {0x00, 0x07, 0x00, 0x01, 0xE2, 0x40,
 const Bytes kLittleEndianImage = {0x07, 0x00, 0x40, 0xE2, 0x01, 0x00,
                                   0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
 
-class VStreamableIOTest : public ::testing::Test {
+class VStreamableIOTest : public HandleTest {
  protected:
-  void SetUp() override { w32::hooks::Reset(); }
-  void TearDown() override {
-    w32::hooks::Reset();
-    for (VMemoryHandle handle : handles_) gMemoryManager->DisposeHandle(handle);
-  }
-
-  VMemoryHandle Keep(VMemoryHandle handle) {
-    handles_.push_back(handle);
-    return handle;
-  }
-  VMemoryHandle HandleWith(const Bytes& bytes) {
-    return Keep(gMemoryManager->NewHandleFromData(bytes.data(), static_cast<uint32_t>(bytes.size())));
-  }
-  static Bytes Contents(VMemoryHandle handle) {
-    Bytes bytes(gMemoryManager->GetHandleSize(handle));
-    if (bytes.empty()) return bytes;
-    std::memcpy(bytes.data(), gMemoryManager->LockHandle(handle), bytes.size());
-    gMemoryManager->UnlockHandle(handle);
-    return bytes;
-  }
   static Sample Filled(bool bigEndian) {
     Sample sample(bigEndian);
     sample.shortValue = 7;
@@ -86,9 +67,6 @@ class VStreamableIOTest : public ::testing::Test {
     sample.real = 1.0;
     return sample;
   }
-
- private:
-  std::vector<VMemoryHandle> handles_;
 };
 
 TEST_F(VStreamableIOTest, RoundTripInEitherByteOrder) {

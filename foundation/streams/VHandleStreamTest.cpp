@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/memory/HandleTestSupportPrivate.h"
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/streams/VMemoryStream.h"
 #include "platform/win32/GlobalMemory.h"
@@ -22,33 +23,7 @@ class StopAtOnce : public VStreamWatcher {
   bool ShouldAbort(int32_t) override { return true; }
 };
 
-class VHandleStreamTest : public ::testing::Test {
- protected:
-  void SetUp() override { w32::hooks::Reset(); }
-  void TearDown() override {
-    w32::hooks::Reset();
-    for (VMemoryHandle handle : handles_) gMemoryManager->DisposeHandle(handle);
-  }
-
-  // A handle the fixture disposes of.
-  VMemoryHandle Keep(VMemoryHandle handle) {
-    handles_.push_back(handle);
-    return handle;
-  }
-  VMemoryHandle HandleWith(const Bytes& bytes) {
-    return Keep(gMemoryManager->NewHandleFromData(bytes.data(), static_cast<uint32_t>(bytes.size())));
-  }
-  static Bytes Contents(VMemoryHandle handle) {
-    Bytes bytes(gMemoryManager->GetHandleSize(handle));
-    if (bytes.empty()) return bytes;
-    std::memcpy(bytes.data(), gMemoryManager->LockHandle(handle), bytes.size());
-    gMemoryManager->UnlockHandle(handle);
-    return bytes;
-  }
-
- private:
-  std::vector<VMemoryHandle> handles_;
-};
+class VHandleStreamTest : public HandleTest {};
 
 TEST_F(VHandleStreamTest, EmptyHandleGrowsOnWritingAndIsCutOnClosing) {
   VMemoryHandle handle = 0;
