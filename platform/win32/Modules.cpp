@@ -11,6 +11,7 @@
 
 #include "platform/core/HandleTable.h"
 #include "platform/win32/ErrorCodes.h"
+#include "platform/win32/Msimg32.h"
 
 namespace w32 {
 namespace {
@@ -25,7 +26,19 @@ constexpr size_t kHeaderSize = 8;
 constexpr uint8_t kIntegerKey = 0;
 constexpr uint8_t kTextKey = 1;
 constexpr uint32_t kLargestId = 0xFFFF;
-constexpr const char* kBuiltInModules[] = {"MSIMG32"};
+constexpr const char* kMsimg32 = "MSIMG32";
+constexpr const char* kBuiltInModules[] = {kMsimg32};
+constexpr const char* kBuiltInPrefix = "builtin:";
+
+struct Export {
+  const char* module;
+  const char* name;
+  FARPROC address;
+};
+
+const Export kExports[] = {
+    {kMsimg32, "TransparentBlt", reinterpret_cast<FARPROC>(&TransparentBlt)},
+};
 constexpr const char* kLibrarySuffix = ".DLL";
 
 struct Module;
@@ -50,6 +63,7 @@ struct Module {
 struct ModuleTable {
   std::mutex mutex;
   std::map<HMODULE, std::unique_ptr<Module>> modules;
+  bool msimg32Present = true;
 };
 
 ModuleTable& Table() {
@@ -203,13 +217,14 @@ std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path) {
 // --- The table ---------------------------------------------------------------
 
 /// The built-in module a name stands for; empty when none.
-std::string BuiltInIdentity(const std::string& name) {
+std::string BuiltInIdentity(const ModuleTable& table, const std::string& name) {
   std::string upper = Upper(name);
   const std::string suffix = kLibrarySuffix;
   if (upper.size() > suffix.size() && upper.ends_with(suffix))
     upper.resize(upper.size() - suffix.size());
+  if (upper == kMsimg32 && !table.msimg32Present) return {};
   for (const char* builtIn : kBuiltInModules)
-    if (upper == builtIn) return "builtin:" + upper;
+    if (upper == builtIn) return kBuiltInPrefix + upper;
   return {};
 }
 
@@ -263,7 +278,7 @@ HMODULE LoadLibraryA(const char* name) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return 0;
   }
-  std::string identity = BuiltInIdentity(name);
+  std::string identity = BuiltInIdentity(table, name);
   if (identity.empty()) {
     std::error_code ec;
     identity = fs::weakly_canonical(fs::path(name), ec).string();
@@ -275,7 +290,7 @@ HMODULE LoadLibraryA(const char* name) {
   }
   auto module = std::make_unique<Module>();
   module->identity = identity;
-  if (!identity.starts_with("builtin:")) {
+  if (!identity.starts_with(kBuiltInPrefix)) {
     const std::optional<std::vector<uint8_t>> bytes = ReadFile(fs::path(name));
     if (!bytes) {
       SetLastError(ERROR_MOD_NOT_FOUND);
@@ -299,6 +314,22 @@ BOOL FreeLibrary(HMODULE handle) {
   }
   if (--module->references == 0) Unload(table, *module);
   return 1;
+}
+
+FARPROC GetProcAddress(HMODULE handle, const char* name) {
+  std::lock_guard lock(Table().mutex);
+  const Module* module = ModuleOf(handle);
+  if (!module) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  for (const Export& entry : kExports) {
+    if (name && module->identity == std::string(kBuiltInPrefix) + entry.module &&
+        std::string(name) == entry.name)
+      return entry.address;
+  }
+  SetLastError(ERROR_PROC_NOT_FOUND);
+  return nullptr;
 }
 
 HRSRC FindResourceA(HMODULE handle, const ResourceKey& name, const ResourceKey& type) {
@@ -411,6 +442,11 @@ namespace hooks {
 size_t LoadedModuleCount() {
   std::lock_guard lock(Table().mutex);
   return Table().modules.size();
+}
+
+void SetMsimg32Present(bool present) {
+  std::lock_guard lock(Table().mutex);
+  Table().msimg32Present = present;
 }
 
 }  // namespace hooks

@@ -29,8 +29,11 @@ using HMODULE = uint32_t;
 using HINSTANCE = HMODULE;
 using HRSRC = uint32_t;
 using LONG_PTR = intptr_t;
+/// An exported function; cast to its own type before calling.
+using FARPROC = void (*)();
 
 constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
+constexpr DWORD ERROR_PROC_NOT_FOUND = 127;
 constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
 constexpr DWORD ERROR_RESOURCE_DATA_NOT_FOUND = 1812;
 constexpr DWORD ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
@@ -53,6 +56,10 @@ HMODULE LoadLibraryA(const char* name);
 /// Undoes one LoadLibraryA; the last one unloads the module, and its
 /// locators, loaded resources and data go with it.
 BOOL FreeLibrary(HMODULE module);
+/// The named export of a loaded module, matched with case; null with
+/// ERROR_PROC_NOT_FOUND when it has none. msimg32 exports TransparentBlt
+/// (a TransparentBltProc of platform/win32/Msimg32.h).
+FARPROC GetProcAddress(HMODULE module, const char* name);
 /// 0 with ERROR_RESOURCE_TYPE_NOT_FOUND or ERROR_RESOURCE_NAME_NOT_FOUND
 /// when absent. The same resource always answers the same locator.
 HRSRC FindResourceA(HMODULE module, const ResourceKey& name, const ResourceKey& type);
@@ -80,6 +87,9 @@ namespace hooks {
 
 /// Modules loaded and not yet freed.
 size_t LoadedModuleCount();
+/// Whether LoadLibraryA finds msimg32 (it does unless a test says not);
+/// a module loaded before stays loaded.
+void SetMsimg32Present(bool present);
 
 }  // namespace hooks
 }  // namespace w32

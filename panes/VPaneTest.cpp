@@ -1,0 +1,114 @@
+#include "panes/VPane.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "graphics/shapes/VRectShape.h"
+
+namespace {
+
+struct Frame {
+  int32_t x;
+  int32_t y;
+  int32_t width;
+  int32_t height;
+  bool operator==(const Frame&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const Frame& f) {
+    return out << "(" << f.x << ", " << f.y << ", " << f.width << ", " << f.height << ")";
+  }
+};
+
+struct XY {
+  int32_t x;
+  int32_t y;
+  bool operator==(const XY&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const XY& p) {
+    return out << "(" << p.x << ", " << p.y << ")";
+  }
+};
+
+Frame FrameOf(const VPane& pane) {
+  Frame frame{};
+  pane.GetPosition(&frame.x, &frame.y);
+  pane.GetSize(&frame.width, &frame.height);
+  return frame;
+}
+
+XY OriginOf(const VPane& pane) {
+  XY origin{};
+  pane.GetOrigin(&origin.x, &origin.y);
+  return origin;
+}
+
+TEST(VPaneTest, FrameAndOriginFollowTheParentChain) {
+  const VRectShape rootFrame(5, 6, 400, 300);
+  VPane root(nullptr, &rootFrame);
+  const VRectShape childFrame(10, 20, 100, 50);
+  VPane child(&root, &childFrame);
+  const VRectShape grandchildFrame(-3, 4, 7, 8);
+  VPane grandchild(&child, &grandchildFrame);
+  VPane filling(&child, nullptr);
+  VPane bare(nullptr, nullptr);
+
+  struct Case {
+    const char* name;
+    const VPane& pane;
+    Frame frame;
+    XY origin;
+  };
+  const Case kCases[] = {
+      // A root sits in its window at (0, 0) plus its own position.
+      {"root", root, {5, 6, 400, 300}, {5, 6}},
+      {"child", child, {10, 20, 100, 50}, {15, 26}},
+      {"grandchild", grandchild, {-3, 4, 7, 8}, {12, 30}},
+      {"without a frame: the parent's size at its origin", filling, {0, 0, 100, 50}, {15, 26}},
+      {"without parent and frame", bare, {0, 0, 0, 0}, {0, 0}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FrameOf(c.pane), c.frame);
+    EXPECT_EQ(OriginOf(c.pane), c.origin);
+  }
+}
+
+TEST(VPaneTest, RectanglesAreMadeAndAssignedFromTheFrame) {
+  const VRectShape rootFrame(100, 100, 400, 300);
+  VPane root(nullptr, &rootFrame);
+  const VRectShape frame(10, 20, 30, 40);
+  VPane pane(&root, &frame);
+
+  // The frame is the position in the parent, not the window origin.
+  EXPECT_TRUE(VRectShape(pane).Equals(frame));
+
+  // Assigning reaches a derived rectangle through its SetOrigin and SetSize.
+  class Spy : public VRectShape {
+   public:
+    void SetOrigin(int32_t x, int32_t y) override {
+      calls.push_back("origin " + std::to_string(x) + "," + std::to_string(y));
+      VRectShape::SetOrigin(x, y);
+    }
+    void SetSize(int32_t width, int32_t height) override {
+      calls.push_back("size " + std::to_string(width) + "," + std::to_string(height));
+      VRectShape::SetSize(width, height);
+    }
+    std::vector<std::string> calls;
+  };
+  Spy spy;
+  spy.AssignFromPane(pane);
+  EXPECT_EQ(spy.calls, (std::vector<std::string>{"origin 10,20", "size 30,40"}));
+  EXPECT_TRUE(spy.Equals(frame));
+}
+
+// A frame with a negative size is taken as it is, as any rectangle keeps it.
+TEST(VPaneTest, TheFrameIsTakenAsTheRectangleHoldsIt) {
+  VRectShape frame = VRectShape::FromEdges(50, 60, 40, 70);
+  VPane pane(nullptr, &frame);
+  EXPECT_EQ(FrameOf(pane), (Frame{50, 60, -10, 10}));
+  EXPECT_TRUE(VRectShape(pane).Equals(frame));
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win32/BandedRegion.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/GdiObjectsPrivate.h"
+
+// The objects behind GDI handles, shared by the stand-in's own files.
+namespace w32::gdi {
+
+/// Pixels of a bitmap: 1, 2, 4, 8, 16 (5-5-5), 24 or 32 bits per pixel, rows
+/// top-down or bottom-up, indexed formats with a colour table. Packed pixels
+/// take the high bits of a byte first.
+struct Surface {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t bitsPerPixel = 0;
+  int32_t stride = 0;
+  bool topDown = true;
+  std::vector<uint8_t> bytes;
+  std::vector<COLORREF> colors;
+
+  /// False when the format or the size is not supported.
+  bool Allocate(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t rowAlignment);
+  bool Inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+  COLORREF Get(int32_t x, int32_t y) const;
+  /// The colour stored, after mapping to the format.
+  COLORREF Set(int32_t x, int32_t y, COLORREF color);
+
+ private:
+  size_t RowOffset(int32_t y) const;
+  uint32_t NearestIndex(COLORREF color) const;
+};
+
+struct BitmapObj : GdiObject {
+  static constexpr GdiKind kKind = GdiKind::Bitmap;
+  BitmapObj() : GdiObject(kKind) {}
+  Surface surface;
+  bool dibSection = false;
+};
+
+struct RegionObj : GdiObject {
+  static constexpr GdiKind kKind = GdiKind::Region;
+  RegionObj() : GdiObject(kKind) {}
+  BandedRegion region;
+};
+
+struct PenObj : GdiObject {
+  static constexpr GdiKind kKind = GdiKind::Pen;
+  PenObj() : GdiObject(kKind) {}
+  bool null = false;
+  int32_t width = 0;
+  COLORREF color = 0;
+};
+
+struct BrushObj : GdiObject {
+  static constexpr GdiKind kKind = GdiKind::Brush;
+  BrushObj() : GdiObject(kKind) {}
+  bool null = false;
+  COLORREF color = 0;
+};
+
+struct FontObj : GdiObject {
+  static constexpr GdiKind kKind = GdiKind::Font;
+  FontObj() : GdiObject(kKind) {}
+  std::string face;
+  int32_t height = 0;
+  bool fixedPitch = false;
+};
+
+struct PaletteObj : GdiObject {
+  static constexpr GdiKind kKind = GdiKind::Palette;
+  PaletteObj() : GdiObject(kKind) {}
+  std::vector<COLORREF> entries;
+};
+
+/// What SaveDC keeps and RestoreDC brings back.
+struct DcState {
+  HBITMAP bitmap;
+  HPEN pen;
+  HBRUSH brush;
+  HFONT font;
+  HPALETTE palette;
+  COLORREF textColor = RGB(0, 0, 0);
+  COLORREF backColor = RGB(255, 255, 255);
+  int32_t backMode = OPAQUE;
+  POINT viewportOrigin;
+  POINT windowOrigin;
+  /// Device coordinates; none means the whole surface.
+  std::optional<BandedRegion> clip;
+};
+
+struct DcObj : GdiObject {
+  static constexpr GdiKind kKind = GdiKind::DC;
+  DcObj() : GdiObject(kKind) {}
+  DcState state;
+  std::vector<DcState> saved;
+};
+
+/// The surface of the bitmap selected into the device context.
+Surface* SurfaceOf(DcObj& dc);
+/// The device point of a logical one.
+POINT ToDevice(const DcObj& dc, int32_t x, int32_t y);
+/// The device rectangle of a logical one, edges put in order.
+RECT ToDevice(const DcObj& dc, const RECT& logical);
+/// Where drawing lands: the clip region within the surface, in device
+/// coordinates.
+BandedRegion VisibleRegion(DcObj& dc);
+
+}  // namespace w32::gdi
+
+namespace w32::gdi {
+
+/// NULLREGION, SIMPLEREGION or COMPLEXREGION.
+int32_t KindOfRegion(const BandedRegion& region);
+/// ExtSelectClipRgn on a resolved device context; `region` may be null.
+int32_t SelectClip(DcObj& dc, const BandedRegion* region, int32_t mode);
+
+}  // namespace w32::gdi
