@@ -14,6 +14,9 @@ constexpr int16_t kRefusedCall = -1;
 // The host's kind number of a time.
 constexpr int32_t kHostTimeKind = 11;
 
+// What GetLookIndex answers when the host gives no index.
+constexpr int32_t kNoLookIndex = -1;
+
 // Room for a count byte and the longest counted text.
 constexpr int32_t kPascalBufferSize = 256;
 
@@ -69,4 +72,10 @@ void VHostBridge::GetYearPivot(int32_t* pivot, int32_t* century) {
   const bool failed = block.Failed();
   *pivot = failed ? 0 : block.GetI32(VHostCallBlock::kFirstLong);
   *century = failed ? 0 : block.GetI32(VHostCallBlock::kSecondLong);
+}
+
+int32_t VHostBridge::GetLookIndex() {
+  VHostCallBlock block;
+  Call(kGetLookIndexSelector, &block);
+  return block.Failed() ? kNoLookIndex : block.GetI32(VHostCallBlock::kFirstLong);
 }

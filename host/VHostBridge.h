@@ -18,6 +18,7 @@ enum HostSelector : int32_t {
   kParseTimeTextSelector = 61,
   kFetchFormattersSelector = 401,
   kGetYearPivotSelector = 531,
+  kGetLookIndexSelector = -164,
 };
 
 /// The host's formatting routines (selector 401): a table of six 32-bit
@@ -58,6 +59,10 @@ class VHostBridge : public VStreamable {
   /// Selector 531: the host's two-digit-year pivot and century; both 0 (no
   /// pivot) when the host fails.
   static void GetYearPivot(int32_t* pivot, int32_t* century);
+  /// Selector -164: the appearance index in which the host wants standard
+  /// elements drawn (0 Macintosh, 1 or 2 Windows, 3 or 4 picture-based);
+  /// -1 when the host fails. Callers take any index outside 0 to 4 as 2.
+  static int32_t GetLookIndex();
 
   /// Start-up hands the bridge the host's call-back; until start-up exists,
   /// tests install the stand-in host's here. Null removes it.

@@ -293,3 +293,51 @@ TEST_F(VHostBridgeFormatters, ARoutineOfAHostThatIsGoneResolvesToNull) {
 }
 
 }  // namespace
+
+namespace {
+
+class VHostBridgeLook : public ::testing::Test {
+ protected:
+  void SetUp() override { VHostBridge::InstallCallBack(&standin::CallBack); }
+  void TearDown() override { VHostBridge::InstallCallBack(nullptr); }
+
+  standin::StandInHost host_;
+};
+
+TEST_F(VHostBridgeLook, SendsAnEmptyBlockAndAnswersTheIndexAt272AsTheHostLeftIt) {
+  struct Case {
+    const char* name;
+    int32_t index;
+  };
+  // The bridge hands on what the host says; mapping a stray index is the
+  // graphics module's business.
+  const Case kCases[] = {{"Macintosh", 0}, {"Windows", 1}, {"picture-based", 4},
+                         {"negative", -3}, {"beyond the table", 5}, {"high bit", INT32_MIN}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    host_.ClearCalls();
+    host_.SetLookIndex(c.index);
+    EXPECT_EQ(VHostBridge::GetLookIndex(), c.index);
+    ASSERT_EQ(host_.Calls().size(), 1u);
+    EXPECT_EQ(host_.LastCall().selector, -164);
+    EXPECT_EQ(host_.LastCall().arrived, Image{}) << "the block did not arrive zeroed";
+  }
+}
+
+TEST_F(VHostBridgeLook, AFailedOrRefusedCallAnswersNoIndex) {
+  // A host that fails may still leave a plausible index behind.
+  host_.Override(-164, [](standin::BlockView block) {
+    block.SetI32(272, 0);
+    block.SetI16(270, 5);
+  });
+  EXPECT_EQ(VHostBridge::GetLookIndex(), -1) << "what the failed host left was read";
+
+  host_.Override(-164, {});
+  host_.SetLookIndex(0);
+  EXPECT_EQ(VHostBridge::GetLookIndex(), 0);
+
+  VHostBridge::InstallCallBack(nullptr);
+  EXPECT_EQ(VHostBridge::GetLookIndex(), -1);
+}
+
+}  // namespace

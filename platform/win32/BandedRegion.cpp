@@ -129,6 +129,22 @@ void BandedRegion::Append(int32_t top, int32_t bottom, std::vector<Span> spans) 
   bands_.push_back({top, bottom, std::move(spans)});
 }
 
+void BandedRegion::AddRow(int32_t y, std::vector<RowSpan> spans) {
+  if (y == std::numeric_limits<int32_t>::max()) return;
+  if (!bands_.empty() && y < bands_.back().bottom) return;
+  std::sort(spans.begin(), spans.end(),
+            [](const RowSpan& a, const RowSpan& b) { return a.left < b.left; });
+  std::vector<Span> merged;
+  for (const RowSpan& span : spans) {
+    if (span.left >= span.right) continue;
+    if (!merged.empty() && span.left <= merged.back().right)
+      merged.back().right = std::max(merged.back().right, span.right);
+    else
+      merged.push_back({span.left, span.right});
+  }
+  Append(y, y + 1, std::move(merged));
+}
+
 std::vector<RECT> BandedRegion::Rects() const {
   std::vector<RECT> out;
   for (const Band& band : bands_)

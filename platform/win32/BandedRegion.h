@@ -24,6 +24,17 @@ class BandedRegion {
   static BandedRegion FromRects(const std::vector<RECT>& rects);
   static BandedRegion Combine(const BandedRegion& a, const BandedRegion& b, Op op);
 
+  /// A [left, right) span of one pixel row.
+  struct RowSpan {
+    int32_t left;
+    int32_t right;
+  };
+  /// Adds the pixel row y, below every row added so far (a row above the
+  /// last one is ignored). Spans may overlap and come in any order; spans
+  /// without width add nothing. Lets scan converters build a region row by
+  /// row without combining rectangles.
+  void AddRow(int32_t y, std::vector<RowSpan> spans);
+
   bool IsEmpty() const { return bands_.empty(); }
   /// The rectangles band by band, each band's from left to right.
   std::vector<RECT> Rects() const;

@@ -2,6 +2,7 @@
 
 #include "platform/win32/ErrorCodes.h"
 #include "platform/win32/GdiPrivate.h"
+#include "platform/win32/RegionShapes.h"
 
 namespace w32 {
 namespace gdi {
@@ -119,6 +120,45 @@ HRGN CreateRectRgnIndirect(const RECT* rect) {
   GdiCall call("CreateRectRgnIndirect", {});
   if (call.Injected() || !rect) return call.Answer(HRGN());
   return call.Answer(gdi::AddRegion(BandedRegion::FromRect(*rect)));
+}
+
+namespace {
+
+HRGN AnswerShape(GdiCall& call, std::optional<BandedRegion> shape) {
+  if (!shape) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return call.Answer(HRGN());
+  }
+  return call.Answer(gdi::AddRegion(std::move(*shape)));
+}
+
+}  // namespace
+
+HRGN CreateEllipticRgn(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  GdiCall call("CreateEllipticRgn", {left, top, right, bottom});
+  if (call.Injected()) return call.Answer(HRGN());
+  return AnswerShape(call, EllipseRegion({left, top, right, bottom}));
+}
+
+HRGN CreateEllipticRgnIndirect(const RECT* rect) {
+  GdiCall call("CreateEllipticRgnIndirect", {});
+  if (call.Injected() || !rect) return call.Answer(HRGN());
+  return AnswerShape(call, EllipseRegion(*rect));
+}
+
+HRGN CreateRoundRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                        int32_t cornerWidth, int32_t cornerHeight) {
+  GdiCall call("CreateRoundRectRgn", {left, top, right, bottom, cornerWidth, cornerHeight});
+  if (call.Injected()) return call.Answer(HRGN());
+  return AnswerShape(call, RoundRectRegion({left, top, right, bottom}, cornerWidth, cornerHeight));
+}
+
+HRGN CreatePolygonRgn(const POINT* points, int32_t count, int32_t mode) {
+  GdiCall call("CreatePolygonRgn", {count, mode});
+  if (call.Injected()) return call.Answer(HRGN());
+  if (mode != ALTERNATE && mode != WINDING) return AnswerShape(call, std::nullopt);
+  return AnswerShape(call, PolygonRegion(points, count,
+                                         mode == WINDING ? FillRule::Winding : FillRule::Alternate));
 }
 
 BOOL SetRectRgn(HRGN region, int32_t left, int32_t top, int32_t right, int32_t bottom) {

@@ -30,6 +30,10 @@ constexpr int32_t RGN_XOR = 3;
 constexpr int32_t RGN_DIFF = 4;
 constexpr int32_t RGN_COPY = 5;
 
+// CreatePolygonRgn fill modes.
+constexpr int32_t ALTERNATE = 1;
+constexpr int32_t WINDING = 2;
+
 constexpr DWORD RDH_RECTANGLES = 1;
 constexpr DWORD kRegionDataHeaderSize = 32;
 constexpr DWORD kRegionDataRectSize = 16;
@@ -46,6 +50,18 @@ struct XFORM {
 /// Edges put in order; empty when it has no area.
 HRGN CreateRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom);
 HRGN CreateRectRgnIndirect(const RECT* rect);
+/// The ellipse inscribed in the rectangle: the pixels whose centres lie
+/// inside it. Null (ERROR_INVALID_PARAMETER) when wider or taller than 32767.
+HRGN CreateEllipticRgn(int32_t left, int32_t top, int32_t right, int32_t bottom);
+HRGN CreateEllipticRgnIndirect(const RECT* rect);
+/// The rectangle with each corner rounded by an ellipse of the corner size
+/// (cut to the rectangle's size). Null when wider or taller than 32767.
+HRGN CreateRoundRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                        int32_t cornerWidth, int32_t cornerHeight);
+/// The closed polygon by ALTERNATE or WINDING: the pixels whose centres lie
+/// inside it. Null (ERROR_INVALID_PARAMETER) for fewer than 3 points, another
+/// mode, or a coordinate beyond 0x07FFFFFF.
+HRGN CreatePolygonRgn(const POINT* points, int32_t count, int32_t mode);
 BOOL SetRectRgn(HRGN region, int32_t left, int32_t top, int32_t right, int32_t bottom);
 /// Sets `destination` to the two sources combined (RGN_COPY takes the first
 /// alone, the second may be null); any of the three may be the same region.

@@ -287,6 +287,9 @@ void StandInHost::AnswerCall(int32_t selector, uint8_t* block) {
       view.SetI32(kFirstLongOffset, pivot_);
       view.SetI32(kSecondLongOffset, century_);
       return;
+    case kLookIndexSelector:
+      view.SetI32(kFirstLongOffset, lookIndex_);
+      return;
     case kFormattingTableSelector:
       FillFormattingTable(selector, block);
       return;

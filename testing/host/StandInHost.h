@@ -30,6 +30,7 @@ enum AnsweredSelector : int32_t {
   kTextToTimeSelector = 61,
   kFormattingTableSelector = 401,
   kCenturySelector = 531,
+  kLookIndexSelector = -164,
 };
 
 /// What the stand-in puts in the error field of a call it does not carry out.
@@ -88,8 +89,9 @@ using TextRoutine = void (*)(uint8_t* text, const uint8_t* format);
 /// Its own answers: 61 reads "H:MM:SS" or "H:MM" (Mac text at 310) into
 /// seconds at 304; 47 writes the time formatter's text of the seconds at 304
 /// in the format at 276 to 310; 531 gives the pivot at 272 and the century
-/// at 276 (30 and 19 unless set); 401 fills the plug-in's formatting table,
-/// named by the token at 272, with tokens of its routines (entry 3 left 0).
+/// at 276 (30 and 19 unless set); -164 gives the look index at 272 (2
+/// unless set); 401 fills the plug-in's formatting table, named by the token
+/// at 272, with tokens of its routines (entry 3 left 0).
 /// Default formatters: dates "D/M/YYYY", times "H:MM:SS" (a format other
 /// than 0 adds " [n]"), numbers append "[format]" and texts "{format}".
 class StandInHost {
@@ -138,6 +140,9 @@ class StandInHost {
   void FailSelector(int32_t selector, int16_t error);
 
   void SetYearPivot(int32_t pivot, int32_t century);
+  /// The appearance index selector -164 answers; any number, so that tests
+  /// can send one outside 0 to 4.
+  void SetLookIndex(int32_t index) { lookIndex_ = index; }
   /// Off: selector 401 leaves the plug-in's table as it is.
   void SetFormattingTable(bool available) { formattingTable_ = available; }
   // An empty formatter restores the default.
@@ -170,6 +175,7 @@ class StandInHost {
   std::map<int32_t, int16_t> failures_;
   int32_t pivot_ = 30;
   int32_t century_ = 19;
+  int32_t lookIndex_ = 2;
   bool formattingTable_ = true;
   DateFormatter dateFormatter_;
   TimeFormatter timeFormatter_;

@@ -158,6 +158,28 @@ TEST(StandInHostAnswers, CenturyGivesPivotAt272AndCenturyAt276) {
   EXPECT_EQ(second.Get16(270), 0);
 }
 
+TEST(StandInHostLook, LookIndexGivesTheSetIndexAt272AndNothingElse) {
+  StandInHost host;
+  struct Case {
+    const char* name;
+    bool set;
+    int32_t index;
+  };
+  const Case kCases[] = {
+      {"default", false, 2}, {"Macintosh", true, 0}, {"picture-based", true, 4},
+      {"outside the table", true, -7}, {"large", true, INT32_MAX},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.set) host.SetLookIndex(c.index);
+    Block block;
+    block.Send(-164);
+    Block expected;
+    expected.Put32(272, static_cast<uint32_t>(c.index));
+    EXPECT_EQ(block.bytes, expected.bytes);
+  }
+}
+
 // The plug-in's side of selector 401: a table in its own memory, known to the
 // host only through a token.
 class StandInHostFormattingTable : public ::testing::Test {
