@@ -1,6 +1,7 @@
 #include "panes/VPane.h"
 
 #include "graphics/shapes/VRectShape.h"
+#include "graphics/shapes/VRegionShape.h"
 
 namespace {
 
@@ -35,4 +36,13 @@ void VPane::GetPosition(int32_t* x, int32_t* y) const {
 void VPane::GetSize(int32_t* width, int32_t* height) const {
   *width = width_;
   *height = height_;
+}
+
+void VPane::GetScrollPosition(int32_t* h, int32_t* v) const {
+  *h = scrollH_;
+  *v = scrollV_;
+}
+
+void VPane::GetVisibleRegion(VRegionShape* region) const {
+  region->SetRectLTWH(originX_, originY_, width_, height_);
 }

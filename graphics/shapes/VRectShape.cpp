@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "panes/VPane.h"
+#include "platform/tbport/ToolboxTypes.h"
 #include "platform/win32/GdiObjects.h"
 
 namespace {
@@ -21,6 +22,9 @@ PaneFrame FrameOf(const VPane& pane) {
   return frame;
 }
 
+// The porting layer's edges are 16 bits wide: the low half is all it keeps.
+int16_t Low16(int32_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF)); }
+
 }  // namespace
 
 VRectShape::VRectShape(const VShape& shape) {
@@ -32,6 +36,11 @@ VRectShape::VRectShape(const VPane& pane) {
   PaneFrame frame = FrameOf(pane);
   VShape::SetOrigin(frame.x, frame.y);
   VShape::SetSize(frame.width, frame.height);
+}
+
+VRectShape::VRectShape(const ToolboxRect& rect) {
+  VShape::SetOrigin(rect.left, rect.top);
+  VShape::SetSize(rect.right - rect.left, rect.bottom - rect.top);
 }
 
 VRectShape VRectShape::FromEdges(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -81,6 +90,13 @@ void VRectShape::ToWinRect(w32::RECT* rect) const {
   rect->top = GetTop();
   rect->right = GetRight();
   rect->bottom = GetBottom();
+}
+
+void VRectShape::ToToolboxRect(ToolboxRect* rect) const {
+  rect->top = Low16(GetTop());
+  rect->left = Low16(GetLeft());
+  rect->bottom = Low16(GetBottom());
+  rect->right = Low16(GetRight());
 }
 
 // Always origin first, then size: a derived shape may move its content on

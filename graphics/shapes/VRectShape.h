@@ -5,6 +5,7 @@
 #include "graphics/shapes/VShape.h"
 
 class VPane;
+struct ToolboxRect;
 namespace w32 {
 struct RECT;
 }
@@ -22,6 +23,8 @@ class VRectShape : public VShape {
   explicit VRectShape(const VShape& shape);
   /// The pane's position in its parent and its size.
   explicit VRectShape(const VPane& pane);
+  /// Sizes are right - left and bottom - top, as FromEdges.
+  explicit VRectShape(const ToolboxRect& rect);
   ~VRectShape() override = default;
 
   /// The rectangle between two edges; sizes are right - left and bottom - top,
@@ -44,6 +47,8 @@ class VRectShape : public VShape {
 
   /// The rectangle as a Win32 RECT: left, top, left + width, top + height.
   void ToWinRect(w32::RECT* rect) const;
+  /// The rectangle as the porting layer's: each edge keeps its low 16 bits.
+  void ToToolboxRect(ToolboxRect* rect) const;
 
  private:
   void SetEdges(int64_t left, int64_t top, int64_t right, int64_t bottom);

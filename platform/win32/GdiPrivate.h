@@ -87,6 +87,8 @@ struct DcState {
   COLORREF textColor = RGB(0, 0, 0);
   COLORREF backColor = RGB(255, 255, 255);
   int32_t backMode = OPAQUE;
+  /// TA_LEFT | TA_TOP | TA_NOUPDATECP.
+  UINT textAlign = 0;
   POINT viewportOrigin;
   POINT windowOrigin;
   /// Device coordinates; none means the whole surface.
