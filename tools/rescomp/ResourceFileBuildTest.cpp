@@ -6,6 +6,8 @@
 #include <fstream>
 #include <cstring>
 #include <iterator>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,39 @@ using tbport::format::ResourceFileImage;
 using tbport::format::ResourceRecord;
 
 constexpr uint32_t kStringListType = 0x53545223;  // 'STR#'
+constexpr uint32_t kPackageHeaderType = 0x4E424E58;  // 'NBNX'
+
+ResourceFileImage DecodeCompiledFile() {
+  ResourceFileImage image;
+  std::string error;
+  EXPECT_TRUE(tbport::format::DecodeResourceFile(ReadFile(SHEETPACK_RESOURCE_FILE), &image, &error))
+      << SHEETPACK_RESOURCE_FILE << ": " << error;
+  return image;
+}
+
+const ResourceRecord* FindResource(const ResourceFileImage& image, uint32_t type, int16_t id) {
+  for (const ResourceRecord& record : image.resources) {
+    if (record.type == type && record.id == id) return &record;
+  }
+  return nullptr;
+}
+
+/// The items of a STR# as stored (big-endian count, then Pascal strings);
+/// nothing when the data is cut short or runs on past the last item.
+std::optional<std::vector<std::string>> StringListItems(const std::vector<uint8_t>& data) {
+  if (data.size() < 2) return std::nullopt;
+  const size_t count = (size_t{data[0]} << 8) | data[1];
+  std::vector<std::string> items;
+  size_t at = 2;
+  for (size_t i = 0; i < count; ++i) {
+    if (at >= data.size() || at + 1 + data[at] > data.size()) return std::nullopt;
+    items.emplace_back(data.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                       data.begin() + static_cast<std::ptrdiff_t>(at) + 1 + data[at]);
+    at += 1 + data[at];
+  }
+  if (at != data.size()) return std::nullopt;
+  return items;
+}
 
 TEST(RescompBuild, ResourceFileHoldsTheBooleanTexts) {
   static_assert(kStrBooleanTexts == 9003);
@@ -132,6 +167,78 @@ TEST(RescompBuild, PortingLayerFilesAndCompiledFilesAreInterchangeable) {
     EXPECT_EQ(a.data, b.data);
   }
   std::filesystem::remove_all(folder);
+}
+
+// Start-up takes the package's name and resource id from the first "NBNX"; at
+// 10 bytes or more it would read the id from the data instead.
+TEST(RescompBuild, PackageHeaderGivesItsOwnIdAndTheName) {
+  static_assert(kPackageResourceId == 12250);
+  const ResourceFileImage image = DecodeCompiledFile();
+  const ResourceRecord* first = nullptr;
+  for (const ResourceRecord& record : image.resources) {
+    if (record.type == kPackageHeaderType) {
+      first = &record;
+      break;
+    }
+  }
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->id, kPackageResourceId);
+  EXPECT_LT(first->data.size(), 10u);
+  EXPECT_EQ(first->name, std::optional<std::string>("SheetPack"));
+}
+
+// Every routine number the host may call has a name at its own item; only item
+// 1 carries the area mark, since a marked language routine would never run and
+// an empty item would end the scan for area routines early.
+TEST(RescompBuild, RoutineNamesMarkOnlyTheAreaRoutine) {
+  static_assert(kStrRoutineNames == kPackageResourceId);
+  constexpr size_t kRoutineCount = 112;
+  constexpr size_t kLongestName = 31;
+  const ResourceFileImage image = DecodeCompiledFile();
+  const ResourceRecord* list = FindResource(image, kStringListType, kStrRoutineNames);
+  ASSERT_NE(list, nullptr);
+  const auto names = StringListItems(list->data);
+  ASSERT_TRUE(names.has_value());
+  ASSERT_EQ(names->size(), kRoutineCount);
+
+  const std::string& area = names->front();
+  ASSERT_GE(area.size(), 2u) << "a mark and a display name";
+  EXPECT_EQ(area[0], '_');
+
+  std::set<std::string> seen;
+  for (size_t n = 1; n <= kRoutineCount; ++n) {
+    const std::string& name = (*names)[n - 1];
+    SCOPED_TRACE("routine " + std::to_string(n) + " \"" + name + "\"");
+    EXPECT_TRUE(seen.insert(name).second) << "named twice";
+    EXPECT_LE(name.size(), kLongestName);
+    if (n == 1) continue;
+    ASSERT_FALSE(name.empty());
+    EXPECT_NE(name[0], '_');
+    EXPECT_NE(name[0], '%');
+  }
+}
+
+TEST(RescompBuild, PackageTextsHoldTheStartUpTexts) {
+  static_assert(kStrPackageTexts == 12260);
+  const ResourceFileImage image = DecodeCompiledFile();
+  const ResourceRecord* list = FindResource(image, kStringListType, kStrPackageTexts);
+  ASSERT_NE(list, nullptr);
+  const auto texts = StringListItems(list->data);
+  ASSERT_TRUE(texts.has_value());
+  ASSERT_GE(texts->size(), 51u);
+  struct Case {
+    size_t item;
+    const char* use;
+  };
+  static constexpr Case kCases[] = {
+      {1, "name of a new document"},
+      {50, "refusal: host too old"},
+      {51, "refusal: plug-in and host versions do not match"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.use);
+    EXPECT_FALSE((*texts)[c.item - 1].empty());
+  }
 }
 
 }  // namespace

@@ -1,0 +1,186 @@
+# What start-up reads from the plug-in's resource file: the package header,
+# the routine names the host shows to its programmers, and the package texts.
+
+# The package header. Its name is the package's name. With fewer than 10 bytes
+# the package's resource id is this resource's own id, so no byte order question
+# arises; the bytes themselves are never read.
+resource 'NBNX' kPackageResourceId = 12250 "SheetPack" {
+    hex "0000"
+}
+
+# Routine n is named by item n. A name beginning with "_" or "%" marks an area
+# routine, so item 1 (the area, whose name without the mark is also the title
+# of its document window) is the only one that may; the scan for area routines
+# stops at the first empty item, so none of the others may be empty either.
+# "SA" (sheet area) leads every language routine, at most 31 characters each.
+resource 'STR#' kStrRoutineNames = 12250 {
+    "_Sheet Area"                    # 1
+    "SA Execute Command"             # 2
+    "SA Get Last Error"              # 3
+    "SA Load From Field"             # 4
+    "SA Save To Field"               # 5
+    "SA Open Document File"          # 6
+    "SA Save Document File"          # 7
+    "SA Set Drawing Enabled"         # 8
+    "SA Set Command Restricted"      # 9
+    "SA Set New Area Defaults"       # 10
+    "SA Make Cell Reference"         # 11
+    "SA Split Cell Reference"        # 12
+    "SA Offset Cell Reference"       # 13
+    "SA Get Cell Distance"           # 14
+    "SA Make Color"                  # 15
+    "SA Split Color"                 # 16
+    "SA Insert Columns Or Rows"      # 17
+    "SA Delete Columns Or Rows"      # 18
+    "SA Set Header Footer Text"      # 19
+    "SA Set Print Margins"           # 20
+    "SA Print Area"                  # 21
+    "SA Print Cell Listing"          # 22
+    "SA Set Selection Format"        # 23
+    "SA Set Selection Alignment"     # 24
+    "SA Set Selection Font"          # 25
+    "SA Set Selection Protection"    # 26
+    "SA Get Cell Protection"         # 27
+    "SA Set Column Or Row Size"      # 28
+    "SA Set Cell Name"               # 29
+    "SA Find Named Cell"             # 30
+    "SA Get Cell Name"               # 31
+    "SA Set Selection Borders"       # 32
+    "SA Set Border Defaults"         # 33
+    "SA Set Target Font"             # 34
+    "SA Set Default Alignment"       # 35
+    "SA Set Default Colors"          # 36
+    "SA Show Headers"                # 37
+    "SA Show Window Bars"            # 38
+    "SA Set Auto Recompute"          # 39
+    "SA Fill From Field"             # 40
+    "SA Fill From Fields"            # 41
+    "SA Move Current Cell"           # 42
+    "SA Select Range"                # 43
+    "SA Select Cell"                 # 44
+    "SA Get Selection"               # 45
+    "SA Get Current Cell"            # 46
+    "SA Center Current Cell"         # 47
+    "SA Scroll To Current Cell"      # 48
+    "SA Get Used Extent"             # 49
+    "SA Enter Cell Long Text"        # 50
+    "SA Enter Cell Text"             # 51
+    "SA Get Cell Long Text"          # 52
+    "SA Get Cell Text"               # 53
+    "SA Get Cell Formula"            # 54
+    "SA Fill From Array"             # 55
+    "SA Copy To Array"               # 56
+    "SA Set Header Title"            # 57
+    "SA Get Header Title"            # 58
+    "SA Set Cell Picture"            # 59
+    # 60 to 63, 83 and 85 only keep old methods running: they change nothing.
+    "SA Obsolete 60"                 # 60
+    "SA Obsolete 61"                 # 61
+    "SA Obsolete 62"                 # 62
+    "SA Obsolete 63"                 # 63
+    "SA Fit Columns Or Rows"         # 64
+    "SA Find Text"                   # 65
+    "SA Select Matches"              # 66
+    "SA Clear Cells"                 # 67
+    "SA Paste Cells"                 # 68
+    "SA Get Or Set Displayed Size"   # 69
+    "SA Insert Fields Report"        # 70
+    "SA Insert Field Report"         # 71
+    "SA Save To Picture"             # 72
+    "SA Load From Picture"           # 73
+    "SA Get Cell Real"               # 74
+    "SA Enter Cell Real"             # 75
+    "SA Get Cell Date"               # 76
+    "SA Enter Cell Date"             # 77
+    "SA Set Area Restriction"        # 78
+    "SA New Document Window"         # 79
+    "SA Close Document Window"       # 80
+    "SA Get Range Picture"           # 81
+    "SA Get Command State"           # 82
+    "SA Obsolete 83"                 # 83
+    "SA Get Pending Events"          # 84
+    "SA Obsolete 85"                 # 85
+    "SA Set Command Method"          # 86
+    "SA Set Error Method"            # 87
+    "SA Redraw Now"                  # 88
+    "SA Get Font Number"             # 89
+    "SA Get Font Name"               # 90
+    "SA Show Scroll Bars"            # 91
+    "SA Set Grid Lines"              # 92
+    "SA Get Palette Index"           # 93
+    "SA Get Palette Color"           # 94
+    "SA Add Custom Format"           # 95
+    "SA Delete Custom Format"        # 96
+    "SA Set Changed Flag"            # 97
+    "SA Get Cell Rectangle"          # 98
+    "SA Get Printable Page Size"     # 99
+    "SA Get First Visible Cell"      # 100
+    "SA Set Entry Direction"         # 101
+    "SA Set Automatic Sizing"        # 102
+    "SA Set Area Event Method"       # 103
+    "SA Set Print Flags"             # 104
+    "SA Get Area Binding"            # 105
+    "SA Set Scroll Position"         # 106
+    "SA Get Scroll Position"         # 107
+    "SA Sort Range"                  # 108
+    "SA Get Changed Flag"            # 109
+    "SA Set Template Flags"          # 110
+    "SA Show Pictures"               # 111
+    "SA Routines Available"          # 112
+}
+
+# Texts of the package: item 1 names a new document, items 50 and 51 refuse a
+# start-up. The empty items keep their numbers for texts still to come.
+resource 'STR#' kStrPackageTexts = 12260 {
+    "Untitled"                       # 1
+    ""                               # 2
+    ""                               # 3
+    ""                               # 4
+    ""                               # 5
+    ""                               # 6
+    ""                               # 7
+    ""                               # 8
+    ""                               # 9
+    ""                               # 10
+    ""                               # 11
+    ""                               # 12
+    ""                               # 13
+    ""                               # 14
+    ""                               # 15
+    ""                               # 16
+    ""                               # 17
+    ""                               # 18
+    ""                               # 19
+    ""                               # 20
+    ""                               # 21
+    ""                               # 22
+    ""                               # 23
+    ""                               # 24
+    ""                               # 25
+    ""                               # 26
+    ""                               # 27
+    ""                               # 28
+    ""                               # 29
+    ""                               # 30
+    ""                               # 31
+    ""                               # 32
+    ""                               # 33
+    ""                               # 34
+    ""                               # 35
+    ""                               # 36
+    ""                               # 37
+    ""                               # 38
+    ""                               # 39
+    ""                               # 40
+    ""                               # 41
+    ""                               # 42
+    ""                               # 43
+    ""                               # 44
+    ""                               # 45
+    ""                               # 46
+    ""                               # 47
+    ""                               # 48
+    ""                               # 49
+    "SheetPack needs a newer version of Norvo."                        # 50
+    "This version of SheetPack cannot run with this version of Norvo."  # 51
+}
