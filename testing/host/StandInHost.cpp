@@ -294,6 +294,7 @@ void StandInHost::AnswerCall(int32_t selector, uint8_t* block) {
       FillFormattingTable(selector, block);
       return;
     default:
+      if (resources_.Answer(selector, view)) return;
       Unexpected(selector, block, "a selector the stand-in host does not answer");
   }
 }

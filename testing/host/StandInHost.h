@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "testing/host/BlockView.h"
+#include "testing/host/HostResourceModel.h"
 
 // The plug-in's parameter block; the host only ever reads its bytes.
 class VHostCallBlock;
@@ -151,6 +152,9 @@ class StandInHost {
   void SetNumberFormatter(TextFormatter formatter) { numberFormatter_ = std::move(formatter); }
   void SetTextFormatter(TextFormatter formatter) { textFormatter_ = std::move(formatter); }
 
+  /// The host-kept resource file, which answers its family of selectors.
+  HostResourceModel& Resources() { return resources_; }
+
   /// The token the host puts in an entry of the formatting table (0: none).
   /// Tokens live as long as the host.
   uint32_t EntryToken(int32_t entry) const;
@@ -182,6 +186,7 @@ class StandInHost {
   TextFormatter numberFormatter_;
   TextFormatter textFormatter_;
   std::array<uint32_t, kEntryCount> entryTokens_{};
+  HostResourceModel resources_;
 };
 
 /// The call-back handed to the plug-in: routes every call to the current
