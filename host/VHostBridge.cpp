@@ -2,6 +2,8 @@
 
 #include "foundation/strings/VString.h"
 #include "host/VHostCallBlock.h"
+#include "platform/core/TokenRegistry.h"
+#include "services/VFileSystemItem.h"
 
 namespace {
 
@@ -19,6 +21,26 @@ constexpr int32_t kNoLookIndex = -1;
 
 // Room for a count byte and the longest counted text.
 constexpr int32_t kPascalBufferSize = 256;
+
+// Selector -115: what the host is asked for, and the room it gets.
+constexpr uint32_t kPathRequest = 0x50415448;  // 'PATH'
+constexpr int32_t kPathBufferSize = 260;
+
+// Lends the host the address of a buffer of the call's frame for as long as
+// the call lasts: a stale token resolves to null on the host's side.
+class LentBuffer {
+ public:
+  LentBuffer(standin::TokenKind kind, void* buffer)
+      : token_(standin::Tokens().Issue(kind, buffer)) {}
+  ~LentBuffer() { standin::Tokens().Release(token_); }
+  LentBuffer(const LentBuffer&) = delete;
+  LentBuffer& operator=(const LentBuffer&) = delete;
+
+  uint32_t Token() const { return token_; }
+
+ private:
+  uint32_t token_;
+};
 
 }  // namespace
 
@@ -78,4 +100,47 @@ int32_t VHostBridge::GetLookIndex() {
   VHostCallBlock block;
   Call(kGetLookIndexSelector, &block);
   return block.Failed() ? kNoLookIndex : block.GetI32(VHostCallBlock::kFirstLong);
+}
+
+VFileSystemItem* VHostBridge::GetPreferencesFolder() {
+  char path[kPathBufferSize] = {};
+  VHostCallBlock block;
+  {
+    LentBuffer lent(standin::TokenKind::kHostPathBuffer, path);
+    block.SetU32(VHostCallBlock::kSecondLong, kPathRequest);
+    block.SetU32(VHostCallBlock::kThirdLong, lent.Token());
+    block.SetI32(VHostCallBlock::kFourthLong, kPathBufferSize);
+    Call(kGetPreferencesFolderSelector, &block);
+  }
+  if (block.Failed()) return nullptr;
+  // A host that fills the whole buffer still leaves a terminated path.
+  path[kPathBufferSize - 1] = 0;
+  return new VFileSystemItem(path);
+}
+
+void VHostBridge::ShowAlert(VString& text) {
+  // Copied without a count first: the counted copy of a converted text
+  // stops one character short of the 255 the host takes.
+  uint8_t mac[kPascalBufferSize] = {};
+  mac[0] = static_cast<uint8_t>(text.GetChars8(mac + 1, kPascalBufferSize - 1, kMacCharset));
+
+  VHostCallBlock block;
+  LentBuffer lent(standin::TokenKind::kHostAlertText, mac);
+  block.SetU32(VHostCallBlock::kFirstLong, lent.Token());
+  Call(kShowAlertSelector, &block);
+}
+
+void VHostBridge::GetNameByNumber(int32_t number, VString& out) {
+  VHostCallBlock block;
+  block.SetI32(VHostCallBlock::kFirstLong, number);
+  Call(kGetNameByNumberSelector, &block);
+
+  if (block.Failed()) {
+    out.SetNull(true);
+    return;
+  }
+  out.Clear();
+  uint8_t mac[VHostCallBlock::kTextMax] = {};
+  const int32_t count = block.GetPascal(VHostCallBlock::kText, mac, VHostCallBlock::kTextMax);
+  out.SetFromChars8(mac, 0, count, kMacCharset);
 }

@@ -4,6 +4,7 @@
 
 #include "foundation/memory/VStreamable.h"
 
+class VFileSystemItem;
 class VHostCallBlock;
 class VString;
 
@@ -19,6 +20,9 @@ enum HostSelector : int32_t {
   kFetchFormattersSelector = 401,
   kGetYearPivotSelector = 531,
   kGetLookIndexSelector = -164,
+  kGetPreferencesFolderSelector = -115,
+  kShowAlertSelector = -249,
+  kGetNameByNumberSelector = -505,
 };
 
 /// The host's formatting routines (selector 401): a table of six 32-bit
@@ -63,6 +67,16 @@ class VHostBridge : public VStreamable {
   /// elements drawn (0 Macintosh, 1 or 2 Windows, 3 or 4 picture-based);
   /// -1 when the host fails. Callers take any index outside 0 to 4 as 2.
   static int32_t GetLookIndex();
+  /// Selector -115: a new item (the caller's) for the host's preferences
+  /// folder, from the path the host writes into a 260-byte buffer in the
+  /// Windows set; null when the host fails.
+  static VFileSystemItem* GetPreferencesFolder();
+  /// Selector -249: the host shows the text (its first 255 characters, in
+  /// the Mac set) in an alert.
+  static void ShowAlert(VString& text);
+  /// Selector -505: the host's name with that number (a Mac text); the
+  /// string is set null when the host fails.
+  static void GetNameByNumber(int32_t number, VString& out);
 
   /// Start-up hands the bridge the host's call-back; until start-up exists,
   /// tests install the stand-in host's here. Null removes it.

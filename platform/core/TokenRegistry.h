@@ -14,6 +14,8 @@ enum class TokenKind : uint32_t {
   kHostDateRoutine,  // (date record, out text, format)
   kHostTimeRoutine,  // (seconds, out text, format)
   kHostTextRoutine,  // (text rewritten in place, format text)
+  kHostAlertText,    // selector -249: the plug-in's counted text to show
+  kHostPathBuffer,   // selector -115: the plug-in's buffer the host fills with a path
 };
 
 /// Addresses that travel in 32-bit fields: the owner of the memory registers

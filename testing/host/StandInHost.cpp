@@ -31,6 +31,12 @@ constexpr int32_t kDateDay = 0;
 constexpr int32_t kDateMonth = 2;
 constexpr int32_t kDateYear = 4;
 
+// Selector -115 answers only a request for a path.
+constexpr uint32_t kPathRequest = 0x50415448;  // 'PATH'
+
+// Selector -505 writes the name at 10.
+constexpr int32_t kNameMax = 255;
+
 constexpr int64_t kSecondsPerHour = 3600;
 constexpr int64_t kSecondsPerMinute = 60;
 
@@ -293,6 +299,15 @@ void StandInHost::AnswerCall(int32_t selector, uint8_t* block) {
     case kFormattingTableSelector:
       FillFormattingTable(selector, block);
       return;
+    case kPreferencesFolderSelector:
+      WritePreferencesFolder(selector, block);
+      return;
+    case kAlertSelector:
+      RecordAlert(selector, block);
+      return;
+    case kNameByNumberSelector:
+      NameByNumber(view);
+      return;
     default:
       if (resources_.Answer(selector, view)) return;
       Unexpected(selector, block, "a selector the stand-in host does not answer");
@@ -332,6 +347,43 @@ void StandInHost::FillFormattingTable(int32_t selector, uint8_t* block) {
   if (!formattingTable_) return;
   for (int32_t entry = 0; entry < kEntryCount; ++entry)
     WriteWord(table + entry * kEntrySize, entryTokens_[static_cast<size_t>(entry)]);
+}
+
+void StandInHost::WritePreferencesFolder(int32_t selector, uint8_t* block) {
+  const BlockView view(block);
+  if (view.U32(kSecondLongOffset) != kPathRequest) {
+    Unexpected(selector, block, "the word at 276 is not 'PATH'");
+    return;
+  }
+  auto* buffer = static_cast<uint8_t*>(
+      Tokens().Resolve(view.U32(kThirdLongOffset), TokenKind::kHostPathBuffer));
+  const int32_t size = view.I32(kFourthLongOffset);
+  if (!buffer || size < 1) {
+    Unexpected(selector, block, "no live path buffer token at 280 or no room at 284");
+    return;
+  }
+  const size_t count = std::min(preferencesFolder_.size(), static_cast<size_t>(size - 1));
+  std::copy_n(preferencesFolder_.begin(), count, buffer);
+  buffer[count] = 0;
+}
+
+void StandInHost::RecordAlert(int32_t selector, uint8_t* block) {
+  const auto* text = static_cast<const uint8_t*>(
+      Tokens().Resolve(BlockView(block).U32(kFirstLongOffset), TokenKind::kHostAlertText));
+  if (!text) {
+    Unexpected(selector, block, "the word at 272 is not a live alert text token");
+    return;
+  }
+  alerts_.push_back(PascalToString(text));
+}
+
+void StandInHost::NameByNumber(BlockView block) {
+  auto name = names_.find(block.I32(kFirstLongOffset));
+  if (name == names_.end()) {
+    block.SetI16(kErrorOffset, kHostFailed);
+    return;
+  }
+  block.SetText(kTextOffset, name->second, kNameMax);
 }
 
 std::string StandInHost::DateText(int16_t day, int16_t month, int16_t year,

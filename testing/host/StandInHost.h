@@ -21,6 +21,8 @@ enum BlockOffset : int32_t {
   kErrorOffset = 270,
   kFirstLongOffset = 272,
   kSecondLongOffset = 276,
+  kThirdLongOffset = 280,
+  kFourthLongOffset = 284,
   kFifthLongOffset = 304,
   kSecondTextOffset = 310,
 };
@@ -32,6 +34,9 @@ enum AnsweredSelector : int32_t {
   kFormattingTableSelector = 401,
   kCenturySelector = 531,
   kLookIndexSelector = -164,
+  kPreferencesFolderSelector = -115,
+  kAlertSelector = -249,
+  kNameByNumberSelector = -505,
 };
 
 /// What the stand-in puts in the error field of a call it does not carry out.
@@ -91,7 +96,11 @@ using TextRoutine = void (*)(uint8_t* text, const uint8_t* format);
 /// seconds at 304; 47 writes the time formatter's text of the seconds at 304
 /// in the format at 276 to 310; 531 gives the pivot at 272 and the century
 /// at 276 (30 and 19 unless set); -164 gives the look index at 272 (2
-/// unless set); 401 fills the plug-in's formatting table, named by the token
+/// unless set); -115 ('PATH' at 276) writes the preferences folder as a
+/// zero-terminated path into the buffer whose token is at 280 and whose
+/// size is at 284; -249 records the counted text whose token is at 272;
+/// -505 writes the name numbered at 272 to 10 and fails for a number it
+/// has no name for; 401 fills the plug-in's formatting table, named by the token
 /// at 272, with tokens of its routines (entry 3 left 0).
 /// Default formatters: dates "D/M/YYYY", times "H:MM:SS" (a format other
 /// than 0 adds " [n]"), numbers append "[format]" and texts "{format}".
@@ -152,6 +161,14 @@ class StandInHost {
   void SetNumberFormatter(TextFormatter formatter) { numberFormatter_ = std::move(formatter); }
   void SetTextFormatter(TextFormatter formatter) { textFormatter_ = std::move(formatter); }
 
+  /// The path -115 answers, in the Windows set; C:\Norvo\Preferences\ unless set.
+  void SetPreferencesFolder(std::string path) { preferencesFolder_ = std::move(path); }
+  /// The texts of the alerts shown so far (-249), oldest first, in the Mac
+  /// set.
+  const std::vector<std::string>& Alerts() const { return alerts_; }
+  /// The name -505 answers for the number (Mac set); no names unless set.
+  void SetNameByNumber(int32_t number, std::string name) { names_[number] = std::move(name); }
+
   /// The host-kept resource file, which answers its family of selectors.
   HostResourceModel& Resources() { return resources_; }
 
@@ -172,6 +189,9 @@ class StandInHost {
   void TextToTime(BlockView block);
   void TimeToText(BlockView block);
   void FillFormattingTable(int32_t selector, uint8_t* block);
+  void WritePreferencesFolder(int32_t selector, uint8_t* block);
+  void RecordAlert(int32_t selector, uint8_t* block);
+  void NameByNumber(BlockView block);
 
   bool strict_ = true;
   std::vector<HostCall> calls_;
@@ -186,6 +206,9 @@ class StandInHost {
   TextFormatter numberFormatter_;
   TextFormatter textFormatter_;
   std::array<uint32_t, kEntryCount> entryTokens_{};
+  std::string preferencesFolder_ = "C:\\Norvo\\Preferences\\";
+  std::vector<std::string> alerts_;
+  std::map<int32_t, std::string> names_;
   HostResourceModel resources_;
 };
 
