@@ -198,16 +198,24 @@ bool VGlobalMemoryManager::ResizeEntry(Entry& entry, uint32_t size, w32::UINT fl
   return true;
 }
 
-// A handle grows only past its allocation and shrinks only when more than
-// one unit would be left over.
-bool VGlobalMemoryManager::SetHandleSize(VMemoryHandle handle, uint32_t size) {
+// A locked handle cannot be resized.
+VGlobalMemoryManager::Entry* VGlobalMemoryManager::ResizableEntry(VMemoryHandle handle) {
   const int32_t n = FindEntry(handle);
-  if (n == 0) return false;
+  if (n == 0) return nullptr;
   Entry& entry = EntryAt(n);
   if (entry.locks != 0) {
     error_ = kMemHandleLocked;
-    return false;
+    return nullptr;
   }
+  return &entry;
+}
+
+// A handle grows only past its allocation and shrinks only when more than
+// one unit would be left over.
+bool VGlobalMemoryManager::SetHandleSize(VMemoryHandle handle, uint32_t size) {
+  Entry* resizable = ResizableEntry(handle);
+  if (!resizable) return false;
+  Entry& entry = *resizable;
   const bool outgrows = size >= entry.logical && size > entry.allocated;
   const bool leavesSlack =
       size < entry.logical && int64_t{size} < int64_t{entry.allocated} - entry.granularity;
@@ -221,13 +229,9 @@ bool VGlobalMemoryManager::SetHandleSize(VMemoryHandle handle, uint32_t size) {
 // The bytes between the old and the new logical size may hold what an
 // earlier shrink left behind, inside the allocation or past it.
 bool VGlobalMemoryManager::SetHandleSizeClear(VMemoryHandle handle, uint32_t size) {
-  const int32_t n = FindEntry(handle);
-  if (n == 0) return false;
-  Entry& entry = EntryAt(n);
-  if (entry.locks != 0) {
-    error_ = kMemHandleLocked;
-    return false;
-  }
+  Entry* resizable = ResizableEntry(handle);
+  if (!resizable) return false;
+  Entry& entry = *resizable;
   const uint32_t old = entry.logical;
   const uint64_t rounded = RoundedSize(size, entry.granularity);
   if (old <= rounded && rounded <= entry.allocated) {

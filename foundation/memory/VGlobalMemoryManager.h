@@ -43,6 +43,8 @@ class VGlobalMemoryManager : public VMemoryManager {
   int32_t FindEntry(VMemoryHandle handle);
   int32_t AddEntry();
   Entry& EntryAt(int32_t n) { return table_[n - 1]; }
+  /// The entry of a known, unlocked handle; null (error 101 or 102) otherwise.
+  Entry* ResizableEntry(VMemoryHandle handle);
 
   bool GrowTable();
   VMemoryHandle NewBlockHandle(uint32_t size, uint16_t granularity, w32::UINT flags);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "foundation/text/WesternCharsetTables.h"
+
 namespace rescomp {
 namespace {
 
@@ -10,17 +12,7 @@ namespace {
 // as code page 1252. The compiler uses the same composition, so every text
 // written here reads back as written (Mac Roman would turn a euro sign into a
 // currency sign, for one).
-constexpr std::array<uint8_t, 128> kMacToWindows = {
-    196, 197, 199, 201, 209, 214, 220, 225, 224, 226, 228, 227, 229, 231, 233, 232,
-    234, 235, 237, 236, 238, 239, 241, 243, 242, 244, 246, 245, 250, 249, 251, 252,
-    134, 176, 162, 163, 167, 149, 182, 223, 174, 169, 153, 180, 168, 128, 198, 216,
-    129, 177, 141, 142, 165, 181, 143, 144, 222, 254, 157, 170, 186, 166, 230, 248,
-    191, 161, 172, 178, 131, 179, 185, 171, 187, 133, 160, 192, 195, 213, 140, 156,
-    150, 151, 147, 148, 145, 146, 247, 190, 255, 159, 189, 164, 139, 155, 138, 154,
-    135, 183, 130, 132, 137, 194, 202, 193, 203, 200, 205, 206, 207, 204, 211, 212,
-    173, 210, 218, 219, 217, 208, 136, 152, 175, 188, 221, 215, 184, 158, 240, 253,
-};
-
+//
 // Code page 1252 bytes 128 to 159; 0 marks the five bytes it leaves undefined.
 // Bytes 160 to 255 are the Latin-1 characters of the same number.
 constexpr std::array<char16_t, 32> kWindows128To159 = {
