@@ -1,14 +1,47 @@
 #include "host/VHostBridge.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "cells/PointerList.h"
+#include "foundation/resources/VMacResourceFile.h"
 #include "foundation/strings/VString.h"
 #include "host/VHostCallBlock.h"
+#include "host/VHostResourceFile.h"
+#include "host/VPackage.h"
 #include "platform/core/TokenRegistry.h"
-#include "services/VFileSystemItem.h"
+#include "platform/tbport/Memory.h"
+#include "platform/tbport/Resources.h"
+#include "services/VFolderItem.h"
+
+VHostBridge* gHostBridge = nullptr;
+PointerList* gDialogList = nullptr;
 
 namespace {
 
-// Every wrapper reads the call-back from here.
+// Every wrapper reads the call-back from here. It outlives the bridge: the
+// entry point's last announcement goes through it after the bridge is gone.
 HostCallBack gHostCallBack = nullptr;
+
+// Selector -56: where the flags sit in the words at 266 and 272.
+constexpr uint32_t kFlagABit = 1u << 30;
+constexpr uint32_t kFlagBBit = 1u << 29;
+constexpr uint32_t kFlagCBit = 1u << 27;
+constexpr uint32_t kFlagDBit = 1u << 26;
+constexpr uint32_t kFlagEBit = 1u << 25;
+
+// Selector -334: the flag that opens (1) or closes (0) the extra file.
+constexpr uint8_t kOpenExtraFile = 1;
+constexpr uint8_t kCloseExtraFile = 0;
+
+// The file reference of no file.
+constexpr int16_t kNoFileReference = -1;
+
+// A handle never holds more than this much text and its terminator.
+constexpr int32_t kHandleTextCapacity = 32000;
+// A text slot: the length, then the handle.
+constexpr int32_t kSlotLength = 0;
+constexpr int32_t kSlotHandle = 2;
 
 // The error a refused call leaves, as the host's own failures do.
 constexpr int16_t kRefusedCall = -1;
@@ -42,9 +75,168 @@ class LentBuffer {
   uint32_t token_;
 };
 
+void SetText(VString& out, const VHostCallBlock& block, int32_t offset, int32_t max) {
+  uint8_t mac[VHostCallBlock::kTextMax] = {};
+  const int32_t count = block.GetPascal(offset, mac, max);
+  out.Clear();
+  out.SetFromChars8(mac, 0, count, kMacCharset);
+}
+
+int16_t SlotLength(const uint8_t* slot) {
+  int16_t length = 0;
+  std::memcpy(&length, slot + kSlotLength, sizeof length);
+  return length;
+}
+
+ToolboxHandle SlotHandle(const uint8_t* slot) {
+  ToolboxHandle handle = 0;
+  std::memcpy(&handle, slot + kSlotHandle, sizeof handle);
+  return handle;
+}
+
+void SetSlot(uint8_t* slot, int16_t length, ToolboxHandle handle) {
+  std::memcpy(slot + kSlotLength, &length, sizeof length);
+  std::memcpy(slot + kSlotHandle, &handle, sizeof handle);
+}
+
+// Fills the handle with the text's Mac characters and cuts it to them; the
+// count, or -1 when the handle cannot take them.
+int32_t FillTextHandle(ToolboxHandle handle, VString& text) {
+  const int32_t capacity = std::min(text.GetLength() * 2 + 1, kHandleTextCapacity);
+  if (!tbport::SetHandleSize(handle, capacity)) return -1;
+  auto* chars = static_cast<uint8_t*>(tbport::HLock(handle));
+  const int32_t count = chars ? text.GetChars8(chars, capacity - 1, kMacCharset) : 0;
+  tbport::HUnlock(handle);
+  if (!chars) return -1;
+  tbport::SetHandleSize(handle, count);
+  return count;
+}
+
 }  // namespace
 
-void VHostBridge::InstallCallBack(HostCallBack callBack) { gHostCallBack = callBack; }
+VHostBridge::VHostBridge(const uint8_t* startupRecord) {
+  gHostCallBack = CallBackFromRecord(startupRecord);
+  Initialize();
+}
+
+VHostBridge::~VHostBridge() {
+  delete gDialogList;
+  gDialogList = nullptr;
+  delete hostFileResources_;
+  delete extraResourceFile_;
+  delete hostResourceFile_;
+  ForgetPlugInResourceFile();
+}
+
+void VHostBridge::ForgetPlugInResourceFile() {
+  if (!plugInResourceFile_) return;
+  if (VPackage::GetResourceFile() == plugInResourceFile_) VPackage::SetResourceFile(nullptr);
+  delete plugInResourceFile_;
+  plugInResourceFile_ = nullptr;
+}
+
+HostCallBack VHostBridge::CallBackFromRecord(const uint8_t* startupRecord) {
+  if (!startupRecord) return nullptr;
+  uint32_t token = 0;
+  std::memcpy(&token, startupRecord + kStartupCallBack, sizeof token);
+  return reinterpret_cast<HostCallBack>(
+      standin::Tokens().Resolve(token, standin::TokenKind::kHostCallBack));
+}
+
+void VHostBridge::Initialize() {
+  VHostCallBlock block;
+  Call(kBridgeStartSelector, &block);
+  // A host that fails the call said nothing of itself: version 0, no flags,
+  // no texts, no file.
+  const bool failed = block.Failed();
+  if (failed) block = VHostCallBlock();
+  const int16_t hostFile =
+      failed ? kNoFileReference : static_cast<int16_t>(block.GetI32(VHostCallBlock::kFifthLong));
+
+  hostVersion_ = block.GetU32(VHostCallBlock::kSecondLong);
+  const uint32_t first = block.GetU32(VHostCallBlock::kHandle);
+  const uint32_t second = block.GetU32(VHostCallBlock::kFirstLong);
+  flags_[kFlagA] = (first & kFlagABit) ? 1 : 0;
+  flags_[kFlagB] = (first & kFlagBBit) ? 1 : 0;
+  flags_[kFlagC] = (second & kFlagCBit) ? 1 : 0;
+  flags_[kFlagD] = (second & kFlagDBit) ? 1 : 0;
+  flags_[kFlagE] = (second & kFlagEBit) ? 1 : 0;
+  SetText(firstHostText_, block, VHostCallBlock::kText, VHostCallBlock::kTextMax);
+  SetText(secondHostText_, block, VHostCallBlock::kSecondText, VHostCallBlock::kSecondTextMax);
+
+  delete hostFileResources_;
+  hostFileResources_ = new VMacResourceFile(hostFile);
+  hostFileResources_->SetThisFileOnly(true);
+
+  delete hostResourceFile_;
+  hostResourceFile_ = new VHostResourceFile();
+
+  delete gDialogList;
+  gDialogList = new PointerList();
+
+  ForgetPlugInResourceFile();
+  plugInResourceFile_ = new VMacResourceFile(tbport::CurResFile());
+  VPackage::SetResourceFile(plugInResourceFile_);
+}
+
+VMacResourceFile* VHostBridge::OpenExtraResourceFile() {
+  VHostCallBlock block;
+  block.Bytes()[VHostCallBlock::kFirstFlag] = kOpenExtraFile;
+  Call(kExtraResourceFileSelector, &block);
+  const auto reference = static_cast<int16_t>(block.GetI32(VHostCallBlock::kFirstLong));
+  if (reference == 0) return nullptr;
+  delete extraResourceFile_;
+  extraResourceFile_ = new VMacResourceFile(reference);
+  return extraResourceFile_;
+}
+
+void VHostBridge::CloseExtraResourceFile() {
+  delete extraResourceFile_;
+  extraResourceFile_ = nullptr;
+  VHostCallBlock block;
+  block.Bytes()[VHostCallBlock::kFirstFlag] = kCloseExtraFile;
+  Call(kExtraResourceFileSelector, &block);
+}
+
+void VHostBridge::TextToHostText(VString& text, uint8_t* slot) {
+  ToolboxHandle handle = SlotHandle(slot);
+  if (text.GetLength() == 0) {
+    // An empty text has no handle: one already in the slot goes.
+    if (handle) tbport::DisposeHandle(handle);
+    SetSlot(slot, 0, 0);
+    return;
+  }
+  if (!handle) handle = tbport::NewHandle(0);
+  const int32_t count = handle ? FillTextHandle(handle, text) : -1;
+  if (count <= 0) {
+    if (handle) tbport::DisposeHandle(handle);
+    SetSlot(slot, 0, 0);
+    return;
+  }
+  SetSlot(slot, static_cast<int16_t>(count), handle);
+}
+
+void VHostBridge::TextFromHostText(VString& out, const uint8_t* slot) {
+  out.Clear();
+  const int16_t length = SlotLength(slot);
+  const ToolboxHandle handle = SlotHandle(slot);
+  if (length <= 0 || !handle) return;
+  const auto* chars = static_cast<const uint8_t*>(tbport::HLock(handle));
+  // Never past the handle's end, whatever the length says.
+  const int32_t count = std::min<int32_t>(length, tbport::GetHandleSize(handle));
+  if (chars) out.SetFromChars8(chars, 0, count, kMacCharset);
+  tbport::HUnlock(handle);
+}
+
+ToolboxHandle VHostBridge::TextToNewHandle(VString& text) {
+  ToolboxHandle handle = tbport::NewHandle(0);
+  if (!handle) return 0;
+  if (FillTextHandle(handle, text) < 0) {
+    tbport::DisposeHandle(handle);
+    return 0;
+  }
+  return handle;
+}
 
 void VHostBridge::Call(int32_t selector, VHostCallBlock* block) {
   if (!block) return;
@@ -102,7 +294,7 @@ int32_t VHostBridge::GetLookIndex() {
   return block.Failed() ? kNoLookIndex : block.GetI32(VHostCallBlock::kFirstLong);
 }
 
-VFileSystemItem* VHostBridge::GetPreferencesFolder() {
+VFolderItem* VHostBridge::GetPreferencesFolder() {
   char path[kPathBufferSize] = {};
   VHostCallBlock block;
   {
@@ -115,7 +307,7 @@ VFileSystemItem* VHostBridge::GetPreferencesFolder() {
   if (block.Failed()) return nullptr;
   // A host that fills the whole buffer still leaves a terminated path.
   path[kPathBufferSize - 1] = 0;
-  return new VFileSystemItem(path);
+  return new VFolderItem(path);
 }
 
 void VHostBridge::ShowAlert(VString& text) {
@@ -139,8 +331,5 @@ void VHostBridge::GetNameByNumber(int32_t number, VString& out) {
     out.SetNull(true);
     return;
   }
-  out.Clear();
-  uint8_t mac[VHostCallBlock::kTextMax] = {};
-  const int32_t count = block.GetPascal(VHostCallBlock::kText, mac, VHostCallBlock::kTextMax);
-  out.SetFromChars8(mac, 0, count, kMacCharset);
+  SetText(out, block, VHostCallBlock::kText, VHostCallBlock::kTextMax);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -11,7 +13,8 @@
 #include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VUniStr.h"
 #include "platform/core/TokenRegistry.h"
-#include "services/VFileSystemItem.h"
+#include "services/VFolderItem.h"
+#include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
 namespace {
@@ -33,9 +36,9 @@ std::u16string TextOf(VString& string) {
 
 // Frees what the folder item holds when the test is done with it.
 struct ItemDeleter {
-  void operator()(VFileSystemItem* item) const { delete item; }
+  void operator()(VFolderItem* item) const { delete item; }
 };
-using Item = std::unique_ptr<VFileSystemItem, ItemDeleter>;
+using Item = std::unique_ptr<VFolderItem, ItemDeleter>;
 
 size_t LentBuffers() {
   return standin::Tokens().LiveCount(standin::TokenKind::kHostAlertText) +
@@ -44,9 +47,8 @@ size_t LentBuffers() {
 
 class VHostBridgeCalls : public ::testing::Test {
  protected:
-  void SetUp() override { VHostBridge::InstallCallBack(&standin::CallBack); }
   void TearDown() override {
-    VHostBridge::InstallCallBack(nullptr);
+    session_.reset();
     EXPECT_EQ(LentBuffers(), 0u) << "a buffer lent to the host outlived its call";
   }
 
@@ -60,6 +62,7 @@ class VHostBridgeCalls : public ::testing::Test {
   }
 
   standin::StandInHost host_;
+  std::optional<HostSession> session_{std::in_place, host_};
 };
 
 TEST_F(VHostBridgeCalls, GetPreferencesFolderAsksForAPathIn260Bytes) {
@@ -85,7 +88,8 @@ TEST_F(VHostBridgeCalls, GetPreferencesFolderTakesAtMost259CharactersOfAnUntermi
   });
   Item folder(VHostBridge::GetPreferencesFolder());
   ASSERT_TRUE(folder);
-  EXPECT_EQ(TextOf(folder->Path()), std::u16string(259, u'p'));
+  // A folder's path ends with a separator.
+  EXPECT_EQ(TextOf(folder->Path()), std::u16string(259, u'p') + u"\\");
 }
 
 TEST_F(VHostBridgeCalls, ShowAlertLendsTheTextsFirst255MacCharactersAt272) {
@@ -166,7 +170,7 @@ TEST_F(VHostBridgeCalls, AnUnknownNumberIsAFailedCall) {
 }
 
 TEST_F(VHostBridgeCalls, WithoutACallBackEachWrapperGivesItsFailureForm) {
-  VHostBridge::InstallCallBack(nullptr);
+  session_.emplace();
   ExpectFailureForms(host_);
   EXPECT_TRUE(host_.Calls().empty());
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <array>
 #include <bit>
 #include <functional>
@@ -12,6 +14,7 @@
 #include "foundation/strings/VUniStr.h"
 #include "host/VHostCallBlock.h"
 #include "platform/core/TokenRegistry.h"
+#include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
 // The two sides declare the interface each for itself; they must agree.
@@ -50,10 +53,8 @@ std::u16string TextOf(VUniStr255& string) {
 
 class VHostBridgeTest : public ::testing::Test {
  protected:
-  void SetUp() override { VHostBridge::InstallCallBack(&standin::CallBack); }
-  void TearDown() override { VHostBridge::InstallCallBack(nullptr); }
-
   standin::StandInHost host_;
+  std::optional<HostSession> session_{std::in_place, host_};
 };
 
 TEST_F(VHostBridgeTest, WrappersWriteOnlyTheFieldsTheirSelectorReads) {
@@ -197,7 +198,7 @@ TEST_F(VHostBridgeTest, ATextTheHostCannotReadIsNotATime) {
 }
 
 TEST_F(VHostBridgeTest, WithoutACallBackEveryCallIsRefused) {
-  VHostBridge::InstallCallBack(nullptr);
+  session_.emplace();
   VHostCallBlock block;
   VHostBridge::Call(531, &block);
   EXPECT_EQ(block.GetI16(VHostCallBlock::kError), -1);
@@ -219,13 +220,15 @@ TEST_F(VHostBridgeTest, WithoutACallBackEveryCallIsRefused) {
 class VHostBridgeFormatters : public ::testing::Test {
  protected:
   void SetUp() override {
-    VHostBridge::InstallCallBack(&standin::CallBack);
+    {
+      // The call-back outlives the bridge and routes to whichever host is
+      // current: each test makes its own.
+      standin::StandInHost starter;
+      HostSession session(starter);
+    }
     cookie_ = standin::Tokens().Issue(standin::TokenKind::kHostFormattingTable, table_);
   }
-  void TearDown() override {
-    standin::Tokens().Release(cookie_);
-    VHostBridge::InstallCallBack(nullptr);
-  }
+  void TearDown() override { standin::Tokens().Release(cookie_); }
 
   void Fetch() {
     VHostCallBlock block;
@@ -298,10 +301,8 @@ namespace {
 
 class VHostBridgeLook : public ::testing::Test {
  protected:
-  void SetUp() override { VHostBridge::InstallCallBack(&standin::CallBack); }
-  void TearDown() override { VHostBridge::InstallCallBack(nullptr); }
-
   standin::StandInHost host_;
+  std::optional<HostSession> session_{std::in_place, host_};
 };
 
 TEST_F(VHostBridgeLook, SendsAnEmptyBlockAndAnswersTheIndexAt272AsTheHostLeftIt) {
@@ -336,7 +337,7 @@ TEST_F(VHostBridgeLook, AFailedOrRefusedCallAnswersNoIndex) {
   host_.SetLookIndex(0);
   EXPECT_EQ(VHostBridge::GetLookIndex(), 0);
 
-  VHostBridge::InstallCallBack(nullptr);
+  session_.emplace();
   EXPECT_EQ(VHostBridge::GetLookIndex(), -1);
 }
 

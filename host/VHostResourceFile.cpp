@@ -597,3 +597,80 @@ void VHostResourceFile::EndUse() {
   block.SetI16(Field::kFirstShort, previous);
   VHostBridge::Call(kHostResUse, &block);
 }
+
+// --- Single calls ---------------------------------------------------------------
+
+namespace {
+
+constexpr int16_t kNoAnswer = -1;
+
+// Offsets of the single calls' 16-bit values beyond the common fields.
+constexpr int32_t kShortAt308 = VHostCallBlock::kShortValue;
+
+}  // namespace
+
+int16_t VHostResourceFile::Call349(uint8_t first, uint8_t second, VString& name, int16_t third,
+                                   int16_t fourth) {
+  if (!HasFile()) return kNoAnswer;
+  VHostCallBlock block;
+  block.Bytes()[Field::kFirstFlag] = first;
+  block.Bytes()[Field::kSecondFlag] = second;
+  PutName(block, &name, kLongestName);
+  block.SetI32(Field::kFirstLong, third);
+  block.SetI32(Field::kSecondLong, fourth);
+  CallHost(kHostResCall349, block);
+  return block.Failed() ? kNoAnswer : block.GetI16(Field::kFirstShort);
+}
+
+int16_t VHostResourceFile::Call350(VString& name, int16_t first, int32_t second, int16_t third,
+                                   int16_t fourth, int16_t fifth) {
+  VHostCallBlock block;
+  PutName(block, &name, kLongestStoredName);
+  block.SetI16(Field::kSecondShort, first);
+  block.SetI32(Field::kFirstLong, second);
+  block.SetI32(Field::kSecondLong, third);
+  block.SetI32(Field::kThirdLong, fourth);
+  block.SetI32(Field::kFourthLong, fifth);
+  VHostBridge::Call(kHostResCall350, &block);
+  return block.Failed() ? kNoAnswer : block.GetI16(Field::kSecondShort);
+}
+
+void VHostResourceFile::Call351(int16_t first, int16_t second, int16_t third, int16_t fourth,
+                                int16_t fifth) {
+  VHostCallBlock block;
+  block.SetI32(Field::kFirstLong, first);
+  block.SetI32(Field::kSecondLong, second);
+  block.SetI32(Field::kThirdLong, third);
+  block.SetI32(Field::kFourthLong, fourth);
+  block.SetI16(kShortAt308, fifth);
+  VHostBridge::Call(kHostResCall351, &block);
+}
+
+void VHostResourceFile::Call352() {
+  if (!HasFile()) return;
+  VHostCallBlock block;
+  CallHost(kHostResCall352, block);
+}
+
+void VHostResourceFile::Call415(int32_t first, int32_t second, VString& name) {
+  VHostCallBlock block;
+  block.SetI32(Field::kFirstLong, first);
+  block.SetI32(Field::kSecondLong, second);
+  PutName(block, &name, kLongestName);
+  VHostBridge::Call(kHostResCall415, &block);
+}
+
+int32_t VHostResourceFile::Call417(ToolboxHandle handle) {
+  VHostCallBlock block;
+  block.SetU32(Field::kHandle, handle);
+  VHostBridge::Call(kHostResCall417, &block);
+  return block.Failed() ? kNoAnswer : block.GetI32(Field::kFirstLong);
+}
+
+int32_t VHostResourceFile::Call417(int32_t first, int16_t second) {
+  VHostCallBlock block;
+  block.SetI32(Field::kFifthLong, first);
+  block.SetI16(kShortAt308, second);
+  VHostBridge::Call(kHostResCall417, &block);
+  return block.Failed() ? kNoAnswer : block.GetI32(Field::kFirstLong);
+}

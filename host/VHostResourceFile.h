@@ -36,6 +36,13 @@ enum HostResourceSelector : int32_t {
   kHostResSetInfo = -319,
   kHostResCount = -317,
   kHostResUse = -384,
+  // Single calls nothing in the system makes; kept for the host interface.
+  kHostResCall349 = -349,
+  kHostResCall350 = -350,
+  kHostResCall351 = -351,
+  kHostResCall352 = -352,
+  kHostResCall415 = -415,
+  kHostResCall417 = -417,
 };
 
 /// A resource container over a resource file the host keeps open: every
@@ -106,6 +113,26 @@ class VHostResourceFile : public VResourceFile {
 
   /// True while the host has asked for the handle to be released through it.
   bool IsTracked(ResHandle resource) const;
+
+  // Single calls of the host interface that nothing in the system makes.
+  // Names are Mac text. The two that name the file answer their failure
+  // value without a call when there is no file; -1 is the failure value.
+  /// -349: the file, two bytes, a name and two numbers; the number at 0.
+  int16_t Call349(uint8_t first, uint8_t second, VString& name, int16_t third, int16_t fourth);
+  /// -350: a name (80 characters at most), a number at 2, a long at 272 and
+  /// three numbers at 276 to 284; the number at 2.
+  int16_t Call350(VString& name, int16_t first, int32_t second, int16_t third, int16_t fourth,
+                  int16_t fifth);
+  /// -351: four numbers at 272 to 284 and one at 308.
+  void Call351(int16_t first, int16_t second, int16_t third, int16_t fourth, int16_t fifth);
+  /// -352: the file only.
+  void Call352();
+  /// -415: two numbers at 272 and 276 and a name.
+  void Call415(int32_t first, int32_t second, VString& name);
+  /// -417 with a handle at 266, or with two values at 304 and 308; the long
+  /// at 272.
+  int32_t Call417(ToolboxHandle handle);
+  int32_t Call417(int32_t first, int16_t second);
 
  private:
   bool HasFile() const { return fileReference_ != kNoFile; }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "host/VHostBridge.h"
 #include "platform/tbport/Memory.h"
 #include "platform/win32/GlobalMemory.h"
+#include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
 namespace {
@@ -48,7 +50,7 @@ uint32_t Handle(ResHandle resource) { return static_cast<uint32_t>(resource); }
 class VHostResourceFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    VHostBridge::InstallCallBack(standin::CallBack);
+    session_.emplace(host_);
     model().Add(kPict, 128, "Logo", {1, 2, 3});
     model().Add(kPict, 129, "Flag", {4, 5}, /*mustRelease=*/true);
     model().Add(kCicn, 200, "Tool", {9});
@@ -57,7 +59,7 @@ class VHostResourceFileTest : public ::testing::Test {
   }
   void TearDown() override {
     file_.reset();
-    VHostBridge::InstallCallBack(nullptr);
+    session_.reset();
   }
 
   HostResourceModel& model() { return host_.Resources(); }
@@ -69,6 +71,7 @@ class VHostResourceFileTest : public ::testing::Test {
   const standin::BlockFields& Arrived(size_t i) const { return host_.Calls().at(i).fields; }
 
   standin::StandInHost host_;
+  std::optional<HostSession> session_;
   std::unique_ptr<VHostResourceFile> file_;
 };
 
@@ -522,6 +525,79 @@ TEST_F(VHostResourceFileTest, BeginAndEndUseNestAndRestoreThePreviousFile) {
 
   host_.ClearCalls();
   file_->EndUse();
+  EXPECT_TRUE(host_.Calls().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The single calls nothing in the system makes: each puts its values where
+// the host reads them and takes its answer from its field.
+TEST_F(VHostResourceFileTest, SingleCallsFillTheirFieldsAndReadTheirAnswers) {
+  for (int32_t selector : {-349, -350, -417}) {
+    host_.Override(selector, [](standin::BlockView block) {
+      block.SetI16(0, 41);
+      block.SetI16(2, 42);
+      block.SetI32(272, 43);
+    });
+  }
+  for (int32_t selector : {-351, -352, -415}) host_.Override(selector, [](standin::BlockView) {});
+  VMacStr255 name = Mac("Prefs");
+
+  EXPECT_EQ(file_->Call349(1, 2, name, 3, 4), 41);
+  const standin::BlockFields& a = Arrived(0);
+  EXPECT_EQ(a.at0, file_->GetFileReference());
+  EXPECT_EQ(a.at8, 1);
+  EXPECT_EQ(a.at9, 2);
+  EXPECT_EQ(a.text10, "Prefs");
+  EXPECT_EQ(a.at272, 3);
+  EXPECT_EQ(a.at276, 4);
+
+  VMacStr255 longName = Mac(std::string(90, 'n').c_str());
+  EXPECT_EQ(file_->Call350(longName, 5, 70000, 6, 7, 8), 42);
+  const standin::BlockFields& b = Arrived(1);
+  EXPECT_EQ(b.text10.size(), 80u);
+  EXPECT_EQ(b.at2, 5);
+  EXPECT_EQ(b.at272, 70000);
+  EXPECT_EQ(b.at276, 6);
+  EXPECT_EQ(b.at280, 7);
+  EXPECT_EQ(b.at284, 8);
+
+  file_->Call351(9, 10, 11, 12, 13);
+  const standin::BlockFields& c = Arrived(2);
+  EXPECT_EQ(c.at272, 9);
+  EXPECT_EQ(c.at284, 12);
+  EXPECT_EQ(c.at308, 13);
+
+  file_->Call352();
+  EXPECT_EQ(Arrived(3).at0, file_->GetFileReference());
+
+  file_->Call415(14, 15, name);
+  EXPECT_EQ(Arrived(4).at272, 14);
+  EXPECT_EQ(Arrived(4).at276, 15);
+  EXPECT_EQ(Arrived(4).text10, "Prefs");
+
+  EXPECT_EQ(file_->Call417(0x10002u), 43);
+  EXPECT_EQ(Arrived(5).at266, 0x10002u);
+  EXPECT_EQ(file_->Call417(16, 17), 43);
+  EXPECT_EQ(Arrived(6).at304, 16);
+  EXPECT_EQ(Arrived(6).at308, 17);
+  EXPECT_EQ(Selectors(), (std::vector<int32_t>{-349, -350, -351, -352, -415, -417, -417}));
+
+  host_.FailSelector(-349, 1);
+  host_.FailSelector(-417, 1);
+  EXPECT_EQ(file_->Call349(1, 2, name, 3, 4), -1);
+  EXPECT_EQ(file_->Call417(16, 17), -1);
+}
+
+TEST_F(VHostResourceFileTest, SingleCallsOnTheFileMakeNoCallWithoutOne) {
+  host_.FailSelector(-347, -1);
+  VHostResourceFile file;
+  host_.ClearCalls();
+  VMacStr255 name = Mac("x");
+  EXPECT_EQ(file.Call349(1, 2, name, 3, 4), -1);
+  file.Call352();
   EXPECT_TRUE(host_.Calls().empty());
 }
 

@@ -1,16 +1,31 @@
 #include "services/VEnvironment.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <new>
 
+#include "cells/PointerList.h"
+#include "foundation/memory/VBlockHeap.h"
 #include "foundation/strings/VString.h"
 #include "foundation/text/VTextEncoding.h"
+#include "host/VHostBridge.h"
+#include "host/VPackage.h"
 #include "platform/tbport/Memory.h"
 #include "platform/tbport/Resources.h"
 #include "platform/tbport/System.h"
+#include "platform/tbport/Windows.h"
+#include "platform/win32/Com.h"
+#include "platform/win32/Fonts.h"
 #include "platform/win32/Locale.h"
+#include "platform/win32/Modules.h"
 #include "platform/win32/Time.h"
+#include "platform/win32/Windows.h"
+#include "platform/win32/Version.h"
+#include "platform/win32/Windows.h"
 
 VEnvironment* gEnvironment = nullptr;
+PointerList* gFontRecordList = nullptr;
 
 namespace {
 
@@ -36,6 +51,110 @@ constexpr int32_t kRandomBits = 16;
 
 // Kept module-wide, as the system kind outlives any one question about it.
 int32_t systemKind = 0;
+
+// Enumeration reports scalable faces with this output precision or more.
+constexpr uint8_t kScalablePrecision = 2;
+
+// No click has come yet: the first one, anywhere else, counts as a single.
+constexpr int32_t kNoClickPosition = -32000;
+
+constexpr uint32_t kInitialCustomColors[VEnvironment::kCustomColorCount] = {
+    w32::RGB(0, 0, 0),       w32::RGB(255, 255, 255), w32::RGB(255, 0, 0),
+    w32::RGB(0, 255, 0),     w32::RGB(0, 0, 255),     w32::RGB(255, 255, 0),
+    w32::RGB(0, 255, 255),   w32::RGB(255, 0, 255),   w32::RGB(136, 136, 136),
+    w32::RGB(136, 0, 0),     w32::RGB(0, 136, 0),     w32::RGB(0, 0, 136),
+    w32::RGB(136, 136, 0),   w32::RGB(0, 136, 136),   w32::RGB(136, 0, 136),
+    w32::RGB(204, 204, 204),
+};
+
+// Windows XP is version 5.1.
+constexpr w32::DWORD kXpMajorVersion = 5;
+constexpr w32::DWORD kXpMinorVersion = 1;
+constexpr w32::DWORD kMajorVersion3 = 3;
+constexpr w32::DWORD kMajorVersion4 = 4;
+constexpr w32::DWORD kMajorVersion5 = 5;
+constexpr w32::DWORD kMinorVersion0 = 0;
+constexpr w32::DWORD kMinorVersion1 = 1;
+
+/// Whether the system is XP or later, asked through VerifyVersionInfoA where
+/// kernel32 has it: systems before Windows 2000 do not.
+bool IsXpOrLater() {
+  const w32::HMODULE kernel = w32::GetModuleHandleA("kernel32.dll");
+  if (kernel == 0) return false;
+  const auto verify = reinterpret_cast<w32::VerifyVersionInfoAProc>(
+      w32::GetProcAddress(kernel, "VerifyVersionInfoA"));
+  if (!verify) return false;
+  w32::OSVERSIONINFOEXA wanted{};
+  wanted.dwOSVersionInfoSize = sizeof wanted;
+  wanted.dwMajorVersion = kXpMajorVersion;
+  wanted.dwMinorVersion = kXpMinorVersion;
+  w32::DWORDLONG conditions = 0;
+  conditions = w32::VerSetConditionMask(conditions, w32::VER_MAJORVERSION, w32::VER_GREATER_EQUAL);
+  conditions = w32::VerSetConditionMask(conditions, w32::VER_MINORVERSION, w32::VER_GREATER_EQUAL);
+  return verify(&wanted, w32::VER_MAJORVERSION | w32::VER_MINORVERSION, conditions) != 0;
+}
+
+int32_t KindOfWindows95Platform(w32::DWORD major) {
+  if (major == kMajorVersion3) return kSystemWindows3;
+  if (major == kMajorVersion4) return kSystemWindows95;
+  return kSystemUnknown;
+}
+
+int32_t KindOfNtPlatform(w32::DWORD major, w32::DWORD minor) {
+  if (major == kMajorVersion3) return kSystemNT3;
+  if (major == kMajorVersion4) return kSystemNT4;
+  if (major == kMajorVersion5 && minor == kMinorVersion0) return kSystemWindows2000;
+  if (major == kMajorVersion5 && minor == kMinorVersion1) return kSystemXpOrLater;
+  return kSystemUnknown;
+}
+
+/// The kind from the system's own version; 0 for a combination the system
+/// does not know, which leaves the question to the porting layer.
+int32_t DecideSystemKind() {
+  if (IsXpOrLater()) return kSystemXpOrLater;
+  w32::OSVERSIONINFOA version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  if (!w32::GetVersionExA(&version)) return kSystemUnknown;
+  switch (version.dwPlatformId) {
+    case w32::VER_PLATFORM_WIN32s: return kSystemWin32s;
+    case w32::VER_PLATFORM_WIN32_WINDOWS: return KindOfWindows95Platform(version.dwMajorVersion);
+    case w32::VER_PLATFORM_WIN32_NT:
+      return KindOfNtPlatform(version.dwMajorVersion, version.dwMinorVersion);
+    default: return kSystemUnknown;
+  }
+}
+
+/// What the enumeration callback needs: where the fonts go and which pass
+/// it is.
+struct FontPass {
+  VEnvironment* environment;
+  bool printer;
+};
+
+int32_t EnumerateFontFamily(const w32::LOGFONTA* font, const w32::TEXTMETRICA*, w32::DWORD,
+                            w32::LPARAM param) {
+  const auto* pass = reinterpret_cast<const FontPass*>(param);
+  // EnumFontFamiliesA hands an ENUMLOGFONTA whose first member this is.
+  pass->environment->AddFontFamily(*reinterpret_cast<const w32::ENUMLOGFONTA*>(font),
+                                   pass->printer);
+  return 1;
+}
+
+/// A heap block holding a copy of the record; null when memory ran out.
+void* NewFontRecord(const w32::ENUMLOGFONTA& font) {
+  void* block = gBlockHeap ? gBlockHeap->Allocate(static_cast<int32_t>(sizeof font), 0) : nullptr;
+  if (!block) return nullptr;
+  return new (block) w32::ENUMLOGFONTA(font);
+}
+
+void DeleteFontRecords() {
+  if (!gFontRecordList) return;
+  const int32_t count = gFontRecordList->Count();
+  for (int32_t index = 1; index <= count; ++index) gBlockHeap->Free(gFontRecordList->GetAt(index));
+  gFontRecordList->RemoveAll(true);
+  delete gFontRecordList;
+  gFontRecordList = nullptr;
+}
 
 /// The setting, zero-terminated, in the Windows character set; false when
 /// the query fails.
@@ -113,11 +232,96 @@ bool ReadListItem(const uint8_t* data, int32_t size, int16_t item, VString& text
 VEnvironment::VEnvironment() {
   amSuffix_.SetFromUniChars(u" AM", 0, 3);
   pmSuffix_.SetFromUniChars(u" PM", 0, 3);
+  lastClickH_ = kNoClickPosition;
+  lastClickV_ = kNoClickPosition;
+  lastClickTime_ = ElapsedTicks();
+  clickCount_ = 0;
   LoadLocaleSettings();
-  systemKind = 0;
+  // Decided afresh by each environment; 0 leaves it to the porting layer.
+  systemKind = DecideSystemKind();
+  lastFolderIdList_ = nullptr;
+  mainWindowRecord_ = tbport::GetSystemObject(tbport::kMainWindowRecordCode);
+  std::copy(std::begin(kInitialCustomColors), std::end(kInitialCustomColors), customColors_);
+  // The answer does not matter: S_FALSE, COM already running, still counts.
+  w32::CoInitialize(nullptr);
 }
 
-VEnvironment::~VEnvironment() = default;
+// The folder list stays null until folder choosing exists to hand one over,
+// so there is nothing yet to give back to the shell allocator.
+VEnvironment::~VEnvironment() {
+  DeleteFontRecords();
+  w32::CoUninitialize();
+}
+
+void VEnvironment::LoadFileTypeMap() {
+  VResourceFile* file = VPackage::GetResourceFile();
+  if (!file) return;
+  fileTypes_.Load(*file);
+}
+
+void VEnvironment::LoadFontsAndPrinter() {
+  const w32::HWND top = w32::GetTopWindow(0);
+  const w32::HDC screen = w32::GetDC(top);
+  if (screen) {
+    FontPass pass{this, false};
+    w32::EnumFontFamiliesA(screen, nullptr, EnumerateFontFamily,
+                           reinterpret_cast<w32::LPARAM>(&pass));
+    w32::ReleaseDC(top, screen);
+  }
+  // Only the screen's fonts are listed for now.
+  SortFontNames();
+}
+
+void VEnvironment::AddFontFamily(const w32::ENUMLOGFONTA& font, bool printerPass) {
+  const char* face = font.elfLogFont.lfFaceName;
+  VUniStr63 name;
+  const char* end = std::find(face, face + sizeof font.elfLogFont.lfFaceName, '\0');
+  name.SetFromChars8(reinterpret_cast<const uint8_t*>(face), 0, static_cast<int32_t>(end - face),
+                     kWindowsCharset);
+  if (printerPass && allFonts_.Find(name, 1, true, kFindEqual) > 0) return;
+  if (!gFontRecordList) gFontRecordList = new PointerList();
+  // Without memory for the record the face still gets its names: the
+  // graphics port adds a plain record for a face it does not find.
+  if (void* record = NewFontRecord(font)) gFontRecordList->Append(record);
+  if (font.elfLogFont.lfOutPrecision >= kScalablePrecision) {
+    auto* scalable = new VUniStr63();
+    scalable->Assign(name);
+    scalableFonts_.AppendOwned(scalable, false);
+  }
+  auto* listed = new VUniStr63();
+  listed->Assign(name);
+  allFonts_.AppendOwned(listed, false);
+}
+
+void VEnvironment::SortFontNames() {
+  allFonts_.Sort(false);
+  scalableFonts_.Sort(false);
+}
+
+uint32_t VEnvironment::GetApplicationInstance() const {
+  return mainWindowRecord_ ? mainWindowRecord_->instance : 0;
+}
+
+uint32_t VEnvironment::GetMainWindow() const {
+  if (mainWindowRecord_) return mainWindowRecord_->window;
+  w32::HWND window = w32::GetForegroundWindow();
+  while (window != 0) {
+    const w32::HWND parent = w32::GetParent(window);
+    if (parent == 0) break;
+    window = parent;
+  }
+  return window;
+}
+
+void VEnvironment::ShowAlertString(VResourceFile* file, int16_t listId, int16_t index) {
+  if (!file) return;
+  VUniStr255 text;
+  text.LoadFromStringList(*file, listId, index, nullptr);
+  if (text.GetLength() == 0) return;
+  ShowAlert(text);
+}
+
+void VEnvironment::ShowAlert(VString& text) { VHostBridge::ShowAlert(text); }
 
 int32_t VEnvironment::GetSystemKind() {
   // The layer writes its answer straight into the kind; a failed query

@@ -2,10 +2,22 @@
 
 #include <cstdint>
 
+#include "foundation/arrays/VTextArray.h"
 #include "foundation/memory/VStreamable.h"
 #include "foundation/strings/VUniStr.h"
+#include "services/VFileTypeMap.h"
 
+class PointerList;
+class VResourceFile;
 class VString;
+
+namespace tbport {
+struct MainWindowRecord;
+}
+
+namespace w32 {
+struct ENUMLOGFONTA;
+}
 
 /// The local date and time as the environment answers it.
 struct VDateTimeRecord {
@@ -30,20 +42,48 @@ enum VDateOrder : int32_t {
   kYearDayMonth = 5,
 };
 
+/// The kinds of Windows the system tells apart.
+enum VSystemKind : int32_t {
+  kSystemUnknown = 0,
+  kSystemWin32s = 1,
+  kSystemNT3 = 2,
+  kSystemWindows3 = 3,  // the Windows 95 platform at major version 3
+  kSystemNT4 = 4,
+  kSystemWindows95 = 5,  // Windows 95, 98 or Me
+  kSystemWindows2000 = 6,
+  kSystemXpOrLater = 7,
+};
+
 /// What the framework asks of the machine it runs on: which Windows it is,
-/// the clock, and the user's locale. One instance exists, made at start-up
-/// and reached through gEnvironment.
+/// the clock, the user's locale, the fonts, the file-type map and alerts.
+/// One instance exists, made at start-up and reached through gEnvironment.
 class VEnvironment : public VStreamable {
  public:
-  /// Reads the user's locale; the system kind starts unknown.
+  /// The number of colours kept for the colour dialog.
+  static constexpr int32_t kCustomColorCount = 16;
+
+  /// Reads the user's locale, decides the system kind, finds the host's
+  /// main-window record and starts COM. The file-type map and the font
+  /// lists stay empty until their loads run.
   VEnvironment();
   VEnvironment(const VEnvironment&) = delete;
   VEnvironment& operator=(const VEnvironment&) = delete;
+  /// Deletes the font record list with its records and ends COM.
   ~VEnvironment() override;
 
-  /// The kind of Windows: 1 Win32s, 2 NT 3, 3 the Windows 95 platform at
-  /// major version 3, 4 NT 4, 5 Windows 95, 98 or Me, 6 Windows 2000, 7 XP
-  /// or later. Asked of the porting layer while it is still unknown (0).
+  /// Fills the file-type map from the 'FMAP' resources of the plug-in's
+  /// resource file.
+  void LoadFileTypeMap();
+  /// Fills both font-name lists from the fonts of the screen, sorted.
+  void LoadFontsAndPrinter();
+  /// Adds one enumerated font family: its name to the lists and a copy of
+  /// the record to the font record list. On the printer pass a name the
+  /// screen already listed is dropped.
+  void AddFontFamily(const w32::ENUMLOGFONTA& font, bool printerPass);
+
+  /// The kind of Windows (a VSystemKind; the porting layer's answer may lie
+  /// beyond them, from 4096 up). Asked of the porting layer while it is
+  /// still unknown (0).
   static int32_t GetSystemKind();
 
   /// low plus a pseudo-random offset from 0 to |high - low| - 1 (low itself
@@ -58,6 +98,48 @@ class VEnvironment : public VStreamable {
   void GetLocalDateTime(VDateTimeRecord& record);
   /// Sets text to the user's text for true or for false.
   void GetBooleanText(VString& text, bool value);
+
+  void GetLastClickPosition(int32_t& horizontal, int32_t& vertical) const {
+    horizontal = lastClickH_;
+    vertical = lastClickV_;
+  }
+  /// The host's application instance; 0 without a main-window record.
+  uint32_t GetApplicationInstance() const;
+  /// The host's main window: the record's, or without a record the
+  /// top-level window of the foreground window; 0 when there is none.
+  uint32_t GetMainWindow() const;
+  /// The 16 colours (COLORREF values) the colour dialog offers the user,
+  /// kept between calls.
+  const uint32_t* GetCustomColors() const { return customColors_; }
+
+  /// All font names when allFonts, else the scalable ones: the list itself.
+  VTextArray& GetFontNames(bool allFonts) { return allFonts ? allFonts_ : scalableFonts_; }
+
+  /// Shows the string of the list as a host alert; nothing for an empty or
+  /// missing string.
+  void ShowAlertString(VResourceFile* file, int16_t listId, int16_t index);
+  /// Shows the text as a host alert.
+  void ShowAlert(VString& text);
+
+  // The file-type map (VFileTypeMap tells the rules).
+  uint32_t ExtensionOfType(uint32_t type) { return fileTypes_.ExtensionOfType(type); }
+  uint32_t TypeOfExtension(uint32_t extension) { return fileTypes_.TypeOfExtension(extension); }
+  uint32_t AliasOfType(uint32_t type) { return fileTypes_.AliasOfType(type); }
+  uint32_t MapTypeCode(uint32_t code, bool flag, VString* name) {
+    return fileTypes_.MapTypeCode(code, flag, name);
+  }
+  bool IsKnownType(uint32_t type) { return fileTypes_.IsKnownType(type); }
+  bool GetTypeFlag(uint32_t type) { return fileTypes_.GetTypeFlag(type); }
+  int32_t AddFileType(uint32_t type, uint32_t extension, uint32_t alias) {
+    return fileTypes_.AddFileType(type, extension, alias);
+  }
+  uint32_t AddTypeForAlias(uint32_t alias) { return fileTypes_.AddTypeForAlias(alias); }
+  uint32_t AddTypeForExtension(uint32_t extension) {
+    return fileTypes_.AddTypeForExtension(extension);
+  }
+  void RemoveFileType(uint32_t type) { fileTypes_.RemoveFileType(type); }
+  uint32_t ExtensionOfName(VString& name) { return VFileTypeMap::ExtensionOfName(name); }
+  void NormalizeExtension(uint32_t* code) { VFileTypeMap::NormalizeExtension(code); }
 
   char16_t GetDecimalSeparator() const { return decimalSeparator_; }
   char16_t GetGroupingSeparator() const { return groupingSeparator_; }
@@ -74,7 +156,20 @@ class VEnvironment : public VStreamable {
   void LoadLocaleSettings();
   /// Both texts from the plug-in's resources; false when they are missing.
   bool LoadBooleanTexts();
+  void SortFontNames();
 
+  const tbport::MainWindowRecord* mainWindowRecord_ = nullptr;
+  // The folder last chosen, once folder choosing hands one over; freed
+  // through the shell allocator when replaced. Null until then.
+  void* lastFolderIdList_ = nullptr;
+  uint32_t customColors_[kCustomColorCount] = {};  // COLORREF values
+  VFileTypeMap fileTypes_;
+  VTextArray allFonts_;
+  VTextArray scalableFonts_;
+  int32_t lastClickH_ = 0;
+  int32_t lastClickV_ = 0;
+  uint32_t lastClickTime_ = 0;
+  int32_t clickCount_ = 0;
   char16_t decimalSeparator_ = u'.';
   char16_t groupingSeparator_ = u',';
   char16_t dateSeparator_ = u'/';
@@ -88,3 +183,8 @@ class VEnvironment : public VStreamable {
 
 /// The one environment; null before start-up and after shut-down.
 extern VEnvironment* gEnvironment;
+
+/// The font records: blocks of gBlockHeap, each beginning with a LOGFONTA.
+/// Enumeration adds 156-byte ENUMLOGFONTA copies. Made with the first font,
+/// deleted with its records by the environment's destructor; null otherwise.
+extern PointerList* gFontRecordList;

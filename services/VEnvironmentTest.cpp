@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -11,8 +12,12 @@
 #include "platform/tbport/Memory.h"
 #include "platform/tbport/Resources.h"
 #include "platform/tbport/System.h"
+#include "platform/tbport/Windows.h"
+#include "platform/win32/Com.h"
+#include "platform/win32/GdiObjects.h"
 #include "platform/win32/Locale.h"
 #include "platform/win32/Time.h"
+#include "platform/win32/Version.h"
 
 namespace {
 
@@ -35,7 +40,9 @@ class VEnvironmentTest : public ::testing::Test {
     gEnvironment = nullptr;
     w32::hooks::ResetLocales();
     w32::hooks::ResetClock();
+    w32::hooks::ResetVersion();
     tbport::hooks::ResetSystem();
+    tbport::SetMainWindowRecord(nullptr);
   }
 
   static VEnvironment& Start() {
@@ -172,35 +179,110 @@ TEST_F(VEnvironmentTest, BooleanTextsMissingAtFirstAreReadWhenAskedAgain) {
   EXPECT_EQ(Text(text), u"True");
 }
 
-TEST_F(VEnvironmentTest, SystemKindIsAskedOfThePortingLayerOnceKnown) {
+TEST_F(VEnvironmentTest, SystemKindComesFromTheWindowsVersion) {
   struct Case {
     const char* name;
-    bool set;
-    int32_t version;
+    bool verifyPresent;
+    w32::DWORD platform;
+    w32::DWORD major;
+    w32::DWORD minor;
+    int32_t kind;  // 0: left to the porting layer
   };
   const Case kCases[] = {
-      {"default: Windows XP or later", false, 7},
-      {"Windows NT 4", true, 4},
-      {"a version beyond the kinds", true, 4096},
+      {"XP, verified", true, w32::VER_PLATFORM_WIN32_NT, 5, 1, 7},
+      {"Vista is later than XP", true, w32::VER_PLATFORM_WIN32_NT, 6, 0, 7},
+      {"Windows 10", true, w32::VER_PLATFORM_WIN32_NT, 10, 0, 7},
+      {"2000 fails the test, then is read", true, w32::VER_PLATFORM_WIN32_NT, 5, 0, 6},
+      {"XP read", false, w32::VER_PLATFORM_WIN32_NT, 5, 1, 7},
+      {"2000", false, w32::VER_PLATFORM_WIN32_NT, 5, 0, 6},
+      {"NT 4", false, w32::VER_PLATFORM_WIN32_NT, 4, 0, 4},
+      {"NT 3.51", false, w32::VER_PLATFORM_WIN32_NT, 3, 51, 2},
+      {"Win32s", false, w32::VER_PLATFORM_WIN32s, 3, 1, 1},
+      {"Windows 95 platform at 3", false, w32::VER_PLATFORM_WIN32_WINDOWS, 3, 95, 3},
+      {"Windows 98", false, w32::VER_PLATFORM_WIN32_WINDOWS, 4, 10, 5},
+      {"Server 2003 is no kind", false, w32::VER_PLATFORM_WIN32_NT, 5, 2, 0},
+      {"Vista unverified is no kind", false, w32::VER_PLATFORM_WIN32_NT, 6, 0, 0},
+      {"a 95 platform at 5 is no kind", false, w32::VER_PLATFORM_WIN32_WINDOWS, 5, 0, 0},
+      {"an unknown platform", false, 3, 5, 1, 0},
   };
+  // Beyond every kind, so that an answer of the layer shows.
+  constexpr int32_t kLayerAnswer = 4096;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    if (c.set) tbport::hooks::SetSystemVersion(c.version);
+    w32::hooks::SetVerifyVersionInfoPresent(c.verifyPresent);
+    w32::hooks::SetWindowsVersion(c.platform, c.major, c.minor);
+    tbport::hooks::SetSystemVersion(kLayerAnswer);
     Start();
-    EXPECT_EQ(VEnvironment::GetSystemKind(), c.version);
+    EXPECT_EQ(VEnvironment::GetSystemKind(), c.kind == 0 ? kLayerAnswer : c.kind);
   }
-
-  // Kept once known: the layer is not asked again.
-  tbport::hooks::SetSystemVersion(5);
-  EXPECT_EQ(VEnvironment::GetSystemKind(), 4096);
 }
 
-TEST_F(VEnvironmentTest, SystemKindStaysUnknownUntilTheLayerAnswers) {
+TEST_F(VEnvironmentTest, AFailedVersionQueryLeavesTheKindToThePortingLayer) {
+  w32::hooks::SetVerifyVersionInfoPresent(false);
+  w32::hooks::FailGetVersionEx(true);
   tbport::hooks::SetSystemVersion(0);
   Start();
   EXPECT_EQ(VEnvironment::GetSystemKind(), 0);
+
+  // Asked again while unknown, then kept.
   tbport::hooks::SetSystemVersion(6);
   EXPECT_EQ(VEnvironment::GetSystemKind(), 6);
+  tbport::hooks::SetSystemVersion(5);
+  EXPECT_EQ(VEnvironment::GetSystemKind(), 6);
+}
+
+TEST_F(VEnvironmentTest, EachEnvironmentDecidesTheKindAfresh) {
+  w32::hooks::SetVerifyVersionInfoPresent(false);
+  w32::hooks::SetWindowsVersion(w32::VER_PLATFORM_WIN32_NT, 4, 0);
+  Start();
+  EXPECT_EQ(VEnvironment::GetSystemKind(), 4);
+  w32::hooks::SetVerifyVersionInfoPresent(true);
+  w32::hooks::SetWindowsVersion(w32::VER_PLATFORM_WIN32_NT, 5, 1);
+  EXPECT_EQ(VEnvironment::GetSystemKind(), 4) << "kept until the next environment";
+  Start();
+  EXPECT_EQ(VEnvironment::GetSystemKind(), 7);
+}
+
+TEST_F(VEnvironmentTest, ConstructionSetsClicksColoursAndTheMainWindowRecord) {
+  VEnvironment& environment = Start();
+  int32_t h = 0;
+  int32_t v = 0;
+  environment.GetLastClickPosition(h, v);
+  EXPECT_EQ(h, -32000);
+  EXPECT_EQ(v, -32000);
+
+  const uint32_t kColours[] = {
+      w32::RGB(0, 0, 0),       w32::RGB(255, 255, 255), w32::RGB(255, 0, 0),
+      w32::RGB(0, 255, 0),     w32::RGB(0, 0, 255),     w32::RGB(255, 255, 0),
+      w32::RGB(0, 255, 255),   w32::RGB(255, 0, 255),   w32::RGB(136, 136, 136),
+      w32::RGB(136, 0, 0),     w32::RGB(0, 136, 0),     w32::RGB(0, 0, 136),
+      w32::RGB(136, 136, 0),   w32::RGB(0, 136, 136),   w32::RGB(136, 0, 136),
+      w32::RGB(204, 204, 204),
+  };
+  static_assert(std::size(kColours) == VEnvironment::kCustomColorCount);
+  for (int32_t i = 0; i < VEnvironment::kCustomColorCount; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(environment.GetCustomColors()[i], kColours[i]);
+  }
+  EXPECT_EQ(environment.GetApplicationInstance(), 0u) << "no record: no instance";
+
+  // The record is taken when the environment is built, not when asked.
+  const tbport::MainWindowRecord record{0x5150, 0};
+  tbport::SetMainWindowRecord(&record);
+  EXPECT_EQ(environment.GetApplicationInstance(), 0u);
+  EXPECT_EQ(Start().GetApplicationInstance(), 0x5150u);
+}
+
+TEST_F(VEnvironmentTest, ComIsStartedByEachEnvironmentAndEndedByItsDeletion) {
+  const int32_t started = w32::hooks::ComStartCount();
+  auto* first = new VEnvironment();
+  EXPECT_EQ(w32::hooks::ComStartCount(), started + 1);
+  auto* second = new VEnvironment();
+  EXPECT_EQ(w32::hooks::ComStartCount(), started + 2);
+  delete first;
+  delete second;
+  EXPECT_EQ(w32::hooks::ComStartCount(), started);
+  EXPECT_EQ(w32::hooks::UnmatchedComEndCount(), 0);
 }
 
 TEST_F(VEnvironmentTest, LocalDateTimeTakesEveryFieldOfTheClock) {

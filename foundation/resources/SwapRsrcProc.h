@@ -9,4 +9,7 @@
 /// [data, data + size) are never read or written; a negative size counts as 0.
 /// Answers true for a known type; any other type goes to the package's
 /// VPackage::SwapResource with the same arguments (false without a package).
-bool SwapRsrcProc(uint32_t direction, uint32_t type, int32_t size, void* data);
+// The host finds it by this name in the plug-in's library.
+extern "C" __attribute__((visibility("default"))) bool SwapRsrcProc(uint32_t direction,
+                                                                    uint32_t type, int32_t size,
+                                                                    void* data);

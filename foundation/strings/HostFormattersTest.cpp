@@ -52,17 +52,18 @@ TEST_F(HostFormattersFetch, AHostWithoutRoutinesIsAskedAtEveryUse) {
 TEST_F(HostFormattersFetch, AFailedCallGivesNoTable) {
   host_.FailSelector(kTableSelector, -1);
   EXPECT_FALSE(FetchHostFormatters());
-  VHostBridge::InstallCallBack(nullptr);
+  HostSession refused;
   EXPECT_FALSE(FetchHostFormatters());
 }
 
 // The routines are resolved before each call: those of a host that is gone
 // resolve to nothing, and the next host is asked for its own.
 TEST(HostFormattersHosts, ATableOfAHostThatIsGoneIsFetchedAgain) {
-  VHostBridge::InstallCallBack(&standin::CallBack);
   VUniStr255 text;
   {
     standin::StandInHost first;
+    // The call-back routes to whichever host is current.
+    HostSession session(first);
     first.SetDateFormatter([](int16_t, int16_t, int16_t, int32_t) { return std::string("first"); });
     text.SetFromDate({1, 2, 2000}, 0);
     EXPECT_EQ(Text(text), u"first");
@@ -76,7 +77,6 @@ TEST(HostFormattersHosts, ATableOfAHostThatIsGoneIsFetchedAgain) {
     EXPECT_EQ(second.Calls()[0].selector, kTableSelector);
   }
   ReleaseHostFormatters();
-  VHostBridge::InstallCallBack(nullptr);
 }
 
 class HostFormattersText : public text_test::HostTextTest {};

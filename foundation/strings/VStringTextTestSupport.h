@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,7 @@
 #include "platform/win32/Locale.h"
 #include "platform/win32/Time.h"
 #include "services/VEnvironment.h"
+#include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
 namespace text_test {
@@ -69,11 +71,11 @@ class HostTextTest : public LocaleTest {
  protected:
   void SetUp() override {
     LocaleTest::SetUp();
-    VHostBridge::InstallCallBack(&standin::CallBack);
+    session_.emplace(host_);
   }
   void TearDown() override {
     ReleaseHostFormatters();
-    VHostBridge::InstallCallBack(nullptr);
+    session_.reset();
     LocaleTest::TearDown();
   }
 
@@ -85,6 +87,7 @@ class HostTextTest : public LocaleTest {
   }
 
   standin::StandInHost host_;
+  std::optional<HostSession> session_;
 };
 
 }  // namespace text_test

@@ -10,6 +10,7 @@
 #include "host/VHostBridge.h"
 #include "platform/win32/Time.h"
 #include "services/VEnvironment.h"
+#include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
 namespace {
@@ -134,10 +135,8 @@ TEST(VTimeValue, TakesNoTruthAndNoDate) {
 
 class VTimeHostTest : public ::testing::Test {
  protected:
-  void SetUp() override { VHostBridge::InstallCallBack(&standin::CallBack); }
-  void TearDown() override { VHostBridge::InstallCallBack(nullptr); }
-
   standin::StandInHost host_;
+  HostSession session_{host_};
 };
 
 TEST_F(VTimeHostTest, GetTextAsksTheHostInTheFormatNumber) {

@@ -12,29 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kNoColor = 0xFFFFFFFF;
-
-// Colour codes 0 to 16.
-constexpr std::array<uint32_t, 17> kStandardColors = {
-    w32::RGB(255, 255, 255),  // white
-    w32::RGB(230, 230, 230),  // greys, lightest first
-    w32::RGB(204, 204, 204),
-    w32::RGB(179, 179, 179),
-    w32::RGB(153, 153, 153),
-    w32::RGB(128, 128, 128),
-    w32::RGB(104, 104, 104),
-    w32::RGB(77, 77, 77),
-    w32::RGB(52, 52, 52),
-    w32::RGB(26, 26, 26),
-    w32::RGB(0, 0, 0),        // black
-    w32::RGB(255, 0, 0),      // red
-    w32::RGB(0, 255, 0),      // green
-    w32::RGB(0, 0, 255),      // blue
-    w32::RGB(255, 255, 0),    // yellow
-    w32::RGB(255, 15, 255),   // magenta, with green 15 as it always was
-    w32::RGB(0, 255, 255),    // cyan
-};
-
 struct GraphicsModule {
   std::array<VLook*, kAppearanceCount> looks{};
   int32_t screenResolutionX = 0;
@@ -113,10 +90,7 @@ VLook* GetLook(int32_t index) {
 
 VLook* GetCurrentLook() { return GetLook(VHostBridge::GetLookIndex()); }
 
-uint32_t StandardColor(int32_t code) {
-  if (code < 0 || code >= static_cast<int32_t>(kStandardColors.size())) return kNoColor;
-  return kStandardColors[code];
-}
+uint32_t StandardColor(int32_t code) { return VLook::StandardTableColor(code); }
 
 void SplitRgb(uint32_t color, uint8_t* red, uint8_t* green, uint8_t* blue) {
   *red = w32::GetRValue(color);

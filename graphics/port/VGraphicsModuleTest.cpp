@@ -14,6 +14,7 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/GlobalMemory.h"
 #include "platform/win32/Modules.h"
+#include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
 namespace {
@@ -37,15 +38,14 @@ void ExpectSameHoldings(const Holdings& before, const char* when) {
 
 class VGraphicsModuleTest : public ::testing::Test {
  protected:
-  void SetUp() override { VHostBridge::InstallCallBack(&standin::CallBack); }
   void TearDown() override {
     ReleaseGraphics();
-    VHostBridge::InstallCallBack(nullptr);
     w32::hooks::SetMsimg32Present(true);
     w32::hooks::ResetGdi();
   }
 
   standin::StandInHost host_;
+  HostSession session_{host_};
 };
 
 TEST_F(VGraphicsModuleTest, TwoRunsInARowLeaveNothingBehind) {

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 
 #include "foundation/memory/VMemoryManager.h"
 #include "graphics/port/VGraphicsModule.h"
+#include "graphics/port/VGraphicsPortPrivate.h"
 #include "graphics/shapes/VRectShape.h"
 #include "graphics/shapes/VRegionShape.h"
 #include "panes/VPane.h"
@@ -18,6 +20,11 @@
 
 namespace {
 
+using port_private::SlotToInt;
+using port_private::ToSlot;
+using port_private::Truncate;
+using port_private::Wrap;
+
 constexpr int32_t kNoClipEdge = -32768;
 constexpr int32_t kNoClipSize = 65535;
 constexpr int16_t kNoPalette = -1;
@@ -25,26 +32,17 @@ constexpr uint32_t kMaxCopiedPaletteEntries = 256;
 constexpr uint32_t kPaletteEntryBytes = 4;
 constexpr uint16_t kHandleGranularity = 0;
 
-// Truncates toward zero; values beyond 32 bits stop at the nearest limit,
-// and a value that is not a number gives 0.
-int32_t Truncate(double value) {
-  if (std::isnan(value)) return 0;
-  const double t = std::trunc(value);
-  if (t <= std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  if (t >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(t);
-}
-
-// Integer coordinates wrap around as 32-bit arithmetic does, without the
-// overflow of signed addition.
-int32_t Wrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
-
-// Stack slots are pointers; the port keeps handles and integers in them.
-void* ToSlot(int64_t value) { return reinterpret_cast<void*>(static_cast<intptr_t>(value)); }
-int32_t SlotToInt(void* slot) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(slot)); }
 void* RegionToSlot(w32::HRGN region) { return ToSlot(region.value); }
 w32::HRGN SlotToRegion(void* slot) {
   return w32::HRGN(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(slot)));
+}
+
+// Both halves 0x12345678: a pattern no standard pattern has, so the first
+// pattern set always differs from it.
+void FillNoPattern(uint8_t (&pattern)[VGraphicsPort::kPatternBytes]) {
+  constexpr uint32_t kHalf = 0x12345678;
+  std::memcpy(pattern, &kHalf, sizeof kHalf);
+  std::memcpy(pattern + sizeof kHalf, &kHalf, sizeof kHalf);
 }
 
 // Asking a region shape for its handle without detaching changes nothing.
@@ -55,6 +53,8 @@ w32::HRGN HandleOf(const VRegionShape& region) {
 }  // namespace
 
 VGraphicsPort::VGraphicsPort(w32::HDC dc) {
+  FillNoPattern(linePattern_);
+  FillNoPattern(paintPattern_);
   SetLookIndex(-1);
   AttachDC(dc);
 }
@@ -119,6 +119,7 @@ void VGraphicsPort::AttachDC(w32::HDC dc) {
   Check(savedTextColor_ != w32::CLR_INVALID);
   savedBackColor_ = w32::GetBkColor(dc);
   Check(savedBackColor_ != w32::CLR_INVALID);
+  ResetState();
 }
 
 void VGraphicsPort::DetachDC() {
@@ -169,8 +170,8 @@ void VGraphicsPort::ResetDrawingDefaults() {
   originX_ = originY_ = 0;
   zoomed_ = 0;
   zoomX_ = zoomY_ = 1.0;
-  linePattern_[0] = linePattern_[1] = kNoStandardPattern;
-  paintPattern_[0] = paintPattern_[1] = kNoStandardPattern;
+  FillNoPattern(linePattern_);
+  FillNoPattern(paintPattern_);
   transferMode_ = 0;
   textMode_ = 0;
   backColor_ = paintColor_ = lineColor_ = textColor_ = kColorNotSet;
@@ -273,6 +274,7 @@ void VGraphicsPort::PushZoom(double fx, double fy) {
   originX_ = Truncate(originX_ * fx);
   originY_ = Truncate(originY_ * fy);
   zoomed_ = !(zoomX_ == 1.0 && zoomY_ == 1.0);
+  linePenDirty_ = 1;  // its width follows the zoom
 }
 
 void VGraphicsPort::PopZoom() {
@@ -281,6 +283,7 @@ void VGraphicsPort::PopZoom() {
   zoomY_ /= scaleStack_.Pop();
   zoomX_ /= scaleStack_.Pop();
   zoomed_ = !(zoomX_ == 1.0 && zoomY_ == 1.0);
+  linePenDirty_ = 1;
 }
 
 void VGraphicsPort::GetZoom(double* x, double* y) const {
@@ -300,6 +303,9 @@ void VGraphicsPort::SetPortScale(double x, double y) {
   scaleX_ = x;
   scaleY_ = y;
   scaled_ = !(scaleX_ == 1.0 && scaleY_ == 1.0);
+  // The pen's width follows the scale, and grey patterns become stock
+  // brushes on a scaled port.
+  linePenDirty_ = paintBrushDirty_ = 1;
 }
 
 void VGraphicsPort::PushMarkFlag(uint8_t value) {

@@ -16,6 +16,8 @@ enum class TokenKind : uint32_t {
   kHostTextRoutine,  // (text rewritten in place, format text)
   kHostAlertText,    // selector -249: the plug-in's counted text to show
   kHostPathBuffer,   // selector -115: the plug-in's buffer the host fills with a path
+  kHostCallBack,     // the host's call-back, named in the start-up record
+  kModuleInstance,   // the plug-in library, announced with selector -433
 };
 
 /// Addresses that travel in 32-bit fields: the owner of the memory registers

@@ -19,6 +19,11 @@ void DisposeHandle(ToolboxHandle handle) {
   if (handle != 0) w32::GlobalFree(handle);
 }
 
+bool SetHandleSize(ToolboxHandle handle, int32_t size) {
+  if (handle == 0 || size < 0) return false;
+  return w32::GlobalReAlloc(handle, static_cast<w32::SIZE_T>(size), w32::GMEM_MOVEABLE) != 0;
+}
+
 void* HLock(ToolboxHandle handle) {
   if (handle == 0) return nullptr;
   return w32::GlobalLock(handle);

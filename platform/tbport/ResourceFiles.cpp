@@ -8,6 +8,7 @@
 
 #include "platform/tbport/Memory.h"
 #include "platform/tbport/ResourceManagerPrivate.h"
+#include "platform/win32/FileSystem.h"
 
 namespace tbport {
 namespace detail {
@@ -21,8 +22,12 @@ constexpr int32_t kMaxRefNum = INT16_MAX;
 // The header's 32-bit offsets reach no further.
 constexpr uintmax_t kMaxFileSize = UINT32_MAX;
 
-fs::path PathFrom(const uint8_t* pascal) {
-  return fs::path(std::string(reinterpret_cast<const char*>(pascal + 1), pascal[0]));
+// A Windows-style path ("C:\...") is one of the Win32 stand-in's files; any
+// other path is the host's own. None for a drive path that names nothing.
+std::optional<fs::path> PathFrom(const uint8_t* pascal) {
+  const std::string text(reinterpret_cast<const char*>(pascal + 1), pascal[0]);
+  if (w32::IsDrivePath(text)) return w32::HostPathOf(text);
+  return fs::path(text);
 }
 
 ResourceFile* FindOpen(const fs::path& path) {
@@ -236,7 +241,9 @@ void UseResFile(int16_t refNum) {
 int16_t OpenResFile(const uint8_t* path) {
   if (!BeginCall()) return kNoResFile;
   if (!path) return FailOpen(fnfErr);
-  const fs::path where = PathFrom(path);
+  const std::optional<fs::path> mapped = PathFrom(path);
+  if (!mapped) return FailOpen(fnfErr);
+  const fs::path& where = *mapped;
   ResourceManager& m = Manager();
   if (ResourceFile* open = FindOpen(where)) {
     m.current = open->refNum;
@@ -263,13 +270,17 @@ void CreateResFile(const uint8_t* path) {
     SetError(fnfErr);
     return;
   }
-  const fs::path where = PathFrom(path);
+  const std::optional<fs::path> where = PathFrom(path);
+  if (!where) {
+    SetError(fnfErr);
+    return;
+  }
   std::error_code ec;
-  if (fs::exists(fs::symlink_status(where, ec))) {
+  if (fs::exists(fs::symlink_status(*where, ec))) {
     SetError(dupFNErr);
     return;
   }
-  SetError(WriteImage(where, format::ResourceFileImage{}));
+  SetError(WriteImage(*where, format::ResourceFileImage{}));
 }
 
 void CloseResFile(int16_t refNum) {

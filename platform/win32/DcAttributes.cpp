@@ -69,6 +69,32 @@ COLORREF GetBkColor(HDC dc) {
   return call.Answer(context ? context->state.backColor : CLR_INVALID);
 }
 
+int32_t SetROP2(HDC dc, int32_t mode) {
+  GdiCall call("SetROP2", {LogValue(dc), mode});
+  DcObj* context = call.Injected() ? nullptr : gdi::Resolve<DcObj>(call, dc.value);
+  if (!context || mode < R2_BLACK || mode > R2_WHITE) return call.Answer(0);
+  return call.Answer(std::exchange(context->state.rop2, mode));
+}
+
+int32_t GetROP2(HDC dc) {
+  GdiCall call("GetROP2", {LogValue(dc)});
+  const DcObj* context = gdi::Resolve<DcObj>(call, dc.value);
+  return call.Answer(context ? context->state.rop2 : 0);
+}
+
+int32_t SetBkMode(HDC dc, int32_t mode) {
+  GdiCall call("SetBkMode", {LogValue(dc), mode});
+  DcObj* context = call.Injected() ? nullptr : gdi::Resolve<DcObj>(call, dc.value);
+  if (!context || (mode != TRANSPARENT && mode != OPAQUE)) return call.Answer(0);
+  return call.Answer(std::exchange(context->state.backMode, mode));
+}
+
+int32_t GetBkMode(HDC dc) {
+  GdiCall call("GetBkMode", {LogValue(dc)});
+  const DcObj* context = gdi::Resolve<DcObj>(call, dc.value);
+  return call.Answer(context ? context->state.backMode : 0);
+}
+
 BOOL GdiFlush() {
   GdiCall call("GdiFlush", {});
   return call.Answer(1);

@@ -5,8 +5,8 @@
 #include "platform/win32/GdiObjects.h"
 
 // Attributes of a device context beyond its selected objects: text
-// alignment, text and background colours, the logical palette, and the
-// flush of GDI's batch. Failing calls answer as GDI does (GDI_ERROR,
+// alignment, text and background colours, the background mode, the mix mode
+// of pens and brushes, the logical palette, and the flush of GDI's batch. Failing calls answer as GDI does (GDI_ERROR,
 // CLR_INVALID, null) and are logged like every other GDI call.
 namespace w32 {
 
@@ -21,6 +21,26 @@ constexpr UINT TA_CENTER = 6;
 constexpr UINT TA_TOP = 0;
 constexpr UINT TA_BOTTOM = 8;
 constexpr UINT TA_BASELINE = 24;
+
+// Binary raster operations (mix modes) of SetROP2: how the pen or brush
+// colour P combines with the pixel D, bit by bit. Bit (2 * P + D) of
+// (mode - 1) is the result bit.
+constexpr int32_t R2_BLACK = 1;
+constexpr int32_t R2_NOTMERGEPEN = 2;
+constexpr int32_t R2_MASKNOTPEN = 3;
+constexpr int32_t R2_NOTCOPYPEN = 4;
+constexpr int32_t R2_MASKPENNOT = 5;
+constexpr int32_t R2_NOT = 6;
+constexpr int32_t R2_XORPEN = 7;
+constexpr int32_t R2_NOTMASKPEN = 8;
+constexpr int32_t R2_MASKPEN = 9;
+constexpr int32_t R2_NOTXORPEN = 10;
+constexpr int32_t R2_NOP = 11;
+constexpr int32_t R2_MERGENOTPEN = 12;
+constexpr int32_t R2_COPYPEN = 13;
+constexpr int32_t R2_MERGEPENNOT = 14;
+constexpr int32_t R2_MERGEPEN = 15;
+constexpr int32_t R2_WHITE = 16;
 
 struct PALETTEENTRY {
   uint8_t peRed = 0;
@@ -48,6 +68,15 @@ COLORREF GetTextColor(HDC dc);
 /// The previous colour; CLR_INVALID on failure.
 COLORREF SetBkColor(HDC dc, COLORREF color);
 COLORREF GetBkColor(HDC dc);
+/// The previous mode; 0 on failure or for a mode outside R2_BLACK..R2_WHITE.
+/// A new device context has R2_COPYPEN.
+int32_t SetROP2(HDC dc, int32_t mode);
+int32_t GetROP2(HDC dc);
+/// TRANSPARENT or OPAQUE (Gdi.h); the previous mode, 0 on failure. A new
+/// device context is OPAQUE. The mode decides whether hatch gaps take the
+/// background colour.
+int32_t SetBkMode(HDC dc, int32_t mode);
+int32_t GetBkMode(HDC dc);
 /// Nothing is batched here: always TRUE.
 BOOL GdiFlush();
 

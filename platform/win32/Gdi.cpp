@@ -36,15 +36,15 @@ uint32_t AddStock(std::unique_ptr<GdiObject> object) {
 
 uint32_t StockBrush(bool null, COLORREF color) {
   auto brush = std::make_unique<BrushObj>();
-  brush->null = null;
-  brush->color = color;
+  brush->fill.style = null ? BS_NULL : BS_SOLID;
+  brush->fill.color = color;
   return AddStock(std::move(brush));
 }
 
 uint32_t StockPen(bool null, COLORREF color) {
   auto pen = std::make_unique<PenObj>();
-  pen->null = null;
-  pen->color = color;
+  pen->lineStyle = null ? PS_NULL : PS_SOLID;
+  pen->fill.color = color;
   return AddStock(std::move(pen));
 }
 

@@ -2,7 +2,11 @@
 
 #include <cstdint>
 
+#include "platform/win32/Brushes.h"
+#include "platform/win32/DcAttributes.h"
+#include "platform/win32/GdiDrawing.h"
 #include "platform/win32/GdiObjects.h"
+#include "platform/win32/Pens.h"
 
 // Device contexts, bitmaps and stock objects of the GDI stand-in. Every
 // device context is a memory device context drawing into the bitmap selected
@@ -10,7 +14,8 @@
 //
 // Coordinates given to a device context are logical: device = logical -
 // window origin + viewport origin. Clip regions are kept in device
-// coordinates.
+// coordinates. The pens, brushes, attributes and drawing calls come with
+// this header.
 namespace w32 {
 
 // GetObjectType.

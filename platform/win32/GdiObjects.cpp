@@ -115,7 +115,7 @@ std::vector<GdiObject*> ObjectsOfKind(GdiKind kind) {
 }
 
 GdiCall::GdiCall(const char* name, std::initializer_list<int64_t> args)
-    : lock_(Mutex()), entry_{name, args, 0, {}} {}
+    : lock_(Mutex()), entry_{name, args, 0, {}, 0, 0} {}
 
 GdiCall::~GdiCall() {
   if (TheTable().capture) hooks::AppendCall(std::move(entry_));

@@ -95,6 +95,10 @@ struct GdiCallEntry {
   int64_t result = 0;
   /// "" for an ordinary call, "invalid handle" or "injected failure".
   std::string note;
+  /// Drawing calls: the pen and brush selected in the device context when
+  /// the call drew (numbers; 0 for other calls).
+  uint32_t pen = 0;
+  uint32_t brush = 0;
 };
 
 /// Records every GDI call made while it lives. Captures nest: the inner one

@@ -65,6 +65,13 @@ class GdiCall {
   bool Injected();
   /// Counts and logs a refused handle and sets the last error.
   void InvalidHandle();
+  /// Adds an argument after those given at the start (a list of points).
+  void AppendArg(int64_t value) { entry_.args.push_back(value); }
+  /// Records the pen and brush a drawing call draws with.
+  void Selection(uint32_t pen, uint32_t brush) {
+    entry_.pen = pen;
+    entry_.brush = brush;
+  }
 
   template <typename T>
   T Answer(T value) {

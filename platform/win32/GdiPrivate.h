@@ -1,11 +1,16 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/win32/BandedRegion.h"
+#include "platform/win32/Brushes.h"
+#include "platform/win32/DcAttributes.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/Pens.h"
+#include "platform/win32/Regions.h"
 #include "platform/win32/GdiObjectsPrivate.h"
 
 // The objects behind GDI handles, shared by the stand-in's own files.
@@ -27,6 +32,8 @@ struct Surface {
   bool Allocate(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t rowAlignment);
   bool Inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
   COLORREF Get(int32_t x, int32_t y) const;
+  /// The colour-table index of a pixel of an indexed format; 0 otherwise.
+  uint32_t IndexAt(int32_t x, int32_t y) const;
   /// The colour stored, after mapping to the format.
   COLORREF Set(int32_t x, int32_t y, COLORREF color);
 
@@ -48,19 +55,34 @@ struct RegionObj : GdiObject {
   BandedRegion region;
 };
 
+/// What a brush, or the brush of a geometric pen, lays down.
+struct BrushFill {
+  UINT style = BS_SOLID;
+  COLORREF color = 0;
+  int32_t hatch = HS_HORIZONTAL;
+  /// BS_PATTERN: a copy of the bitmap's pixels, shared by copies of the fill.
+  std::shared_ptr<const Surface> pattern;
+};
+
 struct PenObj : GdiObject {
   static constexpr GdiKind kKind = GdiKind::Pen;
   PenObj() : GdiObject(kKind) {}
-  bool null = false;
-  int32_t width = 0;
-  COLORREF color = 0;
+  /// PS_SOLID ... PS_INSIDEFRAME.
+  UINT lineStyle = PS_SOLID;
+  bool geometric = false;
+  /// Device pixels; 0 and 1 both draw one pixel wide.
+  int32_t width = 1;
+  UINT endCap = PS_ENDCAP_ROUND;
+  UINT join = PS_JOIN_ROUND;
+  BrushFill fill;
+
+  bool Draws() const { return lineStyle != PS_NULL && fill.style != BS_NULL; }
 };
 
 struct BrushObj : GdiObject {
   static constexpr GdiKind kKind = GdiKind::Brush;
   BrushObj() : GdiObject(kKind) {}
-  bool null = false;
-  COLORREF color = 0;
+  BrushFill fill;
 };
 
 struct FontObj : GdiObject {
@@ -91,8 +113,20 @@ struct DcState {
   UINT textAlign = 0;
   POINT viewportOrigin;
   POINT windowOrigin;
+  int32_t rop2 = R2_COPYPEN;
+  int32_t polyFillMode = ALTERNATE;
+  /// Logical coordinates.
+  POINT position;
   /// Device coordinates; none means the whole surface.
   std::optional<BandedRegion> clip;
+};
+
+/// A path of straight figures, in device coordinates.
+struct DcPath {
+  bool closed = false;
+  /// The next segment starts a new figure at the current position.
+  bool newFigure = true;
+  std::vector<std::vector<POINT>> figures;
 };
 
 struct DcObj : GdiObject {
@@ -100,7 +134,12 @@ struct DcObj : GdiObject {
   DcObj() : GdiObject(kKind) {}
   DcState state;
   std::vector<DcState> saved;
+  std::optional<DcPath> path;
 };
+
+/// The fill a LOGBRUSH describes; none for an unknown style, hatch or
+/// bitmap. A pattern's bitmap is copied.
+std::optional<BrushFill> MakeBrushFill(UINT style, COLORREF color, uintptr_t hatch);
 
 /// The surface of the bitmap selected into the device context.
 Surface* SurfaceOf(DcObj& dc);

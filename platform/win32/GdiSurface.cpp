@@ -112,6 +112,15 @@ COLORREF Surface::Get(int32_t x, int32_t y) const {
   }
 }
 
+uint32_t Surface::IndexAt(int32_t x, int32_t y) const {
+  if (!Inside(x, y) || bitsPerPixel > 8) return 0;
+  const uint8_t* row = bytes.data() + RowOffset(y);
+  const auto bits = static_cast<size_t>(bitsPerPixel);
+  const size_t bit = static_cast<size_t>(x) * bits;
+  const uint32_t shift = static_cast<uint32_t>(8 - bits - bit % 8);
+  return row[bit / 8] >> shift & ((1u << bits) - 1);
+}
+
 COLORREF Surface::Set(int32_t x, int32_t y, COLORREF color) {
   if (!Inside(x, y)) return CLR_INVALID;
   uint8_t* row = bytes.data() + RowOffset(y);

@@ -12,6 +12,7 @@
 #include "platform/core/HandleTable.h"
 #include "platform/win32/ErrorCodes.h"
 #include "platform/win32/Msimg32.h"
+#include "platform/win32/Version.h"
 
 namespace w32 {
 namespace {
@@ -27,17 +28,23 @@ constexpr uint8_t kIntegerKey = 0;
 constexpr uint8_t kTextKey = 1;
 constexpr uint32_t kLargestId = 0xFFFF;
 constexpr const char* kMsimg32 = "MSIMG32";
-constexpr const char* kBuiltInModules[] = {kMsimg32};
+// Mapped into every process: never unloaded, and not counted as loaded.
+constexpr const char* kKernel32 = "KERNEL32";
+constexpr const char* kBuiltInModules[] = {kMsimg32, kKernel32};
 constexpr const char* kBuiltInPrefix = "builtin:";
 
 struct Export {
   const char* module;
   const char* name;
   FARPROC address;
+  /// Null for an export every version has.
+  bool (*present)();
 };
 
 const Export kExports[] = {
-    {kMsimg32, "TransparentBlt", reinterpret_cast<FARPROC>(&TransparentBlt)},
+    {kMsimg32, "TransparentBlt", reinterpret_cast<FARPROC>(&TransparentBlt), nullptr},
+    {kKernel32, "VerifyVersionInfoA", reinterpret_cast<FARPROC>(&VerifyVersionInfoA),
+     &detail::VerifyVersionInfoExported},
 };
 constexpr const char* kLibrarySuffix = ".DLL";
 
@@ -56,6 +63,7 @@ struct Module {
   std::string identity;
   HMODULE handle = 0;
   int32_t references = 0;
+  bool resident = false;
   // In enumeration order.
   std::vector<std::unique_ptr<Resource>> resources;
 };
@@ -228,6 +236,15 @@ std::string BuiltInIdentity(const ModuleTable& table, const std::string& name) {
   return {};
 }
 
+/// The built-in identity, or else the canonical path of a module file.
+std::string IdentityOf(const ModuleTable& table, const std::string& name) {
+  std::string identity = BuiltInIdentity(table, name);
+  if (!identity.empty()) return identity;
+  std::error_code ec;
+  identity = fs::weakly_canonical(fs::path(name), ec).string();
+  return ec ? name : identity;
+}
+
 Module* FindLoaded(ModuleTable& table, const std::string& identity) {
   for (auto& [handle, module] : table.modules)
     if (module->identity == identity) return module.get();
@@ -237,6 +254,7 @@ Module* FindLoaded(ModuleTable& table, const std::string& identity) {
 HMODULE Register(ModuleTable& table, std::unique_ptr<Module> module) {
   module->handle = Handles().Issue(HandleKind::Module, module.get());
   module->references = 1;
+  module->resident = module->identity == std::string(kBuiltInPrefix) + kKernel32;
   const HMODULE handle = module->handle;
   table.modules[handle] = std::move(module);
   return handle;
@@ -278,12 +296,7 @@ HMODULE LoadLibraryA(const char* name) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return 0;
   }
-  std::string identity = BuiltInIdentity(table, name);
-  if (identity.empty()) {
-    std::error_code ec;
-    identity = fs::weakly_canonical(fs::path(name), ec).string();
-    if (ec) identity = name;
-  }
+  const std::string identity = IdentityOf(table, name);
   if (Module* loaded = FindLoaded(table, identity)) {
     ++loaded->references;
     return loaded->handle;
@@ -312,8 +325,30 @@ BOOL FreeLibrary(HMODULE handle) {
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;
   }
+  if (module->resident) {
+    if (module->references > 0) --module->references;
+    return 1;
+  }
   if (--module->references == 0) Unload(table, *module);
   return 1;
+}
+
+HMODULE GetModuleHandleA(const char* name) {
+  ModuleTable& table = Table();
+  std::lock_guard lock(table.mutex);
+  if (!name || !*name) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return 0;
+  }
+  const std::string identity = IdentityOf(table, name);
+  if (Module* loaded = FindLoaded(table, identity)) return loaded->handle;
+  if (identity != std::string(kBuiltInPrefix) + kKernel32) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return 0;
+  }
+  auto module = std::make_unique<Module>();
+  module->identity = identity;
+  return Register(table, std::move(module));
 }
 
 FARPROC GetProcAddress(HMODULE handle, const char* name) {
@@ -325,7 +360,7 @@ FARPROC GetProcAddress(HMODULE handle, const char* name) {
   }
   for (const Export& entry : kExports) {
     if (name && module->identity == std::string(kBuiltInPrefix) + entry.module &&
-        std::string(name) == entry.name)
+        std::string(name) == entry.name && (!entry.present || entry.present()))
       return entry.address;
   }
   SetLastError(ERROR_PROC_NOT_FOUND);
@@ -441,7 +476,10 @@ namespace hooks {
 
 size_t LoadedModuleCount() {
   std::lock_guard lock(Table().mutex);
-  return Table().modules.size();
+  size_t count = 0;
+  for (const auto& [handle, module] : Table().modules)
+    if (!module->resident) ++count;
+  return count;
 }
 
 void SetMsimg32Present(bool present) {

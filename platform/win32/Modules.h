@@ -10,10 +10,11 @@
 // uses them. A module, a resource locator and a loaded resource are 32-bit
 // numbers of the platform's handle table.
 //
-// A module is either built in, known by name (msimg32, with or without
-// ".dll", in any case), or a module file of the stand-in's own format, known
-// by its host path. Loading the same module again answers the same handle
-// and counts one more reference; FreeLibrary undoes one.
+// A module is either built in, known by name (msimg32 or kernel32, with or
+// without ".dll", in any case), or a module file of the stand-in's own
+// format, known by its host path. Loading the same module again answers the
+// same handle and counts one more reference; FreeLibrary undoes one.
+// kernel32, part of every process, is never unloaded.
 //
 // Module file format, every number little-endian:
 //   0  4  "SPMD"
@@ -56,9 +57,13 @@ HMODULE LoadLibraryA(const char* name);
 /// Undoes one LoadLibraryA; the last one unloads the module, and its
 /// locators, loaded resources and data go with it.
 BOOL FreeLibrary(HMODULE module);
+/// The module already loaded under the name, without counting a reference;
+/// kernel32 is always there. 0 with ERROR_MOD_NOT_FOUND otherwise.
+HMODULE GetModuleHandleA(const char* name);
 /// The named export of a loaded module, matched with case; null with
 /// ERROR_PROC_NOT_FOUND when it has none. msimg32 exports TransparentBlt
-/// (a TransparentBltProc of platform/win32/Msimg32.h).
+/// (a TransparentBltProc of platform/win32/Msimg32.h), kernel32
+/// VerifyVersionInfoA (platform/win32/Version.h) unless a test removed it.
 FARPROC GetProcAddress(HMODULE module, const char* name);
 /// 0 with ERROR_RESOURCE_TYPE_NOT_FOUND or ERROR_RESOURCE_NAME_NOT_FOUND
 /// when absent. The same resource always answers the same locator.
@@ -85,7 +90,8 @@ BOOL EnumResourceNamesA(HMODULE module, const ResourceKey& type, ENUMRESNAMEPROC
 /// Controls of the stand-in, for tests.
 namespace hooks {
 
-/// Modules loaded and not yet freed.
+/// Modules loaded and not yet freed; kernel32, never unloaded, is not
+/// counted.
 size_t LoadedModuleCount();
 /// Whether LoadLibraryA finds msimg32 (it does unless a test says not);
 /// a module loaded before stays loaded.

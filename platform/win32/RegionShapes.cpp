@@ -116,7 +116,8 @@ bool Inside(FillRule rule, int32_t winding, int32_t crossed) {
 
 }  // namespace
 
-std::optional<BandedRegion> PolygonRegion(const POINT* points, int32_t count, FillRule rule) {
+std::optional<BandedRegion> PolygonRegion(const POINT* points, int32_t count, FillRule rule,
+                                          const RECT* window) {
   if (!points || count < 3) return std::nullopt;
   int32_t top = points[0].y;
   int32_t bottom = points[0].y;
@@ -127,6 +128,14 @@ std::optional<BandedRegion> PolygonRegion(const POINT* points, int32_t count, Fi
     top = std::min(top, points[i].y);
     bottom = std::max(bottom, points[i].y);
   }
+  int64_t left = INT32_MIN;
+  int64_t right = INT32_MAX;
+  if (window) {
+    top = std::max(top, window->top);
+    bottom = std::min(bottom, window->bottom);
+    left = window->left;
+    right = std::max(window->left, window->right);
+  }
   BandedRegion region;
   for (int64_t y = top; y < bottom; ++y) {
     const std::vector<Crossing> crossings = CrossingsAt(points, count, y);
@@ -135,8 +144,8 @@ std::optional<BandedRegion> PolygonRegion(const POINT* points, int32_t count, Fi
     for (size_t i = 0; i + 1 < crossings.size(); ++i) {
       winding += crossings[i].direction;
       if (!Inside(rule, winding, static_cast<int32_t>(i + 1))) continue;
-      spans.push_back({static_cast<int32_t>(crossings[i].x),
-                       static_cast<int32_t>(crossings[i + 1].x)});
+      spans.push_back({static_cast<int32_t>(std::clamp(crossings[i].x, left, right)),
+                       static_cast<int32_t>(std::clamp(crossings[i + 1].x, left, right))});
     }
     region.AddRow(static_cast<int32_t>(y), std::move(spans));
   }

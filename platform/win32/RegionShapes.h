@@ -29,6 +29,9 @@ enum class FillRule { Alternate, Winding };
 
 /// The polygon through the points, closed from the last to the first; none
 /// for fewer than 3 points or a coordinate beyond kMaxPolygonCoordinate.
-std::optional<BandedRegion> PolygonRegion(const POINT* points, int32_t count, FillRule rule);
+/// With a window, only the part inside it is built (a drawing call needs no
+/// more, and a huge polygon then costs no more than the window).
+std::optional<BandedRegion> PolygonRegion(const POINT* points, int32_t count, FillRule rule,
+                                          const RECT* window = nullptr);
 
 }  // namespace w32

@@ -155,6 +155,10 @@ HRGN CreateRoundRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom
 
 HRGN CreatePolygonRgn(const POINT* points, int32_t count, int32_t mode) {
   GdiCall call("CreatePolygonRgn", {count, mode});
+  for (int32_t i = 0; points && i < count; ++i) {
+    call.AppendArg(points[i].x);
+    call.AppendArg(points[i].y);
+  }
   if (call.Injected()) return call.Answer(HRGN());
   if (mode != ALTERNATE && mode != WINDING) return AnswerShape(call, std::nullopt);
   return AnswerShape(call, PolygonRegion(points, count,

@@ -61,6 +61,7 @@ HRGN CreateRoundRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom
 /// The closed polygon by ALTERNATE or WINDING: the pixels whose centres lie
 /// inside it. Null (ERROR_INVALID_PARAMETER) for fewer than 3 points, another
 /// mode, or a coordinate beyond 0x07FFFFFF.
+/// Logged with the count, the mode and then each point's x and y.
 HRGN CreatePolygonRgn(const POINT* points, int32_t count, int32_t mode);
 BOOL SetRectRgn(HRGN region, int32_t left, int32_t top, int32_t right, int32_t bottom);
 /// Sets `destination` to the two sources combined (RGN_COPY takes the first

@@ -9,6 +9,8 @@
 #include <type_traits>
 
 #include "platform/core/TokenRegistry.h"
+#include "platform/win32/FileSystem.h"
+#include "platform/win32/Windows.h"
 
 namespace standin {
 
@@ -214,11 +216,26 @@ StandInHost::StandInHost() {
   entryTokens_[kTimeEntry] = IssueRoutine(TokenKind::kHostTimeRoutine, &TimeRoutineOfHost);
   entryTokens_[kNumberEntry] = IssueRoutine(TokenKind::kHostTextRoutine, &NumberRoutineOfHost);
   entryTokens_[kTextEntry] = IssueRoutine(TokenKind::kHostTextRoutine, &TextRoutineOfHost);
+  callBackToken_ = Tokens().Issue(TokenKind::kHostCallBack, reinterpret_cast<void*>(&CallBack));
+  MakeFolder();
+  MakeMainWindow();
 }
 
 StandInHost::~StandInHost() {
+  ClosePlugInFile();
+  if (mainWindowRecord_.window != 0) {
+    tbport::SetMainWindowRecord(nullptr);
+    w32::DestroyWindow(mainWindowRecord_.window);
+  }
+  if (hostFile_ != tbport::kNoResFile) tbport::CloseResFile(hostFile_);
   for (uint32_t token : entryTokens_)
     if (token != 0) Tokens().Release(token);
+  Tokens().Release(callBackToken_);
+  std::error_code ignored;
+  if (!folder_.empty()) {
+    w32::hooks::SetDriveRoot('C', "");
+    std::filesystem::remove_all(folder_, ignored);
+  }
   if (gCurrentHost == this) gCurrentHost = nullptr;
 }
 
@@ -307,6 +324,15 @@ void StandInHost::AnswerCall(int32_t selector, uint8_t* block) {
       return;
     case kNameByNumberSelector:
       NameByNumber(view);
+      return;
+    case kHostStartSelector:
+      AnswerHostStart(view);
+      return;
+    case kModuleSelector:
+      AnswerModule(selector, block);
+      return;
+    case kExtraFileSelector:
+      AnswerExtraFile(view);
       return;
     default:
       if (resources_.Answer(selector, view)) return;

@@ -2,10 +2,15 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "platform/tbport/ResourceFileFormat.h"
+#include "platform/tbport/Resources.h"
+#include "platform/tbport/Windows.h"
 
 #include "testing/host/BlockView.h"
 #include "testing/host/HostResourceModel.h"
@@ -37,7 +42,28 @@ enum AnsweredSelector : int32_t {
   kPreferencesFolderSelector = -115,
   kAlertSelector = -249,
   kNameByNumberSelector = -505,
+  kModuleSelector = -433,
+  kHostStartSelector = -56,
+  kExtraFileSelector = -334,
 };
+
+/// The plug-in's entry point as the host calls it: the selector, the
+/// parameters, the slot the host keeps for the plug-in and the result cell.
+using EntryPoint = void (*)(int32_t selector, void* parameters, void** instanceSlot,
+                            int32_t* result);
+
+/// One announcement of the plug-in's module (-433).
+struct ModuleAnnouncement {
+  uint8_t up = 0;       // 1 coming up, 0 going down
+  uint32_t module = 0;  // the module's token at 266
+};
+
+/// The host's start-up record: the interface level at 0, the call-back's
+/// token at 12, the plug-in's answer at 16.
+constexpr int32_t kStartupRecordSize = 20;
+constexpr int32_t kStartupLevelOffset = 0;
+constexpr int32_t kStartupCallBackOffset = 12;
+constexpr int32_t kStartupAnswerOffset = 16;
 
 /// What the stand-in puts in the error field of a call it does not carry out.
 constexpr int16_t kHostFailed = -1;
@@ -172,6 +198,60 @@ class StandInHost {
   /// The host-kept resource file, which answers its family of selectors.
   HostResourceModel& Resources() { return resources_; }
 
+  // --- Start-up, as -56 tells it ------------------------------------------
+
+  /// The word -56 answers at 276; 0x673 unless set.
+  void SetHostVersion(uint32_t version) { hostVersion_ = version; }
+  /// The words -56 answers at 266 and 272 (the host's flags); 0 unless set.
+  void SetHostFlags(uint32_t at266, uint32_t at272);
+  /// The texts -56 answers at 10 and 310 (Mac set); "Norvo" and "" unless set.
+  void SetHostTexts(std::string first, std::string second);
+  /// A resource of the host's own file (its data as stored, big-endian),
+  /// written when the file is first needed.
+  void AddHostFileResource(uint32_t type, int16_t id, std::string name,
+                           std::vector<uint8_t> data);
+  /// The plug-in-version resource of the host's file: "xVER" with the
+  /// package's id, its first long as given.
+  void SetPlugInVersionLimit(int16_t id, uint32_t version);
+  /// Off: -56 answers no host file (reference -1).
+  void SetHostFileAvailable(bool available) { hostFileAvailable_ = available; }
+  /// The reference -56 answers at 304 (opened on first use); -1 without one.
+  int16_t HostFileReference();
+  /// What -334 answers when asked to open the extra file (0: none).
+  void SetExtraFileReference(int16_t reference) { extraFile_ = reference; }
+  /// The folder under which the host keeps its files, mapped as drive C:.
+  const std::filesystem::path& Folder() const { return folder_; }
+  /// The host's main window, which the porting layer's main-window record
+  /// names while the host lives.
+  uint32_t MainWindow() const { return mainWindowRecord_.window; }
+
+  // --- Driving the plug-in ------------------------------------------------
+
+  /// The plug-in's resource file, opened and made current, with the
+  /// plug-in's swap procedure installed on it and on the host's file.
+  void OpenPlugInFile(const std::string& path, tbport::SwapProc swap);
+  /// Closes what OpenPlugInFile opened and makes the previous file current.
+  void ClosePlugInFile();
+  int16_t PlugInFileReference() const { return plugInFile_; }
+
+  void SetEntryPoint(EntryPoint entry) { entry_ = entry; }
+  /// The interface level of the start-up record; 0x600 unless set.
+  void SetInterfaceLevel(int16_t level) { interfaceLevel_ = level; }
+  /// A new start-up record naming the host's call-back.
+  uint8_t* StartupRecord();
+  /// The record as the plug-in left it after the latest start.
+  const uint8_t* LastStartupRecord() const { return startupRecord_.data(); }
+  /// Calls the entry point with the start-up record; true when the plug-in
+  /// took the host (the slot is no longer empty).
+  bool Start(int32_t selector = -1);
+  /// Calls the entry point with a stop selector.
+  void Stop(int32_t selector = -2);
+  /// Calls the entry point with any selector and parameters; the result
+  /// cell's value afterwards.
+  int32_t Send(int32_t selector, void* parameters);
+  void*& Slot() { return slot_; }
+  const std::vector<ModuleAnnouncement>& Announcements() const { return announcements_; }
+
   /// The token the host puts in an entry of the formatting table (0: none).
   /// Tokens live as long as the host.
   uint32_t EntryToken(int32_t entry) const;
@@ -192,6 +272,11 @@ class StandInHost {
   void WritePreferencesFolder(int32_t selector, uint8_t* block);
   void RecordAlert(int32_t selector, uint8_t* block);
   void NameByNumber(BlockView block);
+  void AnswerHostStart(BlockView block);
+  void AnswerModule(int32_t selector, uint8_t* block);
+  void AnswerExtraFile(BlockView block);
+  void MakeFolder();
+  void MakeMainWindow();
 
   bool strict_ = true;
   std::vector<HostCall> calls_;
@@ -210,6 +295,28 @@ class StandInHost {
   std::vector<std::string> alerts_;
   std::map<int32_t, std::string> names_;
   HostResourceModel resources_;
+
+  uint32_t hostVersion_ = 0x673;
+  uint32_t hostFlags266_ = 0;
+  uint32_t hostFlags272_ = 0;
+  std::string firstHostText_ = "Norvo";
+  std::string secondHostText_;
+  std::vector<tbport::format::ResourceRecord> hostFileResources_;
+  bool hostFileAvailable_ = true;
+  int16_t hostFile_ = tbport::kNoResFile;
+  int16_t extraFile_ = 0;
+  std::filesystem::path folder_;
+  tbport::MainWindowRecord mainWindowRecord_{};
+  int16_t plugInFile_ = tbport::kNoResFile;
+  int16_t previousFile_ = tbport::kNoResFile;
+  tbport::SwapProc swap_ = nullptr;
+  EntryPoint entry_ = nullptr;
+  int16_t interfaceLevel_ = 0x600;
+  std::array<uint8_t, kStartupRecordSize> startupRecord_{};
+  uint32_t callBackToken_ = 0;
+  void* slot_ = nullptr;
+  int32_t result_ = 0;
+  std::vector<ModuleAnnouncement> announcements_;
 };
 
 /// The call-back handed to the plug-in: routes every call to the current

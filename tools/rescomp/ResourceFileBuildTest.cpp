@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <cstring>
@@ -157,6 +159,14 @@ TEST(RescompBuild, PortingLayerFilesAndCompiledFilesAreInterchangeable) {
                                                  &fromPortingLayer, &error))
       << error;
   ASSERT_EQ(fromPortingLayer.resources.size(), fromCompiler.resources.size());
+  // The two writers may lay the types out in other orders; the resources
+  // themselves must be the same.
+  for (ResourceFileImage* image : {&fromCompiler, &fromPortingLayer}) {
+    std::stable_sort(image->resources.begin(), image->resources.end(),
+                     [](const ResourceRecord& x, const ResourceRecord& y) {
+                       return x.type != y.type ? x.type < y.type : x.id < y.id;
+                     });
+  }
   for (size_t i = 0; i < fromCompiler.resources.size(); ++i) {
     const ResourceRecord& a = fromCompiler.resources[i];
     const ResourceRecord& b = fromPortingLayer.resources[i];

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/win32/Modules.h"
+
+/// The library's one entry point: the host starts (-1, -200) and stops (-2,
+/// -220) the plug-in through it, and sends every notice, routine call and
+/// area event. The instance slot is the host's; the result cell is 32-bit.
+extern "C" __attribute__((visibility("default"))) void NorvoPack(int32_t selector,
+                                                                 void* parameters,
+                                                                 void** instanceSlot,
+                                                                 int32_t* result);
+
+/// The load hook: keeps the module instance for every reason; true.
+bool DllMain(w32::HINSTANCE module, uint32_t reason, void* reserved);
+
+/// Registers the library's module instance (once per process) and runs the
+/// load hook with it. The shared library runs it when it is loaded; tests
+/// that link the library's code directly run it themselves.
+void LoadPlugInModule();
+
+/// The module instance the load hook kept; 0 before it ran.
+w32::HINSTANCE GetModuleInstance();
+
+/// Builds the process-wide singletons and runs the module start-up hooks;
+/// parameters is the host's start-up record.
+void InitGlobals(uint8_t* parameters);
+/// Runs the module tear-down hooks and destroys the singletons; nothing
+/// without a block heap.
+void TeardownGlobals();
+
+/// The steps InitGlobals and TeardownGlobals took, oldest first, so that
+/// their order can be checked. Cleared by ClearLifeCycleTrace.
+const std::vector<std::string>& GetLifeCycleTrace();
+void ClearLifeCycleTrace();

@@ -1,0 +1,434 @@
+#include "platform/win32/Windows.h"
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/NumberedTable.h"
+#include "platform/win32/ErrorCodes.h"
+#include "platform/win32/Gdi.h"
+
+namespace w32 {
+namespace {
+
+constexpr int32_t kSizingFrameWidth = 4;
+constexpr int32_t kDialogFrameWidth = 3;
+constexpr int32_t kBorderWidth = 1;
+constexpr int32_t kCaptionHeight = 19;
+
+enum class WindowKind : uint8_t { Window = 1 };
+
+struct Window {
+  HWND handle = 0;
+  /// The parent of a child window.
+  HWND parent = 0;
+  /// The owner of a top-level window.
+  HWND owner = 0;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  std::string className;
+  std::string text;
+  HINSTANCE instance = 0;
+  /// Relative to the parent's client area; to the screen for a top-level one.
+  RECT rect;
+  WNDPROC procedure = DefWindowProcA;
+  LONG_PTR userData = 0;
+  LONG_PTR id = 0;
+  /// Top of the Z order first.
+  std::vector<HWND> children;
+  HBITMAP clientBitmap;
+  HDC dc;
+  int32_t dcUses = 0;
+  /// Set once DestroyWindow began, so a procedure destroying its own window
+  /// again during WM_DESTROY does not free it twice.
+  bool destroying = false;
+
+  bool IsChild() const { return (style & WS_CHILD) != 0; }
+};
+
+/// The screen's device context and bitmap, kept while a GetDC(0) is out.
+struct Screen {
+  HDC dc;
+  HBITMAP bitmap;
+  int32_t uses = 0;
+};
+
+struct State {
+  // Recursive: helpers that take the lock call each other. Window procedures
+  // are always called with it released, so they may call back freely.
+  std::recursive_mutex mutex;
+  standin::NumberedTable<WindowKind> table;
+  /// Top of the Z order first.
+  std::vector<HWND> topLevel;
+  HWND foreground = 0;
+  Screen screen;
+};
+
+State& TheState() {
+  static State state;
+  return state;
+}
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+Window* Find(HWND handle) {
+  return static_cast<Window*>(TheState().table.Resolve(handle, WindowKind::Window));
+}
+
+/// The live window, or null with ERROR_INVALID_WINDOW_HANDLE.
+Window* FindOrFail(HWND handle) {
+  Window* window = Find(handle);
+  if (!window) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return window;
+}
+
+/// The frame's widths outside the client area: left, top, right, bottom.
+RECT FrameInsets(DWORD style) {
+  int32_t side = 0;
+  if (style & WS_THICKFRAME) {
+    side = kSizingFrameWidth;
+  } else if (style & WS_DLGFRAME) {
+    side = kDialogFrameWidth;
+  } else if (style & WS_BORDER) {
+    side = kBorderWidth;
+  }
+  const int32_t caption = (style & WS_CAPTION) == WS_CAPTION ? kCaptionHeight : 0;
+  return {side, side + caption, side, side};
+}
+
+POINT ClientSize(const Window& window) {
+  const RECT insets = FrameInsets(window.style);
+  const int32_t width = window.rect.right - window.rect.left - insets.left - insets.right;
+  const int32_t height = window.rect.bottom - window.rect.top - insets.top - insets.bottom;
+  return {std::max(width, 0), std::max(height, 0)};
+}
+
+/// Where the parent's client area starts on the screen; (0, 0) for a
+/// top-level window.
+POINT ParentOrigin(const Window& window);
+
+POINT ClientOrigin(const Window& window) {
+  const POINT base = ParentOrigin(window);
+  const RECT insets = FrameInsets(window.style);
+  return {base.x + window.rect.left + insets.left, base.y + window.rect.top + insets.top};
+}
+
+POINT ParentOrigin(const Window& window) {
+  if (!window.IsChild()) return {};
+  const Window* parent = Find(window.parent);
+  return parent ? ClientOrigin(*parent) : POINT{};
+}
+
+std::vector<HWND>& SiblingsOf(const Window& window) {
+  if (!window.IsChild()) return TheState().topLevel;
+  return Find(window.parent)->children;
+}
+
+void Unlink(std::vector<HWND>& list, HWND handle) {
+  list.erase(std::remove(list.begin(), list.end(), handle), list.end());
+}
+
+HWND TopLevelAncestor(HWND handle) {
+  const Window* window = Find(handle);
+  while (window && window->IsChild()) {
+    handle = window->parent;
+    window = Find(handle);
+  }
+  return handle;
+}
+
+/// The children and the owned windows, which go when the window goes.
+std::vector<HWND> Dependents(const Window& window) {
+  std::vector<HWND> dependents = window.children;
+  for (HWND other : TheState().topLevel) {
+    const Window* candidate = Find(other);
+    if (candidate && candidate->owner == window.handle) dependents.push_back(other);
+  }
+  return dependents;
+}
+
+void ReleaseDrawing(Window& window) {
+  if (window.dcUses > 0) DeleteDC(window.dc);
+  window.dc = HDC();
+  window.dcUses = 0;
+  if (window.clientBitmap) DeleteObject(window.clientBitmap);
+  window.clientBitmap = HBITMAP();
+}
+
+/// Takes the freed window out of every list and out of the table.
+void Forget(Window* window) {
+  State& state = TheState();
+  Lock lock(state.mutex);
+  if (!window->IsChild() || Find(window->parent)) Unlink(SiblingsOf(*window), window->handle);
+  ReleaseDrawing(*window);
+  if (state.foreground == window->handle)
+    state.foreground = state.topLevel.empty() ? 0 : state.topLevel.front();
+  state.table.Release(window->handle);
+  delete window;
+}
+
+WNDPROC ProcedureOf(HWND handle) {
+  Lock lock(TheState().mutex);
+  const Window* window = Find(handle);
+  return window ? window->procedure : nullptr;
+}
+
+HDC GetScreenDC() {
+  Screen& screen = TheState().screen;
+  if (screen.uses > 0) {
+    ++screen.uses;
+    return screen.dc;
+  }
+  const HDC dc = CreateCompatibleDC(HDC());
+  if (!dc) return HDC();
+  const HBITMAP bitmap = CreateCompatibleBitmap(HDC(), GetDeviceCaps(dc, HORZRES),
+                                                GetDeviceCaps(dc, VERTRES));
+  if (!bitmap) {
+    DeleteDC(dc);
+    return HDC();
+  }
+  SelectObject(dc, bitmap);
+  screen = Screen{dc, bitmap, 1};
+  return dc;
+}
+
+int32_t ReleaseScreenDC(HDC dc) {
+  Screen& screen = TheState().screen;
+  if (screen.uses == 0 || dc != screen.dc) return 0;
+  if (--screen.uses > 0) return 1;
+  DeleteDC(screen.dc);
+  DeleteObject(screen.bitmap);
+  screen = Screen();
+  return 1;
+}
+
+HDC GetWindowDC(Window& window) {
+  if (!window.clientBitmap) {
+    const POINT size = ClientSize(window);
+    window.clientBitmap = CreateCompatibleBitmap(HDC(), size.x, size.y);
+    if (!window.clientBitmap) return HDC();
+  }
+  if (window.dcUses > 0) {
+    ++window.dcUses;
+    return window.dc;
+  }
+  const HDC dc = CreateCompatibleDC(HDC());
+  if (!dc) return HDC();
+  if (!SelectObject(dc, window.clientBitmap)) {
+    DeleteDC(dc);
+    return HDC();
+  }
+  window.dc = dc;
+  window.dcUses = 1;
+  return dc;
+}
+
+}  // namespace
+
+HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName, DWORD style,
+                     int32_t x, int32_t y, int32_t width, int32_t height, HWND parent, HMENU menu,
+                     HINSTANCE instance, void* /*param*/) {
+  State& state = TheState();
+  Lock lock(state.mutex);
+  Window* parentWindow = nullptr;
+  if (parent != 0) {
+    parentWindow = FindOrFail(parent);
+    if (!parentWindow || parentWindow->destroying) return 0;
+  }
+  const bool child = (style & WS_CHILD) != 0;
+  if (child && !parentWindow) {
+    SetLastError(ERROR_TLW_WITH_WSCHILD);
+    return 0;
+  }
+  auto* window = new Window();
+  window->parent = child ? parent : 0;
+  window->owner = child ? 0 : parent;
+  window->style = style;
+  window->exStyle = exStyle;
+  window->className = className ? className : "";
+  window->text = windowName ? windowName : "";
+  window->instance = instance;
+  window->rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
+  window->id = child ? static_cast<LONG_PTR>(menu) : 0;
+  window->handle = state.table.Issue(WindowKind::Window, window);
+  std::vector<HWND>& siblings = child ? parentWindow->children : state.topLevel;
+  siblings.insert(siblings.begin(), window->handle);
+  return window->handle;
+}
+
+BOOL DestroyWindow(HWND handle) {
+  Window* window = nullptr;
+  {
+    Lock lock(TheState().mutex);
+    window = FindOrFail(handle);
+    if (!window || window->destroying) return 0;
+    window->destroying = true;
+  }
+  SendMessageA(handle, WM_DESTROY, 0, 0);
+  std::vector<HWND> dependents;
+  {
+    Lock lock(TheState().mutex);
+    dependents = Dependents(*window);
+  }
+  for (HWND dependent : dependents) DestroyWindow(dependent);
+  SendMessageA(handle, WM_NCDESTROY, 0, 0);
+  Forget(window);
+  return 1;
+}
+
+BOOL IsWindow(HWND window) {
+  Lock lock(TheState().mutex);
+  return Find(window) ? 1 : 0;
+}
+
+HWND GetParent(HWND handle) {
+  Lock lock(TheState().mutex);
+  const Window* window = FindOrFail(handle);
+  if (!window) return 0;
+  if (window->IsChild()) return window->parent;
+  return (window->style & WS_POPUP) ? window->owner : 0;
+}
+
+HWND GetTopWindow(HWND parent) {
+  State& state = TheState();
+  Lock lock(state.mutex);
+  if (parent == 0) return state.topLevel.empty() ? 0 : state.topLevel.front();
+  const Window* window = FindOrFail(parent);
+  if (!window || window->children.empty()) return 0;
+  return window->children.front();
+}
+
+HWND GetForegroundWindow() {
+  Lock lock(TheState().mutex);
+  return TheState().foreground;
+}
+
+BOOL SetForegroundWindow(HWND handle) {
+  State& state = TheState();
+  Lock lock(state.mutex);
+  if (!FindOrFail(handle)) return 0;
+  const HWND top = TopLevelAncestor(handle);
+  Unlink(state.topLevel, top);
+  state.topLevel.insert(state.topLevel.begin(), top);
+  state.foreground = top;
+  return 1;
+}
+
+LONG_PTR GetWindowLongPtrA(HWND handle, int32_t index) {
+  Lock lock(TheState().mutex);
+  const Window* window = FindOrFail(handle);
+  if (!window) return 0;
+  switch (index) {
+    case GWLP_WNDPROC:
+      return reinterpret_cast<LONG_PTR>(window->procedure);
+    case GWLP_USERDATA:
+      return window->userData;
+    case GWLP_ID:
+      return window->id;
+    default:
+      SetLastError(ERROR_INVALID_INDEX);
+      return 0;
+  }
+}
+
+LONG_PTR SetWindowLongPtrA(HWND handle, int32_t index, LONG_PTR value) {
+  Lock lock(TheState().mutex);
+  Window* window = FindOrFail(handle);
+  if (!window) return 0;
+  switch (index) {
+    case GWLP_WNDPROC: {
+      // A window without a procedure would fail on its next message.
+      if (value == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+      }
+      const WNDPROC previous = window->procedure;
+      window->procedure = reinterpret_cast<WNDPROC>(value);
+      return reinterpret_cast<LONG_PTR>(previous);
+    }
+    case GWLP_USERDATA:
+      return std::exchange(window->userData, value);
+    case GWLP_ID:
+      return std::exchange(window->id, value);
+    default:
+      SetLastError(ERROR_INVALID_INDEX);
+      return 0;
+  }
+}
+
+LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam,
+                        LPARAM lParam) {
+  if (!procedure) return 0;
+  return procedure(window, message, wParam, lParam);
+}
+
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const WNDPROC procedure = ProcedureOf(window);
+  if (!procedure) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  return procedure(window, message, wParam, lParam);
+}
+
+LRESULT DefWindowProcA(HWND /*window*/, UINT /*message*/, WPARAM /*wParam*/,
+                       LPARAM /*lParam*/) {
+  return 0;
+}
+
+BOOL GetClientRect(HWND handle, RECT* rect) {
+  Lock lock(TheState().mutex);
+  const Window* window = FindOrFail(handle);
+  if (!window || !rect) return 0;
+  const POINT size = ClientSize(*window);
+  *rect = {0, 0, size.x, size.y};
+  return 1;
+}
+
+BOOL GetWindowRect(HWND handle, RECT* rect) {
+  Lock lock(TheState().mutex);
+  const Window* window = FindOrFail(handle);
+  if (!window || !rect) return 0;
+  const POINT base = ParentOrigin(*window);
+  *rect = {base.x + window->rect.left, base.y + window->rect.top, base.x + window->rect.right,
+           base.y + window->rect.bottom};
+  return 1;
+}
+
+BOOL ClientToScreen(HWND handle, POINT* point) {
+  Lock lock(TheState().mutex);
+  const Window* window = FindOrFail(handle);
+  if (!window || !point) return 0;
+  const POINT origin = ClientOrigin(*window);
+  point->x += origin.x;
+  point->y += origin.y;
+  return 1;
+}
+
+HDC GetDC(HWND handle) {
+  Lock lock(TheState().mutex);
+  if (handle == 0) return GetScreenDC();
+  Window* window = FindOrFail(handle);
+  if (!window) return HDC();
+  return GetWindowDC(*window);
+}
+
+int32_t ReleaseDC(HWND handle, HDC dc) {
+  Lock lock(TheState().mutex);
+  if (handle == 0) return ReleaseScreenDC(dc);
+  Window* window = FindOrFail(handle);
+  if (!window || window->dcUses == 0 || dc != window->dc) return 0;
+  if (--window->dcUses > 0) return 1;
+  DeleteDC(window->dc);
+  window->dc = HDC();
+  return 1;
+}
+
+namespace hooks {
+
+size_t LiveWindowCount() { return TheState().table.LiveCount(); }
+
+}  // namespace hooks
+}  // namespace w32

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/win32/GdiObjects.h"
+#include "platform/win32/GlobalMemory.h"
+#include "platform/win32/Modules.h"
+
+// Windows of the Win32 user interface, as the system uses them. A window is a
+// 32-bit number of the stand-in's window table, 0 meaning none; numbers are
+// never reused in a run, so a destroyed window's number finds nothing.
+//
+// There is no class registry: the class name is kept as given and every new
+// window starts with DefWindowProcA, which callers replace with
+// SetWindowLongPtrA(GWLP_WNDPROC). A window created with WS_CHILD lives in
+// its parent's client area; any other window is top-level, and the parent
+// given for it is its owner. New windows go to the top of the Z order among
+// their siblings.
+//
+// A window's rectangle is kept relative to its parent's client area (to the
+// screen for a top-level window). The frame takes fixed widths from the
+// style: a sizing frame 4 pixels, a dialog frame (or a caption) 3, a plain
+// border 1, and a caption adds 19 above the client area.
+//
+// Drawing: GetDC gives a memory device context of the GDI stand-in with the
+// window's client bitmap selected, made on the first GetDC and kept until the
+// window is destroyed. GetDC(0) gives one on a screen bitmap the size of the
+// GDI stand-in's screen (HORZRES x VERTRES), kept while a screen device
+// context is out. Nested GetDC calls for one window answer the same device
+// context, counted: the last ReleaseDC deletes it.
+namespace w32 {
+
+using HWND = uint32_t;
+using HMENU = uint32_t;
+using WPARAM = uintptr_t;
+using LPARAM = intptr_t;
+using LRESULT = intptr_t;
+using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Window styles.
+constexpr DWORD WS_OVERLAPPED = 0x00000000;
+constexpr DWORD WS_POPUP = 0x80000000;
+constexpr DWORD WS_CHILD = 0x40000000;
+constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_BORDER = 0x00800000;
+constexpr DWORD WS_DLGFRAME = 0x00400000;
+constexpr DWORD WS_CAPTION = WS_BORDER | WS_DLGFRAME;
+constexpr DWORD WS_SYSMENU = 0x00080000;
+constexpr DWORD WS_THICKFRAME = 0x00040000;
+constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
+constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+constexpr DWORD WS_OVERLAPPEDWINDOW =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+
+// GetWindowLongPtrA and SetWindowLongPtrA.
+constexpr int32_t GWLP_WNDPROC = -4;
+constexpr int32_t GWLP_ID = -12;
+constexpr int32_t GWLP_USERDATA = -21;
+
+// Messages.
+constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_NCDESTROY = 0x0082;
+constexpr UINT WM_USER = 0x0400;
+
+constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
+constexpr DWORD ERROR_TLW_WITH_WSCHILD = 1406;
+constexpr DWORD ERROR_INVALID_INDEX = 1413;
+
+/// A new window, or 0: with ERROR_INVALID_WINDOW_HANDLE for a parent that is
+/// not a window, ERROR_TLW_WITH_WSCHILD for WS_CHILD without a parent.
+/// `menu` is the control id of a child window; a top-level window ignores it.
+/// Negative sizes count as 0.
+HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName, DWORD style,
+                     int32_t x, int32_t y, int32_t width, int32_t height, HWND parent, HMENU menu,
+                     HINSTANCE instance, void* param);
+/// Sends WM_DESTROY, destroys the child and owned windows, sends
+/// WM_NCDESTROY and frees the window with its device context and bitmap.
+BOOL DestroyWindow(HWND window);
+BOOL IsWindow(HWND window);
+/// The parent of a child window, the owner of a WS_POPUP window, else 0.
+HWND GetParent(HWND window);
+/// The child at the top of the window's Z order; for 0 the topmost
+/// top-level window; 0 when there is none.
+HWND GetTopWindow(HWND parent);
+HWND GetForegroundWindow();
+/// Makes the window's top-level ancestor the foreground window and brings it
+/// to the top of the Z order.
+BOOL SetForegroundWindow(HWND window);
+
+/// GWLP_WNDPROC, GWLP_USERDATA or GWLP_ID; 0 with ERROR_INVALID_INDEX for
+/// another index.
+LONG_PTR GetWindowLongPtrA(HWND window, int32_t index);
+/// Answers the previous value. A null window procedure is refused (0, with
+/// ERROR_INVALID_PARAMETER).
+LONG_PTR SetWindowLongPtrA(HWND window, int32_t index, LONG_PTR value);
+/// Calls the procedure now; 0 for a null procedure.
+LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam,
+                        LPARAM lParam);
+/// Calls the window's procedure now; 0 for a window that does not exist.
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+/// The procedure every window starts with; it answers 0.
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+/// Origin (0, 0) and the client area's size.
+BOOL GetClientRect(HWND window, RECT* rect);
+/// The window's frame rectangle in screen coordinates.
+BOOL GetWindowRect(HWND window, RECT* rect);
+/// Turns a point of the window's client area into screen coordinates.
+BOOL ClientToScreen(HWND window, POINT* point);
+
+/// A device context on the window's client area, or on the screen for 0;
+/// null when the window does not exist or GDI fails.
+HDC GetDC(HWND window);
+/// 1 when the device context was the window's (the screen's for 0) and is
+/// released; 0 otherwise.
+int32_t ReleaseDC(HWND window, HDC dc);
+
+/// Observations of the stand-in, for tests.
+namespace hooks {
+
+/// Windows created and not yet destroyed.
+size_t LiveWindowCount();
+
+}  // namespace hooks
+}  // namespace w32

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+
+#include "cells/PointerList.h"
+#include "foundation/strings/VUniStr.h"
+#include "host/VPackage.h"
+
+class VHostMethod;
+
+// The host's names for its language items, asked of the host when the
+// package is built and freed with it; null before and after.
+extern VUniStr4* gInterprocessPrefix;  // item 39: prefix of interprocess variable names
+extern VUniStr15* gFormulaPrefix;      // item 15: an entry equal to it becomes a formula
+extern VUniStr15* gFieldOpening;       // item 2: opens a host field reference
+extern VUniStr15* gFieldClosing;       // item 3: closes it
+extern VUniStr15* gElementOpening;     // item 9: opens an array element number
+extern VUniStr15* gElementClosing;     // item 10: closes it
+
+// The environment's separators as the formula language reads numbers,
+// copied when the package is built.
+extern char16_t gFormulaDecimalSeparator;
+extern char16_t gFormulaThousandsSeparator;
+
+/// The application's package: the one VPackage of the plug-in, holding the
+/// package-wide settings that new areas and document windows consult. Its
+/// routine slot keeps the framework's behaviour until the routines arrive.
+class SheetPackage : public VPackage {
+ public:
+  /// The command numbers of the window that the flag table covers.
+  static constexpr int32_t kCommandFlagCount = 536;
+  static constexpr int32_t kAreaEventMethodCount = 7;
+
+  explicit SheetPackage(uint8_t* startupRecord);
+  /// Frees the host names; the open areas are forgotten, not deleted.
+  ~SheetPackage() override;
+
+  /// The smallest area a new document window shows cells in.
+  void WindowDefaults(int16_t* width, int16_t* height) const;
+  /// The column and row counts for new areas; false while either is unset.
+  bool PreferredExtent(int32_t* columns, int32_t* rows) const;
+
+ private:
+  void AskHostNames();
+
+  uint8_t commandFlags_[kCommandFlagCount] = {};
+  VHostMethod** commandMethods_ = nullptr;  // made on first use
+  VHostMethod* areaEventMethods_[kAreaEventMethodCount] = {};
+  uint8_t remapErrors_ = 0;
+  uint8_t saveTemplatesThroughHost_ = 1;
+  uint8_t loadTemplatesThroughHost_ = 1;
+  uint8_t hostDataCommandsOff_ = 0;
+  VHostMethod* errorMethod_ = nullptr;
+  PointerList openAreas_;  // members not owned
+  int32_t preferredColumns_ = -1;
+  int32_t preferredRows_ = -1;
+  int16_t untitledCounter_ = 0;
+  int16_t minimumWidth_ = 150;
+  int16_t minimumHeight_ = 100;
+  int32_t lastError_ = 0;
+  int32_t failingWindow_ = 0;
+  uint8_t convertedDocument_ = 0;
+};

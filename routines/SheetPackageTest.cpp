@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win32/Locale.h"
+#include "routines/SheetPackage.h"
+#include "services/VEnvironment.h"
+#include "testing/HostSession.h"
+#include "testing/host/StandInHost.h"
+
+namespace {
+
+std::string Narrow(VString& text) {
+  std::string out;
+  for (int32_t i = 1; i <= text.GetLength(); ++i)
+    out.push_back(static_cast<char>(text.GetCharAt(i)));
+  return out;
+}
+
+/// The stand-in host with its bridge; the plug-in's resource file is the
+/// compiled one.
+class SheetPackageTest : public ::testing::Test {
+ protected:
+  void StartSession() { session_ = std::make_unique<HostSession>(host_); }
+
+  standin::StandInHost host_;
+  std::unique_ptr<HostSession> session_;
+};
+
+TEST_F(SheetPackageTest, ConstructionAsksTheHostForSixNamesInOrder) {
+  host_.SetNameByNumber(39, "<>");
+  host_.SetNameByNumber(15, "==");
+  host_.SetNameByNumber(2, "[");
+  host_.SetNameByNumber(3, "]");
+  host_.SetNameByNumber(10, "}");  // 9 has no name: the host fails it
+  StartSession();
+
+  auto package = std::make_unique<SheetPackage>(nullptr);
+  std::vector<int32_t> asked;
+  for (const standin::HostCall& call : host_.Calls()) {
+    EXPECT_EQ(call.selector, -505);
+    asked.push_back(call.fields.at272);
+  }
+  EXPECT_EQ(asked, (std::vector<int32_t>{39, 15, 2, 3, 9, 10}));
+
+  ASSERT_NE(gInterprocessPrefix, nullptr);
+  EXPECT_EQ(Narrow(*gInterprocessPrefix), "<>");
+  EXPECT_EQ(Narrow(*gFormulaPrefix), "==");
+  EXPECT_EQ(Narrow(*gFieldOpening), "[");
+  EXPECT_EQ(Narrow(*gFieldClosing), "]");
+  EXPECT_TRUE(gElementOpening->IsNull());
+  EXPECT_EQ(Narrow(*gElementClosing), "}");
+
+  package.reset();
+  for (VString* name :
+       std::initializer_list<VString*>{gInterprocessPrefix, gFormulaPrefix, gFieldOpening,
+                                       gFieldClosing, gElementOpening, gElementClosing})
+    EXPECT_EQ(name, nullptr);
+}
+
+TEST_F(SheetPackageTest, TheInterprocessPrefixKeepsFourCharacters) {
+  host_.SetNameByNumber(39, "<>xyz");
+  StartSession();
+  SheetPackage package(nullptr);
+  EXPECT_EQ(Narrow(*gInterprocessPrefix), "<>xy");
+}
+
+TEST_F(SheetPackageTest, TheBaseReadsThePlugInsOwnResources) {
+  StartSession();
+  SheetPackage package(nullptr);
+  EXPECT_EQ(package.GetResourceID(), 12250);
+  EXPECT_EQ(Narrow(package.GetName()), "SheetPack");
+  EXPECT_TRUE(package.IsAreaRoutine(1));
+  EXPECT_FALSE(package.IsAreaRoutine(2));
+
+  int16_t width = 0;
+  int16_t height = 0;
+  package.WindowDefaults(&width, &height);
+  EXPECT_EQ(width, 150);
+  EXPECT_EQ(height, 100);
+  int32_t columns = 7;
+  int32_t rows = 7;
+  EXPECT_FALSE(package.PreferredExtent(&columns, &rows));
+  EXPECT_EQ(columns, 7);
+}
+
+TEST_F(SheetPackageTest, TheFormulaSeparatorsComeFromTheEnvironment) {
+  StartSession();
+  {
+    SheetPackage package(nullptr);
+    EXPECT_EQ(gFormulaDecimalSeparator, u'.') << "without an environment, the defaults";
+    EXPECT_EQ(gFormulaThousandsSeparator, u',');
+  }
+  w32::hooks::SetLocaleInfo(w32::LOCALE_SDECIMAL, ",");
+  w32::hooks::SetLocaleInfo(w32::LOCALE_STHOUSAND, ".");
+  gEnvironment = new VEnvironment();
+  {
+    SheetPackage package(nullptr);
+    EXPECT_EQ(gFormulaDecimalSeparator, u',');
+    EXPECT_EQ(gFormulaThousandsSeparator, u'.');
+  }
+  delete gEnvironment;
+  gEnvironment = nullptr;
+  w32::hooks::ResetLocales();
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "services/FileDialogs.h"
+
+void InitFileDialogs() {}

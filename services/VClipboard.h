@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+#include "cells/PointerList.h"
+#include "foundation/memory/VStreamable.h"
+
+/// The framework's access to the system clipboard, a scrap of typed data in
+/// which each flavour is named by a four-character type. The one object keeps
+/// the flavours the plug-in understands, with use counts, in the order they
+/// were added.
+class VClipboard : public VStreamable {
+ public:
+  /// Adds 'TEXT', then 'PICT'.
+  VClipboard();
+  VClipboard(const VClipboard&) = delete;
+  VClipboard& operator=(const VClipboard&) = delete;
+  /// Deletes every flavour record.
+  ~VClipboard() override;
+
+  /// One more user of the type: its count goes up, or a record is appended.
+  virtual void AddFlavor(uint32_t type);
+  /// One user less: the record goes when its count drops below 1. Types not
+  /// in the list are ignored.
+  virtual void RemoveFlavor(uint32_t type);
+  /// The type of the index-th record (from 1, in list order) that the last
+  /// refresh found available; 0 when there are fewer. Index 0 answers the
+  /// first record's type, available or not.
+  virtual uint32_t FlavorAt(int32_t index);
+
+ private:
+  struct Flavor;
+
+  /// The record of the type; null when it is not in the list.
+  Flavor* Find(uint32_t type);
+
+  PointerList flavors_;
+};
+
+/// The one clipboard; null before start-up and after shut-down.
+extern VClipboard* gClipboard;

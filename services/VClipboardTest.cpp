@@ -1,0 +1,63 @@
+#include "services/VClipboard.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/memory/VBlockHeap.h"
+#include "platform/win32/GlobalMemory.h"
+
+namespace {
+
+constexpr uint32_t kText = 0x54455854;  // 'TEXT'
+constexpr uint32_t kPict = 0x50494354;  // 'PICT'
+constexpr uint32_t kLumd = 0x4C554D44;  // 'LUMD'
+
+class VClipboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    usedBytes_ = gBlockHeap->GetUsedBytes();
+    liveBlocks_ = w32::hooks::LiveBlockCount();
+  }
+  void TearDown() override {
+    EXPECT_EQ(gBlockHeap->GetUsedBytes(), usedBytes_) << "a flavour record leaked";
+    EXPECT_EQ(w32::hooks::LiveBlockCount(), liveBlocks_);
+  }
+
+ private:
+  int32_t usedBytes_ = 0;
+  size_t liveBlocks_ = 0;
+};
+
+// The first record is the only one visible before a refresh (index 0), so
+// the list is read by taking records away from the front.
+TEST_F(VClipboardTest, StartsWithTextThenPictureEachUsedOnce) {
+  VClipboard clipboard;
+  EXPECT_EQ(clipboard.FlavorAt(0), kText);
+  EXPECT_EQ(clipboard.FlavorAt(1), 0u) << "nothing is available before a refresh";
+
+  clipboard.RemoveFlavor(kText);
+  EXPECT_EQ(clipboard.FlavorAt(0), kPict) << "'TEXT' was used more than once";
+  clipboard.RemoveFlavor(kPict);
+  EXPECT_EQ(clipboard.FlavorAt(0), 0u) << "'PICT' was used more than once";
+}
+
+TEST_F(VClipboardTest, UseCountsDecideWhenARecordGoes) {
+  VClipboard clipboard;
+  clipboard.AddFlavor(kPict);
+  clipboard.AddFlavor(kLumd);
+  clipboard.RemoveFlavor(0x3F3F3F3F);  // not in the list: nothing changes
+  clipboard.RemoveFlavor(kText);
+  clipboard.RemoveFlavor(kPict);
+  EXPECT_EQ(clipboard.FlavorAt(0), kPict) << "a record used twice went after one removal";
+  clipboard.RemoveFlavor(kPict);
+  EXPECT_EQ(clipboard.FlavorAt(0), kLumd) << "an added type was not appended at the end";
+}
+
+TEST_F(VClipboardTest, DeletingTheClipboardFreesEveryRecord) {
+  auto* clipboard = new VClipboard();
+  clipboard->AddFlavor(kLumd);
+  clipboard->AddFlavor(kLumd);
+  delete clipboard;
+  // The fixture checks the heap is back where it was.
+}
+
+}  // namespace

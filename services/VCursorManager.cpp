@@ -1,0 +1,85 @@
+#include "services/VCursorManager.h"
+
+#include "host/VPackage.h"
+#include "platform/tbport/Cursors.h"
+#include "platform/tbport/Memory.h"
+
+VCursorManager* gCursorManager = nullptr;
+
+namespace {
+
+constexpr uint32_t kCursorResourceType = 0x43555253;  // 'CURS'
+
+enum CursorId : int32_t {
+  kStartupCursor = -2,
+  kLeaveCursor = -1,
+  kArrowCursor = 0,
+  kFirstStandardCursor = 1,
+  kLastStandardCursor = 4,
+  kWatchCursor = 4,
+};
+
+}  // namespace
+
+VCursorManager::VCursorManager() : cursorId_(kStartupCursor) { ApplyCursor(); }
+
+VCursorManager::~VCursorManager() { ReleaseCursorHandle(); }
+
+void VCursorManager::SetCursor(int32_t id) {
+  if (id == cursorId_) return;
+  cursorId_ = id;
+  if (id != kLeaveCursor) ApplyCursor();
+}
+
+void VCursorManager::ApplyCursor() {
+  ReleaseCursorHandle();
+  if (cursorId_ == kStartupCursor) cursorId_ = kWatchCursor;
+  // Unsigned, so that negative ids count as resource ids.
+  const uint32_t id = static_cast<uint32_t>(cursorId_);
+  if (id >= kFirstStandardCursor && id <= kLastStandardCursor) {
+    standardCursor_ = tbport::GetCursor(static_cast<int16_t>(id));
+  } else if (cursorId_ != kArrowCursor) {
+    TakeResourceCursor(static_cast<int16_t>(cursorId_));
+  }
+  ShowHeldCursor();
+}
+
+// A resource too short to hold a cursor counts as missing: the porting layer
+// would read past its end.
+void VCursorManager::TakeResourceCursor(int16_t id) {
+  VResourceFile* file = VPackage::GetResourceFile();
+  if (!file) return;
+  const ResHandle resource = file->GetResource(kCursorResourceType, id, nullptr);
+  if (resource == kNoResHandle) return;
+  if (file->GetDataSize(resource) < tbport::kCursorDataSize) {
+    file->ReleaseResourceHandle(resource);
+    return;
+  }
+  resourceCursor_ = resource;
+  cursorFile_ = file;
+}
+
+// Without data to show, the arrow.
+void VCursorManager::ShowHeldCursor() {
+  const uint8_t* data = nullptr;
+  if (standardCursor_ != 0) {
+    data = static_cast<const uint8_t*>(tbport::HLock(standardCursor_));
+  } else if (resourceCursor_ != kNoResHandle) {
+    data = static_cast<const uint8_t*>(cursorFile_->LockData(resourceCursor_));
+  }
+  if (data) {
+    tbport::SetCursor(data);
+  } else {
+    tbport::SetArrowCursor();
+  }
+  if (standardCursor_ != 0) tbport::HUnlock(standardCursor_);
+  if (resourceCursor_ != kNoResHandle) cursorFile_->UnlockData(resourceCursor_);
+}
+
+void VCursorManager::ReleaseCursorHandle() {
+  if (standardCursor_ != 0) tbport::DisposeHandle(standardCursor_);
+  if (resourceCursor_ != kNoResHandle) cursorFile_->ReleaseResourceHandle(resourceCursor_);
+  standardCursor_ = 0;
+  resourceCursor_ = kNoResHandle;
+  cursorFile_ = nullptr;
+}

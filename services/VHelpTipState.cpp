@@ -1,0 +1,3 @@
+#include "services/VHelpTipState.h"
+
+VHelpTipState* gHelpTipState = nullptr;

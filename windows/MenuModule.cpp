@@ -1,0 +1,52 @@
+#include "windows/MenuModule.h"
+
+#include "foundation/arrays/VLongArray.h"
+#include "graphics/shapes/VShape.h"
+#include "platform/core/NumberedTable.h"
+#include "platform/win32/Gdi.h"
+
+VLongArray* gMenuCommandTable = nullptr;
+w32::HBITMAP gMixedMarkBitmap;
+VShape* gMenuMarkIcons[kMenuMarkIconCount] = {};
+
+namespace {
+
+enum class MenuTokenKind : uint8_t { kMenuCommandId = 1 };
+
+// Tokens are never reused, so an entry left behind by a deleted record finds
+// nothing instead of a newer record.
+standin::NumberedTable<MenuTokenKind>& Tokens() {
+  static standin::NumberedTable<MenuTokenKind> tokens;
+  return tokens;
+}
+
+}  // namespace
+
+MenuCommandId::MenuCommandId()
+    : entry_(static_cast<int32_t>(Tokens().Issue(MenuTokenKind::kMenuCommandId, this))) {}
+
+MenuCommandId::~MenuCommandId() { Tokens().Release(static_cast<uint32_t>(entry_)); }
+
+MenuCommandId* MenuCommandId::FromEntry(int32_t entry) {
+  if (entry == 0) return nullptr;
+  return static_cast<MenuCommandId*>(
+      Tokens().Resolve(static_cast<uint32_t>(entry), MenuTokenKind::kMenuCommandId));
+}
+
+void MenuModuleInit() {
+  if (!gMenuCommandTable) gMenuCommandTable = new VLongArray();
+}
+
+void MenuModuleTeardown() {
+  if (gMixedMarkBitmap) w32::DeleteObject(gMixedMarkBitmap);
+  gMixedMarkBitmap = w32::HBITMAP();
+  for (VShape*& icon : gMenuMarkIcons) {
+    delete icon;
+    icon = nullptr;
+  }
+  if (!gMenuCommandTable) return;
+  for (int32_t id = 1; id <= gMenuCommandTable->Count(); ++id)
+    delete MenuCommandId::FromEntry(gMenuCommandTable->GetLong(id));
+  delete gMenuCommandTable;
+  gMenuCommandTable = nullptr;
+}
