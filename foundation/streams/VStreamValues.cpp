@@ -12,12 +12,9 @@ namespace {
 
 constexpr int32_t kKindWidth = 4;
 
-// A picture class does not exist yet, so every format answers null there and
-// the picture reads as null; its format code is consumed all the same.
-VValue* NewPictureValue(VStream& stream) {
-  NewPictureData(stream.GetLong());
-  return nullptr;
-}
+// The format code follows the kind; a code without a holder gives null,
+// its data left unread.
+VValue* NewPictureValue(VStream& stream) { return NewPictureData(stream.GetLong()); }
 
 // A new empty value for the data that follows the kind, or null. Strings and
 // pictures read a code of their own first.

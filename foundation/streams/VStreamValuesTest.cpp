@@ -122,8 +122,9 @@ TEST(VStreamValuesGet, KindsWithoutAValueAreConsumedAndAnswerNull) {
       {"picture array 109", Concat({{0x00, 0x00, 0x00, 0x6D}, kData}), 4},
       {"cell reference 1000", Concat({{0x00, 0x00, 0x03, 0xE8}, kData}), 4},
       {"-1", Concat({{0xFF, 0xFF, 0xFF, 0xFF}, kData}), 4},
-      // The picture format code follows the kind; no picture class exists yet.
-      {"picture 10", Concat({{0x00, 0x00, 0x00, 0x0A}, kData}), 8},
+      // The picture format code follows the kind; format 3 has no holder.
+      {"picture 10 of format 3",
+       Concat({{0x00, 0x00, 0x00, 0x0A}, {0x00, 0x00, 0x00, 0x03}, kData}), 8},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

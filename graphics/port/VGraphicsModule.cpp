@@ -6,6 +6,7 @@
 #include "graphics/looks/VCopLook.h"
 #include "graphics/looks/VMacLook.h"
 #include "graphics/looks/VWinLook.h"
+#include "graphics/port/VGraphicsPortBitmapsPrivate.h"
 #include "host/VHostBridge.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Modules.h"
@@ -76,6 +77,7 @@ void InitGraphics() {
 
 void ReleaseGraphics() {
   DeleteLooks();
+  ReleaseGrowBoxIcon();
   // The palette is read once per run: the next start-up reads it afresh
   // rather than keep a count whose entries are gone.
   DisposePaletteEntries();
@@ -90,7 +92,10 @@ VLook* GetLook(int32_t index) {
 
 VLook* GetCurrentLook() { return GetLook(VHostBridge::GetLookIndex()); }
 
-uint32_t StandardColor(int32_t code) { return VLook::StandardTableColor(code); }
+uint32_t StandardColor(int32_t code) {
+  const VLook* look = GetCurrentLook();
+  return look ? look->GetColor(code) : VLook::StandardTableColor(code);
+}
 
 void SplitRgb(uint32_t color, uint8_t* red, uint8_t* green, uint8_t* blue) {
   *red = w32::GetRValue(color);
@@ -100,6 +105,12 @@ void SplitRgb(uint32_t color, uint8_t* red, uint8_t* green, uint8_t* blue) {
 
 void SplitStandardColor(int32_t code, uint8_t* red, uint8_t* green, uint8_t* blue) {
   SplitRgb(StandardColor(code), red, green, blue);
+}
+
+bool StandardFont(w32::HDC dc, int32_t code, VString& name, int16_t* size, uint8_t* bold,
+                  uint8_t* italic) {
+  const VLook* look = GetCurrentLook();
+  return look && look->GetFont(dc, code, name, size, bold, italic);
 }
 
 int32_t GetScreenResolutionX() { return gModule.screenResolutionX; }

@@ -6,6 +6,7 @@
 #include "platform/win32/Msimg32.h"
 
 class VLook;
+class VString;
 
 // The graphics module's state, which lives from InitGraphics to
 // ReleaseGraphics: the appearance table of looks, the screen's resolution,
@@ -37,13 +38,18 @@ VLook* GetLook(int32_t index);
 /// The look of the appearance index the host asks for now.
 VLook* GetCurrentLook();
 
-/// The colour of a colour code as 0x00BBGGRR; 0xFFFFFFFF for a code without
-/// a standard colour.
+/// The colour of a colour code as 0x00BBGGRR: the current look's, or the
+/// standard table's when there is no look; 0xFFFFFFFF for a code without a
+/// colour.
 uint32_t StandardColor(int32_t code);
 /// The bytes of a 0x00BBGGRR colour.
 void SplitRgb(uint32_t color, uint8_t* red, uint8_t* green, uint8_t* blue);
 /// StandardColor split into its bytes.
 void SplitStandardColor(int32_t code, uint8_t* red, uint8_t* green, uint8_t* blue);
+/// The current look's font of a font code against the device context (null:
+/// the screen); false when there is no look or it has no font for the code.
+bool StandardFont(w32::HDC dc, int32_t code, VString& name, int16_t* size, uint8_t* bold,
+                  uint8_t* italic);
 
 /// Pixels per logical inch of the screen, as InitGraphics read them (0
 /// before the first start-up).

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "foundation/memory/VMemoryManager.h"
+#include "graphics/port/VCharWidthCache.h"
 #include "graphics/port/VGraphicsModule.h"
 #include "graphics/port/VGraphicsPortPrivate.h"
 #include "graphics/shapes/VRectShape.h"
@@ -60,6 +61,8 @@ VGraphicsPort::VGraphicsPort(w32::HDC dc) {
 }
 
 VGraphicsPort::~VGraphicsPort() {
+  delete fontInfo_;
+  fontInfo_ = nullptr;
   DetachDC();
   DeleteSavedClips();
   if (frameBrush_) Check(w32::DeleteObject(frameBrush_) != 0);
@@ -126,6 +129,7 @@ void VGraphicsPort::DetachDC() {
   // The saved state belongs to the context given to AttachDC, whatever
   // drawing is redirected to now.
   if (portDC_) RestoreContext(portDC_);
+  ClearReferenceDevice();
   ReleaseOwnedDC();
   hdc_ = portDC_ = w32::HDC();
 }

@@ -9,14 +9,21 @@
 #include "foundation/strings/VUniStr.h"
 #include "platform/win32/GdiObjects.h"
 
+class VColorIcon;
 class VLineShape;
 class VLook;
 class VPane;
+class VPictureShape;
 class VPolygonShape;
 class VRectShape;
 class VRegionShape;
 class VRoundRectShape;
 class VShape;
+class VCharWidthCache;
+class VString;
+class VWinPrintRecord;
+struct MacBitMapView;
+struct MacPixMapView;
 
 /// The framework's drawing context: one GDI device context presented in the
 /// manner of the Macintosh drawing model. Callers speak in port coordinates,
@@ -210,8 +217,9 @@ class VGraphicsPort : public VStreamable {
   void SetBitsForeColorComponents(uint8_t red, uint8_t green, uint8_t blue);
   uint32_t GetBitsForeColor() const;
 
-  /// Takes the font of a font code. Only the code is kept so far: choosing
-  /// the font from the look comes with the fonts.
+  /// Takes the name, size, bold and italic of the look's font for a font
+  /// code ("MS Sans Serif" 8 points, plain, when the look has none); the
+  /// other style bits are cleared.
   void SetFontByCode(int32_t code);
 
   /// The drawing defaults: black lines, paint and text on white, solid
@@ -316,6 +324,172 @@ class VGraphicsPort : public VStreamable {
   /// Moves the pen right by a width in port units, carrying the fraction
   /// of a pixel over to the next advance.
   void AdvancePenX(float dx);
+
+  // --- Bitmaps from Mac images, colour icons and the grow box ---------------
+
+  /// A monochrome bitmap of a one-bit Mac bit map, every bit complemented
+  /// (a set Mac bit is black; a 0 bit draws in the text colour). None for a
+  /// map without pixels.
+  w32::HBITMAP MakeBitmapFromMacBitmap(const MacBitMapView& map);
+  /// A device-independent bitmap of a Mac pixel map and its colour table,
+  /// made on the port's context; none when the map cannot be converted.
+  w32::HBITMAP MakeBitmapFromPixMap(const MacPixMapView& map);
+  /// A new bitmap with the same size, format and pixels; none for none.
+  w32::HBITMAP CopyBitmap(w32::HBITMAP bitmap);
+  /// The 16 x 16 grow box with its top-left corner at the port point.
+  void DrawGrowBox(int32_t x, int32_t y);
+  /// Draws the icon at its rectangle: 0 full colour through the mask, 1 the
+  /// silhouette in colour code 21, 2 that silhouette over a white copy one
+  /// pixel right and down, 3 the silhouette in white. Modes below 0 act as
+  /// 0, above 3 as 3.
+  void DrawColorIcon(VColorIcon& icon, int32_t mode);
+  void DrawIconNormal(VColorIcon& icon) { DrawColorIcon(icon, 1); }
+  void DrawIconShaded(VColorIcon& icon) { DrawColorIcon(icon, 2); }
+  void DrawIconWhite(VColorIcon& icon) { DrawColorIcon(icon, 3); }
+
+  // --- Fonts, text style and text measuring ----------------------------------
+  //
+  // The font is a face name, a size and style bits; the GDI font, the width
+  // cache and the metrics are made from them at the first text operation
+  // after a change. Widths and metrics are in port units.
+
+  /// Bits of the text style; only bold, italic and underline reach the GDI
+  /// font, the others are part of the font's identity.
+  enum TextStyleBit : uint8_t {
+    kStyleBold = 0x01,
+    kStyleItalic = 0x02,
+    kStyleUnderline = 0x04,
+    kStyleOutline = 0x08,
+    kStyleShadow = 0x10,
+    kStyleCondense = 0x20,
+    kStyleExtend = 0x40,
+  };
+  /// What UpdateFont brings up to date; 4 implies 2, and 2 implies 1.
+  enum FontPart : int16_t {
+    kFontRecordAndWidths = 1,
+    kFontObject = 2,
+    kFontMetrics = 4,
+  };
+
+  /// Compared without regard to case; only a different name marks the font.
+  void SetFontName(VString& name);
+  void GetFontName(VString& name);
+  /// Points, or device pixels with inPixels.
+  void SetFontSize(double size, bool inPixels);
+  double GetFontSize() const { return fontSize_; }
+  void SetBold(bool on);
+  void SetItalic(bool on);
+  void SetUnderline(bool on);
+  void SetOutline(bool on);
+  void SetShadow(bool on);
+  void SetCondense(bool on);
+  void SetExtend(bool on);
+  bool IsBold() const { return (textStyle_ & kStyleBold) != 0; }
+  bool IsItalic() const { return (textStyle_ & kStyleItalic) != 0; }
+  bool IsUnderline() const { return (textStyle_ & kStyleUnderline) != 0; }
+  bool IsOutline() const { return (textStyle_ & kStyleOutline) != 0; }
+  bool IsShadow() const { return (textStyle_ & kStyleShadow) != 0; }
+  bool IsCondensed() const { return (textStyle_ & kStyleCondense) != 0; }
+  bool IsExtended() const { return (textStyle_ & kStyleExtend) != 0; }
+  /// Always marks the font, even with the same bits.
+  void SetTextStyle(uint8_t bits);
+  void GetTextStyle(uint8_t* bits) const { *bits = textStyle_; }
+  void ClearTextStyle();
+  /// Degrees counter-clockwise; text at an angle is drawn through a bitmap.
+  void SetTextAngle(float degrees);
+  float GetTextAngle() const { return textAngle_; }
+  /// Measures text on the printer of the record from now on, converted to
+  /// the port's resolution; ignored while the port is scaled.
+  void SetReferenceDevice(VWinPrintRecord* device);
+  void ClearReferenceDevice();
+  /// Brings the font up to date: kFontRecordAndWidths, kFontObject,
+  /// kFontMetrics.
+  void UpdateFont(int16_t flags);
+  /// Ascent including the external leading.
+  int16_t GetFontAscent();
+  int16_t GetFontDescent();
+  /// Minus the external leading, so that ascent + descent + leading is the
+  /// font's height.
+  int16_t GetFontLeading();
+  /// Ascent + descent + leading.
+  int16_t GetLineHeight();
+  /// Ascent + descent.
+  int32_t GetFontHeight();
+  /// The width of a run: charset 0 Mac 8-bit, 1 Windows 8-bit, 2 UTF-16.
+  float TextWidthChars(const void* chars, int32_t count, int32_t charset);
+  float TextWidth(VString& text);
+  /// One character (a byte for charsets 0 and 1) through TextWidthChars.
+  float CharWidth(uint16_t character, int32_t charset);
+  /// One UTF-16 unit through the width cache.
+  float CachedCharWidth(char16_t character);
+
+  // --- Text drawing ----------------------------------------------------------
+  //
+  // Alignment codes: 0 left (top), 2 right (bottom), 1 and 3 centre.
+
+  /// Port units; resetRemainder drops the fraction of a pixel carried
+  /// between runs.
+  void MoveTo(double x, double y, bool resetRemainder = true);
+  /// Port units.
+  void GetPen(double* x, double* y) const;
+  void Move(int32_t dx, int32_t dy);
+  void SavePen();
+  void RestorePen();
+  /// At the pen, which then stands after the text; at textAngle when it is
+  /// not 0.
+  void DrawText(VString& text);
+  void DrawChars(const void* chars, int32_t count, int32_t charset);
+  /// One line ended by an ellipsis when it does not fit, with truncate;
+  /// otherwise lines broken at spaces.
+  void DrawTextInBox(VString& text, int32_t hAlign, int32_t vAlign, int32_t left, int32_t top,
+                     int32_t width, int32_t height, bool truncate);
+  void DrawTextInRect(VString& text, int32_t hAlign, int32_t vAlign, const VRectShape& rect,
+                      bool truncate);
+  /// Lines laid out by the system's text formatter; hAlign 0 left, 1
+  /// centre, 2 right; vAlign 1 centre, 2 bottom, else top. Ampersands are
+  /// shown as typed.
+  void DrawTextBlock(VString& text, int32_t hAlign, int32_t vAlign, const VRectShape& rect);
+  /// The size DrawTextBlock gives the text.
+  void MeasureTextBlock(VString& text, int32_t* width, int32_t* height);
+
+  // --- Pictures, bit copies and pixels ----------------------------------------
+
+  /// Draws the shape's picture in its placement (1 natural, 2 centred, 3
+  /// tiled, 4 scaled to fit, 5 stretched, 6 scaled to fit and centred),
+  /// with white transparent for transfer mode 8. A PICT picture is drawn
+  /// through its metafile conversion, made once and kept with it. A
+  /// placement that would scale a picture of no width or height draws
+  /// nothing.
+  void DrawPicture(VPictureShape& shape);
+  /// Copies a rectangle of this port into one of another port, stretched
+  /// when the sizes differ, with the destination's colours set to the bits
+  /// colours. Modes: 0 copy, 1 or, 2 xor, 3 erase, 4 not copy, 5 merge
+  /// paint, 7 not erase, 9 and; the others copy nothing. Only the origins
+  /// apply, never zoom or scale.
+  void CopyBits(const VRectShape& source, VGraphicsPort& destination, const VRectShape& target,
+                int32_t mode);
+  /// As CopyBits into a rectangle of the pane's content, through the
+  /// pane's visible region and its own port's DC.
+  void CopyBitsToPane(const VRectShape& source, VPane& pane, const VRectShape& target,
+                      int32_t mode);
+  /// Fills the area of the colour found at the point with the paint
+  /// pattern in `color` (0x00BBGGRR); the paint colour stays as it was.
+  void FloodFill(int32_t x, int32_t y, uint32_t color);
+  /// The colour the pixel got.
+  uint32_t SetPixel(int32_t x, int32_t y, uint32_t color);
+  uint32_t GetPixel(int32_t x, int32_t y) const;
+  /// A module-wide flag nothing sets: false.
+  static bool GetModuleFlag();
+
+  // --- Standard elements -------------------------------------------------------
+
+  /// Has the port's look draw a standard element (VLookElement) in a state
+  /// (VLookState) inside the box, with the title when there is one; `extra`
+  /// goes to the look unread. When the look does not draw it, or there is
+  /// no look, a white box framed in black with the title at its left
+  /// stands in. Answers whether the look drew it.
+  bool DrawElement(int32_t element, int32_t state, int32_t left, int32_t top, int32_t width,
+                   int32_t height, VString* title, int32_t extra = 0);
 
  protected:
   /// Device edges of a rectangle, right and bottom outside.
@@ -431,8 +605,17 @@ class VGraphicsPort : public VStreamable {
   w32::HGDIOBJ savedFont_;
   uint32_t savedTextColor_ = 0;
   uint32_t savedBackColor_ = 0;
-  /// The font code last asked for; the font itself comes with the fonts.
+  /// The font code last asked for.
   int32_t fontCode_ = 0;
+
+  // --- Fonts and text ---------------------------------------------------------
+  VWinPrintRecord* refDevice_ = nullptr;  // not owned
+  w32::HDC refDC_;
+  w32::HFONT refFont_;  // owned
+  VCharWidthCache* fontInfo_ = nullptr;  // owned
+
+  /// Called after text was drawn at the pen; the base does nothing.
+  virtual void AfterText() {}
 
   /// fontDirty bits: font record and widths, GDI font, metrics.
   static constexpr int16_t kFontAllDirty = 7;
@@ -484,4 +667,59 @@ class VGraphicsPort : public VStreamable {
   bool DeviceRectVisible(const DeviceRect& rect) const;
   /// Reports a failed call; answers ok.
   bool Check(bool ok) const;
+
+  // --- Bitmaps from Mac images, colour icons and the grow box ---------------
+
+  /// The memory context icons are drawn from (ownedDC), made on first use.
+  w32::HDC IconDC();
+  /// Copies the bitmap selected in the icon context to the icon's place,
+  /// moved by `offset` pixels right and down before any scaling.
+  void CopyIconBits(w32::HDC iconDC, const VColorIcon& icon, int32_t offset, uint32_t rop);
+
+  // --- Fonts and text ---------------------------------------------------------
+
+  /// A text laid out in a box, in device pixels once the port is scaled.
+  struct BoxText {
+    const void* chars = nullptr;
+    int32_t count = 0;
+    int32_t charset = 0;
+    int32_t textWidth = 0;
+    int32_t lineHeight = 0;
+    int32_t ascent = 0;
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+  };
+
+  void SetStyleBit(uint8_t bit, bool on);
+  /// The reference context's resolution over the port context's; kept as
+  /// they are when either context reports none.
+  void ComputeReferenceRatios();
+  /// The font size in pixels on the context.
+  int32_t FontPixelSize(w32::HDC dc) const;
+  void MakeFontRecordAndWidths();
+  /// Clears *reselect once the reference context has the new font.
+  void MakeGdiFont(bool* reselect);
+  void ReadFontMetrics();
+  /// The characters at the context's current position, which they advance.
+  void OutputChars(const void* chars, int32_t count, int32_t charset);
+  void OutputWithReferenceAdvances(const void* chars, int32_t count, int32_t charset);
+  void OutputOneByOne(const char* chars, int32_t count, const int32_t* advances);
+  void DrawRotatedChars(const void* chars, int32_t count, int32_t charset);
+  /// A width in port units on the device: scaled when the port is scaled.
+  int32_t ScaledToDevice(float width) const;
+  /// How many characters of the box's text fit in `available` pixels.
+  int32_t FittingChars(const BoxText& box, int32_t available);
+  void DrawTruncatedLine(const BoxText& box, int32_t hAlign, int32_t vAlign);
+  void DrawWrappedLines(const BoxText& box, int32_t hAlign, int32_t vAlign);
+  /// The length of the next wrapped line of Windows text and its width.
+  int32_t NextLineLength(const char* chars, int32_t count, int32_t width, int32_t* lineWidth);
+  /// The lengths of the lines the text wraps into.
+  void WrapLines(const char* chars, int32_t count, int32_t width, int32_t textWidth,
+                 std::vector<int32_t>* lengths);
+  /// Draws the block in `placed`, clipped to the part of `inset` it shares
+  /// and to the context's clip.
+  void ClipAndDrawBlock(const char* chars, int32_t count, const w32::RECT& inset,
+                        w32::RECT placed, w32::UINT format);
 };

@@ -248,11 +248,6 @@ int16_t VGraphicsPort::SetTextMode(int16_t mode) {
   return previous;
 }
 
-void VGraphicsPort::SetFontByCode(int32_t code) {
-  fontCode_ = code;
-  fontDirty_ = kFontAllDirty;
-}
-
 // ---------------------------------------------------------------------------
 // Colours
 
@@ -414,7 +409,10 @@ void VGraphicsPort::PrepareDC(int16_t kind) {
   }
 }
 
-void VGraphicsPort::PrepareText() { PrepareDC(kPreparedText); }
+void VGraphicsPort::PrepareText() {
+  UpdateFont(kFontObject);
+  PrepareDC(kPreparedText);
+}
 
 // ---------------------------------------------------------------------------
 // Selecting

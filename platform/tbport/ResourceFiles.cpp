@@ -6,6 +6,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/tbport/ColorIcons.h"
 #include "platform/tbport/Memory.h"
 #include "platform/tbport/ResourceManagerPrivate.h"
 #include "platform/win32/FileSystem.h"
@@ -127,12 +128,14 @@ void CallSwapProc(ResourceFile& file, uint32_t direction, uint32_t type, uint8_t
 }
 
 void StandardToNative(uint32_t type, uint8_t* data, int32_t size) {
+  if (type == kColorIconType) return ColorIconToNative(data, size);
   if (type != kStringListType || size < kCountSize) return;
   const uint16_t count = static_cast<uint16_t>(data[0] << 8 | data[1]);
   std::memcpy(data, &count, sizeof count);
 }
 
 void StandardToStored(uint32_t type, uint8_t* data, int32_t size) {
+  if (type == kColorIconType) return ColorIconToStored(data, size);
   if (type != kStringListType || size < kCountSize) return;
   uint16_t count;
   std::memcpy(&count, data, sizeof count);

@@ -151,4 +151,15 @@ void ResetFontFaces() {
 }
 
 }  // namespace hooks
+
+namespace fonts {
+
+std::optional<hooks::FontFace> FindFace(const std::string& name) {
+  std::lock_guard lock(gdi::Mutex());
+  for (const FontFace& face : Faces())
+    if (SameName(face.name, name)) return face;
+  return std::nullopt;
+}
+
+}  // namespace fonts
 }  // namespace w32

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/win32/GdiObjects.h"
@@ -72,7 +73,8 @@ struct ENUMLOGFONTA {
 };
 static_assert(sizeof(ENUMLOGFONTA) == 156);
 
-/// Only the fields the face table knows are set; the metrics are 0.
+/// Enumeration sets only the fields the face table knows (the metrics are
+/// 0); GetTextMetricsA sets them all.
 struct TEXTMETRICA {
   int32_t tmHeight;
   int32_t tmAscent;
@@ -118,6 +120,8 @@ struct FontFace {
   BYTE pitchAndFamily = VARIABLE_PITCH | FF_SWISS;
   /// TRUETYPE_FONTTYPE gives four styles, any other type one.
   DWORD fontType = TRUETYPE_FONTTYPE;
+  /// The font model's class width of U+2026, in sixteenths of an em.
+  int32_t ellipsisUnits = 16;
 };
 
 /// Adds the face at the end of the table, or replaces the face of that name.
@@ -128,4 +132,9 @@ void RemoveFontFace(const std::string& name);
 void ResetFontFaces();
 
 }  // namespace hooks
+
+namespace fonts {
+/// The face of the table with that name (ASCII case ignored), if any.
+std::optional<hooks::FontFace> FindFace(const std::string& name);
+}  // namespace fonts
 }  // namespace w32

@@ -11,6 +11,9 @@ namespace gdi {
 namespace {
 
 constexpr int32_t kDdbRowAlignment = 2;
+// --- Enhanced metafiles ---
+/// What a recording metafile sees: GDI's whole 28-bit coordinate space.
+constexpr RECT kMetafileSpace{-0x07FFFFFF, -0x07FFFFFF, 0x07FFFFFF, 0x07FFFFFF};
 constexpr int32_t kDibRowAlignment = 4;
 constexpr uint32_t kMaxDibColors = 256;
 constexpr DWORD kBitmapInfoHeaderSize = 40;
@@ -166,6 +169,22 @@ std::optional<std::vector<COLORREF>> DibColors(const BITMAPINFO& info) {
 
 }  // namespace
 
+std::unique_ptr<DcObj> NewDeviceContext() {
+  auto context = std::make_unique<DcObj>();
+  DcState& s = context->state;
+  s.bitmap = HBITMAP(Stock(STANDIN_DEFAULT_BITMAP));
+  s.pen = HPEN(Stock(BLACK_PEN));
+  s.brush = HBRUSH(Stock(WHITE_BRUSH));
+  s.font = HFONT(Stock(SYSTEM_FONT));
+  s.palette = HPALETTE(Stock(DEFAULT_PALETTE));
+  return context;
+}
+
+hooks::DeviceCaps CurrentDeviceCaps() {
+  std::lock_guard lock(Mutex());
+  return Caps();
+}
+
 Surface* SurfaceOf(DcObj& dc) {
   auto* bitmap = Find<BitmapObj>(dc.state.bitmap.value);
   return bitmap ? &bitmap->surface : nullptr;
@@ -189,8 +208,9 @@ RECT ToDevice(const DcObj& dc, const RECT& logical) {
 
 BandedRegion VisibleRegion(DcObj& dc) {
   const Surface* surface = SurfaceOf(dc);
-  const BandedRegion bounds =
+  BandedRegion bounds =
       surface ? BandedRegion::FromRect({0, 0, surface->width, surface->height}) : BandedRegion();
+  if (dc.recordsMetafile) bounds = BandedRegion::FromRect(kMetafileSpace);
   if (!dc.state.clip) return bounds;
   return BandedRegion::Combine(bounds, *dc.state.clip, BandedRegion::Op::And);
 }
@@ -236,7 +256,9 @@ DWORD GetObjectType(HGDIOBJ object) {
     call.InvalidHandle();
     return call.Answer(0);
   }
-  if (target->kind == GdiKind::DC) return call.Answer(OBJ_MEMDC);
+  if (target->kind == GdiKind::DC)
+    return call.Answer(static_cast<const DcObj*>(target)->recordsMetafile ? OBJ_ENHMETADC
+                                                                          : OBJ_MEMDC);
   return call.Answer(static_cast<DWORD>(target->kind));
 }
 
@@ -264,14 +286,10 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT type) {
 HDC CreateCompatibleDC(HDC dc) {
   GdiCall call("CreateCompatibleDC", {LogValue(dc)});
   if (call.Injected()) return call.Answer(HDC());
-  if (dc && !gdi::Resolve<DcObj>(call, dc.value)) return call.Answer(HDC());
-  auto context = std::make_unique<DcObj>();
-  gdi::DcState& s = context->state;
-  s.bitmap = HBITMAP(gdi::Stock(STANDIN_DEFAULT_BITMAP));
-  s.pen = HPEN(gdi::Stock(BLACK_PEN));
-  s.brush = HBRUSH(gdi::Stock(WHITE_BRUSH));
-  s.font = HFONT(gdi::Stock(SYSTEM_FONT));
-  s.palette = HPALETTE(gdi::Stock(DEFAULT_PALETTE));
+  const DcObj* model = dc ? gdi::Resolve<DcObj>(call, dc.value) : nullptr;
+  if (dc && !model) return call.Answer(HDC());
+  std::unique_ptr<DcObj> context = gdi::NewDeviceContext();
+  if (model) context->deviceCaps = model->deviceCaps;
   return call.Answer(HDC(gdi::AddObject(std::move(context))));
 }
 
@@ -298,6 +316,7 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int32_t width, int32_t height) {
   if (!bitmap->surface.Allocate(width, height, bits, gdi::kDdbRowAlignment))
     return call.Answer(HBITMAP());
   if (model && bits <= 8) bitmap->surface.colors = model->colors;
+  if (!model && bits == 8) gdi::UseSystemPalette(bitmap->surface);  // --- Palettes ---
   return call.Answer(gdi::AddBitmap(std::move(bitmap)));
 }
 
@@ -401,11 +420,20 @@ BOOL GetWindowOrgEx(HDC dc, POINT* origin) {
 
 int32_t GetDeviceCaps(HDC dc, int32_t index) {
   GdiCall call("GetDeviceCaps", {LogValue(dc), index});
-  if (!gdi::Resolve<DcObj>(call, dc.value)) return call.Answer(0);
-  const hooks::DeviceCaps& caps = gdi::Caps();
+  const DcObj* context = gdi::Resolve<DcObj>(call, dc.value);
+  if (!context) return call.Answer(0);
+  const hooks::DeviceCaps& caps = context->deviceCaps ? *context->deviceCaps : gdi::Caps();
   switch (index) {
     case TECHNOLOGY:
-      return call.Answer(DT_RASDISPLAY);
+      return call.Answer(caps.technology);
+    case PHYSICALWIDTH:
+      return call.Answer(caps.physicalWidth);
+    case PHYSICALHEIGHT:
+      return call.Answer(caps.physicalHeight);
+    case PHYSICALOFFSETX:
+      return call.Answer(caps.physicalOffsetX);
+    case PHYSICALOFFSETY:
+      return call.Answer(caps.physicalOffsetY);
     case HORZSIZE:
       return call.Answer(caps.horzSizeMm);
     case VERTSIZE:
@@ -428,6 +456,9 @@ int32_t GetDeviceCaps(HDC dc, int32_t index) {
       return call.Answer(caps.sizePalette);
     case COLORRES:
       return call.Answer(caps.colorRes);
+    case RASTERCAPS:  // a device with a palette has SIZEPALETTE entries
+      return call.Answer(RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT |
+                         RC_FLOODFILL | RC_STRETCHDIB | (caps.sizePalette > 0 ? RC_PALETTE : 0));
     default:
       return call.Answer(0);
   }

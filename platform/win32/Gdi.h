@@ -27,6 +27,8 @@ constexpr uint32_t OBJ_FONT = 6;
 constexpr uint32_t OBJ_BITMAP = 7;
 constexpr uint32_t OBJ_REGION = 8;
 constexpr uint32_t OBJ_MEMDC = 10;
+// --- Enhanced metafiles ---
+constexpr uint32_t OBJ_ENHMETADC = 12;
 
 // GetStockObject.
 constexpr int32_t WHITE_BRUSH = 0;
@@ -65,6 +67,22 @@ constexpr int32_t LOGPIXELSY = 90;
 constexpr int32_t SIZEPALETTE = 104;
 constexpr int32_t COLORRES = 108;
 constexpr int32_t DT_RASDISPLAY = 1;
+// --- Printers ---
+constexpr int32_t PHYSICALWIDTH = 110;
+constexpr int32_t PHYSICALHEIGHT = 111;
+constexpr int32_t PHYSICALOFFSETX = 112;
+constexpr int32_t PHYSICALOFFSETY = 113;
+constexpr int32_t DT_RASPRINTER = 2;
+// --- Palettes ---
+constexpr int32_t RASTERCAPS = 38;
+constexpr int32_t RC_BITBLT = 0x0001;
+constexpr int32_t RC_BITMAP64 = 0x0008;
+constexpr int32_t RC_DI_BITMAP = 0x0080;
+constexpr int32_t RC_PALETTE = 0x0100;
+constexpr int32_t RC_DIBTODEV = 0x0200;
+constexpr int32_t RC_STRETCHBLT = 0x0800;
+constexpr int32_t RC_FLOODFILL = 0x1000;
+constexpr int32_t RC_STRETCHDIB = 0x2000;
 
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 constexpr int32_t TRANSPARENT = 1;
@@ -132,6 +150,11 @@ HBITMAP CreateBitmap(int32_t width, int32_t height, UINT planes, UINT bitsPerPix
 /// 16 (5-5-5), 24 and 32 bits per pixel, with the colour table of `info`.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,
                          uintptr_t section, DWORD offset);
+// --- DIB colour tables ---
+/// Copies up to `count` entries, from `start`, of the colour table of the
+/// DIB section selected into the device context; answers how many. 0 when
+/// the selected bitmap is no indexed DIB section.
+UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colors);
 
 /// The new saved level (1 for the first); 0 on failure.
 int32_t SaveDC(HDC dc);
@@ -165,6 +188,14 @@ struct DeviceCaps {
   int32_t numColors = -1;
   int32_t sizePalette = 0;
   int32_t colorRes = 24;
+  // --- Printers ---
+  int32_t technology = DT_RASDISPLAY;
+  /// The paper and the printable area's offset on it, in device pixels; 0
+  /// for a display.
+  int32_t physicalWidth = 0;
+  int32_t physicalHeight = 0;
+  int32_t physicalOffsetX = 0;
+  int32_t physicalOffsetY = 0;
 };
 
 void SetDeviceCaps(const DeviceCaps& caps);

@@ -30,6 +30,11 @@ struct Table {
   std::map<std::string, int32_t> failures;
   uint64_t invalidHandles = 0;
   hooks::GdiCallCapture* capture = nullptr;
+  // --- Enhanced metafiles ---
+  /// The calls under way, outermost first.
+  std::vector<const char*> open;
+  CallObserver observer = nullptr;
+  int32_t quiet = 0;
 };
 
 Table& TheTable() {
@@ -115,13 +120,19 @@ std::vector<GdiObject*> ObjectsOfKind(GdiKind kind) {
 }
 
 GdiCall::GdiCall(const char* name, std::initializer_list<int64_t> args)
-    : lock_(Mutex()), entry_{name, args, 0, {}, 0, 0} {}
+    : lock_(Mutex()), entry_{name, args, 0, {}, 0, 0} {
+  TheTable().open.push_back(name);
+}
 
 GdiCall::~GdiCall() {
-  if (TheTable().capture) hooks::AppendCall(std::move(entry_));
+  Table& table = TheTable();
+  if (!table.open.empty()) table.open.pop_back();
+  if (table.observer) table.observer(entry_, table.open);
+  if (table.capture && table.quiet == 0) hooks::AppendCall(std::move(entry_));
 }
 
 bool GdiCall::Injected() {
+  if (TheTable().quiet > 0) return false;
   auto& failures = TheTable().failures;
   auto it = failures.find(entry_.name);
   if (it == failures.end() || it->second <= 0) return false;
@@ -134,6 +145,21 @@ void GdiCall::InvalidHandle() {
   ++TheTable().invalidHandles;
   entry_.note = kInvalidHandleNote;
   SetLastError(ERROR_INVALID_HANDLE);
+}
+
+void SetCallObserver(CallObserver observer) {
+  std::lock_guard lock(Mutex());
+  TheTable().observer = observer;
+}
+
+QuietCalls::QuietCalls() {
+  std::lock_guard lock(Mutex());
+  ++TheTable().quiet;
+}
+
+QuietCalls::~QuietCalls() {
+  std::lock_guard lock(Mutex());
+  --TheTable().quiet;
 }
 
 }  // namespace gdi

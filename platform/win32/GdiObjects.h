@@ -51,6 +51,8 @@ enum class GdiKind : uint8_t {
   Font = 6,
   Bitmap = 7,
   Region = 8,
+  // --- Enhanced metafiles ---
+  EnhMetaFile = 13,
 };
 
 /// Any GDI object or device context.

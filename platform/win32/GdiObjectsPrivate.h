@@ -94,4 +94,21 @@ T* Resolve(GdiCall& call, uint32_t handle) {
   return object;
 }
 
+// --- Enhanced metafiles ---
+/// Sees every call as it ends, the lock held; `enclosing` names the calls it
+/// runs inside, outermost first. The metafile recorder watches this way.
+using CallObserver = void (*)(const hooks::GdiCallEntry& entry,
+                              const std::vector<const char*>& enclosing);
+void SetCallObserver(CallObserver observer);
+
+/// While one lives, calls are neither logged nor failed on purpose: the
+/// calls a metafile's playback makes inside its own call.
+class QuietCalls {
+ public:
+  QuietCalls();
+  ~QuietCalls();
+  QuietCalls(const QuietCalls&) = delete;
+  QuietCalls& operator=(const QuietCalls&) = delete;
+};
+
 }  // namespace w32::gdi

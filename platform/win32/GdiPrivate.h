@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "platform/win32/BandedRegion.h"
+#include "platform/win32/Blit.h"
 #include "platform/win32/Brushes.h"
 #include "platform/win32/DcAttributes.h"
+#include "platform/win32/Fonts.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Pens.h"
 #include "platform/win32/Regions.h"
@@ -91,6 +93,10 @@ struct FontObj : GdiObject {
   std::string face;
   int32_t height = 0;
   bool fixedPitch = false;
+  // --- Fonts ---
+  /// What CreateFontIndirectA was given; a stock font has only `face`,
+  /// `height` and `fixedPitch`.
+  LOGFONTA logFont{};
 };
 
 struct PaletteObj : GdiObject {
@@ -119,6 +125,11 @@ struct DcState {
   POINT position;
   /// Device coordinates; none means the whole surface.
   std::optional<BandedRegion> clip;
+  // --- Blits ---
+  int32_t stretchBltMode = BLACKONWHITE;
+  // --- Enhanced metafiles ---
+  /// GM_COMPATIBLE (1) or GM_ADVANCED (2).
+  int32_t graphicsMode = 1;
 };
 
 /// A path of straight figures, in device coordinates.
@@ -135,6 +146,14 @@ struct DcObj : GdiObject {
   DcState state;
   std::vector<DcState> saved;
   std::optional<DcPath> path;
+  // --- Printers ---
+  /// A printer's capabilities, for its device context and memory device
+  /// contexts compatible with it; none for the screen's.
+  std::optional<hooks::DeviceCaps> deviceCaps;
+  // --- Enhanced metafiles ---
+  /// The device context of a metafile being recorded: it has no bitmap and
+  /// its visible area is the whole coordinate space, less its clipping.
+  bool recordsMetafile = false;
 };
 
 /// The fill a LOGBRUSH describes; none for an unknown style, hatch or
@@ -143,6 +162,10 @@ std::optional<BrushFill> MakeBrushFill(UINT style, COLORREF color, uintptr_t hat
 
 /// The surface of the bitmap selected into the device context.
 Surface* SurfaceOf(DcObj& dc);
+// --- Printers ---
+/// A device context with GDI's defaults (as CreateCompatibleDC makes one),
+/// not yet in the table.
+std::unique_ptr<DcObj> NewDeviceContext();
 /// The device point of a logical one.
 POINT ToDevice(const DcObj& dc, int32_t x, int32_t y);
 /// The device rectangle of a logical one, edges put in order.
@@ -159,5 +182,18 @@ namespace w32::gdi {
 int32_t KindOfRegion(const BandedRegion& region);
 /// ExtSelectClipRgn on a resolved device context; `region` may be null.
 int32_t SelectClip(DcObj& dc, const BandedRegion* region, int32_t mode);
+
+}  // namespace w32::gdi
+
+namespace w32::gdi {
+
+// --- System metrics ---
+/// What GetDeviceCaps answers now (the screen's size for SM_CXSCREEN, ...).
+hooks::DeviceCaps CurrentDeviceCaps();
+
+// --- Palettes ---
+/// In palette mode, gives a new 8-bit bitmap of the screen the system
+/// palette's colours; otherwise leaves it alone.
+void UseSystemPalette(Surface& surface);
 
 }  // namespace w32::gdi

@@ -30,6 +30,8 @@ std::optional<BandedRegion::Op> OpOf(int32_t mode) {
 }
 
 BandedRegion SurfaceRegion(DcObj& dc) {
+  // --- Enhanced metafiles --- (a recording device context has no surface)
+  if (dc.recordsMetafile) return VisibleRegion(dc);
   const Surface* surface = SurfaceOf(dc);
   if (!surface) return {};
   return BandedRegion::FromRect({0, 0, surface->width, surface->height});

@@ -1,3 +1,16 @@
 #include "services/pictures/NewPictureData.h"
 
-VPictureData* NewPictureData(int32_t) { return nullptr; }
+#include "services/pictures/VEmfData.h"
+#include "services/pictures/VEmptyPictureData.h"
+#include "services/pictures/VPictData.h"
+
+VPictureData* NewPictureData(int32_t formatCode) {
+  switch (formatCode) {
+    case kPictFormat: return new VPictData();
+    case kEmfFormat: return new VEmfData();
+    case kEmptyPictureFormat: return new VEmptyPictureData();
+    // The QuickTime holder comes with QuickTime's picture services.
+    case kQuickTimeFormat:
+    default: return nullptr;
+  }
+}

@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
-class VPictureData;
+#include "services/pictures/VPictureData.h"
 
-/// A new, empty picture value of the class for the picture format code, for
-/// the stream reader to fill. No picture class exists yet, so every code
-/// answers null and a picture in a stream reads as null.
+/// A new picture value without a picture, of the holder class for the
+/// format code: 1 PICT, 2 enhanced metafile, 106 the empty holder. The
+/// QuickTime picture (105) has no holder yet, so it answers null with every
+/// other code.
 VPictureData* NewPictureData(int32_t formatCode);

@@ -2,14 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
-// Until the picture classes exist no code makes a value, not even the four
-// picture formats, so readers skip pictures instead of misreading them.
-TEST(NewPictureDataTest, NoCodeMakesAPictureYet) {
-  for (int32_t code : {1, 2, 105, 106, 0, -1, 3}) {
-    SCOPED_TRACE(code);
-    EXPECT_EQ(NewPictureData(code), nullptr);
+// Each code with a holder makes an empty one of its format; the QuickTime
+// picture has no holder yet, and no other code makes one.
+TEST(NewPictureDataTest, EachCodeMakesAnEmptyHolderOfItsFormat) {
+  struct Case {
+    int32_t code;
+    bool made;
+  };
+  const Case kCases[] = {{1, true},  {2, true},   {106, true}, {105, false},
+                         {3, false}, {0, false},  {-1, false}, {100, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.code);
+    std::unique_ptr<VPictureData> picture(NewPictureData(c.code));
+    ASSERT_EQ(picture != nullptr, c.made);
+    if (!picture) continue;
+    EXPECT_EQ(picture->Format(), c.code);
+    EXPECT_FALSE(picture->HasData());
+    EXPECT_EQ(picture->GetKind(), kPictureKind);
   }
 }
 

@@ -70,6 +70,7 @@ BodyKind BodyKindOf(uint32_t type) {
   if (type == FourCharCodeValue("STR#")) return BodyKind::kStringList;
   if (type == FourCharCodeValue("STR ")) return BodyKind::kString;
   if (type == FourCharCodeValue("TEXT")) return BodyKind::kText;
+  if (type == FourCharCodeValue("cicn")) return BodyKind::kColorIcon;
   return BodyKind::kFields;
 }
 
@@ -218,6 +219,8 @@ class Parser {
     switch (definition->body) {
       case BodyKind::kFields:
         return ParseFields(&definition->fields);
+      case BodyKind::kColorIcon:
+        return ParseColorIcon(definition->location, &definition->icon);
       case BodyKind::kString:
         if (!ExpectKind(TokenKind::kString, "the string of the 'STR ' resource")) return false;
         [[fallthrough]];
@@ -233,6 +236,68 @@ class Parser {
         return true;
     }
     return false;
+  }
+
+  /// The sections of a colour icon up to the closing brace, which is left
+  /// for the caller: `colors { "k" r g b ... }`, `pixels { "row" ... }` and
+  /// optionally `silhouette { "row" ... }`, each once, in any order.
+  bool ParseColorIcon(const SourceLocation& resource, ColorIconSource* icon) {
+    bool seenColors = false;
+    bool seenPixels = false;
+    while (!IsPunctuation("}")) {
+      if (Current().kind == TokenKind::kEnd) return Expect("}");
+      if (!ExpectKind(TokenKind::kIdentifier, "'colors', 'pixels' or 'silhouette'")) return false;
+      const std::string section = Current().text;
+      bool* seen = section == "colors"       ? &seenColors
+                   : section == "pixels"     ? &seenPixels
+                   : section == "silhouette" ? &icon->hasSilhouette
+                                             : nullptr;
+      if (seen == nullptr) {
+        Error("unknown colour icon section '" + section + "' (colors, pixels, silhouette)");
+        return false;
+      }
+      if (*seen) Error("the colour icon has a second '" + section + "' section");
+      *seen = true;
+      Advance();
+      const bool parsed = section == "colors" ? ParseColorKeys(&icon->colors)
+                                              : ParseRows(section == "pixels" ? &icon->pixels
+                                                                              : &icon->silhouette);
+      if (!parsed) return false;
+    }
+    if (!seenColors) ErrorAt(resource, "a colour icon needs a 'colors' section");
+    if (!seenPixels) ErrorAt(resource, "a colour icon needs a 'pixels' section");
+    return true;
+  }
+
+  /// `{ "k" red green blue ... }`, a key being `none` instead of its colour
+  /// for the transparent one.
+  bool ParseColorKeys(std::vector<ColorKey>* colors) {
+    if (!Expect("{")) return false;
+    while (!IsPunctuation("}")) {
+      if (!ExpectKind(TokenKind::kString, "a key character in quotes")) return false;
+      ColorKey key;
+      key.key = Current().text;
+      key.location = Here();
+      Advance();
+      if (IsKeyword("none")) {
+        key.transparent = true;
+        Advance();
+      } else if (!ParseValue(&key.red) || !ParseValue(&key.green) || !ParseValue(&key.blue)) {
+        return false;
+      }
+      colors->push_back(std::move(key));
+    }
+    Advance();
+    return true;
+  }
+
+  bool ParseRows(std::vector<LocatedText>* rows) {
+    if (!Expect("{")) return false;
+    while (Current().kind == TokenKind::kString) {
+      rows->push_back({Current().text, Here()});
+      Advance();
+    }
+    return Expect("}");
   }
 
   /// Fields up to the closing brace, which is left for the caller.

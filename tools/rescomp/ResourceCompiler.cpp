@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "tools/rescomp/ColorIconEncoder.h"
 #include "tools/rescomp/Parser.h"
 #include "tools/rescomp/SourceModel.h"
 
@@ -33,6 +34,7 @@ constexpr Range kUInt32Range = {0, 0xFFFFFFFFLL, "uint32"};
 constexpr Range kWordRange = {-32768, 0xFFFF, "a word"};
 constexpr Range kListIdRange = {-32768, 32767, "a list id"};
 constexpr Range kIndexRange = {1, 32767, "a list index"};
+constexpr Range kComponentRange = {0, 255, "a colour component"};
 
 std::string FourCharCodeText(uint32_t type) {
   std::string text = "'";
@@ -164,6 +166,12 @@ class Compiler {
         break;
       case BodyKind::kFields:
         EncodeFields(definition.fields, &record.data);
+        break;
+      case BodyKind::kColorIcon:
+        record.data = EncodeColorIcon(
+            definition.icon, definition.location,
+            [this](const ValueRef& value) { return ResolveInRange(value, kComponentRange); },
+            &result_.diagnostics);
         break;
     }
     return record;

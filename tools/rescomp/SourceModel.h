@@ -58,17 +58,38 @@ struct Field {
   std::vector<std::vector<Field>> records;  // list kinds
 };
 
-/// The resource types whose body is texts rather than fields.
+/// The resource types whose body is texts or pixel art rather than fields.
 enum class BodyKind {
   kStringList,  // 'STR#'
   kString,      // 'STR '
   kText,        // 'TEXT'
+  kColorIcon,   // 'cicn'
   kFields,
 };
 
 struct LocatedText {
   std::string bytes;
   SourceLocation location;
+};
+
+/// One key of a colour icon's legend: a character of the pixel rows and
+/// its colour, or the transparent key (outside the mask).
+struct ColorKey {
+  std::string key;  // Mac bytes; one byte when valid
+  bool transparent = false;
+  ValueRef red;
+  ValueRef green;
+  ValueRef blue;
+  SourceLocation location;
+};
+
+/// A colour icon as pixel art: the legend, the pixel rows and, optionally,
+/// the silhouette rows ('#' black, '.' white).
+struct ColorIconSource {
+  std::vector<ColorKey> colors;
+  std::vector<LocatedText> pixels;
+  std::vector<LocatedText> silhouette;
+  bool hasSilhouette = false;
 };
 
 struct ResourceDefinition {
@@ -81,6 +102,7 @@ struct ResourceDefinition {
   BodyKind body = BodyKind::kFields;
   std::vector<LocatedText> texts;
   std::vector<Field> fields;
+  ColorIconSource icon;  // kColorIcon
 };
 
 }  // namespace rescomp

@@ -1,0 +1,102 @@
+#include "graphics/looks/VCopLook.h"
+
+#include <iterator>
+
+#include "graphics/looks/VLookPainterPrivate.h"
+#include "graphics/looks/VLookTablesPrivate.h"
+#include "graphics/shapes/VColorIcon.h"
+#include "platform/tbport/Highlight.h"
+
+using look_private::Rgb;
+
+namespace {
+
+constexpr uint32_t kWhite = Rgb(255, 255, 255);
+constexpr uint32_t kBlack = Rgb(0, 0, 0);
+
+// The selection text follows the system's highlight colour.
+constexpr int32_t kSelectionText = 28;
+
+// Colour codes 17 to 58; code 28 is answered apart.
+constexpr uint32_t kRoleColors[] = {
+    Rgb(221, 221, 221),  // 17 button face
+    Rgb(221, 221, 221),  // 18 button face, second use
+    Rgb(238, 238, 238),  // 19 3-D light
+    Rgb(255, 255, 255),  // 20 button highlight
+    Rgb(136, 136, 136),  // 21 button shadow
+    Rgb(102, 102, 102),  // 22 3-D dark shadow
+    Rgb(153, 153, 153),  // 23 scroll bar
+    Rgb(255, 255, 255),  // 24 caption text
+    Rgb(0, 0, 0),        // 25 window text
+    Rgb(0, 0, 0),        // 26 button text
+    Rgb(255, 255, 255),  // 27 window background
+    Rgb(0, 0, 0),        // 28 selection text: see SelectionTextColor
+    Rgb(136, 136, 136),  // 29 grey text
+    Rgb(153, 204, 255),  // 30 selection
+    Rgb(0, 0, 0),        // 31 menu text
+    Rgb(255, 255, 255),  // 32 menu selection text
+    Rgb(221, 221, 221),  // 33 menu background
+    Rgb(51, 51, 153),    // 34 menu selection
+    Rgb(255, 255, 255),  // 35 tip text
+    Rgb(255, 255, 170),  // 36 tip background
+    Rgb(238, 238, 238),  // 37, the look's own greys
+    Rgb(221, 221, 221),  // 38
+    Rgb(204, 204, 204),  // 39
+    Rgb(187, 187, 187),  // 40
+    Rgb(170, 170, 170),  // 41
+    Rgb(153, 153, 153),  // 42
+    Rgb(136, 136, 136),  // 43
+    Rgb(119, 119, 119),  // 44
+    Rgb(102, 102, 102),  // 45
+    Rgb(85, 85, 85),     // 46
+    Rgb(68, 68, 68),     // 47
+    Rgb(34, 34, 34),     // 48
+    Rgb(238, 238, 238),  // 49, then its blues
+    Rgb(204, 204, 255),  // 50
+    Rgb(153, 153, 255),  // 51
+    Rgb(102, 102, 204),  // 52
+    Rgb(51, 51, 153),    // 53
+    Rgb(0, 0, 136),      // 54
+    Rgb(0, 0, 85),       // 55
+    Rgb(0, 0, 0),        // 56
+    Rgb(102, 102, 204),  // 57
+    Rgb(0, 0, 136),      // 58
+};
+
+// Metric codes 0 to 6.
+constexpr int32_t kMetrics[] = {0, 16, 16, 16, 0, 24, 22};
+
+constexpr uint16_t kFullComponent = 65535;
+
+// White on a highlight of pure black or pure white, black on any other.
+uint32_t SelectionTextColor() {
+  ToolboxRgbColor highlight;
+  tbport::LMGetHiliteRGB(&highlight);
+  const bool black = highlight.red == 0 && highlight.green == 0 && highlight.blue == 0;
+  const bool white = highlight.red == kFullComponent && highlight.green == kFullComponent &&
+                     highlight.blue == kFullComponent;
+  return black || white ? kWhite : kBlack;
+}
+
+}  // namespace
+
+VCopLook::~VCopLook() {
+  look_private::DeletePictures(checkBoxes_, kStatePictureCount);
+  look_private::DeletePictures(radioButtons_, kStatePictureCount);
+  look_private::DeletePictures(&dropDownArrow_, 1);
+}
+
+uint32_t VCopLook::GetColor(int32_t code) const {
+  if (code == kSelectionText) return SelectionTextColor();
+  return look_private::RoleTableColor(kRoleColors, std::size(kRoleColors), code);
+}
+
+bool VCopLook::GetFont(w32::HDC, int32_t code, VString& name, int16_t* size, uint8_t* bold,
+                       uint8_t* italic) const {
+  return look_private::FixedFont(code, name, size, bold, italic);
+}
+
+int32_t VCopLook::GetMetric(int32_t code) const {
+  if (code < 0 || code >= static_cast<int32_t>(std::size(kMetrics))) return 0;
+  return kMetrics[code];
+}

@@ -1,0 +1,234 @@
+#include "services/pictures/VEmfData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "foundation/memory/VMemoryManager.h"
+#include "foundation/streams/VHandleStream.h"
+#include "foundation/streams/VMemoryStream.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/GlobalMemory.h"
+#include "platform/win32/MetafileTestSupport.h"
+#include "services/pictures/VPictData.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+w32::HENHMETAFILE MakeMetafile(const Bytes& bytes) {
+  return w32::SetEnhMetaFileBits(static_cast<w32::UINT>(bytes.size()), bytes.data());
+}
+
+size_t LiveMetafiles() { return w32::hooks::LiveObjectCount(w32::GdiKind::EnhMetaFile); }
+
+class VEmfDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // 320 x 240 mm over 1280 x 960 pixels: 4 pixels a millimetre.
+    w32::hooks::DeviceCaps caps;
+    caps.horzSizeMm = 320;
+    caps.horzRes = 1280;
+    caps.vertSizeMm = 240;
+    caps.vertRes = 960;
+    w32::hooks::SetDeviceCaps(caps);
+  }
+  void TearDown() override {
+    w32::hooks::ResetGdi();
+    w32::hooks::Reset();
+    EXPECT_EQ(LiveMetafiles(), 0u);
+  }
+  const Bytes metafile_ = metafile_test::MinimalMetafile({0, 0, 2500, 1250});
+};
+
+// The frame in hundredths of a millimetre gives screen pixels, rounded up.
+TEST_F(VEmfDataTest, SizeComesFromTheFrameInScreenPixels) {
+  struct Case {
+    metafile_test::Frame frame;
+    int32_t width, height;
+  };
+  const Case kCases[] = {
+      {{0, 0, 2500, 1250}, 100, 50},
+      {{0, 0, 2501, 1251}, 101, 51},
+      {{100, 200, 125, 225}, 1, 1},
+      {{0, 0, 0, 0}, 0, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.width);
+    VEmfData picture(MakeMetafile(metafile_test::MinimalMetafile(c.frame)), true);
+    int32_t width = -1, height = -1;
+    picture.GetSize(&width, &height);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+  }
+  // A screen without a physical size gives no size rather than a division
+  // by zero.
+  w32::hooks::DeviceCaps unsized;
+  unsized.horzSizeMm = 0;
+  unsized.vertSizeMm = 0;
+  w32::hooks::SetDeviceCaps(unsized);
+  VEmfData none(MakeMetafile(metafile_), true);
+  int32_t width = -1, height = -1;
+  none.GetSize(&width, &height);
+  EXPECT_EQ(width, 0);
+  EXPECT_EQ(height, 0);
+  none.SetBytes(nullptr, 0);
+  width = -1;
+  height = -1;
+  none.GetSize(&width, &height);
+  EXPECT_EQ(width, 0);
+  EXPECT_EQ(height, 0);
+  EXPECT_FALSE(none.HasData());
+}
+
+TEST_F(VEmfDataTest, OnlyAnOwnedMetafileIsDeletedWithItsHolder) {
+  const w32::HENHMETAFILE kept = MakeMetafile(metafile_);
+  { VEmfData borrowed(kept, false); }
+  EXPECT_EQ(LiveMetafiles(), 1u);
+  { VEmfData owning(kept, true); }
+  EXPECT_EQ(LiveMetafiles(), 0u);
+
+  VEmfData picture(MakeMetafile(metafile_), true);
+  const uint32_t detached = picture.DetachHandle();
+  EXPECT_FALSE(picture.HasData());
+  EXPECT_FALSE(picture.IsOwned());
+  EXPECT_EQ(LiveMetafiles(), 1u);
+  EXPECT_EQ(w32::DeleteEnhMetaFile(w32::HENHMETAFILE(detached)), 1);
+}
+
+// Copies and conversions are metafiles of their own.
+TEST_F(VEmfDataTest, ClonesAndConversionsHoldTheirOwnMetafile) {
+  VEmfData original(MakeMetafile(metafile_), true);
+  std::unique_ptr<VValue> clone(original.Clone());
+  auto* copy = static_cast<VEmfData*>(clone.get());
+  EXPECT_TRUE(copy->IsOwned());
+  EXPECT_NE(copy->NativeHandle(), original.NativeHandle());
+  EXPECT_EQ(copy->Width(), 100);
+
+  VEmfData converted(static_cast<VPictureData&>(original));
+  EXPECT_TRUE(converted.HasData());
+  EXPECT_NE(converted.NativeHandle(), original.NativeHandle());
+  EXPECT_EQ(LiveMetafiles(), 3u);
+
+  VEmfData empty;
+  VEmfData fromEmpty(static_cast<VPictureData&>(empty));
+  EXPECT_FALSE(fromEmpty.HasData());
+}
+
+// A PICT picture is drawn into a metafile by the porting layer, which
+// reads it as the holder keeps it (head in host order); one it cannot read
+// gives an empty holder.
+TEST_F(VEmfDataTest, APictPictureConvertsThroughThePortingLayer) {
+  struct Case {
+    const char* name;
+    Bytes pict;
+    bool converted;
+  };
+  const Case kCases[] = {
+      {"frame 12 x 10", {0, 0, 0, 0, 0, 0, 10, 0, 12, 0, 0x00, 0x11, 0x02, 0xFF, 0x00, 0xFF},
+       true},
+      {"unknown opcode", {0, 0, 0, 0, 0, 0, 10, 0, 12, 0, 0x00, 0x11, 0x02, 0xFF, 0x7E, 0x7E},
+       false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    VPictData source;
+    source.SetBytes(c.pict.data(), static_cast<int32_t>(c.pict.size()));
+    VEmfData converted(source);
+    ASSERT_EQ(converted.HasData(), c.converted);
+    EXPECT_EQ(converted.IsOwned(), c.converted);
+    if (!c.converted) continue;
+    EXPECT_EQ(converted.Width(), 12);
+    EXPECT_EQ(converted.Height(), 10);
+  }
+}
+
+// The stream form is the size and the metafile's bytes; reading replaces
+// whatever the holder had, and a size of 0 leaves it empty.
+TEST_F(VEmfDataTest, StreamFormCarriesTheMetafileBytes) {
+  VEmfData picture(MakeMetafile(metafile_), true);
+  VMemoryHandle handle = 0;
+  {
+    VHandleStream out(&handle);
+    out.OpenForWriting();
+    out.SetByteOrders(kLittleEndian, kBigEndian);
+    EXPECT_EQ(picture.WriteTo(out, kValueStreamTag), kStreamOK);
+    out.CloseWriting(true);
+  }
+  Bytes written(gMemoryManager->GetHandleSize(handle));
+  std::memcpy(written.data(), gMemoryManager->LockHandle(handle), written.size());
+  gMemoryManager->UnlockHandle(handle);
+  gMemoryManager->DisposeHandle(handle);
+  EXPECT_EQ(written, Concat({{0, 0, 0, 10, 0, 0, 0, 2, 0, 0, 0, 108}, metafile_}));
+
+  struct Case {
+    const char* name;
+    Bytes body;
+    bool wantPicture;
+  };
+  const Case kCases[] = {
+      {"bytes", Bytes(written.begin() + 8, written.end()), true},
+      {"size 0", {0, 0, 0, 0}, false},
+      {"not a metafile", {0, 0, 0, 4, 1, 2, 3, 4}, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    VEmfData read(MakeMetafile(metafile_), true);
+    Bytes body = c.body;
+    VMemoryStream in(body.data(), static_cast<int32_t>(body.size()));
+    in.OpenForReading();
+    in.SetByteOrders(kBigEndian, kLittleEndian);
+    EXPECT_EQ(read.ReadFrom(in, 0), kStreamOK);
+    EXPECT_EQ(read.HasData(), c.wantPicture);
+    EXPECT_EQ(in.GetPosition(), static_cast<int32_t>(body.size()));
+    if (c.wantPicture) {
+      EXPECT_EQ(read.Width(), 100);
+    }
+  }
+  EXPECT_EQ(LiveMetafiles(), 1u);
+}
+
+// Without memory for the bytes the size goes out as 0, so that a reader
+// stays in step, and the writer hears of it; a reader without memory skips
+// the bytes it cannot hold.
+TEST_F(VEmfDataTest, WithoutABufferTheStreamStaysInStep) {
+  VEmfData picture(MakeMetafile(metafile_), true);
+  VMemoryHandle handle = 0;
+  Bytes written;
+  {
+    VHandleStream out(&handle);
+    out.OpenForWriting();
+    out.SetByteOrders(kLittleEndian, kBigEndian);
+    out.PutLong(0);  // grows the handle before memory runs out
+    w32::hooks::FailAllocations(1, -1);
+    EXPECT_EQ(picture.WriteTo(out, 0), kMemOutOfMemory);
+    w32::hooks::Reset();
+    out.CloseWriting(true);
+  }
+  written.resize(gMemoryManager->GetHandleSize(handle));
+  std::memcpy(written.data(), gMemoryManager->LockHandle(handle), written.size());
+  gMemoryManager->UnlockHandle(handle);
+  gMemoryManager->DisposeHandle(handle);
+  EXPECT_EQ(written, Bytes({0, 0, 0, 0, 0, 0, 0, 0}));
+
+  Bytes body = Concat({{0, 0, 0, 108}, metafile_, {0xAB}});
+  VMemoryStream in(body.data(), static_cast<int32_t>(body.size()));
+  in.OpenForReading();
+  in.SetByteOrders(kBigEndian, kLittleEndian);
+  VEmfData read;
+  w32::hooks::FailAllocations(1, -1);
+  EXPECT_EQ(read.ReadFrom(in, 0), kMemOutOfMemory);
+  w32::hooks::Reset();
+  EXPECT_FALSE(read.HasData());
+  EXPECT_EQ(in.GetByte(), 0xAB);
+}
+
+}  // namespace

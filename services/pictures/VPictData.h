@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/memory/VMemoryHandle.h"
+#include "services/pictures/VPictureData.h"
+
+/// The size of a PICT picture's head: the 16-bit picture size, then the
+/// frame's top, left, bottom and right.
+constexpr int32_t kPictHeadSize = 10;
+
+/// A PICT version 2 picture (format 1) in a memory handle of the global
+/// memory manager. The handle holds the picture as the porting layer keeps
+/// it: the 10-byte head in host order, the opcodes big-endian. Its stream
+/// form carries the head big-endian.
+///
+/// Data shorter than the head is no picture: setting such bytes leaves the
+/// holder empty, and an adopted handle that short answers the size 0.
+class VPictData : public VPictureData {
+ public:
+  /// No picture.
+  VPictData() = default;
+  /// Over an existing handle; when owned, the holder disposes of it.
+  VPictData(VMemoryHandle handle, bool owned);
+  /// Its own copy of the other's handle, owned; no conversion.
+  VPictData(const VPictData& other);
+  VPictData& operator=(const VPictData&) = delete;
+  /// Releases the picture.
+  ~VPictData() override;
+
+  /// A new holder with its own copy of the handle, owned; no conversion.
+  VValue* Clone() override;
+  /// Under "VVAL" the kind and format, then the size and the data with its
+  /// head big-endian; size 0 without a picture. Answers the stream's status.
+  int32_t WriteTo(VStream& stream, int32_t tag) override;
+  /// The generic body, then the head turned back to host order.
+  int32_t ReadFrom(VStream& stream, int32_t tag) override;
+
+  int32_t Format() override { return kPictFormat; }
+  bool HasData() override { return handle_ != 0; }
+  /// The frame's size, read from the host-order head.
+  void GetSize(int32_t* width, int32_t* height) override;
+  uint32_t NativeHandle() override { return handle_; }
+  /// The handle; the holder then has no picture, nor its conversion.
+  uint32_t DetachHandle() override;
+  void SetBytes(const void* bytes, int32_t length) override;
+  /// A copy of another PICT picture's handle, owned. Other formats leave
+  /// the holder empty.
+  void SetFromValue(VPictureData& source) override;
+
+  bool IsOwned() const { return owned_; }
+
+ private:
+  void Release();
+
+  VMemoryHandle handle_ = 0;
+  bool owned_ = false;
+};
+
+/// Reverses the five 16-bit words of a PICT head in place: host order to
+/// big-endian and back.
+void ReversePictHead(uint8_t* head);

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/shapes/VShape.h"
+
+class VPictureData;
+
+/// Placements of a picture in its shape.
+enum VPicturePlacement : int16_t {
+  kPlaceNatural = 1,
+  kPlaceCentred = 2,
+  kPlaceTiled = 3,
+  kPlaceScaled = 4,
+  kPlaceStretched = 5,
+  kPlaceScaledCentred = 6,
+};
+
+/// The transfer mode that makes a picture's white transparent; any other
+/// draws it opaque.
+constexpr int16_t kTransferWhiteTransparent = 8;
+
+/// A picture value placed in a rectangle, for the graphics port to draw.
+/// The shape owns the value.
+class VPictureShape : public VShape {
+ public:
+  /// Takes the value over (null allowed) and its natural size, at (0, 0);
+  /// placement 1, transfer mode 0.
+  explicit VPictureShape(VPictureData* picture);
+  /// Deletes the picture value.
+  ~VPictureShape() override;
+  VPictureShape(const VPictureShape&) = delete;
+  VPictureShape& operator=(const VPictureShape&) = delete;
+
+  /// The value, still the shape's; null when it has none.
+  VPictureData* GetPicture() const { return picture_; }
+  int16_t GetPlacement() const { return placement_; }
+  void SetPlacement(int16_t placement) { placement_ = placement; }
+  int16_t GetTransferMode() const { return transferMode_; }
+  void SetTransferMode(int16_t mode) { transferMode_ = mode; }
+
+ private:
+  VPictureData* picture_ = nullptr;
+  int16_t placement_ = kPlaceNatural;
+  int16_t transferMode_ = 0;
+};
