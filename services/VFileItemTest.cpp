@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "foundation/strings/VUniStr.h"
 #include "platform/win32/ErrorCodes.h"
 #include "platform/win32/FileSystem.h"
+#include "services/FileItemTestSupport.h"
 #include "services/VFileItem.h"
 
 namespace {
@@ -18,23 +17,15 @@ constexpr uint32_t kText = 0x54455854;     // 'TEXT'
 constexpr uint32_t kUnknown = 0x3F3F3F3F;  // '????'
 
 /// A host folder of the test's own, mapped as drive M:, with one file.
-class VFileItemTest : public ::testing::Test {
+class VFileItemTest : public MappedFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "SheetPackFile-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    fs::create_directories(root_ / "Prefs");
-    std::ofstream(root_ / "Prefs" / "Sheet Prefs.RSR") << "x";
-    w32::hooks::SetDriveRoot('M', root_.string());
-  }
-  void TearDown() override {
-    w32::hooks::ResetFileSystem();
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
+  VFileItemTest() : MappedFolderTest("SheetPackFile") {}
 
-  fs::path root_;
+  void SetUp() override {
+    MappedFolderTest::SetUp();
+    if (HasFatalFailure()) return;
+    AddFile(fs::path("Prefs") / "Sheet Prefs.RSR");
+  }
 };
 
 TEST_F(VFileItemTest, TypeZeroAndQuestionMarksAreUnknown) {

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "foundation/strings/VUniStr.h"
 #include "platform/win32/FileSystem.h"
+#include "services/FileItemTestSupport.h"
 #include "services/VFolderItem.h"
 
 namespace {
@@ -19,24 +18,16 @@ std::u16string Uni(VString& text) {
   return out;
 }
 
-/// A host folder of the test's own, mapped as drive M:.
-class VFolderItemTest : public ::testing::Test {
+/// A host folder of the test's own, mapped as drive M:, with one file.
+class VFolderItemTest : public MappedFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "SheetPackFolder-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    fs::create_directories(root_ / "Data");
-    std::ofstream(root_ / "Data" / "Note.txt") << "x";
-    w32::hooks::SetDriveRoot('M', root_.string());
-  }
-  void TearDown() override {
-    w32::hooks::ResetFileSystem();
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
+  VFolderItemTest() : MappedFolderTest("SheetPackFolder") {}
 
-  fs::path root_;
+  void SetUp() override {
+    MappedFolderTest::SetUp();
+    if (HasFatalFailure()) return;
+    AddFile(fs::path("Data") / "Note.txt");
+  }
 };
 
 TEST_F(VFolderItemTest, APathEndsWithABackslashUnlessItIsEmpty) {

@@ -3,36 +3,25 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "foundation/memory/VMemoryManager.h"
+#include "foundation/streams/StreamTestSupport.h"
 #include "foundation/streams/VHandleStream.h"
 #include "foundation/streams/VMemoryStream.h"
 #include "foundation/streams/VStream.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/MetafileTestSupport.h"
+#include "services/pictures/PictureTestSupport.h"
 #include "services/pictures/VEmfData.h"
 #include "services/pictures/VPictData.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
-
-Bytes HandleBytes(uint32_t handle) {
-  Bytes bytes(gMemoryManager->GetHandleSize(handle));
-  if (bytes.empty()) return bytes;
-  std::memcpy(bytes.data(), gMemoryManager->LockHandle(handle), bytes.size());
-  gMemoryManager->UnlockHandle(handle);
-  return bytes;
-}
+using stream_test::Bytes;
+using stream_test::Concat;
+using stream_test::HandleBytes;
+using stream_test::Reading;
 
 const Bytes kKind = {0x00, 0x00, 0x00, 0x0A};
 // Frame (0, 0, 16, 32): the head big-endian, as streams carry it, and in
@@ -42,23 +31,7 @@ const Bytes kStreamPict = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10,
 const Bytes kHostPict = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
                          0x20, 0x00, 0x00, 0x11, 0x02, 0xFF, 0x00, 0xFF};
 
-class VStreamPictureValuesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    // 4 pixels a millimetre both ways.
-    w32::hooks::DeviceCaps caps;
-    caps.horzSizeMm = 320;
-    caps.horzRes = 1280;
-    caps.vertSizeMm = 240;
-    caps.vertRes = 960;
-    w32::hooks::SetDeviceCaps(caps);
-  }
-  void TearDown() override {
-    w32::hooks::ResetGdi();
-    EXPECT_EQ(w32::hooks::LiveObjectCount(w32::GdiKind::EnhMetaFile), 0u);
-  }
-  const Bytes metafile_ = metafile_test::MinimalMetafile({0, 0, 2500, 1250});
-};
+using VStreamPictureValuesTest = picture_test::MetafileHolderTest;
 
 // Every format code: the holder it makes, how far it reads and what it
 // holds. A code without a holder, and the empty holder with no stream
@@ -84,10 +57,8 @@ TEST_F(VStreamPictureValuesTest, GetValueMakesTheHolderOfTheFormat) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    Bytes image = c.image;
-    VMemoryStream in(image.data(), static_cast<int32_t>(image.size()));
-    in.OpenForReading();
-    in.SetByteOrders(kBigEndian, kLittleEndian);
+    Reading reading(c.image);
+    VStream& in = reading.stream();
     std::unique_ptr<VValue> value(in.GetValue());
     EXPECT_EQ(in.GetStatus(), kStreamOK);
     EXPECT_EQ(in.GetPosition(), c.wantPosition);
@@ -164,10 +135,8 @@ TEST_F(VStreamPictureValuesTest, AStreamEndingEarlyStopsAtItsEnd) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    Bytes image = c.image;
-    VMemoryStream in(image.data(), static_cast<int32_t>(image.size()));
-    in.OpenForReading();
-    in.SetByteOrders(kBigEndian, kLittleEndian);
+    Reading reading(c.image);
+    VStream& in = reading.stream();
     std::unique_ptr<VValue> value(in.GetValue());
     EXPECT_EQ(value != nullptr, c.made);
     EXPECT_EQ(in.GetStatus(), kStreamEndOfData);

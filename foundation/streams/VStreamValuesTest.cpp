@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "foundation/memory/VMemoryManager.h"
+#include "foundation/streams/StreamTestSupport.h"
 #include "foundation/streams/VHandleStream.h"
 #include "foundation/streams/VMemoryStream.h"
 #include "foundation/streams/VStream.h"
@@ -18,58 +18,11 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
-
-Bytes HandleBytes(VMemoryHandle handle) {
-  Bytes bytes(gMemoryManager->GetHandleSize(handle));
-  if (bytes.empty()) return bytes;
-  const auto* data = static_cast<const uint8_t*>(gMemoryManager->LockHandle(handle));
-  std::memcpy(bytes.data(), data, bytes.size());
-  gMemoryManager->UnlockHandle(handle);
-  return bytes;
-}
-
-// A handle stream open for writing over a handle of its own, big-endian
-// unless told otherwise.
-class Writing {
- public:
-  explicit Writing(int16_t to = kBigEndian) : stream_(&handle_) {
-    stream_.OpenForWriting();
-    stream_.SetByteOrders(kLittleEndian, to);
-  }
-  ~Writing() { gMemoryManager->DisposeHandle(handle_); }
-  VStream& stream() { return stream_; }
-  Bytes Close() {
-    stream_.CloseWriting(true);
-    return HandleBytes(handle_);
-  }
-
- private:
-  VMemoryHandle handle_ = 0;
-  VHandleStream stream_;
-};
-
-// An open memory stream over its own copy of the bytes, big-endian unless
-// told otherwise.
-class Reading {
- public:
-  explicit Reading(Bytes bytes, int16_t from = kBigEndian)
-      : bytes_(std::move(bytes)), stream_(bytes_.data(), static_cast<int32_t>(bytes_.size())) {
-    stream_.OpenForReading();
-    stream_.SetByteOrders(from, kLittleEndian);
-  }
-  VStream& stream() { return stream_; }
-
- private:
-  Bytes bytes_;
-  VMemoryStream stream_;
-};
+using stream_test::Bytes;
+using stream_test::Concat;
+using stream_test::HandleBytes;
+using stream_test::Reading;
+using stream_test::Writing;
 
 // Stops the stream at the nth question (1 = the first).
 class StoppingWatcher : public VStreamWatcher {

@@ -14,9 +14,6 @@ namespace {
 constexpr uint32_t kWhite = Rgb(255, 255, 255);
 constexpr uint32_t kBlack = Rgb(0, 0, 0);
 
-// The selection text follows the system's highlight colour.
-constexpr int32_t kSelectionText = 28;
-
 // Colour codes 17 to 58; code 28 is answered apart.
 constexpr uint32_t kRoleColors[] = {
     Rgb(221, 221, 221),  // 17 button face
@@ -87,7 +84,8 @@ VCopLook::~VCopLook() {
 }
 
 uint32_t VCopLook::GetColor(int32_t code) const {
-  if (code == kSelectionText) return SelectionTextColor();
+  // The selection text follows the system's highlight colour.
+  if (code == look_private::kSelectionText) return SelectionTextColor();
   return look_private::RoleTableColor(kRoleColors, std::size(kRoleColors), code);
 }
 
@@ -97,6 +95,5 @@ bool VCopLook::GetFont(w32::HDC, int32_t code, VString& name, int16_t* size, uin
 }
 
 int32_t VCopLook::GetMetric(int32_t code) const {
-  if (code < 0 || code >= static_cast<int32_t>(std::size(kMetrics))) return 0;
-  return kMetrics[code];
+  return look_private::TableMetric(kMetrics, code);
 }

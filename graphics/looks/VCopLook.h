@@ -37,9 +37,6 @@ class VCopLook : public VLook {
   void DrawEditField(Painter& painter, int32_t state, const Box& box, VString* title);
   void DrawButton(Painter& painter, int32_t element, int32_t state, const Box& box,
                   VString* title);
-  void DrawButtonTitle(Painter& painter, int32_t state, const Box& box, VString* title);
-  void DrawCheckBox(Painter& painter, int32_t element, int32_t state, const Box& box,
-                    VString* title);
   void DrawGrip(Painter& painter, const Box& box);
   void DrawTrack(Painter& painter, int32_t element, int32_t state, const Box& box);
   void DrawThumb(Painter& painter, int32_t element, int32_t state, const Box& box);

@@ -2,25 +2,15 @@
 
 #include "graphics/looks/VCopLook.h"
 #include "graphics/looks/VLookPainterPrivate.h"
+#include "graphics/looks/VLookTablesPrivate.h"
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/shapes/VColorIcon.h"
 
-using look_private::Box;
-using look_private::kAlignCentre;
-using look_private::kAlignStart;
+using namespace look_private;
 
 namespace {
 
-// Colour codes: the standard and role colours, then the look's own.
-constexpr int32_t kWhite = 0;
-constexpr int32_t kBlack = 10;
-constexpr int32_t kHighlight = 20;
-constexpr int32_t kShadow = 21;
-constexpr int32_t kText = 25;
-constexpr int32_t kGreyText = 29;
-constexpr int32_t kSelection = 30;
-constexpr int32_t kMenuSelectionText = 32;
-constexpr int32_t kMenuBackground = 33;
+// The look's own colour codes.
 constexpr int32_t kGrey238 = 37;
 constexpr int32_t kGrey221 = 38;
 constexpr int32_t kGrey204 = 39;
@@ -122,9 +112,7 @@ void VCopLook::Draw(Painter& painter, int32_t element, int32_t state, const Box&
     case kElementTitledPanel:
       Draw(painter, kElementBackground, state, box, title);
       Draw(painter, kElementSunkenFrame, state, box, title);
-      painter.Font(kFontSmall);
-      painter.Text(title, kAlignCentre, kAlignCentre, box, false,
-                   state == kStateOff ? kText : kGreyText);
+      look_private::DrawPanelTitle(painter, state, box, title);
       return;
     case kElementListItem:
     case kElementComboBoxItem:
@@ -144,7 +132,7 @@ void VCopLook::Draw(Painter& painter, int32_t element, int32_t state, const Box&
       return;
     case kElementPushButton:
     case kElementFlatButton: DrawButton(painter, element, state, box, title); return;
-    case kElementButtonTitle: DrawButtonTitle(painter, state, box, title); return;
+    case kElementButtonTitle: look_private::DrawButtonTitle(painter, state, box, title); return;
     case kElementRadioButton:
       look_private::DrawPictureCheckBox(painter, state, box, title, radioButtons_,
                                         kRadioButtonNames);
@@ -214,43 +202,28 @@ void VCopLook::DrawButton(Painter& painter, int32_t element, int32_t state, cons
   if (fill != kNoFill) painter.Fill(fill, box);
 
   const bool push = element == kElementPushButton;
-  const bool unframed = !push && (state == kStateOff || state == kStateDisabled);
+  const bool unframed = look_private::IsUnframedButton(element, state);
   // Only the push button's outer ring moves the frame on to the inset box.
-  const Box framedTitle =
-      push ? Box{box.x + 1, box.y + 1, box.w - 3, box.h - 3} : Box{box.x, box.y, box.w - 1, box.h - 1};
+  const Box framedTitle = look_private::FramedTitleBox(box, push);
   if (!unframed && look_private::IsRaisedButton(state)) {
     if (push) painter.Ring(kGrey102, kBlack, box);
     painter.Ring(kWhite, kGrey153, push ? box.Inset() : box);
-    DrawButtonTitle(painter, state, framedTitle, title);
+    look_private::DrawButtonTitle(painter, state, framedTitle, title);
     return;
   }
   if (!unframed && look_private::IsSunkenButton(state)) {
     if (push) painter.Ring(kGrey34, kGrey68, box);
     painter.Ring(kGrey85, kGrey170, push ? box.Inset() : box);
-    DrawButtonTitle(painter, state, framedTitle, title);
+    look_private::DrawButtonTitle(painter, state, framedTitle, title);
     return;
   }
   if (push && state == kStateDisabled) {
     painter.Ring(kGrey170, kGrey153, box);
-    DrawButtonTitle(painter, state, {box.x, box.y, box.w - 1, box.h - 1}, title);
+    look_private::DrawButtonTitle(painter, state, look_private::FramedTitleBox(box, false),
+                                  title);
     return;
   }
-  DrawButtonTitle(painter, state, box, title);
-}
-
-// The caller's font stays.
-void VCopLook::DrawButtonTitle(Painter& painter, int32_t state, const Box& box, VString* title) {
-  if (!title) return;
-  if (state == kStateDisabled) {
-    painter.TextOverLightCopy(title, kAlignCentre, kAlignCentre, box, box.Moved(1, 1), false,
-                              kGreyText);
-  } else if (state == kStateMixed) {
-    painter.Text(title, kAlignCentre, kAlignCentre, box, false, kGreyText);
-  } else if (state == kStatePushed || state == kStateOn) {
-    painter.Text(title, kAlignCentre, kAlignCentre, box.Moved(1, 1), false, kText);
-  } else {
-    painter.Text(title, kAlignCentre, kAlignCentre, box, false, kText);
-  }
+  look_private::DrawButtonTitle(painter, state, box, title);
 }
 
 // Two dotted patterns whose phase follows the row the grip starts on, the

@@ -2,29 +2,12 @@
 
 #include "graphics/looks/VLook.h"
 #include "graphics/looks/VLookPainterPrivate.h"
+#include "graphics/looks/VLookTablesPrivate.h"
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/shapes/VColorIcon.h"
 
 namespace look_private {
 namespace {
-
-// Colour codes.
-constexpr int32_t kWhite = 0;
-constexpr int32_t kBlack = 10;
-constexpr int32_t kFace = 17;
-constexpr int32_t kLight = 19;
-constexpr int32_t kHighlight = 20;
-constexpr int32_t kShadow = 21;
-constexpr int32_t kDarkShadow = 22;
-constexpr int32_t kScrollBar = 23;
-constexpr int32_t kText = 25;
-constexpr int32_t kWindow = 27;
-constexpr int32_t kSelectionText = 28;
-constexpr int32_t kGreyText = 29;
-constexpr int32_t kSelection = 30;
-constexpr int32_t kMenuText = 31;
-constexpr int32_t kMenuBackground = 33;
-constexpr int32_t kMenuSelection = 34;
 
 // The interior of the bevelled edit field, inside its two rings.
 constexpr int32_t kFieldMargin = 4;
@@ -32,6 +15,17 @@ constexpr int32_t kFieldMargin = 4;
 // Check box and radio button pictures, and the title beside them.
 constexpr int32_t kPictureLeft = 4;
 constexpr int32_t kTitleLeft = 20;
+
+// The face of the Macintosh and Windows buttons by state.
+bool HasSolidFill(int32_t state) {
+  return state == kStatePushed || state == kStatePushedOn || state == kStateDisabled ||
+         state == kStateOff || state == kStateHoverOff || state == kStateHoverOn ||
+         state == kStateHoverMixed;
+}
+
+bool HasCheckerFill(int32_t state) {
+  return state == kStatePushedMixed || state == kStateOn || state == kStateMixed;
+}
 
 }  // namespace
 
@@ -59,6 +53,46 @@ bool IsRaisedButton(int32_t state) {
 bool IsSunkenButton(int32_t state) {
   return state == kStatePushed || state == kStatePushedOn || state == kStateOn ||
          state == kStateHoverOn;
+}
+
+bool IsUnframedButton(int32_t element, int32_t state) {
+  return element == kElementFlatButton && (state == kStateOff || state == kStateDisabled);
+}
+
+Box FramedTitleBox(const Box& box, bool twoRings) {
+  if (twoRings) return {box.x + 1, box.y + 1, box.w - 3, box.h - 3};
+  return {box.x, box.y, box.w - 1, box.h - 1};
+}
+
+bool IsRaisedBevelledButton(int32_t state) {
+  return IsRaisedButton(state) || state == kStateDisabled;
+}
+
+void FillBevelledButton(VLookPainter& painter, int32_t state, const Box& box) {
+  if (HasSolidFill(state)) painter.Fill(kFace, box);
+  if (HasCheckerFill(state)) {
+    painter.Checker(kFace, kWhite, state == kStateMixed ? box.Inset() : box);
+  }
+}
+
+void DrawButtonTitle(VLookPainter& painter, int32_t state, const Box& box, VString* title) {
+  if (!title) return;
+  if (state == kStateDisabled) {
+    painter.TextOverLightCopy(title, kAlignCentre, kAlignCentre, box, box.Moved(1, 1), false,
+                              kGreyText);
+  } else if (state == kStateMixed) {
+    painter.Text(title, kAlignCentre, kAlignCentre, box, false, kGreyText);
+  } else if (state == kStatePushed || state == kStateOn) {
+    painter.Text(title, kAlignCentre, kAlignCentre, box.Moved(1, 1), false, kText);
+  } else {
+    painter.Text(title, kAlignCentre, kAlignCentre, box, false, kText);
+  }
+}
+
+void DrawPanelTitle(VLookPainter& painter, int32_t state, const Box& box, VString* title) {
+  painter.Font(kFontSmall);
+  painter.Text(title, kAlignCentre, kAlignCentre, box, false,
+               state == kStateOff ? kText : kGreyText);
 }
 
 void DrawSeparator(VLookPainter& painter, const Box& box) {

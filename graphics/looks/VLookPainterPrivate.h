@@ -149,11 +149,30 @@ bool IsRaisedButton(int32_t state);
 /// The states whose buttons are pressed in: pushed, pushed on, on and the
 /// flat form of on.
 bool IsSunkenButton(int32_t state);
+/// A flat button off or disabled, which has no frame.
+bool IsUnframedButton(int32_t element, int32_t state);
+
+// Push and flat buttons.
+
+/// Where a framed button's title goes: inside its frame, which takes one
+/// pixel more on each side when it is two rings deep.
+Box FramedTitleBox(const Box& box, bool twoRings);
+/// The title in the caller's font: grey when mixed, over a light copy when
+/// disabled, one pixel down and right when pushed or on.
+void DrawButtonTitle(VLookPainter& painter, int32_t state, const Box& box, VString* title);
+/// The Macintosh and Windows buttons that stand out: the raised states and
+/// disabled.
+bool IsRaisedBevelledButton(int32_t state);
+/// The Macintosh and Windows button face: solid, or a checker on white
+/// for on and the mixed states (one pixel in for mixed).
+void FillBevelledButton(VLookPainter& painter, int32_t state, const Box& box);
 
 // Element drawings that are the same in every look.
 void DrawSeparator(VLookPainter& painter, const Box& box);
 void DrawEtchedDivider(VLookPainter& painter, const Box& box);
 void DrawEtchedFrame(VLookPainter& painter, const Box& box);
+/// The title of a titled panel, small and grey unless the panel is off.
+void DrawPanelTitle(VLookPainter& painter, int32_t state, const Box& box, VString* title);
 /// A box in white outlined in black, colours through the port: what a look
 /// draws for a code it does not know.
 void DrawUnknownElement(VLookPainter& painter, const Box& box);

@@ -51,6 +51,5 @@ bool VMacLook::GetFont(w32::HDC, int32_t code, VString& name, int16_t* size, uin
 }
 
 int32_t VMacLook::GetMetric(int32_t code) const {
-  if (code < 0 || code >= static_cast<int32_t>(std::size(kMetrics))) return 0;
-  return kMetrics[code];
+  return look_private::TableMetric(kMetrics, code);
 }

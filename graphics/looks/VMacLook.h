@@ -35,7 +35,6 @@ class VMacLook : public VLook {
   void Draw(Painter& painter, int32_t element, int32_t state, const Box& box, VString* title);
   void DrawButton(Painter& painter, int32_t element, int32_t state, const Box& box,
                   VString* title);
-  void DrawButtonTitle(Painter& painter, int32_t state, const Box& box, VString* title);
   void DrawCheckBox(Painter& painter, int32_t state, const Box& box, VString* title);
   void DrawGrip(Painter& painter, const Box& box);
   void DrawPopUpBox(Painter& painter, const Box& box);

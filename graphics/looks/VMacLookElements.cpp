@@ -1,29 +1,17 @@
 // What the classic Macintosh look draws for each element.
 
 #include "graphics/looks/VLookPainterPrivate.h"
+#include "graphics/looks/VLookTablesPrivate.h"
 #include "graphics/looks/VMacLook.h"
 #include "graphics/port/VGraphicsPort.h"
 
-using look_private::Box;
-using look_private::Ink;
-using look_private::PortInk;
-using look_private::kAlignCentre;
-using look_private::kAlignStart;
+using namespace look_private;
 
 namespace {
 
-// Colour codes.
-constexpr int32_t kWhite = 0;
+// Standard colours in the Macintosh look's own uses.
 constexpr int32_t kCheckerGrey = 3;
 constexpr int32_t kDarkGrey = 7;
-constexpr int32_t kBlack = 10;
-constexpr int32_t kFace = 17;
-constexpr int32_t kHighlight = 20;
-constexpr int32_t kShadow = 21;
-constexpr int32_t kText = 25;
-constexpr int32_t kWindow = 27;
-constexpr int32_t kSelectionText = 28;
-constexpr int32_t kGreyText = 29;
 
 // The check square of radio buttons and check boxes, and the title beside
 // it.
@@ -37,18 +25,11 @@ constexpr int32_t kGripStep = 5;
 constexpr const char* kArrowNames[] = {"ArrowLeftMac", "ArrowRightMac", "ArrowTopMac",
                                        "ArrowBottomMac"};
 
-bool IsRaised(int32_t state) {
-  return look_private::IsRaisedButton(state) || state == kStateDisabled;
-}
-
-bool HasSolidFill(int32_t state) {
-  return state == kStatePushed || state == kStatePushedOn || state == kStateDisabled ||
-         state == kStateOff || state == kStateHoverOff || state == kStateHoverOn ||
-         state == kStateHoverMixed;
-}
-
-bool HasCheckerFill(int32_t state) {
-  return state == kStatePushedMixed || state == kStateOn || state == kStateMixed;
+// Button titles are bold.
+void DrawBoldButtonTitle(VLookPainter& painter, int32_t state, const Box& box, VString* title) {
+  if (!title) return;
+  painter.Font(kFontBold);
+  look_private::DrawButtonTitle(painter, state, box, title);
 }
 
 }  // namespace
@@ -69,9 +50,7 @@ void VMacLook::Draw(Painter& painter, int32_t element, int32_t state, const Box&
     case kElementTitledPanel:
       Draw(painter, kElementBackground, state, box, title);
       Draw(painter, kElementSunkenFrame, state, box, title);
-      painter.Font(kFontSmall);
-      painter.Text(title, kAlignCentre, kAlignCentre, box, false,
-                   state == kStateOff ? kText : kGreyText);
+      look_private::DrawPanelTitle(painter, state, box, title);
       return;
     case kElementListItem: look_private::DrawListItem(painter, state, box, title, kWindow); return;
     case kElementEditField:
@@ -86,7 +65,7 @@ void VMacLook::Draw(Painter& painter, int32_t element, int32_t state, const Box&
     case kElementMenuSeparator: look_private::DrawMenuSeparator(painter, box); return;
     case kElementPushButton:
     case kElementFlatButton: DrawButton(painter, element, state, box, title); return;
-    case kElementButtonTitle: DrawButtonTitle(painter, state, box, title); return;
+    case kElementButtonTitle: DrawBoldButtonTitle(painter, state, box, title); return;
     case kElementRadioButton:
     case kElementCheckBox: DrawCheckBox(painter, state, box, title); return;
     case kElementGrip: DrawGrip(painter, box); return;
@@ -127,45 +106,26 @@ void VMacLook::Draw(Painter& painter, int32_t element, int32_t state, const Box&
 
 void VMacLook::DrawButton(Painter& painter, int32_t element, int32_t state, const Box& box,
                           VString* title) {
-  if (HasSolidFill(state)) painter.Fill(kFace, box);
-  if (HasCheckerFill(state)) {
-    painter.Checker(kFace, kWhite, state == kStateMixed ? box.Inset() : box);
-  }
+  look_private::FillBevelledButton(painter, state, box);
 
-  const bool unframed =
-      element == kElementFlatButton && (state == kStateOff || state == kStateDisabled);
+  const bool unframed = look_private::IsUnframedButton(element, state);
   // Both frames end on the inset box.
-  const Box framedTitle{box.x + 1, box.y + 1, box.w - 3, box.h - 3};
-  if (!unframed && IsRaised(state)) {
+  const Box framedTitle = look_private::FramedTitleBox(box, true);
+  if (!unframed && look_private::IsRaisedBevelledButton(state)) {
     painter.TopLeft(kHighlight, box);
     painter.BottomRight(kBlack, box);
     painter.BottomRight(kShadow, box.Inset());
-    DrawButtonTitle(painter, state, framedTitle, title);
+    DrawBoldButtonTitle(painter, state, framedTitle, title);
     return;
   }
   if (!unframed && look_private::IsSunkenButton(state)) {
     painter.TopLeft(kBlack, box);
     painter.BottomRight(PortInk(kHighlight), box);
     painter.TopLeft(kShadow, box.Inset());
-    DrawButtonTitle(painter, state, framedTitle, title);
+    DrawBoldButtonTitle(painter, state, framedTitle, title);
     return;
   }
-  DrawButtonTitle(painter, state, box, title);
-}
-
-void VMacLook::DrawButtonTitle(Painter& painter, int32_t state, const Box& box, VString* title) {
-  if (!title) return;
-  painter.Font(kFontBold);
-  if (state == kStateDisabled) {
-    painter.TextOverLightCopy(title, kAlignCentre, kAlignCentre, box, box.Moved(1, 1), false,
-                              kGreyText);
-  } else if (state == kStateMixed) {
-    painter.Text(title, kAlignCentre, kAlignCentre, box, false, kGreyText);
-  } else if (state == kStatePushed || state == kStateOn) {
-    painter.Text(title, kAlignCentre, kAlignCentre, box.Moved(1, 1), false, kText);
-  } else {
-    painter.Text(title, kAlignCentre, kAlignCentre, box, false, kText);
-  }
+  DrawBoldButtonTitle(painter, state, box, title);
 }
 
 // Radio buttons and check boxes look alike: a square, crossed when on.

@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr int32_t kMenuText = 31;
-constexpr int32_t kMenuBackground = 33;
-
 // The system colour of each code from 17 to 36; codes 31 and 33 depend on
 // the system kind and are answered apart.
 constexpr int32_t kSystemColors[] = {
@@ -58,8 +55,12 @@ constexpr int32_t kBoldWeight = 500;
 // Codes 31 and 33 follow the menus of the system kind.
 int32_t SystemColorOfCode(int32_t code) {
   const int32_t kind = VEnvironment::GetSystemKind();
-  if (code == kMenuText) return kind == kSystemNT4 ? w32::COLOR_MENUTEXT : w32::COLOR_BTNTEXT;
-  if (code == kMenuBackground) return kind == kSystemXpOrLater ? w32::COLOR_BTNFACE : w32::COLOR_MENU;
+  if (code == look_private::kMenuText) {
+    return kind == kSystemNT4 ? w32::COLOR_MENUTEXT : w32::COLOR_BTNTEXT;
+  }
+  if (code == look_private::kMenuBackground) {
+    return kind == kSystemXpOrLater ? w32::COLOR_BTNFACE : w32::COLOR_MENU;
+  }
   return kSystemColors[code - look_private::kFirstRoleColor];
 }
 

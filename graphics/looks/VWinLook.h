@@ -46,7 +46,6 @@ class VWinLook : public VLook {
   void Draw(Painter& painter, int32_t element, int32_t state, const Box& box, VString* title);
   void DrawButton(Painter& painter, int32_t element, int32_t state, const Box& box,
                   VString* title);
-  void DrawButtonTitle(Painter& painter, int32_t state, const Box& box, VString* title);
   void DrawGrip(Painter& painter, const Box& box);
 
   /// Left, right, up, down, then the nine check box and the nine radio

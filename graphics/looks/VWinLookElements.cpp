@@ -1,27 +1,13 @@
 // What the Windows look draws for each element.
 
 #include "graphics/looks/VLookPainterPrivate.h"
+#include "graphics/looks/VLookTablesPrivate.h"
 #include "graphics/looks/VWinLook.h"
 #include "graphics/port/VGraphicsPort.h"
 
-using look_private::Box;
-using look_private::PortInk;
-using look_private::kAlignCentre;
-using look_private::kAlignStart;
+using namespace look_private;
 
 namespace {
-
-// Colour codes.
-constexpr int32_t kWhite = 0;
-constexpr int32_t kBlack = 10;
-constexpr int32_t kFace = 17;
-constexpr int32_t kHighlight = 20;
-constexpr int32_t kShadow = 21;
-constexpr int32_t kText = 25;
-constexpr int32_t kWindow = 27;
-constexpr int32_t kGreyText = 29;
-constexpr int32_t kMenuSelectionText = 32;
-constexpr int32_t kMenuSelection = 34;
 
 constexpr const char* kArrowNames[] = {"ArrowLeft", "ArrowRight", "ArrowTop", "ArrowBottom"};
 
@@ -36,20 +22,6 @@ constexpr const char* kRadioButtonNames[] = {
     "WinRadioPushedNormal",   "WinRadioPushedChecked",   "WinRadioPushedMixed",
     "WinRadioDisabledNormal", "WinRadioDisabledChecked", "WinRadioDisabledMixed",
 };
-
-bool IsRaised(int32_t state) {
-  return look_private::IsRaisedButton(state) || state == kStateDisabled;
-}
-
-bool HasSolidFill(int32_t state) {
-  return state == kStatePushed || state == kStatePushedOn || state == kStateDisabled ||
-         state == kStateOff || state == kStateHoverOff || state == kStateHoverOn ||
-         state == kStateHoverMixed;
-}
-
-bool HasCheckerFill(int32_t state) {
-  return state == kStatePushedMixed || state == kStateOn || state == kStateMixed;
-}
 
 }  // namespace
 
@@ -70,9 +42,7 @@ void VWinLook::Draw(Painter& painter, int32_t element, int32_t state, const Box&
     case kElementTitledPanel:
       Draw(painter, kElementBackground, state, box, title);
       Draw(painter, kElementSunkenFrame, state, box, title);
-      painter.Font(kFontSmall);
-      painter.Text(title, kAlignCentre, kAlignCentre, box, false,
-                   state == kStateOff ? kText : kGreyText);
+      look_private::DrawPanelTitle(painter, state, box, title);
       return;
     case kElementListItem:
     case kElementPopUpMenuItem:
@@ -91,7 +61,7 @@ void VWinLook::Draw(Painter& painter, int32_t element, int32_t state, const Box&
     case kElementMenuSeparator: look_private::DrawMenuSeparator(painter, box); return;
     case kElementPushButton:
     case kElementFlatButton: DrawButton(painter, element, state, box, title); return;
-    case kElementButtonTitle: DrawButtonTitle(painter, state, box, title); return;
+    case kElementButtonTitle: look_private::DrawButtonTitle(painter, state, box, title); return;
     case kElementRadioButton:
       look_private::DrawPictureCheckBox(painter, state, box, title, radioButtons_,
                                         kRadioButtonNames);
@@ -137,46 +107,27 @@ void VWinLook::Draw(Painter& painter, int32_t element, int32_t state, const Box&
 
 void VWinLook::DrawButton(Painter& painter, int32_t element, int32_t state, const Box& box,
                           VString* title) {
-  if (HasSolidFill(state)) painter.Fill(kFace, box);
-  if (HasCheckerFill(state)) {
-    painter.Checker(kFace, kWhite, state == kStateMixed ? box.Inset() : box);
-  }
+  look_private::FillBevelledButton(painter, state, box);
 
   const bool push = element == kElementPushButton;
-  const bool unframed = !push && (state == kStateOff || state == kStateDisabled);
+  const bool unframed = look_private::IsUnframedButton(element, state);
   // Only the push button's frame moves on to the inset box.
-  const Box framedTitle =
-      push ? Box{box.x + 1, box.y + 1, box.w - 3, box.h - 3} : Box{box.x, box.y, box.w - 1, box.h - 1};
-  if (!unframed && IsRaised(state)) {
+  const Box framedTitle = look_private::FramedTitleBox(box, push);
+  if (!unframed && look_private::IsRaisedBevelledButton(state)) {
     painter.TopLeft(kHighlight, box);
     if (push) painter.BottomRight(kBlack, box);
     painter.BottomRight(kShadow, push ? box.Inset() : box);
-    DrawButtonTitle(painter, state, framedTitle, title);
+    look_private::DrawButtonTitle(painter, state, framedTitle, title);
     return;
   }
   if (!unframed && look_private::IsSunkenButton(state)) {
     painter.TopLeft(push ? kBlack : kShadow, box);
     if (push) painter.BottomRight(PortInk(kHighlight), box);
     painter.BottomRight(kHighlight, push ? box.Inset() : box);
-    DrawButtonTitle(painter, state, framedTitle, title);
+    look_private::DrawButtonTitle(painter, state, framedTitle, title);
     return;
   }
-  DrawButtonTitle(painter, state, box, title);
-}
-
-// The caller's font stays.
-void VWinLook::DrawButtonTitle(Painter& painter, int32_t state, const Box& box, VString* title) {
-  if (!title) return;
-  if (state == kStateDisabled) {
-    painter.TextOverLightCopy(title, kAlignCentre, kAlignCentre, box, box.Moved(1, 1), false,
-                              kGreyText);
-  } else if (state == kStateMixed) {
-    painter.Text(title, kAlignCentre, kAlignCentre, box, false, kGreyText);
-  } else if (state == kStatePushed || state == kStateOn) {
-    painter.Text(title, kAlignCentre, kAlignCentre, box.Moved(1, 1), false, kText);
-  } else {
-    painter.Text(title, kAlignCentre, kAlignCentre, box, false, kText);
-  }
+  look_private::DrawButtonTitle(painter, state, box, title);
 }
 
 // A raised bar three pixels thick along the left edge of a tall grip or the

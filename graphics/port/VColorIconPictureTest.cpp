@@ -10,6 +10,7 @@
 #include "graphics/shapes/VColorIcon.h"
 #include "platform/win32/Metafiles.h"
 #include "platform/win32/PngWriter.h"
+#include "services/pictures/PictureTestSupport.h"
 #include "services/pictures/VPictureData.h"
 #include "services/pictures/VPictureShape.h"
 
@@ -21,12 +22,7 @@ class VColorIconPictureTest : public PortDrawingTest {
     PortDrawingTest::SetUp();
     // 25 hundredths of a millimetre a pixel: the recording's frame comes
     // back as the icon's size.
-    w32::hooks::DeviceCaps caps;
-    caps.horzSizeMm = 320;
-    caps.horzRes = 1280;
-    caps.vertSizeMm = 240;
-    caps.vertRes = 960;
-    w32::hooks::SetDeviceCaps(caps);
+    picture_test::UseFourPixelsAMillimetre();
     // An 8 x 8 icon: a red ring around a blue centre, its corners outside
     // the mask.
     icon_test::IconSpec spec;

@@ -62,14 +62,20 @@ std::vector<Entry> SixteenEntries() {
   return entries;
 }
 
-MacPixMapView IndexedMap(const Bytes& bits, uint16_t rowBytes, int16_t width, int16_t height,
-                         int16_t componentSize, const Bytes& table) {
+/// A pixel map of width x height from the origin over the bytes.
+MacPixMapView MapOver(const Bytes& bits, uint16_t rowBytes, int16_t width, int16_t height) {
   MacPixMapView map;
   map.bits = bits.data();
   map.bitsLength = static_cast<int32_t>(bits.size());
   map.rowBytes = rowBytes;
   map.bottom = height;
   map.right = width;
+  return map;
+}
+
+MacPixMapView IndexedMap(const Bytes& bits, uint16_t rowBytes, int16_t width, int16_t height,
+                         int16_t componentSize, const Bytes& table) {
+  MacPixMapView map = MapOver(bits, rowBytes, width, height);
   map.pixelSize = componentSize;
   map.componentCount = 1;
   map.componentSize = componentSize;
@@ -316,12 +322,7 @@ TEST_F(MacImageTest, IndexedRowsThatAreNotThereStayIndexZero) {
 
 MacPixMapView DirectMap(const Bytes& bits, uint16_t rowBytes, int16_t width, int16_t height,
                         int16_t pixelSize, int16_t packType) {
-  MacPixMapView map;
-  map.bits = bits.data();
-  map.bitsLength = static_cast<int32_t>(bits.size());
-  map.rowBytes = rowBytes;
-  map.bottom = height;
-  map.right = width;
+  MacPixMapView map = MapOver(bits, rowBytes, width, height);
   map.pixelType = kMacDirectPixelType;
   map.pixelSize = pixelSize;
   map.packType = packType;

@@ -15,6 +15,7 @@
 #include "graphics/looks/VLook.h"
 #include "graphics/port/VGraphicsModule.h"
 #include "graphics/port/VGraphicsPort.h"
+#include "graphics/port/VGraphicsPortTestFixture.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/GlobalMemory.h"
 #include "platform/win32/Printers.h"
@@ -26,18 +27,6 @@
 namespace {
 
 using w32::hooks::GdiCallCapture;
-
-/// Opens the port's font state.
-class FontProbe : public VGraphicsPort {
- public:
-  explicit FontProbe(w32::HDC dc) : VGraphicsPort(dc) {}
-  using VGraphicsPort::SetPortScale;
-  double RefRatioX() const { return refRatioX_; }
-  double RefRatioY() const { return refRatioY_; }
-  w32::HDC RefDC() const { return refDC_; }
-  const VCharWidthCache* FontInfo() const { return fontInfo_; }
-  bool FontIsTrueType() const { return fontIsTrueType_ != 0; }
-};
 
 VUniStr255 Uni(const char16_t* text) {
   VUniStr255 s;
@@ -73,11 +62,7 @@ class PortFontsTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    for (w32::HDC dc : dcs_) {
-      w32::SelectObject(dc, w32::GetStockObject(w32::STANDIN_DEFAULT_BITMAP));
-      w32::DeleteDC(dc);
-    }
-    for (w32::HBITMAP bitmap : bitmaps_) w32::DeleteObject(bitmap);
+    contexts_.DeleteAll();
     EXPECT_EQ(w32::hooks::LiveObjectCount(), objects_) << "GDI objects leaked";
     DeleteFontRecords();
     w32::hooks::ResetGdi();
@@ -87,14 +72,7 @@ class PortFontsTest : public ::testing::Test {
   }
 
   /// A memory context drawing into a 32-bit bitmap.
-  w32::HDC NewDC() {
-    const w32::HDC dc = w32::CreateCompatibleDC(w32::HDC());
-    const w32::HBITMAP bitmap = w32::CreateCompatibleBitmap(w32::HDC(), 200, 60);
-    w32::SelectObject(dc, bitmap);
-    dcs_.push_back(dc);
-    bitmaps_.push_back(bitmap);
-    return dc;
-  }
+  w32::HDC NewDC() { return contexts_.Make(200, 60); }
 
   /// The records ports added; the environment's destructor does this in
   /// the plug-in.
@@ -117,8 +95,7 @@ class PortFontsTest : public ::testing::Test {
 
   size_t objects_ = 0;
   w32::HDC dc_;
-  std::vector<w32::HDC> dcs_;
-  std::vector<w32::HBITMAP> bitmaps_;
+  MemoryContexts contexts_;
 };
 
 TEST_F(PortFontsTest, FontHeightFollowsSizeUnitAndResolution) {
@@ -225,7 +202,7 @@ TEST_F(PortFontsTest, MetricsComeFromTheSelectedFont) {
   for (const Case& c : kCases) {
     VUniStr255 face = Uni(c.face);
     SCOPED_TRACE(std::to_string(c.size) + " points, zoom " + std::to_string(c.zoom));
-    FontProbe port(dc_);
+    ProbePort port(dc_);
     if (c.zoom != 1.0) port.PushZoom(c.zoom, c.zoom);
     port.SetFontName(face);
     port.SetFontSize(c.size, false);
@@ -252,7 +229,7 @@ TEST_F(PortFontsTest, MetricsComeFromTheSelectedFont) {
 }
 
 TEST_F(PortFontsTest, WidthCacheMeasuresEachUnitOnce) {
-  FontProbe port(dc_);
+  ProbePort port(dc_);
   port.UpdateFont(VGraphicsPort::kFontMetrics);
   std::vector<float> widths;
   {
@@ -281,7 +258,7 @@ TEST_F(PortFontsTest, WidthCacheMeasuresEachUnitOnce) {
 }
 
 TEST_F(PortFontsTest, WidthCachePagesByHighByte) {
-  FontProbe port(dc_);
+  ProbePort port(dc_);
   port.UpdateFont(VGraphicsPort::kFontMetrics);
   struct Case {
     char16_t unit;
@@ -297,7 +274,7 @@ TEST_F(PortFontsTest, WidthCachePagesByHighByte) {
 }
 
 TEST_F(PortFontsTest, WidthCacheWithoutMemoryAnswersZero) {
-  FontProbe port(dc_);
+  ProbePort port(dc_);
   port.UpdateFont(VGraphicsPort::kFontMetrics);
   w32::hooks::FailAllocations(1);
   EXPECT_EQ(port.CachedCharWidth(u'\x3042'), 0.0F);
@@ -354,7 +331,7 @@ TEST_F(PortFontsTest, NothingToMeasureTouchesNothing) {
 }
 
 TEST_F(PortFontsTest, ScaledPortMeasuresInPortUnits) {
-  FontProbe port(dc_);
+  ProbePort port(dc_);
   port.SetPortScale(2.0, 2.0);
   VUniStr255 text = Uni(u"Half as wide");
   const float width = port.TextWidth(text);
@@ -426,7 +403,7 @@ TEST_F(PortFontsTest, CodesTakeTheLooksFonts) {
 TEST_F(PortFontsTest, UnknownFaceAddsOneRecord) {
   VUniStr255 face = Uni(u"An Uncommonly Long Face Name That Goes On");
   VUniStr255 other = Uni(u"an uncommonly long face name that goes on");
-  FontProbe first(dc_);
+  ProbePort first(dc_);
   first.SetFontName(face);
   first.UpdateFont(VGraphicsPort::kFontRecordAndWidths);
   ASSERT_NE(gFontRecordList, nullptr);
@@ -439,7 +416,7 @@ TEST_F(PortFontsTest, UnknownFaceAddsOneRecord) {
   for (int32_t i = 28 + 31; i < 60; ++i) EXPECT_EQ(bytes[i], 0) << "byte " << i;
   EXPECT_EQ(gBlockHeap->GetRequestedSize(const_cast<w32::LOGFONTA*>(record)), 60);
 
-  FontProbe second(NewDC());
+  ProbePort second(NewDC());
   second.SetFontName(other);
   second.UpdateFont(VGraphicsPort::kFontMetrics);
   EXPECT_EQ(gFontRecordList->Count(), records);
@@ -458,7 +435,7 @@ TEST_F(PortFontsTest, EnumeratedFacesAreFoundNotAdded) {
   const int32_t records = gFontRecordList->Count();
   VUniStr255 face = Uni(u"courier new");
   {
-    FontProbe port(dc_);
+    ProbePort port(dc_);
     port.SetFontName(face);
     port.SetBold(true);
     port.SetItalic(true);
@@ -478,7 +455,7 @@ TEST_F(PortFontsTest, EnumeratedFacesAreFoundNotAdded) {
 
 TEST_F(PortFontsTest, ReferenceDeviceMeasuresOnThePrinter) {
   TestPrintRecord record;
-  FontProbe port(dc_);
+  ProbePort port(dc_);
   VUniStr255 arial = Uni(u"Arial");
   port.SetFontName(arial);
   port.SetFontSize(12.0, false);
@@ -514,8 +491,8 @@ TEST_F(PortFontsTest, PortsSharingAPrinterKeepTheirFonts) {
   TestPrintRecord record;
   VUniStr255 text = Uni(u"Shared printer");
   {
-    FontProbe small(dc_);
-    FontProbe large(NewDC());
+    ProbePort small(dc_);
+    ProbePort large(NewDC());
     large.SetFontSize(24.0, false);
     large.SetBold(true);
     small.SetReferenceDevice(&record);
@@ -544,7 +521,7 @@ TEST_F(PortFontsTest, ReferenceDeviceIsSkippedWhenItCannotMeasure) {
   VUniStr255 text = Uni(u"Screen widths");
   {
     TestPrintRecord none(TestPrintRecord::kNoPrinter);
-    FontProbe port(dc_);
+    ProbePort port(dc_);
     port.SetReferenceDevice(&none);
     EXPECT_DOUBLE_EQ(port.RefRatioX(), 1.0);
     const float width = port.TextWidth(text);
@@ -552,7 +529,7 @@ TEST_F(PortFontsTest, ReferenceDeviceIsSkippedWhenItCannotMeasure) {
   }
   {
     TestPrintRecord record;
-    FontProbe port(dc_);
+    ProbePort port(dc_);
     port.SetPortScale(2.0, 2.0);
     port.SetReferenceDevice(&record);
     EXPECT_EQ(port.RefDC(), w32::HDC()) << "a scaled port measures on its own context";

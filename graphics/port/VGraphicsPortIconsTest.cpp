@@ -22,25 +22,6 @@ namespace {
 using icon_test::IconSpec;
 using icon_test::MemorySet;
 
-/// Runs as the system of a kind (2, 4, 5 or 7) from now on.
-void RunOnSystemKind(int32_t kind) {
-  struct Version {
-    int32_t kind;
-    w32::DWORD platform, major, minor;
-  };
-  constexpr Version kVersions[] = {
-      {2, w32::VER_PLATFORM_WIN32_NT, 3, 51},
-      {4, w32::VER_PLATFORM_WIN32_NT, 4, 0},
-      {5, w32::VER_PLATFORM_WIN32_WINDOWS, 4, 10},
-      {7, w32::VER_PLATFORM_WIN32_NT, 5, 1},
-  };
-  for (const Version& v : kVersions) {
-    if (v.kind == kind) w32::hooks::SetWindowsVersion(v.platform, v.major, v.minor);
-  }
-  delete new VEnvironment();
-  ASSERT_EQ(VEnvironment::GetSystemKind(), kind);
-}
-
 // A 4 x 4 icon: red (1) and green (2) inside a mask with its corners cut,
 // one white (0) pixel inside the mask; the silhouette is a triangle.
 constexpr const char* kPixels[] = {"0120", "1021", "2112", "0210"};
@@ -231,7 +212,7 @@ TEST_F(IconDrawingTest, BitmapsAreMadeForEachDrawingOnWindows9xAndKeptOnNt) {
   const Case kCases[] = {{5, 4, 2, 0}, {7, 2, 1, 3}, {2, 2, 1, 3}, {4, 2, 1, 3}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.kind);
-    RunOnSystemKind(c.kind);
+    UseSystemKind(c.kind);
     const auto icon = Icon(TestIconSpec());
     const size_t bitmapsBefore = w32::hooks::LiveObjectCount(w32::GdiKind::Bitmap);
     VGraphicsPort port(dc_);
@@ -386,7 +367,7 @@ TEST_F(GrowBoxTest, SquareOnlyOnTheOldestSystemsOrWithoutTheIcon) {
   const Case kCases[] = {{"NT 3", 2, true}, {"XP without the icon", 7, false}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    RunOnSystemKind(c.kind);
+    UseSystemKind(c.kind);
     if (!c.iconInFile) plugIn_.Remove(kGrowId);
     ReleaseGraphics();
     InitGraphics();

@@ -99,9 +99,6 @@ TEST_F(VGraphicsPortLines, FrameOutlinesAndFillFrameFillsInside) {
 }
 
 TEST_F(VGraphicsPortLines, LinesMapEachCoordinateThenAddTheOrigin) {
-  struct Stroke {
-    int64_t fromX, fromY, toX, toY;
-  };
   enum class Draw { kLine, kLineBy, kLines, kLinesStopAtZeros, kLinesUnended };
   struct Case {
     const char* name;
@@ -144,17 +141,7 @@ TEST_F(VGraphicsPortLines, LinesMapEachCoordinateThenAddTheOrigin) {
         port.DrawLines(0, 0, 3, 0, 0, 4);
         break;
     }
-    const auto moves = capture.Calls("MoveToEx");
-    const auto lines = capture.Calls("LineTo");
-    ASSERT_EQ(moves.size(), c.strokes.size());
-    ASSERT_EQ(lines.size(), c.strokes.size());
-    for (size_t i = 0; i < c.strokes.size(); ++i) {
-      SCOPED_TRACE(i);
-      EXPECT_EQ(moves[i].args[1], c.strokes[i].fromX);
-      EXPECT_EQ(moves[i].args[2], c.strokes[i].fromY);
-      EXPECT_EQ(lines[i].args[1], c.strokes[i].toX);
-      EXPECT_EQ(lines[i].args[2], c.strokes[i].toY);
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectStrokes(capture, c.strokes));
   }
 }
 

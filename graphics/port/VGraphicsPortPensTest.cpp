@@ -411,14 +411,7 @@ TEST_F(VGraphicsPortPens, LinesReachTheirEndPointWhereTheDrawingModelSaysSo) {
     port.SetLineWidth(c.width);
     w32::hooks::GdiCallCapture capture;
     port.DrawLine(c.x1, c.y1, c.x2, c.y2);
-    ASSERT_EQ(capture.Count("MoveToEx"), 1u);
-    ASSERT_EQ(capture.Count("LineTo"), 1u);
-    const auto move = capture.Calls("MoveToEx")[0].args;
-    const auto line = capture.Calls("LineTo")[0].args;
-    EXPECT_EQ(move[1], c.x1);
-    EXPECT_EQ(move[2], c.y1);
-    EXPECT_EQ(line[1], c.endX);
-    EXPECT_EQ(line[2], c.endY);
+    ASSERT_NO_FATAL_FAILURE(ExpectStrokes(capture, {{c.x1, c.y1, c.endX, c.endY}}));
     EXPECT_EQ(capture.Count("BeginPath"), 1u);
     EXPECT_EQ(capture.Count("EndPath"), 1u);
     EXPECT_EQ(capture.Count("StrokePath"), 1u);

@@ -22,6 +22,7 @@
 #include "platform/win32/Modules.h"
 #include "platform/win32/PngWriter.h"
 #include "platform/win32/Regions.h"
+#include "services/pictures/PictureTestSupport.h"
 #include "services/pictures/VEmfData.h"
 #include "services/pictures/VPictData.h"
 #include "services/pictures/VPictureShape.h"
@@ -36,12 +37,7 @@ class VGraphicsPortPictures : public PortDrawingTest {
     PortDrawingTest::SetUp();
     // 25 hundredths of a millimetre a pixel: recorded frames come back as
     // whole pixels.
-    w32::hooks::DeviceCaps caps;
-    caps.horzSizeMm = 320;
-    caps.horzRes = 1280;
-    caps.vertSizeMm = 240;
-    caps.vertRes = 960;
-    w32::hooks::SetDeviceCaps(caps);
+    picture_test::UseFourPixelsAMillimetre();
   }
 
   void TearDown() override {

@@ -335,9 +335,6 @@ TEST_F(VGraphicsPortShapes, FramingARegionDrawsNothingWhenZoomedOrScaled) {
 }
 
 TEST_F(VGraphicsPortShapes, JoinedLinesMapEachValueOnItsOwn) {
-  struct Stroke {
-    int64_t fromX, fromY, toX, toY;
-  };
   enum class Draw { kLine2, kPolyline3, kLineShapeRising, kLineShapeFalling };
   struct Case {
     const char* name;
@@ -374,17 +371,7 @@ TEST_F(VGraphicsPortShapes, JoinedLinesMapEachValueOnItsOwn) {
         port.DrawLineShape(VLineShape(10, 20, 0, 5));
         break;
     }
-    const auto moves = capture.Calls("MoveToEx");
-    const auto lines = capture.Calls("LineTo");
-    ASSERT_EQ(moves.size(), c.strokes.size());
-    ASSERT_EQ(lines.size(), c.strokes.size());
-    for (size_t i = 0; i < c.strokes.size(); ++i) {
-      SCOPED_TRACE(i);
-      EXPECT_EQ(moves[i].args[1], c.strokes[i].fromX);
-      EXPECT_EQ(moves[i].args[2], c.strokes[i].fromY);
-      EXPECT_EQ(lines[i].args[1], c.strokes[i].toX);
-      EXPECT_EQ(lines[i].args[2], c.strokes[i].toY);
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectStrokes(capture, c.strokes));
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "foundation/memory/VMemoryManager.h"
 #include "graphics/port/VGraphicsModule.h"
+#include "graphics/port/VGraphicsPortTestFixture.h"
 #include "graphics/shapes/VRectShape.h"
 #include "graphics/shapes/VRegionShape.h"
 #include "panes/VPane.h"
@@ -25,17 +26,6 @@ namespace {
 
 using w32::RECT;
 
-// Opens the protected coordinate model and the scaled port's setter.
-class ProbePort : public VGraphicsPort {
- public:
-  explicit ProbePort(w32::HDC dc) : VGraphicsPort(dc) {}
-  using VGraphicsPort::SetPortScale;
-  int32_t OriginX() const { return originX_; }
-  int32_t OriginY() const { return originY_; }
-  int32_t DeviceX(int32_t x) const { return ToDeviceX(x); }
-  int32_t DeviceY(int32_t y) const { return ToDeviceY(y); }
-};
-
 // A pane whose content scrolls.
 class ScrollingPane : public VPane {
  public:
@@ -46,28 +36,11 @@ class ScrollingPane : public VPane {
   bool IsScrollingPane() const override { return true; }
 };
 
-class VGraphicsPortTest : public ::testing::Test {
+class VGraphicsPortTest : public PortSurfaceTest {
  protected:
   static constexpr int32_t kSurface = 200;
 
-  void SetUp() override {
-    InitGraphics();
-    baseline_ = w32::hooks::LiveObjectCount();
-    dc_ = w32::CreateCompatibleDC(w32::HDC());
-    bitmap_ = w32::CreateCompatibleBitmap(w32::HDC(), kSurface, kSurface);
-    w32::SelectObject(dc_, bitmap_);
-  }
-
-  void TearDown() override {
-    w32::SelectObject(dc_, w32::GetStockObject(w32::STANDIN_DEFAULT_BITMAP));
-    w32::DeleteObject(bitmap_);
-    w32::DeleteDC(dc_);
-    EXPECT_EQ(w32::hooks::LiveObjectCount(), baseline_) << "GDI objects leaked";
-    ReleaseGraphics();
-    SetPaletteColorCount(0);
-    tbport::hooks::ResetDrawing();
-    w32::hooks::ResetGdi();
-  }
+  VGraphicsPortTest() : PortSurfaceTest(kSurface) {}
 
   // 1 and the clip's box, or 0 when the context has no clip region.
   int32_t ClipBox(RECT* box) const {
@@ -88,10 +61,6 @@ class VGraphicsPortTest : public ::testing::Test {
     const RECT rect{left, top, right, bottom};
     return w32::RectVisible(dc_, &rect) != 0;
   }
-
-  size_t baseline_ = 0;
-  w32::HDC dc_;
-  w32::HBITMAP bitmap_;
 };
 
 // --- Attaching and detaching ------------------------------------------------

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the drawing tests of the graphics port share: a port over a memory
-// device context with a 32-bit bitmap, pixel snapshots, and a probe into the
-// port's protected state. Included by tests only.
+// device context with a 32-bit bitmap, pixel snapshots, a probe into the
+// port's protected state, the system to run as and the strokes drawn.
+// Included by tests only.
 
 #include <gtest/gtest.h>
 
@@ -34,26 +35,104 @@ class ProbePort : public VGraphicsPort {
   uint32_t StoredTextColor() const { return textColor_; }
   uint8_t LineByPlotting() const { return lineByPlotting_; }
   int32_t FontCode() const { return fontCode_; }
+  int32_t OriginX() const { return originX_; }
+  int32_t OriginY() const { return originY_; }
+  int32_t DeviceX(int32_t x) const { return ToDeviceX(x); }
+  int32_t DeviceY(int32_t y) const { return ToDeviceY(y); }
+  double RefRatioX() const { return refRatioX_; }
+  double RefRatioY() const { return refRatioY_; }
+  w32::HDC RefDC() const { return refDC_; }
+  const VCharWidthCache* FontInfo() const { return fontInfo_; }
+  bool FontIsTrueType() const { return fontIsTrueType_ != 0; }
 };
 
-class PortDrawingTest : public ::testing::Test {
+/// Runs on the Windows of a system kind (2, 3, 4, 5 or 7) from now on: the
+/// environment decides the kind again when it is made.
+inline void UseSystemKind(int32_t kind) {
+  struct Version {
+    int32_t kind;
+    w32::DWORD platform, major, minor;
+  };
+  constexpr Version kVersions[] = {
+      {2, w32::VER_PLATFORM_WIN32_NT, 3, 51},
+      {3, w32::VER_PLATFORM_WIN32_WINDOWS, 3, 0},
+      {4, w32::VER_PLATFORM_WIN32_NT, 4, 0},
+      {5, w32::VER_PLATFORM_WIN32_WINDOWS, 4, 10},
+      {7, w32::VER_PLATFORM_WIN32_NT, 5, 1},
+  };
+  for (const Version& v : kVersions) {
+    if (v.kind == kind) w32::hooks::SetWindowsVersion(v.platform, v.major, v.minor);
+  }
+  delete new VEnvironment();
+  ASSERT_EQ(VEnvironment::GetSystemKind(), kind);
+}
+
+/// A line from one device point to another, as MoveToEx and LineTo log it.
+struct Stroke {
+  int64_t fromX, fromY, toX, toY;
+};
+
+/// Expects the captured calls to draw exactly these strokes, in order.
+inline void ExpectStrokes(const w32::hooks::GdiCallCapture& capture,
+                          const std::vector<Stroke>& strokes) {
+  const auto moves = capture.Calls("MoveToEx");
+  const auto lines = capture.Calls("LineTo");
+  ASSERT_EQ(moves.size(), strokes.size());
+  ASSERT_EQ(lines.size(), strokes.size());
+  for (size_t i = 0; i < strokes.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(moves[i].args[1], strokes[i].fromX);
+    EXPECT_EQ(moves[i].args[2], strokes[i].fromY);
+    EXPECT_EQ(lines[i].args[1], strokes[i].toX);
+    EXPECT_EQ(lines[i].args[2], strokes[i].toY);
+  }
+}
+
+/// Memory device contexts over 32-bit bitmaps, made as a test needs them
+/// and deleted together.
+class MemoryContexts {
+ public:
+  MemoryContexts() = default;
+  MemoryContexts(const MemoryContexts&) = delete;
+  MemoryContexts& operator=(const MemoryContexts&) = delete;
+
+  w32::HDC Make(int32_t width, int32_t height) {
+    const w32::HDC dc = w32::CreateCompatibleDC(w32::HDC());
+    const w32::HBITMAP bitmap = w32::CreateCompatibleBitmap(w32::HDC(), width, height);
+    w32::SelectObject(dc, bitmap);
+    dcs_.push_back(dc);
+    bitmaps_.push_back(bitmap);
+    return dc;
+  }
+
+  void DeleteAll() {
+    for (size_t i = 0; i < dcs_.size(); ++i) {
+      w32::SelectObject(dcs_[i], w32::GetStockObject(w32::STANDIN_DEFAULT_BITMAP));
+      w32::DeleteObject(bitmaps_[i]);
+      w32::DeleteDC(dcs_[i]);
+    }
+    dcs_.clear();
+    bitmaps_.clear();
+  }
+
+ private:
+  std::vector<w32::HDC> dcs_;
+  std::vector<w32::HBITMAP> bitmaps_;
+};
+
+/// A port's memory device context over a 32-bit bitmap of size x size; at
+/// the end every GDI object it made must be gone and the stand-ins are
+/// reset.
+class PortSurfaceTest : public ::testing::Test {
  protected:
-  static constexpr int32_t kSize = 64;
-  static constexpr w32::COLORREF kWhite = w32::RGB(255, 255, 255);
-  static constexpr w32::COLORREF kBlack = w32::RGB(0, 0, 0);
-  static constexpr w32::COLORREF kRed = w32::RGB(255, 0, 0);
-  static constexpr w32::COLORREF kGreen = w32::RGB(0, 255, 0);
-  static constexpr w32::COLORREF kBlue = w32::RGB(0, 0, 255);
-  /// A colour nothing draws, to tell untouched pixels.
-  static constexpr w32::COLORREF kPaper = w32::RGB(250, 240, 230);
+  explicit PortSurfaceTest(int32_t size) : size_(size) {}
 
   void SetUp() override {
     InitGraphics();
     baseline_ = w32::hooks::LiveObjectCount();
     dc_ = w32::CreateCompatibleDC(w32::HDC());
-    bitmap_ = w32::CreateCompatibleBitmap(w32::HDC(), kSize, kSize);
+    bitmap_ = w32::CreateCompatibleBitmap(w32::HDC(), size_, size_);
     w32::SelectObject(dc_, bitmap_);
-    Fill(kPaper);
   }
 
   void TearDown() override {
@@ -69,24 +148,28 @@ class PortDrawingTest : public ::testing::Test {
     w32::hooks::ResetGdi();
   }
 
-  /// Runs on the Windows of a system kind (3, 4, 5 or 7) from now on: the
-  /// environment decides the kind again when it is made.
-  static void UseSystemKind(int32_t kind) {
-    struct Version {
-      int32_t kind;
-      w32::DWORD platform, major, minor;
-    };
-    constexpr Version kVersions[] = {
-        {3, w32::VER_PLATFORM_WIN32_WINDOWS, 3, 0},
-        {4, w32::VER_PLATFORM_WIN32_NT, 4, 0},
-        {5, w32::VER_PLATFORM_WIN32_WINDOWS, 4, 10},
-        {7, w32::VER_PLATFORM_WIN32_NT, 5, 1},
-    };
-    for (const Version& v : kVersions) {
-      if (v.kind == kind) w32::hooks::SetWindowsVersion(v.platform, v.major, v.minor);
-    }
-    delete new VEnvironment();
-    ASSERT_EQ(VEnvironment::GetSystemKind(), kind);
+  int32_t size_;
+  size_t baseline_ = 0;
+  w32::HDC dc_;
+  w32::HBITMAP bitmap_;
+};
+
+class PortDrawingTest : public PortSurfaceTest {
+ protected:
+  static constexpr int32_t kSize = 64;
+  static constexpr w32::COLORREF kWhite = w32::RGB(255, 255, 255);
+  static constexpr w32::COLORREF kBlack = w32::RGB(0, 0, 0);
+  static constexpr w32::COLORREF kRed = w32::RGB(255, 0, 0);
+  static constexpr w32::COLORREF kGreen = w32::RGB(0, 255, 0);
+  static constexpr w32::COLORREF kBlue = w32::RGB(0, 0, 255);
+  /// A colour nothing draws, to tell untouched pixels.
+  static constexpr w32::COLORREF kPaper = w32::RGB(250, 240, 230);
+
+  PortDrawingTest() : PortSurfaceTest(kSize) {}
+
+  void SetUp() override {
+    PortSurfaceTest::SetUp();
+    Fill(kPaper);
   }
 
   void Fill(w32::COLORREF color) const {
@@ -144,8 +227,4 @@ class PortDrawingTest : public ::testing::Test {
                           {kBlue, 'b'}});
     return art;
   }
-
-  size_t baseline_ = 0;
-  w32::HDC dc_;
-  w32::HBITMAP bitmap_;
 };

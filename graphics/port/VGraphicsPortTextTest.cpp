@@ -10,6 +10,7 @@
 #include "foundation/strings/VUniStr.h"
 #include "foundation/strings/VWinStr.h"
 #include "graphics/port/VGraphicsPort.h"
+#include "graphics/port/VGraphicsPortTestFixture.h"
 #include "graphics/shapes/VRectShape.h"
 #include "platform/tbport/System.h"
 #include "platform/win32/AsciiArt.h"
@@ -31,14 +32,6 @@ using w32::RECT;
 using w32::hooks::GdiCallCapture;
 using w32::hooks::GdiCallEntry;
 using w32::hooks::LoggedText;
-
-/// Opens the pen's carried fraction and the scale.
-class TextProbe : public VGraphicsPort {
- public:
-  explicit TextProbe(w32::HDC dc) : VGraphicsPort(dc) {}
-  using VGraphicsPort::SetPortScale;
-  float WidthRemainder() const { return widthRemainder_; }
-};
 
 VUniStr255 Uni(const std::u16string& text) {
   VUniStr255 s;
@@ -102,11 +95,7 @@ class PortTextTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    for (size_t i = 0; i < dcs_.size(); ++i) {
-      w32::SelectObject(dcs_[i], w32::GetStockObject(w32::STANDIN_DEFAULT_BITMAP));
-      w32::DeleteObject(bitmaps_[i]);
-      w32::DeleteDC(dcs_[i]);
-    }
+    contexts_.DeleteAll();
     EXPECT_EQ(w32::hooks::LiveObjectCount(), objects_) << "GDI objects leaked";
     w32::hooks::ResetGdi();
     w32::hooks::ResetPrinters();
@@ -119,24 +108,12 @@ class PortTextTest : public ::testing::Test {
 
   /// A memory context over a 32-bit bitmap filled with the paper colour.
   w32::HDC NewSurface(int32_t width, int32_t height) {
-    const w32::HDC dc = w32::CreateCompatibleDC(w32::HDC());
-    const w32::HBITMAP bitmap = w32::CreateCompatibleBitmap(w32::HDC(), width, height);
-    w32::SelectObject(dc, bitmap);
+    const w32::HDC dc = contexts_.Make(width, height);
     const w32::HBRUSH paper = w32::CreateSolidBrush(kPaper);
     const RECT all{0, 0, width, height};
     w32::FillRect(dc, &all, paper);
     w32::DeleteObject(paper);
-    dcs_.push_back(dc);
-    bitmaps_.push_back(bitmap);
     return dc;
-  }
-
-  /// Runs on the Windows of a system kind (5 or 7) from now on.
-  static void UseSystemKind(int32_t kind) {
-    if (kind == 5) w32::hooks::SetWindowsVersion(w32::VER_PLATFORM_WIN32_WINDOWS, 4, 10);
-    if (kind == 7) w32::hooks::SetWindowsVersion(w32::VER_PLATFORM_WIN32_NT, 5, 1);
-    delete new VEnvironment();
-    ASSERT_EQ(VEnvironment::GetSystemKind(), kind);
   }
 
   /// The box around every pixel that is not paper; empty (left > right)
@@ -165,15 +142,14 @@ class PortTextTest : public ::testing::Test {
 
   size_t objects_ = 0;
   w32::HDC dc_;
-  std::vector<w32::HDC> dcs_;
-  std::vector<w32::HBITMAP> bitmaps_;
+  MemoryContexts contexts_;
 };
 
 // ---------------------------------------------------------------------------
 // The pen
 
 TEST_F(PortTextTest, PenMovesInPortUnits) {
-  TextProbe port(dc_);
+  ProbePort port(dc_);
   double x = 0;
   double y = 0;
   port.MoveTo(10.5, 20.25);
@@ -359,7 +335,7 @@ TEST_F(PortTextTest, LineIsPlacedByItsAlignment) {
 // A scaled port lays the box out on the device: the box and the font's
 // measures are scaled, the text is placed from them.
 TEST_F(PortTextTest, ScaledBoxesAreLaidOutOnTheDevice) {
-  TextProbe port(dc_);
+  ProbePort port(dc_);
   port.SetPortScale(2.0, 3.0);
   const int16_t ascent = port.GetFontAscent();
   const int16_t lineHeight = port.GetLineHeight();
@@ -679,7 +655,7 @@ TEST_F(PortTextTest, TextBlocksMeasureTheirLines) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
-    TextProbe port(dc_);
+    ProbePort port(dc_);
     VWinStr255 s = Win(c.text);
     int32_t width = 0;
     int32_t height = 0;
@@ -833,7 +809,7 @@ TEST_F(PortTextTest, TurnedTextWithoutMemoryIsNotDrawn) {
 // carried from run to run.
 TEST_F(PortTextTest, PrinterWidthsCarryTheirFractionAcrossRuns) {
   TestPrintRecord record;
-  TextProbe port(dc_);
+  ProbePort port(dc_);
   VUniStr255 face = Uni(u"Arial");
   port.SetFontName(face);
   port.SetFontSize(10.0, false);

@@ -15,6 +15,7 @@
 #include "platform/win32/Metafiles.h"
 #include "platform/win32/Palette.h"
 #include "platform/win32/PngWriter.h"
+#include "services/pictures/PictureTestSupport.h"
 #include "services/pictures/VEmfData.h"
 #include "services/pictures/VPictureShape.h"
 
@@ -26,12 +27,7 @@ class VMetafilePortTest : public PortDrawingTest {
     PortDrawingTest::SetUp();
     // 25 hundredths of a millimetre a pixel each way: frames convert back
     // to whole pixels.
-    w32::hooks::DeviceCaps caps;
-    caps.horzSizeMm = 320;
-    caps.horzRes = 1280;
-    caps.vertSizeMm = 240;
-    caps.vertRes = 960;
-    w32::hooks::SetDeviceCaps(caps);
+    picture_test::UseFourPixelsAMillimetre();
     metafiles_ = w32::hooks::LiveObjectCount(w32::GdiKind::EnhMetaFile);
   }
 

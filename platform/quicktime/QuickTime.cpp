@@ -3,6 +3,8 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/core/ReadLocked.h"
+
 namespace qt {
 namespace {
 
@@ -88,28 +90,14 @@ void RemoveStandIn() {
   s.calls.clear();
 }
 
-std::vector<Call> Calls() {
-  QuickTimeState& s = State();
-  std::lock_guard lock(s.mutex);
-  return s.calls;
-}
+std::vector<Call> Calls() { return standin::ReadLocked(State(), &QuickTimeState::calls); }
 
-int32_t LastLibraryFlags() {
-  QuickTimeState& s = State();
-  std::lock_guard lock(s.mutex);
-  return s.lastFlags;
-}
+int32_t LastLibraryFlags() { return standin::ReadLocked(State(), &QuickTimeState::lastFlags); }
 
-bool LibraryRunning() {
-  QuickTimeState& s = State();
-  std::lock_guard lock(s.mutex);
-  return s.libraryRunning;
-}
+bool LibraryRunning() { return standin::ReadLocked(State(), &QuickTimeState::libraryRunning); }
 
 bool MovieToolboxRunning() {
-  QuickTimeState& s = State();
-  std::lock_guard lock(s.mutex);
-  return s.movieToolboxRunning;
+  return standin::ReadLocked(State(), &QuickTimeState::movieToolboxRunning);
 }
 
 }  // namespace hooks

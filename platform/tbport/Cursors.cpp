@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/core/ReadLocked.h"
 #include "platform/tbport/Memory.h"
 
 namespace tbport {
@@ -116,17 +117,9 @@ void SetArrowCursor() {
 
 namespace hooks {
 
-CursorRecord ShownCursor() {
-  CursorState& s = State();
-  std::lock_guard lock(s.mutex);
-  return s.shown;
-}
+CursorRecord ShownCursor() { return standin::ReadLocked(State(), &CursorState::shown); }
 
-int32_t CursorChangeCount() {
-  CursorState& s = State();
-  std::lock_guard lock(s.mutex);
-  return s.changes;
-}
+int32_t CursorChangeCount() { return standin::ReadLocked(State(), &CursorState::changes); }
 
 void ResetCursors() {
   CursorState& s = State();

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/core/ReadLocked.h"
+
 namespace tbport {
 namespace {
 
@@ -26,9 +28,7 @@ void NoteQuickTimeVersion(int32_t version) {
 namespace hooks {
 
 std::vector<int32_t> NotedQuickTimeVersions() {
-  SupportState& s = State();
-  std::lock_guard lock(s.mutex);
-  return s.noted;
+  return standin::ReadLocked(State(), &SupportState::noted);
 }
 
 void ResetQuickTimeSupport() {

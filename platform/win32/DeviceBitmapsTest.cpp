@@ -15,9 +15,8 @@ using testing::kBlue;
 using testing::kGreen;
 using testing::kRed;
 using testing::kWhite;
+using testing::kYellow;
 using testing::Rows;
-
-constexpr COLORREF kYellow = RGB(255, 255, 0);
 
 /// Bitmaps made from descriptions and images, read back through a device
 /// context of their own. Every bitmap a test makes is deleted at the end.
@@ -30,14 +29,10 @@ class Win32DeviceBitmapsTest : public testing::DrawingFixture {
 
   /// The bitmap's pixels as text: '.' white, '#' black, r g b, 'y' yellow.
   std::string ArtOf(HBITMAP bitmap, int32_t width, int32_t height) {
-    const HDC reader = CreateCompatibleDC(HDC());
-    const HGDIOBJ previous = SelectObject(reader, bitmap);
-    const std::string art = AsciiArt(reader, {0, 0, width, height},
-                                     {{kWhite, '.'}, {kBlack, '#'}, {kRed, 'r'}, {kGreen, 'g'},
-                                      {kBlue, 'b'}, {kYellow, 'y'}});
-    SelectObject(reader, previous);
-    DeleteDC(reader);
-    return art;
+    const testing::BitmapContext reader(bitmap);
+    return AsciiArt(reader.dc(), {0, 0, width, height},
+                    {{kWhite, '.'}, {kBlack, '#'}, {kRed, 'r'}, {kGreen, 'g'}, {kBlue, 'b'},
+                     {kYellow, 'y'}});
   }
 
   BITMAP Describe(HBITMAP bitmap) {

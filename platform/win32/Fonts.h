@@ -73,9 +73,10 @@ struct ENUMLOGFONTA {
 };
 static_assert(sizeof(ENUMLOGFONTA) == 156);
 
-/// Enumeration sets only the fields the face table knows (the metrics are
-/// 0); GetTextMetricsA sets them all.
-struct TEXTMETRICA {
+/// A font's metrics, in the A and W forms alike but for the type of the
+/// four character fields.
+template <typename Char>
+struct TextMetrics {
   int32_t tmHeight;
   int32_t tmAscent;
   int32_t tmDescent;
@@ -87,16 +88,20 @@ struct TEXTMETRICA {
   int32_t tmOverhang;
   int32_t tmDigitizedAspectX;
   int32_t tmDigitizedAspectY;
-  BYTE tmFirstChar;
-  BYTE tmLastChar;
-  BYTE tmDefaultChar;
-  BYTE tmBreakChar;
+  Char tmFirstChar;
+  Char tmLastChar;
+  Char tmDefaultChar;
+  Char tmBreakChar;
   BYTE tmItalic;
   BYTE tmUnderlined;
   BYTE tmStruckOut;
   BYTE tmPitchAndFamily;
   BYTE tmCharSet;
 };
+
+/// Enumeration sets only the fields the face table knows (the metrics are
+/// 0); GetTextMetricsA sets them all.
+using TEXTMETRICA = TextMetrics<BYTE>;
 
 /// The font arrives as an ENUMLOGFONTA, whose first member it points at.
 /// Answers 0 to stop the enumeration.

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/win32/AsciiArt.h"
+#include "platform/win32/CanvasTestSupport.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/PngWriter.h"
 
 namespace w32::testing {
 
@@ -17,37 +17,22 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kYellow = RGB(255, 255, 0);
 
 /// A memory device context drawing into a white 32-bit bitmap. The objects a
 /// test creates through Own() are deselected and deleted at the end, and the
 /// image is written out when the test failed.
-class DrawingFixture : public ::testing::Test {
+class DrawingFixture : public CanvasFixture {
  protected:
   static constexpr int32_t kSize = 40;
 
-  void SetUp() override {
-    dc_ = CreateCompatibleDC(HDC());
-    BITMAPINFO info{};
-    info.bmiHeader.biWidth = kSize;
-    info.bmiHeader.biHeight = -kSize;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, 0, 0);
-    ASSERT_TRUE(bitmap_);
-    SelectObject(dc_, bitmap_);
-    Clear(kWhite);
-  }
+  DrawingFixture() : CanvasFixture(kSize, kSize) {}
 
   void TearDown() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    WriteTestImage(dc_, std::string(info->test_suite_name()) + "." + info->name(), HasFailure());
     SelectObject(dc_, GetStockObject(BLACK_PEN));
     SelectObject(dc_, GetStockObject(WHITE_BRUSH));
-    SelectObject(dc_, GetStockObject(STANDIN_DEFAULT_BITMAP));
     for (HGDIOBJ object : owned_) EXPECT_EQ(DeleteObject(object), 1);
-    EXPECT_EQ(DeleteObject(bitmap_), 1);
-    EXPECT_EQ(DeleteDC(dc_), 1);
-    EXPECT_EQ(hooks::LiveObjectCount(), 0u);
+    CanvasFixture::TearDown();
   }
 
   template <typename Handle>
@@ -62,19 +47,6 @@ class DrawingFixture : public ::testing::Test {
   Handle Select(Handle object) {
     SelectObject(dc_, Own(object));
     return object;
-  }
-
-  void Clear(COLORREF color) {
-    for (int32_t y = 0; y < kSize; ++y)
-      for (int32_t x = 0; x < kSize; ++x) SetPixel(dc_, x, y, color);
-  }
-
-  int32_t Count(COLORREF color, const RECT& area = {0, 0, kSize, kSize}) const {
-    int32_t count = 0;
-    for (int32_t y = area.top; y < area.bottom; ++y)
-      for (int32_t x = area.left; x < area.right; ++x)
-        if (GetPixel(dc_, x, y) == color) ++count;
-    return count;
   }
 
   /// '.' white, '#' black, 'r' red, 'b' blue, 'g' green, '?' anything else.
@@ -101,9 +73,27 @@ class DrawingFixture : public ::testing::Test {
     }
   }
 
-  HDC dc_;
-  HBITMAP bitmap_;
   std::vector<HGDIOBJ> owned_;
+};
+
+/// A memory context of its own with the bitmap selected, for as long as it
+/// lives: to read or set a bitmap's pixels outside the fixture's context.
+class BitmapContext {
+ public:
+  explicit BitmapContext(HBITMAP bitmap)
+      : dc_(CreateCompatibleDC(HDC())), previous_(SelectObject(dc_, bitmap)) {}
+  ~BitmapContext() {
+    SelectObject(dc_, previous_);
+    DeleteDC(dc_);
+  }
+  BitmapContext(const BitmapContext&) = delete;
+  BitmapContext& operator=(const BitmapContext&) = delete;
+
+  HDC dc() const { return dc_; }
+
+ private:
+  HDC dc_;
+  HGDIOBJ previous_;
 };
 
 /// Joins rows into the text AsciiArt answers.

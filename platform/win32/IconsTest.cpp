@@ -16,9 +16,9 @@ using testing::kBlue;
 using testing::kGreen;
 using testing::kRed;
 using testing::kWhite;
+using testing::kYellow;
 using testing::Rows;
 
-constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 
 /// Icons drawn into the fixture's white 40 x 40 bitmap.
@@ -32,13 +32,10 @@ class Win32IconsTest : public testing::DrawingFixture {
 
   /// Sets a bitmap's pixels through a context of its own.
   void Paint(HBITMAP bitmap, const std::vector<std::vector<COLORREF>>& rows) {
-    const HDC painter = CreateCompatibleDC(HDC());
-    const HGDIOBJ previous = SelectObject(painter, bitmap);
+    const testing::BitmapContext painter(bitmap);
     for (size_t y = 0; y < rows.size(); ++y)
       for (size_t x = 0; x < rows[y].size(); ++x)
-        SetPixel(painter, static_cast<int32_t>(x), static_cast<int32_t>(y), rows[y][x]);
-    SelectObject(painter, previous);
-    DeleteDC(painter);
+        SetPixel(painter.dc(), static_cast<int32_t>(x), static_cast<int32_t>(y), rows[y][x]);
   }
 
   /// An icon from art: '.' clear (mask white, image black), 'r' 'b' '#'

@@ -60,28 +60,7 @@ constexpr int32_t FW_DONTCARE = 0;
 constexpr int32_t FW_SEMIBOLD = 600;
 
 /// TEXTMETRICA with UTF-16 units for the character fields.
-struct TEXTMETRICW {
-  int32_t tmHeight;
-  int32_t tmAscent;
-  int32_t tmDescent;
-  int32_t tmInternalLeading;
-  int32_t tmExternalLeading;
-  int32_t tmAveCharWidth;
-  int32_t tmMaxCharWidth;
-  int32_t tmWeight;
-  int32_t tmOverhang;
-  int32_t tmDigitizedAspectX;
-  int32_t tmDigitizedAspectY;
-  char16_t tmFirstChar;
-  char16_t tmLastChar;
-  char16_t tmDefaultChar;
-  char16_t tmBreakChar;
-  BYTE tmItalic;
-  BYTE tmUnderlined;
-  BYTE tmStruckOut;
-  BYTE tmPitchAndFamily;
-  BYTE tmCharSet;
-};
+using TEXTMETRICW = TextMetrics<char16_t>;
 
 // ExtTextOut options.
 constexpr UINT ETO_OPAQUE = 0x0002;

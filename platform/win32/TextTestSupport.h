@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/win32/AsciiArt.h"
+#include "platform/win32/CanvasTestSupport.h"
 #include "platform/win32/FontModel.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/PngWriter.h"
 #include "platform/win32/Text.h"
 
 namespace w32::testing {
@@ -29,35 +29,16 @@ inline LOGFONTA LogFont(const char* face, int32_t height, int32_t weight = FW_NO
 /// A memory device context on a white 32-bit bitmap of width x height, for
 /// text. Fonts made through UseFont are deleted at the end, and the image
 /// is written out when the test failed (or when images are asked for).
-class TextCanvas : public ::testing::Test {
+class TextCanvas : public CanvasFixture {
  protected:
-  static constexpr COLORREF kWhite = RGB(255, 255, 255);
   static constexpr COLORREF kBlack = RGB(0, 0, 0);
 
-  explicit TextCanvas(int32_t width = 160, int32_t height = 60) : width_(width), height_(height) {}
-
-  void SetUp() override {
-    dc_ = CreateCompatibleDC(HDC());
-    BITMAPINFO info{};
-    info.bmiHeader.biWidth = width_;
-    info.bmiHeader.biHeight = -height_;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, 0, 0);
-    ASSERT_TRUE(bitmap_);
-    SelectObject(dc_, bitmap_);
-    Clear();
-  }
+  explicit TextCanvas(int32_t width = 160, int32_t height = 60) : CanvasFixture(width, height) {}
 
   void TearDown() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    WriteTestImage(dc_, std::string(info->test_suite_name()) + "." + info->name(), HasFailure());
     SelectObject(dc_, GetStockObject(SYSTEM_FONT));
-    SelectObject(dc_, GetStockObject(STANDIN_DEFAULT_BITMAP));
     for (HFONT font : fonts_) EXPECT_EQ(DeleteObject(font), 1);
-    EXPECT_EQ(DeleteObject(bitmap_), 1);
-    EXPECT_EQ(DeleteDC(dc_), 1);
-    EXPECT_EQ(hooks::LiveObjectCount(), 0u);
+    CanvasFixture::TearDown();
     hooks::ResetGdi();
   }
 
@@ -68,11 +49,6 @@ class TextCanvas : public ::testing::Test {
     fonts_.push_back(handle);
     SelectObject(dc_, handle);
     return handle;
-  }
-
-  void Clear(COLORREF color = kWhite) {
-    for (int32_t y = 0; y < height_; ++y)
-      for (int32_t x = 0; x < width_; ++x) SetPixel(dc_, x, y, color);
   }
 
   /// The smallest rectangle holding every pixel of the colour; empty when
@@ -89,14 +65,6 @@ class TextCanvas : public ::testing::Test {
       }
     }
     return box.left == INT32_MAX ? RECT{} : box;
-  }
-
-  int32_t Count(COLORREF color, const RECT& area) const {
-    int32_t count = 0;
-    for (int32_t y = area.top; y < area.bottom; ++y)
-      for (int32_t x = area.left; x < area.right; ++x)
-        if (GetPixel(dc_, x, y) == color) ++count;
-    return count;
   }
 
   std::string Art(const RECT& area) const {
@@ -116,10 +84,6 @@ class TextCanvas : public ::testing::Test {
     return size.cx;
   }
 
-  int32_t width_;
-  int32_t height_;
-  HDC dc_;
-  HBITMAP bitmap_;
   std::vector<HFONT> fonts_;
 };
 

@@ -2,27 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "foundation/memory/VMemoryManager.h"
+#include "foundation/streams/StreamTestSupport.h"
 #include "foundation/streams/VHandleStream.h"
 #include "foundation/streams/VMemoryStream.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/GlobalMemory.h"
 #include "platform/win32/MetafileTestSupport.h"
+#include "services/pictures/PictureTestSupport.h"
 #include "services/pictures/VPictData.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
+using stream_test::Bytes;
+using stream_test::Concat;
+using stream_test::Reading;
+using stream_test::Writing;
 
 w32::HENHMETAFILE MakeMetafile(const Bytes& bytes) {
   return w32::SetEnhMetaFileBits(static_cast<w32::UINT>(bytes.size()), bytes.data());
@@ -30,23 +28,12 @@ w32::HENHMETAFILE MakeMetafile(const Bytes& bytes) {
 
 size_t LiveMetafiles() { return w32::hooks::LiveObjectCount(w32::GdiKind::EnhMetaFile); }
 
-class VEmfDataTest : public ::testing::Test {
+class VEmfDataTest : public picture_test::MetafileHolderTest {
  protected:
-  void SetUp() override {
-    // 320 x 240 mm over 1280 x 960 pixels: 4 pixels a millimetre.
-    w32::hooks::DeviceCaps caps;
-    caps.horzSizeMm = 320;
-    caps.horzRes = 1280;
-    caps.vertSizeMm = 240;
-    caps.vertRes = 960;
-    w32::hooks::SetDeviceCaps(caps);
-  }
   void TearDown() override {
-    w32::hooks::ResetGdi();
+    MetafileHolderTest::TearDown();
     w32::hooks::Reset();
-    EXPECT_EQ(LiveMetafiles(), 0u);
   }
-  const Bytes metafile_ = metafile_test::MinimalMetafile({0, 0, 2500, 1250});
 };
 
 // The frame in hundredths of a millimetre gives screen pixels, rounded up.
@@ -155,18 +142,9 @@ TEST_F(VEmfDataTest, APictPictureConvertsThroughThePortingLayer) {
 // whatever the holder had, and a size of 0 leaves it empty.
 TEST_F(VEmfDataTest, StreamFormCarriesTheMetafileBytes) {
   VEmfData picture(MakeMetafile(metafile_), true);
-  VMemoryHandle handle = 0;
-  {
-    VHandleStream out(&handle);
-    out.OpenForWriting();
-    out.SetByteOrders(kLittleEndian, kBigEndian);
-    EXPECT_EQ(picture.WriteTo(out, kValueStreamTag), kStreamOK);
-    out.CloseWriting(true);
-  }
-  Bytes written(gMemoryManager->GetHandleSize(handle));
-  std::memcpy(written.data(), gMemoryManager->LockHandle(handle), written.size());
-  gMemoryManager->UnlockHandle(handle);
-  gMemoryManager->DisposeHandle(handle);
+  Writing writing;
+  EXPECT_EQ(picture.WriteTo(writing.stream(), kValueStreamTag), kStreamOK);
+  const Bytes written = writing.Close();
   EXPECT_EQ(written, Concat({{0, 0, 0, 10, 0, 0, 0, 2, 0, 0, 0, 108}, metafile_}));
 
   struct Case {
@@ -182,13 +160,11 @@ TEST_F(VEmfDataTest, StreamFormCarriesTheMetafileBytes) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     VEmfData read(MakeMetafile(metafile_), true);
-    Bytes body = c.body;
-    VMemoryStream in(body.data(), static_cast<int32_t>(body.size()));
-    in.OpenForReading();
-    in.SetByteOrders(kBigEndian, kLittleEndian);
+    Reading reading(c.body);
+    VStream& in = reading.stream();
     EXPECT_EQ(read.ReadFrom(in, 0), kStreamOK);
     EXPECT_EQ(read.HasData(), c.wantPicture);
-    EXPECT_EQ(in.GetPosition(), static_cast<int32_t>(body.size()));
+    EXPECT_EQ(in.GetPosition(), static_cast<int32_t>(c.body.size()));
     if (c.wantPicture) {
       EXPECT_EQ(read.Width(), 100);
     }
@@ -201,28 +177,16 @@ TEST_F(VEmfDataTest, StreamFormCarriesTheMetafileBytes) {
 // the bytes it cannot hold.
 TEST_F(VEmfDataTest, WithoutABufferTheStreamStaysInStep) {
   VEmfData picture(MakeMetafile(metafile_), true);
-  VMemoryHandle handle = 0;
-  Bytes written;
-  {
-    VHandleStream out(&handle);
-    out.OpenForWriting();
-    out.SetByteOrders(kLittleEndian, kBigEndian);
-    out.PutLong(0);  // grows the handle before memory runs out
-    w32::hooks::FailAllocations(1, -1);
-    EXPECT_EQ(picture.WriteTo(out, 0), kMemOutOfMemory);
-    w32::hooks::Reset();
-    out.CloseWriting(true);
-  }
-  written.resize(gMemoryManager->GetHandleSize(handle));
-  std::memcpy(written.data(), gMemoryManager->LockHandle(handle), written.size());
-  gMemoryManager->UnlockHandle(handle);
-  gMemoryManager->DisposeHandle(handle);
+  Writing writing;
+  writing.stream().PutLong(0);  // grows the handle before memory runs out
+  w32::hooks::FailAllocations(1, -1);
+  EXPECT_EQ(picture.WriteTo(writing.stream(), 0), kMemOutOfMemory);
+  w32::hooks::Reset();
+  const Bytes written = writing.Close();
   EXPECT_EQ(written, Bytes({0, 0, 0, 0, 0, 0, 0, 0}));
 
-  Bytes body = Concat({{0, 0, 0, 108}, metafile_, {0xAB}});
-  VMemoryStream in(body.data(), static_cast<int32_t>(body.size()));
-  in.OpenForReading();
-  in.SetByteOrders(kBigEndian, kLittleEndian);
+  Reading reading(Concat({{0, 0, 0, 108}, metafile_, {0xAB}}));
+  VStream& in = reading.stream();
   VEmfData read;
   w32::hooks::FailAllocations(1, -1);
   EXPECT_EQ(read.ReadFrom(in, 0), kMemOutOfMemory);
