@@ -92,6 +92,13 @@ std::vector<uint8_t> TakeBytes(ToolboxHandle handle) {
   return bytes;
 }
 
+/// The id at the byte offset of a host list of ids.
+int16_t IdAt(const std::vector<uint8_t>& ids, size_t at) {
+  int16_t id = 0;
+  std::memcpy(&id, ids.data() + at, kIdSize);
+  return id;
+}
+
 /// The array when it holds count elements; otherwise it is deleted.
 template <class Array>
 Array* IfCounted(Array* array, int32_t count) {
@@ -217,11 +224,9 @@ bool VHostResourceFile::RemoveAll(uint32_t type) {
   const std::vector<uint8_t> ids = TakeBytes(AnsweredHandle(list));
   if (list.Failed()) return false;
   for (size_t at = 0; at + kIdSize <= ids.size(); at += kIdSize) {
-    int16_t id = 0;
-    std::memcpy(&id, ids.data() + at, kIdSize);
     VHostCallBlock block;
     block.SetU32(Field::kFirstLong, type);
-    block.SetI32(Field::kSecondLong, id);
+    block.SetI32(Field::kSecondLong, IdAt(ids, at));
     if (!Remove(block)) return false;
   }
   return true;
@@ -373,13 +378,20 @@ void VHostResourceFile::SetResourceInfo(uint32_t type, int16_t id, VString& name
 
 // --- Listing ------------------------------------------------------------------------
 
-VLongArray* VHostResourceFile::GetResourceTypes() {
-  if (!HasFile()) return nullptr;
+bool VHostResourceFile::FetchList(int32_t selector, uint32_t type,
+                                  std::vector<uint8_t>& bytes) const {
   VHostCallBlock block;
-  CallHost(kHostResTypes, block);
+  block.SetU32(Field::kFirstLong, type);
+  CallHost(selector, block);
   const ToolboxHandle handle = AnsweredHandle(block);
-  if (handle == 0) return nullptr;
-  const std::vector<uint8_t> bytes = TakeBytes(handle);
+  if (handle == 0) return false;
+  bytes = TakeBytes(handle);
+  return true;
+}
+
+VLongArray* VHostResourceFile::GetResourceTypes() {
+  std::vector<uint8_t> bytes;
+  if (!HasFile() || !FetchList(kHostResTypes, 0, bytes)) return nullptr;
   const auto count = static_cast<int32_t>(bytes.size() / kTypeSize);
   auto* types = IfCounted(new VLongArray(count), count);
   if (!types) return nullptr;
@@ -392,13 +404,8 @@ VLongArray* VHostResourceFile::GetResourceTypes() {
 }
 
 VTextArray* VHostResourceFile::GetResourceNames(uint32_t type) {
-  if (!HasFile()) return nullptr;
-  VHostCallBlock block;
-  block.SetU32(Field::kFirstLong, type);
-  CallHost(kHostResNames, block);
-  const ToolboxHandle handle = AnsweredHandle(block);
-  if (handle == 0) return nullptr;
-  const std::vector<uint8_t> bytes = TakeBytes(handle);
+  std::vector<uint8_t> bytes;
+  if (!HasFile() || !FetchList(kHostResNames, type, bytes)) return nullptr;
   const auto count = static_cast<int32_t>(bytes.size() / kNameEntrySize);
   auto* names = IfCounted(new VTextArray(count), count);
   if (!names) return nullptr;
@@ -414,21 +421,12 @@ VTextArray* VHostResourceFile::GetResourceNames(uint32_t type) {
 }
 
 VIntegerArray* VHostResourceFile::GetResourceIds(uint32_t type) {
-  if (!HasFile()) return nullptr;
-  VHostCallBlock block;
-  block.SetU32(Field::kFirstLong, type);
-  CallHost(kHostResIds, block);
-  const ToolboxHandle handle = AnsweredHandle(block);
-  if (handle == 0) return nullptr;
-  const std::vector<uint8_t> bytes = TakeBytes(handle);
+  std::vector<uint8_t> bytes;
+  if (!HasFile() || !FetchList(kHostResIds, type, bytes)) return nullptr;
   const auto count = static_cast<int32_t>(bytes.size() / kIdSize);
   auto* ids = IfCounted(new VIntegerArray(count), count);
   if (!ids) return nullptr;
-  for (int32_t i = 0; i < count; ++i) {
-    int16_t id = 0;
-    std::memcpy(&id, bytes.data() + i * kIdSize, kIdSize);
-    ids->SetShort(id, i + 1);
-  }
+  for (int32_t i = 0; i < count; ++i) ids->SetShort(IdAt(bytes, i * kIdSize), i + 1);
   return ids;
 }
 
@@ -604,9 +602,6 @@ namespace {
 
 constexpr int16_t kNoAnswer = -1;
 
-// Offsets of the single calls' 16-bit values beyond the common fields.
-constexpr int32_t kShortAt308 = VHostCallBlock::kShortValue;
-
 }  // namespace
 
 int16_t VHostResourceFile::Call349(uint8_t first, uint8_t second, VString& name, int16_t third,
@@ -642,7 +637,7 @@ void VHostResourceFile::Call351(int16_t first, int16_t second, int16_t third, in
   block.SetI32(Field::kSecondLong, second);
   block.SetI32(Field::kThirdLong, third);
   block.SetI32(Field::kFourthLong, fourth);
-  block.SetI16(kShortAt308, fifth);
+  block.SetI16(Field::kShortValue, fifth);
   VHostBridge::Call(kHostResCall351, &block);
 }
 
@@ -670,7 +665,7 @@ int32_t VHostResourceFile::Call417(ToolboxHandle handle) {
 int32_t VHostResourceFile::Call417(int32_t first, int16_t second) {
   VHostCallBlock block;
   block.SetI32(Field::kFifthLong, first);
-  block.SetI16(kShortAt308, second);
+  block.SetI16(Field::kShortValue, second);
   VHostBridge::Call(kHostResCall417, &block);
   return block.Failed() ? kNoAnswer : block.GetI32(Field::kFirstLong);
 }

@@ -149,6 +149,9 @@ class VHostResourceFile : public VResourceFile {
   void ReleaseTracked(ToolboxHandle handle);
   /// -318 with the block's lookup fields set; the block holds the answer.
   bool Info(VHostCallBlock& block);
+  /// The list the host answers for the type, as bytes; false when it gives
+  /// none.
+  bool FetchList(int32_t selector, uint32_t type, std::vector<uint8_t>& bytes) const;
 
   VPairStack useStack_;
   int16_t fileReference_ = kNoFile;

@@ -92,6 +92,22 @@ void WriteI32(uint8_t* at, int32_t value) { std::memcpy(at, &value, sizeof value
 
 int16_t ReadBigEndian16(const uint8_t* at) { return static_cast<int16_t>(at[0] << 8 | at[1]); }
 
+/// The fields of a notice record; a missing record reads as zeros.
+struct NoticeRecord {
+  int32_t first = 0;
+  int16_t second = 0;
+  int32_t third = 0;
+};
+
+NoticeRecord ReadNoticeRecord(const uint8_t* record) {
+  NoticeRecord notice;
+  if (!record) return notice;
+  notice.first = ReadI32(record + kNoticeFirstLong);
+  notice.second = ReadI16(record + kNoticeShort);
+  notice.third = ReadI32(record + kNoticeSecondLong);
+  return notice;
+}
+
 /// The value notices -3 and -4 carry in place of a parameter address.
 int32_t NoticeValue(void* parameters) {
   return static_cast<int32_t>(reinterpret_cast<intptr_t>(parameters));
@@ -188,9 +204,7 @@ class VPackage::SharedFile : public VStreamable {
 VPackage::VPackage(uint8_t* startupRecord) {
   if (startupRecord && ReadI16(startupRecord + kStartupInterfaceLevel) >= kAnsweredLevel)
     WriteI32(startupRecord + kStartupAnswer, kPackageAnswer);
-  for (PointerList* list : {&areaWindows_, &designInstances_, &detachedWindows_, &outputInstances_,
-                            &printingInstances_})
-    list->SetNoDuplicates(true);
+  for (PointerList* list : InstanceLists()) list->SetNoDuplicates(true);
   plugInFile_ = GetResourceFile();
   ReadPackageResource();
   ReadAreaRoutines();
@@ -204,9 +218,7 @@ VPackage::~VPackage() {
     sharedFiles_.RemoveAt(1, true);
     delete entry;
   }
-  for (PointerList* list : {&areaWindows_, &designInstances_, &detachedWindows_, &outputInstances_,
-                            &printingInstances_})
-    list->RemoveAll(true);
+  for (PointerList* list : InstanceLists()) list->RemoveAll(true);
 }
 
 void VPackage::ReadPackageResource() {
@@ -333,17 +345,16 @@ void VPackage::HandleHostSelector(int32_t selector, void* parameters, int32_t* r
     case kNotice205:
       HandleNotice205(record, result);
       return;
-    // A missing record reads as zeros.
-    case kNotice206:
-      DoNotice206(record ? ReadI32(record + kNoticeFirstLong) : 0,
-                  record ? ReadI16(record + kNoticeShort) : 0, cellValue,
-                  record ? ReadI32(record + kNoticeSecondLong) : 0);
+    case kNotice206: {
+      const NoticeRecord notice = ReadNoticeRecord(record);
+      DoNotice206(notice.first, notice.second, cellValue, notice.third);
       return;
-    case kNotice207:
-      DoNotice207(record ? ReadI32(record + kNoticeFirstLong) : 0,
-                  record ? ReadI16(record + kNoticeShort) : 0, cellValue,
-                  record ? ReadI32(record + kNoticeSecondLong) : 0);
+    }
+    case kNotice207: {
+      const NoticeRecord notice = ReadNoticeRecord(record);
+      DoNotice207(notice.first, notice.second, cellValue, notice.third);
       return;
+    }
     default:
       return;
   }
@@ -352,9 +363,8 @@ void VPackage::HandleHostSelector(int32_t selector, void* parameters, int32_t* r
 void VPackage::HandleNotice205(uint8_t* record, int32_t* result) {
   int32_t answer = 0;
   int32_t extra = 0;
-  const bool answered =
-      AnswerNotice205(record ? ReadI32(record + kNoticeFirstLong) : 0,
-                      record ? ReadI16(record + kNoticeShort) : 0, &answer, &extra);
+  const NoticeRecord notice = ReadNoticeRecord(record);
+  const bool answered = AnswerNotice205(notice.first, notice.second, &answer, &extra);
   if (!answered) {
     answer = 0;
     extra = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "cells/PointerList.h"
@@ -159,6 +160,11 @@ class VPackage : public VStreamable {
   void RefreshPreferences();
   void CopyPreferenceEntry(const uint8_t* entry);
   SharedFile* FindSharedFile(int16_t key);
+  /// Every list of instances the package keeps.
+  std::array<PointerList*, 5> InstanceLists() {
+    return {&areaWindows_, &designInstances_, &detachedWindows_, &outputInstances_,
+            &printingInstances_};
+  }
 
   int32_t resourceId_ = 0;
   VUniStr255 name_;

@@ -22,7 +22,6 @@
 #include "platform/win32/Time.h"
 #include "platform/win32/Windows.h"
 #include "platform/win32/Version.h"
-#include "platform/win32/Windows.h"
 
 VEnvironment* gEnvironment = nullptr;
 PointerList* gFontRecordList = nullptr;

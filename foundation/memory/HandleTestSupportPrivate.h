@@ -9,6 +9,15 @@
 #include "foundation/memory/VMemoryManager.h"
 #include "platform/win32/GlobalMemory.h"
 
+/// A copy of the handle's bytes; none for an empty handle.
+inline std::vector<uint8_t> HandleBytes(VMemoryHandle handle) {
+  std::vector<uint8_t> bytes(gMemoryManager->GetHandleSize(handle));
+  if (bytes.empty()) return bytes;
+  std::memcpy(bytes.data(), gMemoryManager->LockHandle(handle), bytes.size());
+  gMemoryManager->UnlockHandle(handle);
+  return bytes;
+}
+
 /// A fixture that hands out handles of the global memory manager, disposes
 /// of them after each test and resets the global-memory stand-in around it.
 class HandleTest : public ::testing::Test {
@@ -29,13 +38,7 @@ class HandleTest : public ::testing::Test {
   VMemoryHandle HandleWith(const Bytes& bytes) {
     return Keep(gMemoryManager->NewHandleFromData(bytes.data(), static_cast<uint32_t>(bytes.size())));
   }
-  static Bytes Contents(VMemoryHandle handle) {
-    Bytes bytes(gMemoryManager->GetHandleSize(handle));
-    if (bytes.empty()) return bytes;
-    std::memcpy(bytes.data(), gMemoryManager->LockHandle(handle), bytes.size());
-    gMemoryManager->UnlockHandle(handle);
-    return bytes;
-  }
+  static Bytes Contents(VMemoryHandle handle) { return HandleBytes(handle); }
 
  private:
   std::vector<VMemoryHandle> handles_;

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/memory/HandleTestSupportPrivate.h"
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/memory/VSharedMemoryBlock.h"
 #include "platform/win32/GlobalMemory.h"
@@ -30,15 +31,6 @@ class NewHandleFromSharedMemoryTest : public ::testing::Test {
   static void ClearError() {
     gMemoryManager->DisposeHandle(gMemoryManager->NewHandle(1, 0));
     ASSERT_EQ(gMemoryManager->GetError(), kMemNoError);
-  }
-
-  static Bytes HandleBytes(VMemoryHandle handle) {
-    const uint32_t size = gMemoryManager->GetHandleSize(handle);
-    if (size == 0) return {};
-    const auto* data = static_cast<const uint8_t*>(gMemoryManager->LockHandle(handle));
-    Bytes bytes(data, data + size);
-    gMemoryManager->UnlockHandle(handle);
-    return bytes;
   }
 
   VWinHandleString name_;

@@ -13,6 +13,7 @@
 #include "foundation/arrays/VIntegerArray.h"
 #include "foundation/arrays/VLongArray.h"
 #include "foundation/arrays/VTextArray.h"
+#include "foundation/memory/HandleTestSupportPrivate.h"
 #include "foundation/memory/VBlockHeap.h"
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/strings/VMacStr.h"
@@ -134,15 +135,6 @@ Bytes TwoResourceImage(bool bigEndian) {
 
 VMemoryHandle NewHandleWith(const Bytes& bytes) {
   return gMemoryManager->NewHandleFromData(bytes.data(), static_cast<uint32_t>(bytes.size()));
-}
-
-Bytes HandleBytes(VMemoryHandle handle) {
-  const uint32_t size = gMemoryManager->GetHandleSize(handle);
-  if (size == 0) return {};
-  const auto* data = static_cast<const uint8_t*>(gMemoryManager->LockHandle(handle));
-  Bytes bytes(data, data + size);
-  gMemoryManager->UnlockHandle(handle);
-  return bytes;
 }
 
 void SetHandleBytes(VMemoryHandle handle, size_t offset, const Bytes& bytes) {

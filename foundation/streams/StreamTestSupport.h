@@ -1,14 +1,15 @@
 #pragma once
 
 // Byte images for the stream tests: joined from parts, read back from a
-// handle, written and read through open streams. Included by tests only.
+// handle, written and read through open streams; a watcher that records.
+// Included by tests only.
 
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <utility>
 #include <vector>
 
+#include "foundation/memory/HandleTestSupportPrivate.h"
 #include "foundation/memory/VMemoryHandle.h"
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/streams/VHandleStream.h"
@@ -25,15 +26,22 @@ inline Bytes Concat(std::initializer_list<Bytes> parts) {
   return all;
 }
 
-/// A copy of the handle's bytes; none for an empty handle.
-inline Bytes HandleBytes(VMemoryHandle handle) {
-  Bytes bytes(gMemoryManager->GetHandleSize(handle));
-  if (bytes.empty()) return bytes;
-  const auto* data = static_cast<const uint8_t*>(gMemoryManager->LockHandle(handle));
-  std::memcpy(bytes.data(), data, bytes.size());
-  gMemoryManager->UnlockHandle(handle);
-  return bytes;
-}
+using ::HandleBytes;
+
+/// Records every question the stream asks and stops it at the nth (1 = the
+/// first; 0 never).
+class RecordingWatcher : public VStreamWatcher {
+ public:
+  explicit RecordingWatcher(int32_t stopAt = 0) : stopAt_(stopAt) {}
+  bool ShouldAbort(int32_t bytes) override {
+    asked.push_back(bytes);
+    return static_cast<int32_t>(asked.size()) == stopAt_;
+  }
+  std::vector<int32_t> asked;
+
+ private:
+  int32_t stopAt_;
+};
 
 /// A handle stream open for writing over a handle of its own, big-endian
 /// unless told otherwise.

@@ -99,7 +99,7 @@ int32_t VHandleStream::WriteData(const void* bytes, int32_t length) {
   if (!writing_) return kStreamNotWriting;
   length = std::max(length, 0);
   const int64_t end = int64_t{position_} + length;
-  if (!locked_ || end > allocated_) {
+  if (data_ == nullptr || end > allocated_) {
     const int32_t grown = Grow(end);
     if (grown != kStreamOK) return grown;
   }
@@ -119,17 +119,7 @@ int32_t VHandleStream::ReadData(void* buffer, int32_t* length) {
   if (GetStatus() != kStreamOK) return GetStatus();
   if (writing_) return kStreamReadingWhileWriting;
   if (!open_) return kStreamNotOpen;
-  if (position_ > length_) {
-    SetStatus(kStreamEndOfData);
-    return kStreamEndOfData;
-  }
-  const int32_t count = std::min(wanted, length_ - position_);
-  if (count > 0) std::memcpy(buffer, data_ + position_, count);
-  position_ += count;
-  *length = count;
-  if (count == wanted) return kStreamOK;
-  SetStatus(kStreamEndOfData);
-  return kStreamEndOfData;
+  return ReadFromBuffer(data_, length_, &position_, buffer, wanted, length);
 }
 
 int32_t VHandleStream::Grow(int64_t needed) {
@@ -207,14 +197,12 @@ int32_t VHandleStream::FindLong(int32_t value) { return Find(&value, 4); }
 
 bool VHandleStream::Relock() {
   data_ = static_cast<uint8_t*>(gMemoryManager->LockHandle(handle_));
-  locked_ = data_ != nullptr;
-  return locked_;
+  return data_ != nullptr;
 }
 
 void VHandleStream::Unlock() {
-  if (!locked_) return;
+  if (data_ == nullptr) return;
   gMemoryManager->UnlockHandle(handle_);
-  locked_ = false;
   data_ = nullptr;
 }
 

@@ -43,9 +43,8 @@ class VHandleStream : public VStream {
   bool open_ = false;
   bool writing_ = false;
   VMemoryHandle handle_ = 0;
-  // Whether the stream holds its one lock on the handle; an empty handle
+  // Set while the stream holds its one lock on the handle; an empty handle
   // opened for writing is not locked until the first write grows it.
-  bool locked_ = false;
   uint8_t* data_ = nullptr;
   int32_t position_ = 0;
   // The data's end; when writing, the larger of the size at opening and the

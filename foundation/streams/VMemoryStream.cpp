@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 
 // Without a block there is nothing to read, whatever length came with it.
 VMemoryStream::VMemoryStream(const void* data, int32_t length)
@@ -29,17 +28,7 @@ int32_t VMemoryStream::ReadData(void* buffer, int32_t* length) {
   *length = 0;
   if (GetStatus() > kStreamOK) return GetStatus();
   if (!open_) return kStreamNotOpen;
-  if (position_ > length_) {
-    SetStatus(kStreamEndOfData);
-    return kStreamEndOfData;
-  }
-  const int32_t count = std::min(wanted, length_ - position_);
-  if (count > 0) std::memcpy(buffer, data_ + position_, count);
-  position_ += count;
-  *length = count;
-  if (count == wanted) return kStreamOK;
-  SetStatus(kStreamEndOfData);
-  return kStreamEndOfData;
+  return ReadFromBuffer(data_, length_, &position_, buffer, wanted, length);
 }
 
 int32_t VMemoryStream::GetPosition() {

@@ -1,5 +1,6 @@
 #include "foundation/streams/VStream.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -536,6 +537,24 @@ int32_t VStream::PutHex(const void* bytes, int32_t length) {
 int32_t VStream::PutCString(const char* text) {
   if (text == nullptr) return status_;
   return WriteData(text, static_cast<int32_t>(std::strlen(text)));
+}
+
+// --- Buffer-backed streams --------------------------------------------------
+
+int32_t VStream::ReadFromBuffer(const uint8_t* data, int32_t length, int32_t* position,
+                                void* buffer, int32_t wanted, int32_t* count) {
+  *count = 0;
+  if (*position > length) {
+    SetStatus(kStreamEndOfData);
+    return kStreamEndOfData;
+  }
+  const int32_t copied = std::min(wanted, length - *position);
+  if (copied > 0) std::memcpy(buffer, data + *position, copied);
+  *position += copied;
+  *count = copied;
+  if (copied == wanted) return kStreamOK;
+  SetStatus(kStreamEndOfData);
+  return kStreamEndOfData;
 }
 
 // --- Search -----------------------------------------------------------------

@@ -220,6 +220,12 @@ class VStream : public VStreamable {
   /// when the status is not 0).
   int32_t FindInBuffer(const uint8_t* data, int32_t position, int32_t length,
                        const void* pattern, int32_t width) const;
+  /// The read of every stream over one contiguous buffer of length bytes:
+  /// up to wanted bytes from *position into buffer, advancing *position;
+  /// *length becomes the count. A short read (or a position past the end)
+  /// stores and answers 200.
+  int32_t ReadFromBuffer(const uint8_t* data, int32_t length, int32_t* position, void* buffer,
+                         int32_t wanted, int32_t* count);
 
  private:
   // Which status lets a typed transfer run.

@@ -12,21 +12,15 @@
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/streams/VHandleStream.h"
 #include "foundation/streams/VMemoryStream.h"
+#include "foundation/streams/StreamTestSupport.h"
 #include "platform/win32/GlobalMemory.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 using Body = std::function<void(VStream&)>;
-
-Bytes HandleBytes(VMemoryHandle handle) {
-  Bytes bytes(gMemoryManager->GetHandleSize(handle));
-  if (bytes.empty()) return bytes;
-  const auto* data = static_cast<const uint8_t*>(gMemoryManager->LockHandle(handle));
-  std::memcpy(bytes.data(), data, bytes.size());
-  gMemoryManager->UnlockHandle(handle);
-  return bytes;
-}
+using stream_test::HandleBytes;
+using stream_test::RecordingWatcher;
 
 // What the body writes through a fresh handle stream with the given byte
 // orders; the status after the body goes to *status.
@@ -56,20 +50,6 @@ class Reading {
  private:
   Bytes bytes_;
   VMemoryStream stream_;
-};
-
-// Records every question and stops the stream at the nth (1 = the first).
-class RecordingWatcher : public VStreamWatcher {
- public:
-  explicit RecordingWatcher(int32_t stopAt = 0) : stopAt_(stopAt) {}
-  bool ShouldAbort(int32_t bytes) override {
-    asked.push_back(bytes);
-    return static_cast<int32_t>(asked.size()) == stopAt_;
-  }
-  std::vector<int32_t> asked;
-
- private:
-  int32_t stopAt_;
 };
 
 // A 16-bit value through the lenient forms, so the object's own gate plays

@@ -22,21 +22,8 @@ using stream_test::Bytes;
 using stream_test::Concat;
 using stream_test::HandleBytes;
 using stream_test::Reading;
+using stream_test::RecordingWatcher;
 using stream_test::Writing;
-
-// Stops the stream at the nth question (1 = the first).
-class StoppingWatcher : public VStreamWatcher {
- public:
-  explicit StoppingWatcher(int32_t stopAt) : stopAt_(stopAt) {}
-  bool ShouldAbort(int32_t bytes) override {
-    asked.push_back(bytes);
-    return static_cast<int32_t>(asked.size()) == stopAt_;
-  }
-  std::vector<int32_t> asked;
-
- private:
-  int32_t stopAt_;
-};
 
 // A value of a kind with no stream form: the root's WriteTo answers -2 and
 // writes nothing. It remembers the tag it was asked to write with.
@@ -229,7 +216,7 @@ TEST(VStreamValuesGet, AFailedOrStoppedStreamAnswersNull) {
     SCOPED_TRACE(c.name);
     Reading reading(c.image);
     VStream& in = reading.stream();
-    StoppingWatcher watcher(c.stopAt);
+    RecordingWatcher watcher(c.stopAt);
     if (c.stopAt != 0) in.SetWatcher(&watcher);
     if (c.presetStatus != kStreamOK) in.SetStatus(c.presetStatus);
     std::unique_ptr<VValue> value(in.GetValue());

@@ -150,13 +150,12 @@ using string_convert::ConvertedText;
 using string_convert::ConvertUnits;
 using string_convert::TextLength;
 using string_convert::UnitSize;
+using string_convert::kCharBytes;
 
 namespace {
 
 // Below this, bytes and UTF-16 codes are the same in every character set.
 constexpr char16_t kFirstNonAscii = 128;
-// A single character converts into at most this many bytes.
-constexpr int32_t kCharBytes = 8;
 // The greatest counts of the counted forms.
 constexpr int32_t kMaxPascal8Count = 255;
 constexpr int32_t kMaxUniPascalCount = 65535;

@@ -9,6 +9,9 @@
 
 namespace string_convert {
 
+/// A single character converts into at most this many bytes.
+inline constexpr int32_t kCharBytes = 8;
+
 /// Bytes per unit of the set.
 inline int32_t UnitSize(VStringCharset charset) { return charset == kUnicodeCharset ? 2 : 1; }
 

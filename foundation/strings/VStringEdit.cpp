@@ -15,13 +15,12 @@
 
 using string_convert::ConvertUnits;
 using string_convert::StringText;
+using string_convert::kCharBytes;
 
 namespace {
 
 constexpr int32_t kCaseCounts = 1;
 constexpr int32_t kCaseBlind = 0;
-// A single character converts into at most this many bytes.
-constexpr int32_t kCharBytes = 8;
 // ToUpper and ToLower map short 8-bit strings in a buffer on the stack.
 constexpr int32_t kCaseStackChars = 31;
 constexpr int32_t kCaseStackUnits = 64;

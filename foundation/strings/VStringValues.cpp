@@ -15,7 +15,6 @@ namespace {
 constexpr int32_t kDecimalFormat = 0;
 constexpr int32_t kGeneralFormat = 3;
 constexpr int32_t kRealPrecision = 14;
-constexpr int32_t kWindowsText = 1;
 
 enum BooleanMatch : int32_t {
   kFalseText = 0,

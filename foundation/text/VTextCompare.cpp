@@ -84,14 +84,15 @@ bool IsPrefixPattern(const LockedChars& a, const LockedChars& b, char16_t wildca
   return lb >= 1 && b.At(lb - 1) == wildcard && a.Length() >= lb - 1;
 }
 
+// Only after IsPrefixPattern, so the first text is at least as long as the
+// pattern.
 int32_t ComparePrefix(const LockedChars& a, const LockedChars& b, bool caseCounts) {
-  const int32_t lb = b.Length() - 1;
-  const int32_t la = a.Length() < lb ? a.Length() : lb;
-  for (int32_t i = 0; i < la && i < lb; ++i) {
+  const int32_t patternLength = b.Length() - 1;
+  for (int32_t i = 0; i < patternLength; ++i) {
     const int32_t order = CompareCharacters(a.At(i), b.At(i), caseCounts);
     if (order != 0) return order;
   }
-  return Sign(la - lb);
+  return 0;
 }
 
 int32_t CompareWalk(const LockedChars& a, const LockedChars& b, bool caseCounts) {

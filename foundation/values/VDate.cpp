@@ -241,16 +241,3 @@ void VDateRef::SetToday() {
   gEnvironment->GetLocalDateTime(now);
   Set({now.day, now.month, now.year});
 }
-
-VDate::VDate() : VDate(VDateRecord{}) {}
-VDate::VDate(const VDateRecord& date) : VDateRef(&value_, false), value_(date) {}
-
-VDate::VDate(const VDate& other) : VDateRef(&value_, false), value_(other.value_) {
-  null_ = other.null_;
-}
-
-VDate& VDate::operator=(const VDate& other) {
-  value_ = other.value_;
-  null_ = other.null_;
-  return *this;
-}

@@ -508,24 +508,7 @@ TEST(VDateValue, FlatFormIsDayMonthYearInMemoryOrder) {
 
 // --- Today ------------------------------------------------------------------------
 
-// An environment of its own when the run has none, and a fixed clock.
-class VDateTodayTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (gEnvironment == nullptr) {
-      gEnvironment = new VEnvironment();
-      ownsEnvironment_ = true;
-    }
-  }
-  void TearDown() override {
-    w32::hooks::ResetClock();
-    if (!ownsEnvironment_) return;
-    delete gEnvironment;
-    gEnvironment = nullptr;
-  }
-
-  bool ownsEnvironment_ = false;
-};
+class VDateTodayTest : public valuetest::FixedClockTest {};
 
 TEST_F(VDateTodayTest, TakesTheLocalDateAsItIs) {
   w32::SYSTEMTIME now;

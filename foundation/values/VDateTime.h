@@ -67,13 +67,11 @@ class VTimeRef : public VScalarRef<int32_t> {
 };
 
 /// A time with its own storage, text through the host.
-class VTime : public VTimeRef {
+class VTime : public VOwnedScalar<VTimeRef, int32_t> {
  public:
   /// -1 seconds, not null.
   VTime();
   explicit VTime(int32_t seconds);
-  VTime(const VTime& other);
-  VTime& operator=(const VTime& other);
 
   /// The seconds the host reads in the text, whatever the text's null flag.
   /// A text the host cannot read leaves the seconds and makes the time null.
@@ -81,9 +79,6 @@ class VTime : public VTimeRef {
   /// The host's text of the seconds in the format number (the format
   /// value's GetLong; 0 without one); empty when the host fails.
   void GetText(VString& text, VValue* format, int32_t index = -1) override;
-
- private:
-  int32_t value_;
 };
 
 /// Date (kind 7): day, month (1 = January) and year as 16-bit numbers. Set
@@ -152,15 +147,10 @@ class VDateRef : public VScalarRef<VDateRecord> {
 };
 
 /// A date with its own storage.
-class VDate : public VDateRef {
+class VDate : public VOwnedScalar<VDateRef, VDateRecord> {
  public:
   /// The zero date, not null.
-  VDate();
+  VDate() : VOwnedScalar(VDateRecord{}) {}
   /// The record as it is, not normalised.
-  explicit VDate(const VDateRecord& date);
-  VDate(const VDate& other);
-  VDate& operator=(const VDate& other);
-
- private:
-  VDateRecord value_;
+  explicit VDate(const VDateRecord& date) : VOwnedScalar(date) {}
 };

@@ -77,3 +77,24 @@ class VScalarRef : public VSingleValue {
 
   T* data_;
 };
+
+/// A Ref class with its own storage: the data pointer aims at the value
+/// inside, and a copy takes the stored value and the null flag.
+template <typename Ref, typename T>
+class VOwnedScalar : public Ref {
+ public:
+  VOwnedScalar(const VOwnedScalar& other) : Ref(&value_, false), value_(other.value_) {
+    this->null_ = other.null_;
+  }
+  VOwnedScalar& operator=(const VOwnedScalar& other) {
+    value_ = other.value_;
+    this->null_ = other.null_;
+    return *this;
+  }
+
+ protected:
+  explicit VOwnedScalar(const T& value) : Ref(&value_, false), value_(value) {}
+
+ private:
+  T value_;
+};

@@ -102,19 +102,6 @@ void VBooleanRef::SetFromString(VString& text, int32_t) {
   Put(TruthOf(text.GetBoolean(-1)));
 }
 
-VBoolean::VBoolean() : VBoolean(0) {}
-VBoolean::VBoolean(uint8_t value) : VBooleanRef(&value_, false), value_(value) {}
-
-VBoolean::VBoolean(const VBoolean& other) : VBooleanRef(&value_, false), value_(other.value_) {
-  null_ = other.null_;
-}
-
-VBoolean& VBoolean::operator=(const VBoolean& other) {
-  value_ = other.value_;
-  null_ = other.null_;
-  return *this;
-}
-
 // --- 16-bit -------------------------------------------------------------------
 
 VShortRef::VShortRef(int16_t* data, bool clear) : VScalarRef(data) {
@@ -176,19 +163,6 @@ void VShortRef::SetFromString(VString& text, int32_t) {
   Put(text.GetShort(-1));
 }
 
-VShort::VShort() : VShort(0) {}
-VShort::VShort(int16_t value) : VShortRef(&value_, false), value_(value) {}
-
-VShort::VShort(const VShort& other) : VShortRef(&value_, false), value_(other.value_) {
-  null_ = other.null_;
-}
-
-VShort& VShort::operator=(const VShort& other) {
-  value_ = other.value_;
-  null_ = other.null_;
-  return *this;
-}
-
 // --- 32-bit -------------------------------------------------------------------
 
 VLongRef::VLongRef(int32_t* data, bool clear) : VScalarRef(data) {
@@ -246,19 +220,6 @@ void VLongRef::GetText(VString& text, VValue* format, int32_t) {
 void VLongRef::SetFromString(VString& text, int32_t) {
   if (TakeNullFrom(text)) return;
   Put(text.GetLong(-1));
-}
-
-VLong::VLong() : VLong(0) {}
-VLong::VLong(int32_t value) : VLongRef(&value_, false), value_(value) {}
-
-VLong::VLong(const VLong& other) : VLongRef(&value_, false), value_(other.value_) {
-  null_ = other.null_;
-}
-
-VLong& VLong::operator=(const VLong& other) {
-  value_ = other.value_;
-  null_ = other.null_;
-  return *this;
 }
 
 // --- Real ---------------------------------------------------------------------
@@ -323,19 +284,6 @@ void VRealRef::SetFromString(VString& text, int32_t) {
   Put(text.GetReal(-1));
 }
 
-VReal::VReal() : VReal(0.0) {}
-VReal::VReal(double value) : VRealRef(&value_, false), value_(value) {}
-
-VReal::VReal(const VReal& other) : VRealRef(&value_, false), value_(other.value_) {
-  null_ = other.null_;
-}
-
-VReal& VReal::operator=(const VReal& other) {
-  value_ = other.value_;
-  null_ = other.null_;
-  return *this;
-}
-
 // --- 64-bit -------------------------------------------------------------------
 
 VLongLongRef::VLongLongRef(int64_t* data, bool clear) : VScalarRef(data) {
@@ -395,17 +343,4 @@ void VLongLongRef::GetText(VString& text, VValue* format, int32_t) {
 void VLongLongRef::SetFromString(VString& text, int32_t) {
   if (TakeNullFrom(text)) return;
   Put(text.GetLongLong(-1));
-}
-
-VLongLong::VLongLong() : VLongLong(0) {}
-VLongLong::VLongLong(int64_t value) : VLongLongRef(&value_, false), value_(value) {}
-
-VLongLong::VLongLong(const VLongLong& other) : VLongLongRef(&value_, false), value_(other.value_) {
-  null_ = other.null_;
-}
-
-VLongLong& VLongLong::operator=(const VLongLong& other) {
-  value_ = other.value_;
-  null_ = other.null_;
-  return *this;
 }

@@ -51,15 +51,10 @@ class VBooleanRef : public VScalarRef<uint8_t> {
   int32_t Compare(VValue& other, bool exact, int32_t index = -1) override;
 };
 
-class VBoolean : public VBooleanRef {
+class VBoolean : public VOwnedScalar<VBooleanRef, uint8_t> {
  public:
-  VBoolean();
-  explicit VBoolean(uint8_t value);
-  VBoolean(const VBoolean& other);
-  VBoolean& operator=(const VBoolean& other);
-
- private:
-  uint8_t value_;
+  VBoolean() : VOwnedScalar(0) {}
+  explicit VBoolean(uint8_t value) : VOwnedScalar(value) {}
 };
 
 /// 16-bit signed integer (kind 2).
@@ -97,15 +92,10 @@ class VShortRef : public VScalarRef<int16_t> {
   int32_t Compare(VValue& other, bool exact, int32_t index = -1) override;
 };
 
-class VShort : public VShortRef {
+class VShort : public VOwnedScalar<VShortRef, int16_t> {
  public:
-  VShort();
-  explicit VShort(int16_t value);
-  VShort(const VShort& other);
-  VShort& operator=(const VShort& other);
-
- private:
-  int16_t value_;
+  VShort() : VOwnedScalar(0) {}
+  explicit VShort(int16_t value) : VOwnedScalar(value) {}
 };
 
 /// 32-bit signed integer (kind 3).
@@ -143,15 +133,10 @@ class VLongRef : public VScalarRef<int32_t> {
   int32_t Compare(VValue& other, bool exact, int32_t index = -1) override;
 };
 
-class VLong : public VLongRef {
+class VLong : public VOwnedScalar<VLongRef, int32_t> {
  public:
-  VLong();
-  explicit VLong(int32_t value);
-  VLong(const VLong& other);
-  VLong& operator=(const VLong& other);
-
- private:
-  int32_t value_;
+  VLong() : VOwnedScalar(0) {}
+  explicit VLong(int32_t value) : VOwnedScalar(value) {}
 };
 
 /// Real (kind 5): an IEEE 754 double. Its integer getters truncate toward
@@ -194,15 +179,10 @@ class VRealRef : public VScalarRef<double> {
   int32_t Compare(VValue& other, bool exact, int32_t index = -1) override;
 };
 
-class VReal : public VRealRef {
+class VReal : public VOwnedScalar<VRealRef, double> {
  public:
-  VReal();
-  explicit VReal(double value);
-  VReal(const VReal& other);
-  VReal& operator=(const VReal& other);
-
- private:
-  double value_;
+  VReal() : VOwnedScalar(0.0) {}
+  explicit VReal(double value) : VOwnedScalar(value) {}
 };
 
 /// 64-bit signed integer (kind 12), low word first in memory.
@@ -240,13 +220,8 @@ class VLongLongRef : public VScalarRef<int64_t> {
   int32_t Compare(VValue& other, bool exact, int32_t index = -1) override;
 };
 
-class VLongLong : public VLongLongRef {
+class VLongLong : public VOwnedScalar<VLongLongRef, int64_t> {
  public:
-  VLongLong();
-  explicit VLongLong(int64_t value);
-  VLongLong(const VLongLong& other);
-  VLongLong& operator=(const VLongLong& other);
-
- private:
-  int64_t value_;
+  VLongLong() : VOwnedScalar(0) {}
+  explicit VLongLong(int64_t value) : VOwnedScalar(value) {}
 };

@@ -102,17 +102,7 @@ void VTimeRef::SetToNow() {
 }
 
 VTime::VTime() : VTime(kUnsetTime) {}
-VTime::VTime(int32_t seconds) : VTimeRef(&value_, false), value_(seconds) {}
-
-VTime::VTime(const VTime& other) : VTimeRef(&value_, false), value_(other.value_) {
-  null_ = other.null_;
-}
-
-VTime& VTime::operator=(const VTime& other) {
-  value_ = other.value_;
-  null_ = other.null_;
-  return *this;
-}
+VTime::VTime(int32_t seconds) : VOwnedScalar(seconds) {}
 
 void VTime::SetFromString(VString& text, int32_t) {
   int32_t seconds = 0;

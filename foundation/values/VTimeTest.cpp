@@ -7,6 +7,7 @@
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VScalarValues.h"
+#include "foundation/values/ValueTestSupportPrivate.h"
 #include "host/VHostBridge.h"
 #include "platform/win32/Time.h"
 #include "services/VEnvironment.h"
@@ -238,23 +239,7 @@ TEST_F(VTimeHostTest, SetFromStringOfATextTheHostCannotReadIsNull) {
 
 // --- Now --------------------------------------------------------------------------
 
-class VTimeNowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (gEnvironment == nullptr) {
-      gEnvironment = new VEnvironment();
-      ownsEnvironment_ = true;
-    }
-  }
-  void TearDown() override {
-    w32::hooks::ResetClock();
-    if (!ownsEnvironment_) return;
-    delete gEnvironment;
-    gEnvironment = nullptr;
-  }
-
-  bool ownsEnvironment_ = false;
-};
+class VTimeNowTest : public valuetest::FixedClockTest {};
 
 TEST_F(VTimeNowTest, TakesTheLocalTimeToTheSecond) {
   w32::SYSTEMTIME now;

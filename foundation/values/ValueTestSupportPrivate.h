@@ -1,6 +1,7 @@
 #pragma once
 
-// Streams and a recording destination for the tests of the value kinds.
+// Streams, a recording destination and a clock fixture for the tests of the
+// value kinds.
 
 #include <cstdint>
 #include <cstring>
@@ -8,10 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/streams/VHandleStream.h"
 #include "foundation/streams/VMemoryStream.h"
 #include "foundation/values/VValue.h"
+#include "platform/win32/Time.h"
+#include "services/VEnvironment.h"
 
 namespace valuetest {
 
@@ -106,6 +111,26 @@ class Watched : public Value {
   }
   int32_t notices = 0;
   bool lastNotice = false;
+};
+
+/// An environment of its own when the run has none; the tests set the clock
+/// and it is reset afterwards.
+class FixedClockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (gEnvironment == nullptr) {
+      gEnvironment = new VEnvironment();
+      ownsEnvironment_ = true;
+    }
+  }
+  void TearDown() override {
+    w32::hooks::ResetClock();
+    if (!ownsEnvironment_) return;
+    delete gEnvironment;
+    gEnvironment = nullptr;
+  }
+
+  bool ownsEnvironment_ = false;
 };
 
 }  // namespace valuetest

@@ -7,57 +7,57 @@
 #include "graphics/shapes/VColorIcon.h"
 #include "platform/tbport/Highlight.h"
 
-using look_private::Rgb;
+using w32::RGB;
 
 namespace {
 
-constexpr uint32_t kWhite = Rgb(255, 255, 255);
-constexpr uint32_t kBlack = Rgb(0, 0, 0);
+constexpr uint32_t kWhite = RGB(255, 255, 255);
+constexpr uint32_t kBlack = RGB(0, 0, 0);
 
 // Colour codes 17 to 58; code 28 is answered apart.
 constexpr uint32_t kRoleColors[] = {
-    Rgb(221, 221, 221),  // 17 button face
-    Rgb(221, 221, 221),  // 18 button face, second use
-    Rgb(238, 238, 238),  // 19 3-D light
-    Rgb(255, 255, 255),  // 20 button highlight
-    Rgb(136, 136, 136),  // 21 button shadow
-    Rgb(102, 102, 102),  // 22 3-D dark shadow
-    Rgb(153, 153, 153),  // 23 scroll bar
-    Rgb(255, 255, 255),  // 24 caption text
-    Rgb(0, 0, 0),        // 25 window text
-    Rgb(0, 0, 0),        // 26 button text
-    Rgb(255, 255, 255),  // 27 window background
-    Rgb(0, 0, 0),        // 28 selection text: see SelectionTextColor
-    Rgb(136, 136, 136),  // 29 grey text
-    Rgb(153, 204, 255),  // 30 selection
-    Rgb(0, 0, 0),        // 31 menu text
-    Rgb(255, 255, 255),  // 32 menu selection text
-    Rgb(221, 221, 221),  // 33 menu background
-    Rgb(51, 51, 153),    // 34 menu selection
-    Rgb(255, 255, 255),  // 35 tip text
-    Rgb(255, 255, 170),  // 36 tip background
-    Rgb(238, 238, 238),  // 37, the look's own greys
-    Rgb(221, 221, 221),  // 38
-    Rgb(204, 204, 204),  // 39
-    Rgb(187, 187, 187),  // 40
-    Rgb(170, 170, 170),  // 41
-    Rgb(153, 153, 153),  // 42
-    Rgb(136, 136, 136),  // 43
-    Rgb(119, 119, 119),  // 44
-    Rgb(102, 102, 102),  // 45
-    Rgb(85, 85, 85),     // 46
-    Rgb(68, 68, 68),     // 47
-    Rgb(34, 34, 34),     // 48
-    Rgb(238, 238, 238),  // 49, then its blues
-    Rgb(204, 204, 255),  // 50
-    Rgb(153, 153, 255),  // 51
-    Rgb(102, 102, 204),  // 52
-    Rgb(51, 51, 153),    // 53
-    Rgb(0, 0, 136),      // 54
-    Rgb(0, 0, 85),       // 55
-    Rgb(0, 0, 0),        // 56
-    Rgb(102, 102, 204),  // 57
-    Rgb(0, 0, 136),      // 58
+    RGB(221, 221, 221),  // 17 button face
+    RGB(221, 221, 221),  // 18 button face, second use
+    RGB(238, 238, 238),  // 19 3-D light
+    RGB(255, 255, 255),  // 20 button highlight
+    RGB(136, 136, 136),  // 21 button shadow
+    RGB(102, 102, 102),  // 22 3-D dark shadow
+    RGB(153, 153, 153),  // 23 scroll bar
+    RGB(255, 255, 255),  // 24 caption text
+    RGB(0, 0, 0),        // 25 window text
+    RGB(0, 0, 0),        // 26 button text
+    RGB(255, 255, 255),  // 27 window background
+    RGB(0, 0, 0),        // 28 selection text: see SelectionTextColor
+    RGB(136, 136, 136),  // 29 grey text
+    RGB(153, 204, 255),  // 30 selection
+    RGB(0, 0, 0),        // 31 menu text
+    RGB(255, 255, 255),  // 32 menu selection text
+    RGB(221, 221, 221),  // 33 menu background
+    RGB(51, 51, 153),    // 34 menu selection
+    RGB(255, 255, 255),  // 35 tip text
+    RGB(255, 255, 170),  // 36 tip background
+    RGB(238, 238, 238),  // 37, the look's own greys
+    RGB(221, 221, 221),  // 38
+    RGB(204, 204, 204),  // 39
+    RGB(187, 187, 187),  // 40
+    RGB(170, 170, 170),  // 41
+    RGB(153, 153, 153),  // 42
+    RGB(136, 136, 136),  // 43
+    RGB(119, 119, 119),  // 44
+    RGB(102, 102, 102),  // 45
+    RGB(85, 85, 85),     // 46
+    RGB(68, 68, 68),     // 47
+    RGB(34, 34, 34),     // 48
+    RGB(238, 238, 238),  // 49, then its blues
+    RGB(204, 204, 255),  // 50
+    RGB(153, 153, 255),  // 51
+    RGB(102, 102, 204),  // 52
+    RGB(51, 51, 153),    // 53
+    RGB(0, 0, 136),      // 54
+    RGB(0, 0, 85),       // 55
+    RGB(0, 0, 0),        // 56
+    RGB(102, 102, 204),  // 57
+    RGB(0, 0, 136),      // 58
 };
 
 // Metric codes 0 to 6.

@@ -4,29 +4,27 @@
 
 namespace {
 
-constexpr uint32_t Rgb(uint32_t red, uint32_t green, uint32_t blue) {
-  return red | green << 8 | blue << 16;
-}
+using w32::RGB;
 
 // Colour codes 0 to 16.
 constexpr std::array<uint32_t, 17> kStandardColors = {
-    Rgb(255, 255, 255),  // white
-    Rgb(230, 230, 230),  // greys, lightest first
-    Rgb(204, 204, 204),
-    Rgb(179, 179, 179),
-    Rgb(153, 153, 153),
-    Rgb(128, 128, 128),
-    Rgb(104, 104, 104),
-    Rgb(77, 77, 77),
-    Rgb(52, 52, 52),
-    Rgb(26, 26, 26),
-    Rgb(0, 0, 0),        // black
-    Rgb(255, 0, 0),      // red
-    Rgb(0, 255, 0),      // green
-    Rgb(0, 0, 255),      // blue
-    Rgb(255, 255, 0),    // yellow
-    Rgb(255, 15, 255),   // magenta, with green 15 as it always was
-    Rgb(0, 255, 255),    // cyan
+    RGB(255, 255, 255),  // white
+    RGB(230, 230, 230),  // greys, lightest first
+    RGB(204, 204, 204),
+    RGB(179, 179, 179),
+    RGB(153, 153, 153),
+    RGB(128, 128, 128),
+    RGB(104, 104, 104),
+    RGB(77, 77, 77),
+    RGB(52, 52, 52),
+    RGB(26, 26, 26),
+    RGB(0, 0, 0),        // black
+    RGB(255, 0, 0),      // red
+    RGB(0, 255, 0),      // green
+    RGB(0, 0, 255),      // blue
+    RGB(255, 255, 0),    // yellow
+    RGB(255, 15, 255),   // magenta, with green 15 as it always was
+    RGB(0, 255, 255),    // cyan
 };
 
 }  // namespace

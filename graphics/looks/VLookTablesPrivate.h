@@ -30,10 +30,6 @@ constexpr int32_t kMenuSelectionText = 32;
 constexpr int32_t kMenuBackground = 33;
 constexpr int32_t kMenuSelection = 34;
 
-constexpr uint32_t Rgb(uint32_t red, uint32_t green, uint32_t blue) {
-  return red | green << 8 | blue << 16;
-}
-
 /// A colour from a table of roles whose first entry is kFirstRoleColor;
 /// the standard table below it and kNoColor past the table.
 uint32_t RoleTableColor(const uint32_t* table, size_t count, int32_t code);

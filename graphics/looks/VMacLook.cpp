@@ -6,32 +6,32 @@
 #include "graphics/looks/VLookTablesPrivate.h"
 #include "graphics/shapes/VColorIcon.h"
 
-using look_private::Rgb;
+using w32::RGB;
 
 namespace {
 
 // Colour codes 17 to 36.
 constexpr uint32_t kRoleColors[] = {
-    Rgb(221, 221, 221),  // 17 button face
-    Rgb(221, 221, 221),  // 18 button face, second use
-    Rgb(238, 238, 238),  // 19 3-D light
-    Rgb(238, 238, 238),  // 20 button highlight
-    Rgb(102, 102, 102),  // 21 button shadow
-    Rgb(102, 102, 102),  // 22 3-D dark shadow
-    Rgb(153, 153, 153),  // 23 scroll bar
-    Rgb(255, 255, 255),  // 24 caption text
-    Rgb(0, 0, 0),        // 25 window text
-    Rgb(0, 0, 0),        // 26 button text
-    Rgb(255, 255, 255),  // 27 window background
-    Rgb(0, 0, 0),        // 28 selection text
-    Rgb(136, 136, 136),  // 29 grey text
-    Rgb(153, 204, 255),  // 30 selection
-    Rgb(0, 0, 0),        // 31 menu text
-    Rgb(255, 255, 255),  // 32 menu selection text
-    Rgb(221, 221, 221),  // 33 menu background
-    Rgb(102, 102, 102),  // 34 menu selection
-    Rgb(255, 255, 255),  // 35 tip text
-    Rgb(255, 255, 170),  // 36 tip background
+    RGB(221, 221, 221),  // 17 button face
+    RGB(221, 221, 221),  // 18 button face, second use
+    RGB(238, 238, 238),  // 19 3-D light
+    RGB(238, 238, 238),  // 20 button highlight
+    RGB(102, 102, 102),  // 21 button shadow
+    RGB(102, 102, 102),  // 22 3-D dark shadow
+    RGB(153, 153, 153),  // 23 scroll bar
+    RGB(255, 255, 255),  // 24 caption text
+    RGB(0, 0, 0),        // 25 window text
+    RGB(0, 0, 0),        // 26 button text
+    RGB(255, 255, 255),  // 27 window background
+    RGB(0, 0, 0),        // 28 selection text
+    RGB(136, 136, 136),  // 29 grey text
+    RGB(153, 204, 255),  // 30 selection
+    RGB(0, 0, 0),        // 31 menu text
+    RGB(255, 255, 255),  // 32 menu selection text
+    RGB(221, 221, 221),  // 33 menu background
+    RGB(102, 102, 102),  // 34 menu selection
+    RGB(255, 255, 255),  // 35 tip text
+    RGB(255, 255, 170),  // 36 tip background
 };
 
 // Metric codes 0 to 6.

@@ -49,5 +49,8 @@ struct MacPixMapView {
   int32_t colorTableLength = 0;
 };
 
+/// Masks the flag off the stored row width of a bit map or pixel map.
+constexpr uint16_t kMacRowBytesMask = 0x7FFF;
+
 /// The pixel type of direct RGB pixel maps.
 constexpr int16_t kMacDirectPixelType = 16;

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr uint16_t kRowBytesMask = 0x7FFF;
 // Rows this short are never packed.
 constexpr int32_t kLongestUnpackedRow = 7;
 // A packed row starts with its byte count: one byte below this row size,
@@ -144,7 +143,7 @@ class DirectRowReader {
   DirectRowReader(const MacPixMapView& map, int32_t width)
       : map_(map),
         width_(width),
-        rowBytes_(map.rowBytes & kRowBytesMask),
+        rowBytes_(map.rowBytes & kMacRowBytesMask),
         packType_(rowBytes_ <= kLongestUnpackedRow ? kPackNone : map.packType) {}
 
   /// The next source row into `dest`; false when it cannot be read (the
@@ -284,7 +283,7 @@ w32::HBITMAP VGraphicsPort::MakeBitmapFromMacBitmap(const MacBitMapView& map) {
   const int32_t width = int32_t{map.right} - map.left;
   const int32_t height = int32_t{map.bottom} - map.top;
   if (width <= 0 || height <= 0) return w32::HBITMAP();
-  const int32_t sourceRowBytes = map.rowBytes & kRowBytesMask;
+  const int32_t sourceRowBytes = map.rowBytes & kMacRowBytesMask;
   const int32_t imageRowBytes = (width + 7) >> 3;
   const auto destRowBytes = static_cast<int32_t>(RoundUp(imageRowBytes, 2));
   // A row shorter than the width claims gives what it has; the rest reads
@@ -353,7 +352,7 @@ w32::HBITMAP VGraphicsPort::MakeBitmapFromPixMap(const MacPixMapView& map) {
     for (int32_t row = 0; row < height && reader.ReadRow(rowAt(row)); ++row) {
     }
   } else {
-    const int32_t sourceRowBytes = map.rowBytes & kRowBytesMask;
+    const int32_t sourceRowBytes = map.rowBytes & kMacRowBytesMask;
     const bool unpacked = sourceRowBytes <= kLongestUnpackedRow || map.packType == kPackNone;
     for (int32_t row = 0; unpacked && row < height; ++row) {
       const int64_t at = int64_t{row} * sourceRowBytes;

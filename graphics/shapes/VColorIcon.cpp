@@ -45,8 +45,6 @@ constexpr int64_t kTableHeaderBytes = 8;
 constexpr int64_t kTableEntryBytes = 8;
 constexpr int16_t kNoEntries = -1;
 
-constexpr uint16_t kRowBytesMask = 0x7FFF;
-
 int16_t ReadI16(const uint8_t* at) {
   int16_t value = 0;
   std::memcpy(&value, at, sizeof value);
@@ -92,7 +90,7 @@ void ReadPixMap(const uint8_t* record, MacPixMapView* map) {
 int64_t BitImageBytes(const MacBitMapView& map) {
   const int64_t width = int64_t{map.right} - map.left;
   const int64_t height = int64_t{map.bottom} - map.top;
-  const int64_t rowBytes = map.rowBytes & kRowBytesMask;
+  const int64_t rowBytes = map.rowBytes & kMacRowBytesMask;
   if (width < 0 || height < 0) return -1;
   if (height > 0 && (width + 7) / 8 > rowBytes) return -1;
   return rowBytes * height;
@@ -194,7 +192,7 @@ bool VColorIcon::ReadLayout(const uint8_t* data, int32_t size, Layout* layout) {
   if (sizeField < kNoEntries) return false;
   const int64_t tableBytes = kTableHeaderBytes + kTableEntryBytes * (int64_t{sizeField} + 1);
   const int64_t pixelsAt = tableAt + tableBytes;
-  const int64_t pixelBytes = int64_t{pixMap.rowBytes & kRowBytesMask} * pixelHeight;
+  const int64_t pixelBytes = int64_t{pixMap.rowBytes & kMacRowBytesMask} * pixelHeight;
   if (pixelsAt + pixelBytes > size) return false;
 
   layout->mask.bits = data + kHeaderBytes;

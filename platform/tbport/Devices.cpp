@@ -3,6 +3,8 @@
 #include <mutex>
 #include <set>
 
+#include "platform/core/ReadLocked.h"
+
 namespace tbport {
 namespace {
 
@@ -25,11 +27,7 @@ DeviceState& State() {
 
 ToolboxDevice GetMainDevice() { return kMainDevice; }
 
-ToolboxDevice GetGDevice() {
-  DeviceState& s = State();
-  std::lock_guard lock(s.mutex);
-  return s.current;
-}
+ToolboxDevice GetGDevice() { return standin::ReadLocked(State(), &DeviceState::current); }
 
 void SetGDevice(ToolboxDevice device) {
   DeviceState& s = State();

@@ -3,6 +3,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/core/ReadLocked.h"
+
 namespace tbport {
 namespace {
 
@@ -37,11 +39,7 @@ void DisposePort(ToolboxPort port) {
   if (s.current == port) s.current = 0;
 }
 
-ToolboxPort GetPort() {
-  DrawingState& s = State();
-  std::lock_guard lock(s.mutex);
-  return s.current;
-}
+ToolboxPort GetPort() { return standin::ReadLocked(State(), &DrawingState::current); }
 
 void SetPort(ToolboxPort port) {
   DrawingState& s = State();

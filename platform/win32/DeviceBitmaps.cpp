@@ -51,48 +51,9 @@ struct DibImage {
 
   COLORREF Pixel(int32_t x, int32_t y) const {
     const int32_t row = topDown ? y : height - 1 - y;
-    const uint8_t* at = bits + static_cast<size_t>(row) * rowBytes;
-    const auto ux = static_cast<size_t>(x);
-    switch (bitsPerPixel) {
-      case 16: {
-        const uint32_t v = at[ux * 2] | at[ux * 2 + 1] << 8;
-        return RGB(Expand5(v >> 10), Expand5(v >> 5), Expand5(v));
-      }
-      case 24:
-        return RGB(at[ux * 3 + 2], at[ux * 3 + 1], at[ux * 3]);
-      case 32:
-        return RGB(at[ux * 4 + 2], at[ux * 4 + 1], at[ux * 4]);
-      default: {
-        const auto depth = static_cast<size_t>(bitsPerPixel);
-        const size_t bit = ux * depth;
-        const uint32_t shift = static_cast<uint32_t>(kBitsPerByte - depth - bit % kBitsPerByte);
-        const uint32_t index = at[bit / kBitsPerByte] >> shift & ((1u << depth) - 1);
-        // An index past the table shows black.
-        return index < colors.size() ? colors[index] : RGB(0, 0, 0);
-      }
-    }
-  }
-
-  static uint8_t Expand5(uint32_t value) {
-    value &= 31;
-    return static_cast<uint8_t>(value << 3 | value >> 2);
+    return gdi::RowPixel(bits + static_cast<size_t>(row) * rowBytes, x, bitsPerPixel, colors);
   }
 };
-
-bool SupportedDibDepth(uint16_t bits) {
-  switch (bits) {
-    case 1:
-    case 2:
-    case 4:
-    case 8:
-    case 16:
-    case 24:
-    case 32:
-      return true;
-    default:
-      return false;
-  }
-}
 
 /// The colours the table of `info` names: RGB quads, or with DIB_PAL_COLORS
 /// 16-bit indexes into `palette` (an index past it shows black).
@@ -125,7 +86,7 @@ std::optional<DibImage> ReadDib(const BITMAPINFO& info, const void* bits, UINT u
                                 const gdi::PaletteObj* palette) {
   const BITMAPINFOHEADER& header = info.bmiHeader;
   if (header.biSize < kInfoHeaderSize || header.biPlanes != 1 || header.biCompression != BI_RGB ||
-      !SupportedDibDepth(header.biBitCount) || header.biWidth <= 0 || header.biHeight == 0 ||
+      !gdi::SupportedDepth(header.biBitCount) || header.biWidth <= 0 || header.biHeight == 0 ||
       header.biHeight == INT32_MIN)
     return std::nullopt;
   std::optional<std::vector<COLORREF>> colors = TableColors(info, usage, palette);

@@ -44,6 +44,13 @@ struct Surface {
   uint32_t NearestIndex(COLORREF color) const;
 };
 
+/// True for the pixel depths a surface and a device-independent image hold.
+bool SupportedDepth(int32_t bitsPerPixel);
+/// The colour of pixel x of a row laid out as a surface's; an index past
+/// `colors` shows black.
+COLORREF RowPixel(const uint8_t* row, int32_t x, int32_t bitsPerPixel,
+                  const std::vector<COLORREF>& colors);
+
 struct BitmapObj : GdiObject {
   static constexpr GdiKind kKind = GdiKind::Bitmap;
   BitmapObj() : GdiObject(kKind) {}

@@ -37,6 +37,35 @@ std::vector<COLORREF> DefaultColors(int32_t bitsPerPixel) {
   }
 }
 
+uint8_t Expand5(uint32_t value) { return static_cast<uint8_t>(value << 3 | value >> 2); }
+
+/// Where pixel x of a packed row sits: the byte and the shift of its bits.
+struct PackedSpot {
+  size_t byte;
+  uint32_t shift;
+  uint32_t mask;
+};
+
+PackedSpot SpotOf(int32_t x, int32_t bitsPerPixel) {
+  const auto bits = static_cast<size_t>(bitsPerPixel);
+  const size_t bit = static_cast<size_t>(x) * bits;
+  return {bit / 8, static_cast<uint32_t>(8 - bits - bit % 8), (1u << bits) - 1};
+}
+
+uint32_t PackedIndex(const uint8_t* row, int32_t x, int32_t bitsPerPixel) {
+  const PackedSpot spot = SpotOf(x, bitsPerPixel);
+  return row[spot.byte] >> spot.shift & spot.mask;
+}
+
+int32_t Distance(COLORREF a, COLORREF b) {
+  const int32_t dr = GetRValue(a) - GetRValue(b);
+  const int32_t dg = GetGValue(a) - GetGValue(b);
+  const int32_t db = GetBValue(a) - GetBValue(b);
+  return dr * dr + dg * dg + db * db;
+}
+
+}  // namespace
+
 bool SupportedDepth(int32_t bitsPerPixel) {
   switch (bitsPerPixel) {
     case 1:
@@ -52,16 +81,24 @@ bool SupportedDepth(int32_t bitsPerPixel) {
   }
 }
 
-uint8_t Expand5(uint32_t value) { return static_cast<uint8_t>(value << 3 | value >> 2); }
-
-int32_t Distance(COLORREF a, COLORREF b) {
-  const int32_t dr = GetRValue(a) - GetRValue(b);
-  const int32_t dg = GetGValue(a) - GetGValue(b);
-  const int32_t db = GetBValue(a) - GetBValue(b);
-  return dr * dr + dg * dg + db * db;
+COLORREF RowPixel(const uint8_t* row, int32_t x, int32_t bitsPerPixel,
+                  const std::vector<COLORREF>& colors) {
+  const auto ux = static_cast<size_t>(x);
+  switch (bitsPerPixel) {
+    case 16: {
+      const uint32_t v = row[ux * 2] | row[ux * 2 + 1] << 8;
+      return RGB(Expand5(v >> 10 & 31), Expand5(v >> 5 & 31), Expand5(v & 31));
+    }
+    case 24:
+      return RGB(row[ux * 3 + 2], row[ux * 3 + 1], row[ux * 3]);
+    case 32:
+      return RGB(row[ux * 4 + 2], row[ux * 4 + 1], row[ux * 4]);
+    default: {
+      const uint32_t index = PackedIndex(row, x, bitsPerPixel);
+      return index < colors.size() ? colors[index] : RGB(0, 0, 0);
+    }
+  }
 }
-
-}  // namespace
 
 bool Surface::Allocate(int32_t w, int32_t h, int32_t bits, int32_t rowAlignment) {
   if (w <= 0 || h <= 0 || !SupportedDepth(bits)) return false;
@@ -91,34 +128,12 @@ uint32_t Surface::NearestIndex(COLORREF color) const {
 
 COLORREF Surface::Get(int32_t x, int32_t y) const {
   if (!Inside(x, y)) return CLR_INVALID;
-  const uint8_t* row = bytes.data() + RowOffset(y);
-  const auto ux = static_cast<size_t>(x);
-  switch (bitsPerPixel) {
-    case 16: {
-      const uint32_t v = row[ux * 2] | row[ux * 2 + 1] << 8;
-      return RGB(Expand5(v >> 10 & 31), Expand5(v >> 5 & 31), Expand5(v & 31));
-    }
-    case 24:
-      return RGB(row[ux * 3 + 2], row[ux * 3 + 1], row[ux * 3]);
-    case 32:
-      return RGB(row[ux * 4 + 2], row[ux * 4 + 1], row[ux * 4]);
-    default: {
-      const auto bits = static_cast<size_t>(bitsPerPixel);
-      const size_t bit = ux * bits;
-      const uint32_t shift = static_cast<uint32_t>(8 - bits - bit % 8);
-      const uint32_t index = row[bit / 8] >> shift & ((1u << bits) - 1);
-      return index < colors.size() ? colors[index] : RGB(0, 0, 0);
-    }
-  }
+  return RowPixel(bytes.data() + RowOffset(y), x, bitsPerPixel, colors);
 }
 
 uint32_t Surface::IndexAt(int32_t x, int32_t y) const {
   if (!Inside(x, y) || bitsPerPixel > 8) return 0;
-  const uint8_t* row = bytes.data() + RowOffset(y);
-  const auto bits = static_cast<size_t>(bitsPerPixel);
-  const size_t bit = static_cast<size_t>(x) * bits;
-  const uint32_t shift = static_cast<uint32_t>(8 - bits - bit % 8);
-  return row[bit / 8] >> shift & ((1u << bits) - 1);
+  return PackedIndex(bytes.data() + RowOffset(y), x, bitsPerPixel);
 }
 
 COLORREF Surface::Set(int32_t x, int32_t y, COLORREF color) {
@@ -145,12 +160,10 @@ COLORREF Surface::Set(int32_t x, int32_t y, COLORREF color) {
       row[ux * 4 + 3] = 0;
       break;
     default: {
-      const auto bits = static_cast<size_t>(bitsPerPixel);
-      const size_t bit = ux * bits;
-      const uint32_t shift = static_cast<uint32_t>(8 - bits - bit % 8);
-      const uint32_t mask = ((1u << bits) - 1) << shift;
-      uint8_t& byte = row[bit / 8];
-      byte = static_cast<uint8_t>((byte & ~mask) | (NearestIndex(color) << shift & mask));
+      const PackedSpot spot = SpotOf(x, bitsPerPixel);
+      const uint32_t mask = spot.mask << spot.shift;
+      uint8_t& byte = row[spot.byte];
+      byte = static_cast<uint8_t>((byte & ~mask) | (NearestIndex(color) << spot.shift & mask));
       break;
     }
   }

@@ -6,6 +6,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "platform/core/FailurePlan.h"
 #include "platform/core/HandleTable.h"
 
 namespace w32 {
@@ -29,9 +30,7 @@ struct State {
   std::mutex mutex;
   std::unordered_map<uintptr_t, Block*> fixed;  // by address
   size_t moveable = 0;
-  uint64_t attempts = 0;
-  uint64_t failFrom = 0;  // attempt number of the first failure; 0 = none
-  uint64_t failUntil = 0;  // one past the last failing attempt; 0 = no end
+  standin::FailurePlan failures;
   bool moveOnResize = false;
   uint64_t available = kDefaultAvailable;
 };
@@ -59,10 +58,8 @@ SIZE_T RoundedCapacity(SIZE_T bytes) {
 
 // Counts one attempt and answers whether it is allowed to succeed.
 bool AttemptAllowed(State& s, SIZE_T bytes) {
-  const uint64_t attempt = ++s.attempts;
-  if (bytes > kLargestBlock) return false;
-  if (s.failFrom == 0 || attempt < s.failFrom) return true;
-  return s.failUntil != 0 && attempt >= s.failUntil;
+  const bool planned = s.failures.Allow();
+  return planned && bytes <= kLargestBlock;
 }
 
 Block* FindBlock(State& s, HGLOBAL mem) {
@@ -242,18 +239,13 @@ namespace hooks {
 void FailAllocations(int32_t nth, int32_t count) {
   State& s = Global();
   std::lock_guard lock(s.mutex);
-  if (nth <= 0 || count == 0) {
-    s.failFrom = s.failUntil = 0;
-    return;
-  }
-  s.failFrom = s.attempts + static_cast<uint64_t>(nth);
-  s.failUntil = count < 0 ? 0 : s.failFrom + static_cast<uint64_t>(count);
+  s.failures.Plan(nth, count);
 }
 
 uint64_t AllocationAttempts() {
   State& s = Global();
   std::lock_guard lock(s.mutex);
-  return s.attempts;
+  return s.failures.Attempts();
 }
 
 void SetMoveOnEveryResize(bool move) {
@@ -277,7 +269,7 @@ size_t LiveBlockCount() {
 void Reset() {
   State& s = Global();
   std::lock_guard lock(s.mutex);
-  s.failFrom = s.failUntil = 0;
+  s.failures.Clear();
   s.moveOnResize = false;
   s.available = kDefaultAvailable;
 }

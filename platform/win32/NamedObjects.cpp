@@ -16,7 +16,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/core/FailurePlan.h"
 #include "platform/core/HandleTable.h"
+#include "platform/core/ReadLocked.h"
 
 namespace w32 {
 namespace {
@@ -76,9 +78,7 @@ struct State {
   int64_t clock = 0;
   std::string folder;  // objects live in files of it when not empty
   uint32_t drafts = 0;
-  uint64_t mapAttempts = 0;
-  uint64_t failFrom = 0;   // attempt number of the first failure; 0 = none
-  uint64_t failUntil = 0;  // one past the last failing attempt; 0 = no end
+  standin::FailurePlan mapFailures;
   bool failMutexes = false;
 };
 
@@ -302,13 +302,6 @@ std::map<uintptr_t, View>::iterator FindView(State& s, const void* address) {
 
 uintptr_t PageSize() { return static_cast<uintptr_t>(sysconf(_SC_PAGESIZE)); }
 
-// Counts one attempt and answers whether it is allowed to succeed.
-bool MapAllowed(State& s) {
-  const uint64_t attempt = ++s.mapAttempts;
-  if (s.failFrom == 0 || attempt < s.failFrom) return true;
-  return s.failUntil != 0 && attempt >= s.failUntil;
-}
-
 // --- Mutex ownership -------------------------------------------------------------
 
 // A thread that ends owning mutexes abandons them.
@@ -447,7 +440,7 @@ HANDLE OpenFileMappingA(DWORD access, BOOL, const char* name) {
 void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, SIZE_T bytes) {
   State& s = Global();
   std::lock_guard lock(s.mutex);
-  const bool allowed = MapAllowed(s);
+  const bool allowed = s.mapFailures.Allow();
   HandleEntry* entry = FindHandle(mapping, ObjectKind::Mapping);
   if (!entry) return FailNull(ERROR_INVALID_HANDLE);
   Object* object = entry->object;
@@ -601,21 +594,12 @@ void AbandonMutex(const char* name) {
   s.foreign[name] = Foreign{false, kNeverReleased, true};
 }
 
-int64_t WaitClock() {
-  State& s = Global();
-  std::lock_guard lock(s.mutex);
-  return s.clock;
-}
+int64_t WaitClock() { return standin::ReadLocked(Global(), &State::clock); }
 
 void FailMapViews(int32_t nth, int32_t count) {
   State& s = Global();
   std::lock_guard lock(s.mutex);
-  if (nth <= 0 || count == 0) {
-    s.failFrom = s.failUntil = 0;
-    return;
-  }
-  s.failFrom = s.mapAttempts + static_cast<uint64_t>(nth);
-  s.failUntil = count < 0 ? 0 : s.failFrom + static_cast<uint64_t>(count);
+  s.mapFailures.Plan(nth, count);
 }
 
 void FailMutexes(bool fail) {
@@ -658,7 +642,7 @@ void ResetNamedObjects() {
   s.foreign.clear();
   s.clock = 0;
   s.folder.clear();
-  s.failFrom = s.failUntil = 0;
+  s.mapFailures.Clear();
   s.failMutexes = false;
 }
 

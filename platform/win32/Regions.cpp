@@ -134,6 +134,14 @@ HRGN AnswerShape(GdiCall& call, std::optional<BandedRegion> shape) {
   return call.Answer(gdi::AddRegion(std::move(*shape)));
 }
 
+/// Combines the clip region of `dc` with a rectangle in logical units.
+int32_t ClipWithRect(GdiCall& call, HDC dc, const RECT& logical, int32_t mode) {
+  DcObj* context = gdi::Resolve<DcObj>(call, dc.value);
+  if (!context) return call.Answer(ERROR);
+  const BandedRegion rect = BandedRegion::FromRect(gdi::ToDevice(*context, logical));
+  return call.Answer(gdi::SelectClip(*context, &rect, mode));
+}
+
 }  // namespace
 
 HRGN CreateEllipticRgn(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -291,20 +299,12 @@ int32_t GetClipRgn(HDC dc, HRGN region) {
 
 int32_t IntersectClipRect(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
   GdiCall call("IntersectClipRect", {LogValue(dc), left, top, right, bottom});
-  DcObj* context = gdi::Resolve<DcObj>(call, dc.value);
-  if (!context) return call.Answer(ERROR);
-  const BandedRegion rect =
-      BandedRegion::FromRect(gdi::ToDevice(*context, RECT{left, top, right, bottom}));
-  return call.Answer(gdi::SelectClip(*context, &rect, RGN_AND));
+  return ClipWithRect(call, dc, RECT{left, top, right, bottom}, RGN_AND);
 }
 
 int32_t ExcludeClipRect(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
   GdiCall call("ExcludeClipRect", {LogValue(dc), left, top, right, bottom});
-  DcObj* context = gdi::Resolve<DcObj>(call, dc.value);
-  if (!context) return call.Answer(ERROR);
-  const BandedRegion rect =
-      BandedRegion::FromRect(gdi::ToDevice(*context, RECT{left, top, right, bottom}));
-  return call.Answer(gdi::SelectClip(*context, &rect, RGN_DIFF));
+  return ClipWithRect(call, dc, RECT{left, top, right, bottom}, RGN_DIFF);
 }
 
 int32_t GetClipBox(HDC dc, RECT* box) {

@@ -15,27 +15,18 @@ files).
 
 import codecs
 import pathlib
+import re
 import sys
 import unicodedata
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 PRODUCT_FILE = ROOT / "resources" / "TextEncoding.r"
 FIXTURE_FILE = ROOT / "testing" / "fixtures" / "EncodingFixtures.r"
+# The plug-in's built-in western table, read from its one copy in the code.
+WESTERN_TABLES = ROOT / "foundation" / "text" / "WesternCharsetTables.h"
 
 FIRST_HIGH_BYTE = 128
 BMP_END = 0x10000
-
-# The plug-in's built-in western table, Windows bytes 128..255 to Mac bytes.
-WINDOWS_TO_MAC_HIGH = [
-    173, 176, 226, 196, 227, 201, 160, 224, 246, 228, 222, 220, 206, 178, 179, 182,
-    183, 212, 213, 210, 211, 165, 208, 209, 247, 170, 223, 221, 207, 186, 253, 217,
-    202, 193, 162, 163, 219, 180, 189, 164, 172, 169, 187, 199, 194, 240, 168, 248,
-    161, 177, 195, 197, 171, 181, 166, 225, 252, 198, 188, 200, 249, 218, 215, 192,
-    203, 231, 229, 204, 128, 129, 174, 130, 233, 131, 230, 232, 237, 234, 235, 236,
-    245, 132, 241, 238, 239, 205, 133, 251, 175, 244, 242, 243, 134, 250, 184, 167,
-    136, 135, 137, 139, 138, 140, 190, 141, 143, 142, 144, 145, 147, 146, 148, 149,
-    254, 150, 152, 151, 153, 155, 154, 214, 191, 157, 156, 158, 159, 255, 185, 216,
-]
 
 # "XDLN" 128: the languages whose text the built-in western table converts,
 # keyed by Windows language id, named in their own language.
@@ -58,10 +49,19 @@ TWO_BYTE_SAMPLE = "あいｱ漢"
 WHITE_SPACE_CONTROLS = [0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x85, 0x2028, 0x2029]
 
 
+def windows_to_mac_high():
+    """The built-in table: Mac bytes for Windows bytes 128..255."""
+    match = re.search(r"kWindowsToMac\[128\]\s*=\s*\{([^}]*)\}", WESTERN_TABLES.read_text())
+    assert match, "no kWindowsToMac table in %s" % WESTERN_TABLES
+    table = [int(value) for value in match.group(1).split(",") if value.strip()]
+    assert len(table) == 128
+    return table
+
+
 def mac_to_windows_high():
     """The inverse of the built-in table; it must be a bijection."""
     inverse = [None] * 128
-    for index, mac in enumerate(WINDOWS_TO_MAC_HIGH):
+    for index, mac in enumerate(windows_to_mac_high()):
         assert mac >= FIRST_HIGH_BYTE and inverse[mac - FIRST_HIGH_BYTE] is None
         inverse[mac - FIRST_HIGH_BYTE] = index + FIRST_HIGH_BYTE
     return inverse

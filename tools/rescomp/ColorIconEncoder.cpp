@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "tools/rescomp/BigEndian.h"
+
 namespace rescomp {
 namespace {
 
@@ -23,14 +25,8 @@ constexpr uint16_t kComponentScale = 257;
 constexpr char kSilhouetteBlack = '#';
 constexpr char kSilhouetteWhite = '.';
 
-void Append(uint64_t value, int32_t bytes, std::vector<uint8_t>* data) {
-  for (int32_t shift = (bytes - 1) * 8; shift >= 0; shift -= 8) {
-    data->push_back(static_cast<uint8_t>((value >> shift) & 0xFF));
-  }
-}
-
-void Append16(uint32_t value, std::vector<uint8_t>* data) { Append(value, 2, data); }
-void Append32(uint32_t value, std::vector<uint8_t>* data) { Append(value, 4, data); }
+void Append16(uint32_t value, std::vector<uint8_t>* data) { AppendBigEndian(value, 2, data); }
+void Append32(uint32_t value, std::vector<uint8_t>* data) { AppendBigEndian(value, 4, data); }
 
 size_t EvenUp(size_t bytes) { return (bytes + 1) / 2 * 2; }
 

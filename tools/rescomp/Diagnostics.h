@@ -30,10 +30,14 @@ class Diagnostics {
   std::vector<Diagnostic> errors_;
 };
 
-/// "file:line: error: message", the form editors and build logs link to.
+/// "file:line", the form editors and build logs link to.
+inline std::string FormatLocation(const SourceLocation& location) {
+  return location.file + ":" + std::to_string(location.line);
+}
+
+/// "file:line: error: message".
 inline std::string FormatDiagnostic(const Diagnostic& diagnostic) {
-  return diagnostic.location.file + ":" + std::to_string(diagnostic.location.line) +
-         ": error: " + diagnostic.message;
+  return FormatLocation(diagnostic.location) + ": error: " + diagnostic.message;
 }
 
 }  // namespace rescomp

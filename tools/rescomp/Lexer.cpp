@@ -18,13 +18,6 @@ bool IsIdentifierStart(char c) {
 }
 bool IsIdentifierChar(char c) { return IsIdentifierStart(c) || IsDigit(c); }
 
-int32_t HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::string CodePointName(char32_t character) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(character));
@@ -110,7 +103,8 @@ class Lexer {
     int64_t value = 0;
     int32_t digits = 0;
     bool tooLarge = false;
-    for (int32_t digit = HexValue(Peek()); digit >= 0 && digit < base; digit = HexValue(Peek())) {
+    for (int32_t digit = HexDigitValue(Peek()); digit >= 0 && digit < base;
+         digit = HexDigitValue(Peek())) {
       value = value * base + digit;
       if (value > kLargestLiteral) {
         tooLarge = true;
@@ -172,8 +166,8 @@ class Lexer {
       case '\'': bytes->push_back('\''); return;
       case '\\': bytes->push_back('\\'); return;
       case 'x': {
-        const int32_t high = HexValue(Peek());
-        const int32_t low = HexValue(Peek(1));
+        const int32_t high = HexDigitValue(Peek());
+        const int32_t low = HexDigitValue(Peek(1));
         if (high < 0 || low < 0) {
           Error("\\x needs two hexadecimal digits");
           return;
@@ -250,6 +244,13 @@ class Lexer {
 };
 
 }  // namespace
+
+int32_t HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 
 std::vector<Token> Tokenize(const std::string& file, std::string_view source,
                             Diagnostics* diagnostics) {

@@ -31,4 +31,7 @@ struct Token {
 std::vector<Token> Tokenize(const std::string& file, std::string_view source,
                             Diagnostics* diagnostics);
 
+/// The value of a hexadecimal digit of either case; -1 for any other character.
+int32_t HexDigitValue(char c);
+
 }  // namespace rescomp

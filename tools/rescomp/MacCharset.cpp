@@ -1,8 +1,7 @@
 #include "tools/rescomp/MacCharset.h"
 
-#include <array>
-
 #include "foundation/text/WesternCharsetTables.h"
+#include "platform/win32/CodePage.h"
 
 namespace rescomp {
 namespace {
@@ -12,41 +11,32 @@ namespace {
 // as code page 1252. The compiler uses the same composition, so every text
 // written here reads back as written (Mac Roman would turn a euro sign into a
 // currency sign, for one).
-//
-// Code page 1252 bytes 128 to 159; 0 marks the five bytes it leaves undefined.
-// Bytes 160 to 255 are the Latin-1 characters of the same number.
-constexpr std::array<char16_t, 32> kWindows128To159 = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
 
-constexpr uint8_t kFirstHighByte = 128;
-constexpr uint8_t kFirstLatin1Byte = 160;
+constexpr char32_t kFirstHighByte = 0x80;
+// Code page 1252 leaves five of 0x80 to 0x9F undefined; the code page answers
+// them as the control characters of the same value, which no text means.
+constexpr char32_t kLastControl = 0x9F;
+constexpr char32_t kLargestUnit = 0xFFFF;
 
-std::optional<char32_t> CharacterForWindowsByte(uint8_t byte) {
-  if (byte < kFirstHighByte || byte >= kFirstLatin1Byte) return byte;
-  const char16_t character = kWindows128To159[byte - kFirstHighByte];
-  if (character == 0) return std::nullopt;
-  return character;
+bool IsHighControl(char32_t character) {
+  return character >= kFirstHighByte && character <= kLastControl;
 }
 
 }  // namespace
 
 std::optional<char32_t> CharacterForMacByte(uint8_t byte) {
   if (byte < kFirstHighByte) return byte;
-  return CharacterForWindowsByte(kMacToWindows[byte - kFirstHighByte]);
+  const char32_t character = w32::Cp1252ToUnicode(kMacToWindows[byte - kFirstHighByte]);
+  if (IsHighControl(character)) return std::nullopt;
+  return character;
 }
 
 std::optional<uint8_t> MacByteForCharacter(char32_t character) {
   if (character < kFirstHighByte) return static_cast<uint8_t>(character);
-  for (int32_t byte = kFirstHighByte; byte <= 0xFF; ++byte) {
-    if (CharacterForMacByte(static_cast<uint8_t>(byte)) == character) {
-      return static_cast<uint8_t>(byte);
-    }
-  }
-  return std::nullopt;
+  if (IsHighControl(character) || character > kLargestUnit) return std::nullopt;
+  const int32_t windows = w32::UnicodeToCp1252(static_cast<char16_t>(character));
+  if (windows < 0) return std::nullopt;
+  return kWindowsToMac[windows - kFirstHighByte];
 }
 
 }  // namespace rescomp

@@ -74,13 +74,6 @@ BodyKind BodyKindOf(uint32_t type) {
   return BodyKind::kFields;
 }
 
-int32_t HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 class Parser {
  public:
   Parser(const std::string& path, std::vector<Token> tokens, Diagnostics* diagnostics,
@@ -415,7 +408,7 @@ class Parser {
     int32_t pending = -1;
     for (char c : Current().text) {
       if (c == ' ' || c == '\t') continue;
-      const int32_t digit = HexDigit(c);
+      const int32_t digit = HexDigitValue(c);
       if (digit < 0) {
         Error("hex data holds a character that is not a hexadecimal digit");
         return false;

@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "tools/rescomp/BigEndian.h"
 #include "tools/rescomp/ColorIconEncoder.h"
 #include "tools/rescomp/Parser.h"
 #include "tools/rescomp/SourceModel.h"
@@ -42,16 +43,6 @@ std::string FourCharCodeText(uint32_t type) {
     text.push_back(static_cast<char>((type >> shift) & 0xFF));
   }
   return text + "'";
-}
-
-std::string LocationText(const SourceLocation& location) {
-  return location.file + ":" + std::to_string(location.line);
-}
-
-void AppendBigEndian(uint64_t value, int32_t bytes, std::vector<uint8_t>* data) {
-  for (int32_t shift = (bytes - 1) * 8; shift >= 0; shift -= 8) {
-    data->push_back(static_cast<uint8_t>((value >> shift) & 0xFF));
-  }
 }
 
 void AppendBytes(const std::string& bytes, std::vector<uint8_t>* data) {
@@ -117,7 +108,7 @@ class Compiler {
           symbols_.try_emplace(definition.symbol, Symbol{definition.id, definition.location});
       if (!added) {
         Error(definition.location, "name '" + definition.symbol + "' already names a resource at " +
-                                       LocationText(found->second.location));
+                                       FormatLocation(found->second.location));
         continue;
       }
       result_.ids.push_back({definition.symbol, definition.id});
@@ -134,7 +125,7 @@ class Compiler {
       if (!added) {
         Error(definition.location, "duplicate resource " + FourCharCodeText(definition.type) + " " +
                                        std::to_string(definition.id) + " (first defined at " +
-                                       LocationText(found->second) + ")");
+                                       FormatLocation(found->second) + ")");
         continue;
       }
       if (definition.body == BodyKind::kStringList) {
@@ -321,6 +312,19 @@ class Compiler {
     }
   }
 
+  /// The text cut to a fixed-length field's room, which is one byte less
+  /// than its length (the count or the terminating zero takes that one).
+  std::string FitFixedLength(const std::string& bytes, const Field& field, const char* type) {
+    const size_t room = static_cast<size_t>(field.fixedLength) - 1;
+    if (bytes.size() > room) {
+      Error(field.text.location, "string of " + std::to_string(bytes.size()) +
+                                     " bytes does not fit a " + type + "[" +
+                                     std::to_string(field.fixedLength) + "] (" +
+                                     std::to_string(room) + " at most)");
+    }
+    return bytes.substr(0, room);
+  }
+
   void EncodePStringField(const Field& field, std::vector<uint8_t>* data) {
     const std::string bytes = TextBytes(field.text);
     const size_t start = data->size();
@@ -329,14 +333,7 @@ class Compiler {
       if (field.padToEven && (data->size() - start) % 2 != 0) data->push_back(0);
       return;
     }
-    const size_t room = static_cast<size_t>(field.fixedLength) - 1;
-    if (bytes.size() > room) {
-      Error(field.text.location, "string of " + std::to_string(bytes.size()) +
-                                     " bytes does not fit a pstring[" +
-                                     std::to_string(field.fixedLength) + "] (" +
-                                     std::to_string(room) + " at most)");
-    }
-    EncodePString(bytes.substr(0, room), field.text.location, data);
+    EncodePString(FitFixedLength(bytes, field, "pstring"), field.text.location, data);
     data->resize(start + static_cast<size_t>(field.fixedLength), 0);
   }
 
@@ -350,15 +347,8 @@ class Compiler {
       data->push_back(0);
       return;
     }
-    const size_t room = static_cast<size_t>(field.fixedLength) - 1;
-    if (bytes.size() > room) {
-      Error(field.text.location, "string of " + std::to_string(bytes.size()) +
-                                     " bytes does not fit a cstring[" +
-                                     std::to_string(field.fixedLength) + "] (" +
-                                     std::to_string(room) + " at most)");
-    }
     const size_t start = data->size();
-    AppendBytes(bytes.substr(0, room), data);
+    AppendBytes(FitFixedLength(bytes, field, "cstring"), data);
     data->resize(start + static_cast<size_t>(field.fixedLength), 0);
   }
 
