@@ -48,7 +48,7 @@ void PrepareHostWindow(const standin::StandInHost& host) {
 
 Holdings Now() {
   std::vector<size_t> tokens;
-  for (uint32_t kind = 0; kind <= static_cast<uint32_t>(standin::TokenKind::kModuleInstance); ++kind)
+  for (uint32_t kind = 0; kind <= static_cast<uint32_t>(standin::kLastTokenKind); ++kind)
     tokens.push_back(standin::Tokens().LiveCount(static_cast<standin::TokenKind>(kind)));
   return {tokens, w32::hooks::LiveBlockCount(),
           w32::hooks::LiveObjectCount(), tbport::hooks::OpenFileChain()};

@@ -8,6 +8,10 @@
 
 class PointerList;
 class VFolderItem;
+class VMetafilePort;
+class VPictureData;
+class VValue;
+struct VDateRecord;
 class VHostCallBlock;
 class VHostResourceFile;
 class VMacResourceFile;
@@ -32,6 +36,30 @@ enum HostSelector : int32_t {
   kGetPreferencesFolderSelector = -115,
   kShowAlertSelector = -249,
   kGetNameByNumberSelector = -505,
+  // Values, variables and fields.
+  kReadVariableSelector = -19,
+  kReadInterprocessVariableSelector = -125,
+  kWriteVariableSelector = -20,
+  kWriteInterprocessVariableSelector = -126,
+  kReadFieldSelector = -17,
+  kWriteFieldSelector = -18,
+  kFieldInfoSelector = -12,
+  kReleaseHostValueSelector = 410,
+  kResolveVariableSelector = -513,
+  // Methods.
+  kResolveMethodSelector = -117,
+  kCallMethodSelector = -118,
+  // Pictures.
+  kConvertPictureSelector = 254,
+};
+
+/// Scopes of host variables. kScopeFromPrefix lets the name's own prefix
+/// decide: "$" local, the lozenge or "<>" interprocess, none process.
+enum HostVariableScope : int32_t {
+  kLocalScope = 0,
+  kProcessScope = 1,
+  kInterprocessScope = 2,
+  kScopeFromPrefix = 10,
 };
 
 /// The host's formatting routines (selector 401): a table of six 32-bit
@@ -140,6 +168,131 @@ class VHostBridge : public VStreamable {
   /// Selector -505: the host's name with that number (a Mac text); the
   /// string is set null when the host fails.
   static void GetNameByNumber(int32_t number, VString& out);
+
+  // --- Host values, variables and fields (VHostBridgeValues.cpp,
+  // VHostBridgeFields.cpp). A record is the address of a VHostValue's first
+  // byte (host/VHostValue.h): 260 bytes for a single value, 12 for an array.
+
+  /// The framework kind of a host kind; 0 for a kind with no conversion.
+  static int32_t ValueKindFromHostKind(int32_t hostKind);
+  /// The host kind of a framework kind; 5 (undefined) for one with none.
+  static int32_t HostKindFromValueKind(int32_t valueKind);
+  static bool IsArrayKind(int32_t hostKind);
+  static bool IsNumericArrayKind(int32_t hostKind);
+  static bool IsTextArrayKind(int32_t hostKind);
+
+  /// Writes the variable's name as a count byte and at most 31 Mac
+  /// characters into name (32 bytes); with kScopeFromPrefix the prefix is
+  /// read and removed, otherwise the scope given is answered.
+  static int32_t SplitVariableName(uint8_t* name, VString& text, int32_t scope);
+  /// Reads and removes the scope prefix of the string itself, keeping at
+  /// most 31 characters after it; the scope.
+  static int32_t StripScopePrefix(VString& text);
+  /// Selector -19 (process) or -125 (interprocess) into the record; a local
+  /// variable is refused without a call. True when the host answered.
+  static bool ReadVariable(uint8_t* record, VString& name, int32_t scope);
+  /// Selector -20 or -126 with the record; the flag byte goes to 398.
+  static bool WriteVariable(uint8_t* record, VString& name, int32_t scope, uint8_t flag);
+  /// The value in a record of its own (MakeArgumentRecord), written.
+  static bool WriteVariableValue(VValue& value, VString& name, int32_t scope, uint8_t flag);
+  /// A new value (the caller's) of the variable; null when it cannot be
+  /// read or has no conversion.
+  static VValue* NewValueFromVariable(VString& name, int32_t scope);
+  /// A new value (the caller's) of the record; with release the record's
+  /// handles are freed and cleared as they are taken. Null for a kind with
+  /// no conversion.
+  static VValue* NewValueFromHost(uint8_t* record, bool release);
+  /// Fills a record whose kind the host set; an undefined record takes its
+  /// kind from the value, unless flag C keeps it as it is.
+  static void StoreValueInHost(VValue& value, uint8_t* record);
+  /// Fills a zeroed record for a method argument or a variable write.
+  static void MakeArgumentRecord(VValue& value, uint8_t* record);
+  /// Selector -17: a new value (the caller's) of the field; null on error.
+  /// With numbering the host's alternative numbers are meant (911 at 284).
+  static VValue* NewValueFromField(int16_t table, int16_t field, bool numbering);
+  /// Selector -18 after asking the field's kind (-12); false, without a
+  /// call, for a value the field cannot take.
+  static bool WriteField(VValue& value, int16_t table, int16_t field, bool numbering);
+  /// Selector -12: the field's host kind; -1 on error.
+  static int32_t GetFieldKind(int16_t table, int16_t field, bool numbering);
+  /// Selector 410: the host frees what the record holds.
+  static void ReleaseHostValue(uint8_t* record);
+  /// Writes the value into the system variable named by item index of the
+  /// host file's STR# 3 (the text before its first ":").
+  static bool SetSystemVariable(int32_t index, VValue& value);
+  /// System variable 1, as a boolean.
+  static bool SetSuccessVariable(bool flag);
+  /// System variable 4, as a text.
+  static bool SetDocumentVariable(VString& text);
+  /// Frees the slot's handle and sets its length to 0.
+  static void ClearHostText(uint8_t* slot);
+
+  // --- Host arrays, element by element (VHostBridgeArrays.cpp). array is
+  // an array record; row members take a two-dimensional record (kind 13)
+  // and work on its row r. Out-of-range indexes change nothing and getters
+  // then answer 0 or an empty text.
+
+  static double GetArrayReal(uint8_t* array, int32_t index);
+  static int16_t GetArrayShort(uint8_t* array, int32_t index);
+  static int32_t GetArrayLong(uint8_t* array, int32_t index);
+  static void SetArrayReal(uint8_t* array, int32_t index, double value);
+  static void SetArrayShort(uint8_t* array, int32_t index, int16_t value);
+  static void SetArrayLong(uint8_t* array, int32_t index, int32_t value);
+  static void GetArrayDate(uint8_t* array, int32_t index, VDateRecord& date);
+  static void SetArrayDate(uint8_t* array, int32_t index, const VDateRecord& date);
+  static bool GetArrayBoolean(uint8_t* array, int32_t index);
+  static void SetArrayBoolean(uint8_t* array, int32_t index, bool flag);
+  static void GetArrayText(uint8_t* array, int32_t index, VString& out);
+  static void SetArrayText(uint8_t* array, int32_t index, VString& text);
+  static void ResizeArray(uint8_t* array, int32_t last);
+  static void AppendArrayReal(uint8_t* array, double value);
+  static void AppendArrayLong(uint8_t* array, int32_t value);
+  static void AppendArrayShort(uint8_t* array, int16_t value);
+  static void AppendArrayText(uint8_t* array, VString& text);
+  static void DeleteArrayElements(uint8_t* array, int32_t first, int32_t count);
+  /// The last element.
+  static int32_t GetArraySize(const uint8_t* array);
+  static int16_t GetArrayCurrent(const uint8_t* array);
+  static void SetArrayCurrent(uint8_t* array, int16_t index);
+  /// The kind of row 0; -1 when the record is not two-dimensional.
+  static int32_t GetRowElementKind(uint8_t* array);
+  static int32_t GetRowSize(uint8_t* array, int32_t row);
+  static double GetRowReal(uint8_t* array, int32_t row, int32_t index);
+  static int16_t GetRowShort(uint8_t* array, int32_t row, int32_t index);
+  static int32_t GetRowLong(uint8_t* array, int32_t row, int32_t index);
+  static void GetRowDate(uint8_t* array, int32_t row, int32_t index, VDateRecord& date);
+  static void GetRowText(uint8_t* array, int32_t row, int32_t index, VString& out);
+  static void SetRowReal(uint8_t* array, int32_t row, int32_t index, double value);
+  static void SetRowShort(uint8_t* array, int32_t row, int32_t index, int16_t value);
+  static void SetRowLong(uint8_t* array, int32_t row, int32_t index, int32_t value);
+  static void SetRowDate(uint8_t* array, int32_t row, int32_t index, const VDateRecord& date);
+  static void SetRowText(uint8_t* array, int32_t row, int32_t index, VString& text);
+  static void SetRowBoolean(uint8_t* array, int32_t row, int32_t index, bool flag);
+  static void ResizeRow(uint8_t* array, int32_t row, int32_t last);
+  /// A new single value (the caller's) of element index; null for kinds
+  /// other than 14 to 18, 21 and 22.
+  static VValue* NewValueFromArrayElement(uint8_t* array, int32_t index);
+
+  // --- Pictures for and from the host (VHostBridgePictures.cpp). Pictures
+  // travel to the host as porting-layer handles of Mac picture data.
+
+  /// Selector 254 with 'EMF ': a new handle (the caller's) holding the
+  /// picture as an enhanced metafile; 0 when the host cannot convert it.
+  static ToolboxHandle ConvertPicture(ToolboxHandle picture);
+  /// The same with 'WMF ': a Windows metafile.
+  static ToolboxHandle ConvertPictureToWmf(ToolboxHandle picture);
+  /// A new handle (the caller's) with the picture as Mac picture data; 0
+  /// for formats that have none. Without keep a Mac picture gives its data
+  /// up to the handle.
+  static ToolboxHandle ValueToHandle(VPictureData& picture, bool keep);
+  /// For a Mac picture a copy of its data, 6 bytes longer with extra;
+  /// otherwise ValueToHandle without keep. length is the data's length.
+  static ToolboxHandle ValueToSizedHandle(VPictureData& picture, int32_t* length, bool extra);
+  /// ValueToHandle followed by 6 zero bytes.
+  static ToolboxHandle ValueToHandleWithTrailer(VPictureData& picture, bool keep);
+  /// Ends the port's recording and answers its metafile as Mac picture
+  /// data in a new handle; 0 when nothing was recorded.
+  static ToolboxHandle MetafilePortToPicture(VMetafilePort& port);
 
  private:
   /// Drops the plug-in's resource file the bridge made, and the global

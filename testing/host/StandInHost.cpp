@@ -336,6 +336,10 @@ void StandInHost::AnswerCall(int32_t selector, uint8_t* block) {
       return;
     default:
       if (resources_.Answer(selector, view)) return;
+      if (variables_.Answer(selector, view)) return;
+      if (tables_.Answer(selector, view)) return;
+      if (methods_.Answer(selector, view)) return;
+      if (pictures_.Answer(selector, view)) return;
       Unexpected(selector, block, "a selector the stand-in host does not answer");
   }
 }

@@ -12,8 +12,13 @@
 #include "platform/tbport/Resources.h"
 #include "platform/tbport/Windows.h"
 
+#include "testing/host/AreaDriver.h"
 #include "testing/host/BlockView.h"
 #include "testing/host/HostResourceModel.h"
+#include "testing/host/MethodModel.h"
+#include "testing/host/PictureService.h"
+#include "testing/host/TableModel.h"
+#include "testing/host/VariableModel.h"
 
 // The plug-in's parameter block; the host only ever reads its bytes.
 class VHostCallBlock;
@@ -197,6 +202,16 @@ class StandInHost {
 
   /// The host-kept resource file, which answers its family of selectors.
   HostResourceModel& Resources() { return resources_; }
+  /// The plug-in areas of the host's forms.
+  AreaDriver& Areas() { return areas_; }
+  /// Process and interprocess variables.
+  VariableModel& Variables() { return variables_; }
+  /// Tables and their fields.
+  TableModel& Tables() { return tables_; }
+  /// Methods of the host's language.
+  MethodModel& Methods() { return methods_; }
+  /// The host's picture conversion.
+  PictureService& Pictures() { return pictures_; }
 
   // --- Start-up, as -56 tells it ------------------------------------------
 
@@ -295,6 +310,11 @@ class StandInHost {
   std::vector<std::string> alerts_;
   std::map<int32_t, std::string> names_;
   HostResourceModel resources_;
+  AreaDriver areas_{*this};
+  VariableModel variables_{*this};
+  TableModel tables_{*this};
+  MethodModel methods_{*this};
+  PictureService pictures_{*this};
 
   uint32_t hostVersion_ = 0x673;
   uint32_t hostFlags266_ = 0;

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+/// The host's kinds of values, as its value records and fields carry them.
+enum HostValueKind : int32_t {
+  kHostStringKind = 0,        // i16 length at 2, count byte and 255 characters at 4
+  kHostRealKind = 1,          // 8-byte real at 2
+  kHostTextKind = 2,          // i16 length at 2, handle at 4, no terminator
+  kHostFieldPictureKind = 3,  // the picture kind of table fields
+  kHostDateKind = 4,          // day, month, year at 2, 4, 6
+  kHostUndefinedKind = 5,
+  kHostBooleanKind = 6,       // byte at 2, stored as a 32-bit 0 or 1
+  kHostShortKind = 8,         // 32-bit value at 2 whose low half is the integer
+  kHostLongKind = 9,          // at 2
+  kHostPictureKind = 10,      // size at 2, handle at 6
+  kHostTimeKind = 11,         // seconds at 2
+  kHostTwoDimensionalKind = 13,  // a row table of 12-byte array records
+  kHostRealArrayKind = 14,
+  kHostShortArrayKind = 15,
+  kHostLongArrayKind = 16,
+  kHostDateArrayKind = 17,
+  kHostTextArrayKind = 18,     // 6-byte elements: i16 length, handle
+  kHostPictureArrayKind = 19,  // 4-byte elements: a handle
+  kHostNoArrayKind = 20,       // not converted
+  kHostFixedTextArrayKind = 21,  // i16 width word, then the texts
+  kHostBooleanArrayKind = 22,    // one bit an element
+  kHostVariableRefKind = 23,     // a 38-byte handle at 2
+  kHostPascalStringKind = 24,    // as kind 0
+  kHostWideIntegerKind = 25,
+  kHostArray26Kind = 26,       // a numeric array the host does not describe further
+  kHostReal28Kind = 28,          // as kind 1
+  kHostArray29Kind = 29,       // read as a real array of zeros
+  kHostBlobKind = 30,            // size at 2, handle at 6
+};
+
+/// The host's value record: a kind byte at 0 and a payload from 2, in the
+/// machine's own byte order. A record is 260 bytes as a whole (and as a
+/// method's argument slot); an array record needs only its first 12 bytes,
+/// which is all a two-dimensional array's row table gives each row. The
+/// record is read and written through these offsets, never as a struct.
+///
+/// The bytes are the object's only member, so a record's address is the
+/// address of its first byte; the bridge takes records as that address.
+class VHostValue {
+ public:
+  static constexpr int32_t kSize = 260;
+  /// An array record: kind, last element, data handle, current element.
+  static constexpr int32_t kArrayRecordSize = 12;
+
+  enum Field : int32_t {
+    kKind = 0,
+    kPayload = 2,
+    // Single values.
+    kStringLength = 2,  // kinds 0 and 24
+    kStringText = 4,    // count byte, then up to 255 characters
+    kTextLength = 2,    // kind 2: a text slot (i16 length, handle)
+    kTextHandle = 4,
+    kDateDay = 2,
+    kDateMonth = 4,
+    kDateYear = 6,
+    kDataSize = 2,      // kinds 10 and 30
+    kDataHandle = 6,
+    kReferenceHandle = 2,  // kind 23
+    // Arrays.
+    kLastElement = 2,
+    kArrayHandle = 6,
+    kCurrentElement = 10,
+  };
+
+  /// Most characters a string record holds.
+  static constexpr int32_t kStringMax = 255;
+
+  VHostValue() { std::memset(bytes_, 0, sizeof bytes_); }
+
+  uint8_t* Bytes() { return bytes_; }
+  const uint8_t* Bytes() const { return bytes_; }
+  uint8_t Kind() const { return bytes_[kKind]; }
+  void SetKind(uint8_t kind) { bytes_[kKind] = kind; }
+
+ private:
+  uint8_t bytes_[kSize];
+};
+
+static_assert(sizeof(VHostValue) == VHostValue::kSize);

@@ -1,0 +1,7 @@
+#include "testing/host/TableModel.h"
+
+namespace standin {
+
+bool TableModel::Answer(int32_t, BlockView) { return false; }
+
+}  // namespace standin
