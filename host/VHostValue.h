@@ -26,7 +26,7 @@ enum HostValueKind : int32_t {
   kHostNoArrayKind = 20,       // not converted
   kHostFixedTextArrayKind = 21,  // i16 width word, then the texts
   kHostBooleanArrayKind = 22,    // one bit an element
-  kHostVariableRefKind = 23,     // a 38-byte handle at 2
+  kHostReferenceKind = 23,       // a variable reference: a 38-byte handle at 2
   kHostPascalStringKind = 24,    // as kind 0
   kHostWideIntegerKind = 25,
   kHostArray26Kind = 26,       // a numeric array the host does not describe further
@@ -74,12 +74,34 @@ class VHostValue {
 
   VHostValue() { std::memset(bytes_, 0, sizeof bytes_); }
 
+  // Fields of any record (one in this object, one the host lent, a row of a
+  // two-dimensional table), in the machine's order and at any alignment.
+  static int16_t GetI16(const uint8_t* record, int32_t offset) { return Get<int16_t>(record, offset); }
+  static int32_t GetI32(const uint8_t* record, int32_t offset) { return Get<int32_t>(record, offset); }
+  static uint32_t GetU32(const uint8_t* record, int32_t offset) { return Get<uint32_t>(record, offset); }
+  static double GetReal(const uint8_t* record, int32_t offset) { return Get<double>(record, offset); }
+  static void SetI16(uint8_t* record, int32_t offset, int16_t value) { Set(record, offset, value); }
+  static void SetI32(uint8_t* record, int32_t offset, int32_t value) { Set(record, offset, value); }
+  static void SetU32(uint8_t* record, int32_t offset, uint32_t value) { Set(record, offset, value); }
+  static void SetReal(uint8_t* record, int32_t offset, double value) { Set(record, offset, value); }
+
   uint8_t* Bytes() { return bytes_; }
   const uint8_t* Bytes() const { return bytes_; }
   uint8_t Kind() const { return bytes_[kKind]; }
   void SetKind(uint8_t kind) { bytes_[kKind] = kind; }
 
  private:
+  template <typename T>
+  static T Get(const uint8_t* record, int32_t offset) {
+    T value;
+    std::memcpy(&value, record + offset, sizeof value);
+    return value;
+  }
+  template <typename T>
+  static void Set(uint8_t* record, int32_t offset, T value) {
+    std::memcpy(record + offset, &value, sizeof value);
+  }
+
   uint8_t bytes_[kSize];
 };
 

@@ -21,6 +21,7 @@ enum VValueKind : int32_t {
   kPictureKind = 10,
   kFixedDecimalKind = 11,
   kLongLongKind = 12,
+  kHostVariableRefKind = 13,
   kBooleanArrayKind = 100,
   kShortArrayKind = 101,
   kLongArrayKind = 102,

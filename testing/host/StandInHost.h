@@ -222,7 +222,9 @@ class StandInHost {
   /// The texts -56 answers at 10 and 310 (Mac set); "Norvo" and "" unless set.
   void SetHostTexts(std::string first, std::string second);
   /// A resource of the host's own file (its data as stored, big-endian),
-  /// written when the file is first needed.
+  /// written when the file is first needed. The file has the system
+  /// variables' names as STR# 3 ("OK:boolean", "", "", "Document:text")
+  /// unless a test adds its own.
   void AddHostFileResource(uint32_t type, int16_t id, std::string name,
                            std::vector<uint8_t> data);
   /// The plug-in-version resource of the host's file: "xVER" with the

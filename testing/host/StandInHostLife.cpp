@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -26,6 +27,11 @@ constexpr int32_t kModuleOffset = 266;
 constexpr uint8_t kOpen = 1;
 
 constexpr uint32_t kVersionType = 0x78564552;  // 'xVER'
+constexpr uint32_t kStringListType = 0x53545223;  // 'STR#'
+
+// STR# 3 of the host's file: the system variables, each name before ":".
+constexpr int16_t kSystemVariableList = 3;
+const char* const kSystemVariableNames[] = {"OK:boolean", "", "", "Document:text"};
 
 // Where the host's own resource file lies under its folder.
 constexpr const char* kHostFileName = "Norvo.rsr";
@@ -41,6 +47,17 @@ std::vector<uint8_t> Pascal(const std::string& text) {
   std::vector<uint8_t> bytes(text.size() + 1);
   bytes[0] = static_cast<uint8_t>(text.size());
   std::memcpy(bytes.data() + 1, text.data(), text.size());
+  return bytes;
+}
+
+// A string list as stored: a big-endian count, then counted texts.
+template <size_t N>
+std::vector<uint8_t> StringList(const char* const (&items)[N]) {
+  std::vector<uint8_t> bytes = {static_cast<uint8_t>(N >> 8), static_cast<uint8_t>(N & 0xFF)};
+  for (const char* item : items) {
+    const std::vector<uint8_t> text = Pascal(item);
+    bytes.insert(bytes.end(), text.begin(), text.end());
+  }
   return bytes;
 }
 
@@ -77,6 +94,17 @@ int16_t StandInHost::HostFileReference() {
   if (hostFile_ != tbport::kNoResFile) return hostFile_;
   tbport::format::ResourceFileImage image;
   image.resources = hostFileResources_;
+  // The system variables' names, unless a test gave its own.
+  const bool ownNames = std::any_of(image.resources.begin(), image.resources.end(), [](auto& r) {
+    return r.type == kStringListType && r.id == kSystemVariableList;
+  });
+  if (!ownNames) {
+    tbport::format::ResourceRecord names;
+    names.type = kStringListType;
+    names.id = kSystemVariableList;
+    names.data = StringList(kSystemVariableNames);
+    image.resources.push_back(std::move(names));
+  }
   const std::vector<uint8_t> bytes = tbport::format::EncodeResourceFile(image);
   const std::filesystem::path path = folder_ / kHostFileName;
   {
