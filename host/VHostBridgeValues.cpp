@@ -33,6 +33,10 @@ using Field = VHostValue::Field;
 // Variable names: at most 31 Mac characters after the scope prefix.
 constexpr int32_t kVariableNameMax = 31;
 constexpr char16_t kLocalPrefix = u'$';
+// The interprocess prefix is the lozenge: the Mac byte 0xD7 as the host
+// sees names, whatever character the Mac table pairs with it, or the
+// lozenge as Unicode names it, which that table cannot hold.
+constexpr uint8_t kMacLozenge = 0xD7;
 constexpr char16_t kLozenge = u'\u25CA';
 constexpr char16_t kInterprocessOpen = u'<';
 constexpr char16_t kInterprocessClose = u'>';
@@ -95,6 +99,14 @@ int32_t ElementsHeld(int32_t last, int32_t bytes, int32_t elementSize) {
 }
 
 int32_t FixedTextStride(int16_t width) { return (width + 1) & ~1; }
+
+bool IsLozenge(char16_t character) {
+  if (character == kLozenge) return true;
+  VUniStr4 one;
+  one.SetFromUniChar(character);
+  uint8_t mac = 0;
+  return one.GetChars8(&mac, 1, kMacCharset) == 1 && mac == kMacLozenge;
+}
 
 // --- Host records to values ------------------------------------------------
 
@@ -593,7 +605,7 @@ int32_t VHostBridge::StripScopePrefix(VString& text) {
   if (first == kLocalPrefix) {
     scope = kLocalScope;
     prefix = 1;
-  } else if (first == kLozenge) {
+  } else if (first != 0 && IsLozenge(first)) {
     scope = kInterprocessScope;
     prefix = 1;
   } else if (first == kInterprocessOpen && text.GetCharAt(2) == kInterprocessClose) {
