@@ -357,7 +357,16 @@ void StoreString(VValue& value, uint8_t* record) {
 void StoreText(VValue& value, uint8_t* record) {
   VUniHandleString text;
   TextOf(value, text);
-  VHostBridge::TextToHostText(text, record + Field::kTextLength);
+  uint8_t* slot = record + Field::kTextLength;
+  const ToolboxHandle handle = VHostValue::GetU32(slot, kSlotHandle);
+  // The handle in the record is the host's (a variable's own, after a
+  // read): an empty text empties it rather than freeing it under the host.
+  if (text.GetLength() == 0 && handle) {
+    tbport::SetHandleSize(handle, 0);
+    VHostValue::SetI16(slot, kSlotLength, 0);
+    return;
+  }
+  VHostBridge::TextToHostText(text, slot);
 }
 
 void StoreDate(VValue& value, uint8_t* record) {

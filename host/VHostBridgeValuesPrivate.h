@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
 #include "platform/core/TokenRegistry.h"
@@ -51,16 +50,6 @@ class LentRecord {
  private:
   uint32_t token_;
 };
-
-/// A new porting-layer handle holding a copy of the bytes; 0 when none can
-/// be had.
-inline ToolboxHandle NewHostHandleWith(const uint8_t* bytes, int32_t count) {
-  const ToolboxHandle handle = tbport::NewHandle(count);
-  if (handle == 0 || count <= 0) return handle;
-  LockedHostHandle locked(handle);
-  if (locked.Data()) std::copy_n(bytes, count, locked.Data());
-  return handle;
-}
 
 /// The host's Mac picture in the handle as a new picture value (the
 /// caller's), through the host's conversion to an enhanced metafile; null

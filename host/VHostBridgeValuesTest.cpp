@@ -655,6 +655,13 @@ TEST_F(StoreValueInHost, StringsCountWhatTheyHoldAndTextsReuseTheHostsHandle) {
   VHostBridge::StoreValueInHost(number, host.Bytes());
   EXPECT_EQ(VHostValue::GetU32(host.Bytes(), 4), handle);
   EXPECT_EQ(standin::DecodeRecord(host.Bytes()), HostValue::Text("42"));
+
+  // Emptied, not freed: the handle stays the host's.
+  VUniHandleString empty;
+  VHostBridge::StoreValueInHost(empty, host.Bytes());
+  EXPECT_EQ(VHostValue::GetU32(host.Bytes(), 4), handle);
+  EXPECT_EQ(HandleSize(handle), 0);
+  EXPECT_EQ(VHostValue::GetI16(host.Bytes(), 2), 0);
 }
 
 TEST_F(StoreValueInHost, KindsThatTakeNoValueStayAsTheyAre) {

@@ -56,7 +56,7 @@ class VHostVariableRef : public VSingleValue {
   ToolboxHandle ToHandle() const;
 
   /// 1 for a variable, 3 for a field, 2 for a table, 0 for nothing.
-  int32_t GetReferenceKind() const;
+  virtual int32_t GetReferenceKind() const;
 
   const uint8_t* Record() const { return record_; }
   int16_t GetElementIndex() const { return index_; }
