@@ -9,6 +9,7 @@
 
 #include "platform/tbport/Drawing.h"
 #include "platform/tbport/Memory.h"
+#include "platform/win32/GdiObjectsPrivate.h"
 
 namespace tbport {
 namespace {
@@ -150,6 +151,7 @@ void DrawEnhMetaFile(w32::HENHMETAFILE metafile, const ToolboxRect& rect) {
     if (it != s.recordings.end()) {
       Recording& recording = it->second;
       if (recording.hasMetafile) return;
+      w32::gdi::QuietCalls quiet;  // the layer's own reading, not the caller's GDI calls
       const w32::UINT size = w32::GetEnhMetaFileBits(metafile, 0, nullptr);
       if (size == 0) return;
       Bytes bytes(size);
