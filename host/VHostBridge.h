@@ -229,8 +229,11 @@ class VHostBridge : public VStreamable {
 
   // --- Host arrays, element by element (VHostBridgeArrays.cpp). array is
   // an array record; row members take a two-dimensional record (kind 13)
-  // and work on its row r. Out-of-range indexes change nothing and getters
-  // then answer 0 or an empty text.
+  // and work on its row r, and their setters leave element 0 alone.
+  // Out-of-range indexes, and a handle that does not hold every element up
+  // to the record's last one, change nothing; getters then answer 0 or an
+  // empty text. Fixed-width texts (kind 21) lie the width word rounded up
+  // to even apart and hold at most width - 1 characters.
 
   static double GetArrayReal(uint8_t* array, int32_t index);
   static int16_t GetArrayShort(uint8_t* array, int32_t index);
