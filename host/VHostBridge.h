@@ -229,8 +229,11 @@ class VHostBridge : public VStreamable {
 
   // --- Host arrays, element by element (VHostBridgeArrays.cpp). array is
   // an array record; row members take a two-dimensional record (kind 13)
-  // and work on its row r. Out-of-range indexes change nothing and getters
-  // then answer 0 or an empty text.
+  // and work on its row r, and their setters leave element 0 alone.
+  // Out-of-range indexes, and a handle that does not hold every element up
+  // to the record's last one, change nothing; getters then answer 0 or an
+  // empty text. Fixed-width texts (kind 21) lie the width word rounded up
+  // to even apart and hold at most width - 1 characters.
 
   static double GetArrayReal(uint8_t* array, int32_t index);
   static int16_t GetArrayShort(uint8_t* array, int32_t index);
@@ -277,21 +280,26 @@ class VHostBridge : public VStreamable {
   // travel to the host as porting-layer handles of Mac picture data.
 
   /// Selector 254 with 'EMF ': a new handle (the caller's) holding the
-  /// picture as an enhanced metafile; 0 when the host cannot convert it.
+  /// picture as an enhanced metafile; 0 when the host cannot convert it or
+  /// the call fails. The picture's handle stays the caller's.
   static ToolboxHandle ConvertPicture(ToolboxHandle picture);
   /// The same with 'WMF ': a Windows metafile.
   static ToolboxHandle ConvertPictureToWmf(ToolboxHandle picture);
   /// A new handle (the caller's) with the picture as Mac picture data; 0
-  /// for formats that have none. Without keep a Mac picture gives its data
-  /// up to the handle.
+  /// for formats that have none and when memory fails. A Mac picture's data
+  /// is copied; without keep the value then gives its data up, and the data
+  /// is freed when the value owned it. An enhanced metafile is drawn into a
+  /// picture of its size recorded on the current port (none without one),
+  /// whose clip is saved and put back around the recording.
   static ToolboxHandle ValueToHandle(VPictureData& picture, bool keep);
-  /// For a Mac picture a copy of its data, 6 bytes longer with extra;
-  /// otherwise ValueToHandle without keep. length is the data's length.
+  /// For a Mac picture a copy of its data, 6 zero bytes longer with extra;
+  /// otherwise ValueToHandle without keep. length is the data's length (0
+  /// without a handle).
   static ToolboxHandle ValueToSizedHandle(VPictureData& picture, int32_t* length, bool extra);
-  /// ValueToHandle followed by 6 zero bytes.
+  /// ValueToHandle followed by 6 zero bytes; 0 when the handle cannot grow.
   static ToolboxHandle ValueToHandleWithTrailer(VPictureData& picture, bool keep);
   /// Ends the port's recording and answers its metafile as Mac picture
-  /// data in a new handle; 0 when nothing was recorded.
+  /// data in a new handle (ValueToHandle); 0 when nothing was recorded.
   static ToolboxHandle MetafilePortToPicture(VMetafilePort& port);
 
  private:

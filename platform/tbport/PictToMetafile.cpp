@@ -7,6 +7,7 @@
 
 #include "platform/tbport/Memory.h"
 #include "platform/tbport/PackBits.h"
+#include "platform/tbport/Pictures.h"
 #include "platform/win32/Blit.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/GdiObjectsPrivate.h"
@@ -312,9 +313,21 @@ bool ReadClip(Reader& in, w32::HDC metafile, const ToolboxRect& frame) {
   return true;
 }
 
-/// Plays the opcodes onto the metafile; false at an opcode it does not
-/// know or data that ends early.
-bool PlayOpcodes(Reader& in, w32::HDC metafile, const ToolboxRect& frame) {
+/// A long comment: the chunks of a metafile the layer recorded are
+/// collected in order, any other comment is passed over.
+bool ReadLongComment(Reader& in, std::vector<uint8_t>& embedded) {
+  const int16_t kind = in.I16();
+  const uint16_t size = in.U16();
+  if (!in.Ok() || size > in.Left()) return false;
+  if (kind == kMetafileCommentKind) embedded.insert(embedded.end(), in.Here(), in.Here() + size);
+  return in.Skip(size);
+}
+
+/// Plays the opcodes onto the metafile and collects a recorded metafile's
+/// chunks into `embedded`; false at an opcode it does not know or data that
+/// ends early.
+bool PlayOpcodes(Reader& in, w32::HDC metafile, const ToolboxRect& frame,
+                 std::vector<uint8_t>& embedded) {
   if (in.U16() != kVersion || in.U16() != kVersion2) return false;
   while (in.Ok()) {
     in.AlignToWord();
@@ -331,11 +344,9 @@ bool PlayOpcodes(Reader& in, w32::HDC metafile, const ToolboxRect& frame) {
       case kShortComment:
         in.Skip(2);
         break;
-      case kLongComment: {
-        in.Skip(2);
-        in.Skip(in.U16());
+      case kLongComment:
+        if (!ReadLongComment(in, embedded)) return false;
         break;
-      }
       case kClip:
         if (!ReadClip(in, metafile, frame)) return false;
         break;
@@ -393,11 +404,14 @@ w32::HENHMETAFILE PictToEnhMetaFile(const uint8_t* picture, size_t size) {
   const w32::HDC metafile = w32::CreateEnhMetaFileA(w32::HDC(), nullptr, &*metric, nullptr);
   if (!metafile) return w32::HENHMETAFILE();
   Reader in(picture + kHeadSize, size - kHeadSize);
-  const bool played = PlayOpcodes(in, metafile, frame);
+  std::vector<uint8_t> embedded;
+  const bool played = PlayOpcodes(in, metafile, frame, embedded);
   const w32::HENHMETAFILE result = w32::CloseEnhMetaFile(metafile);
-  if (played) return result;
+  if (played && embedded.empty()) return result;
   w32::DeleteEnhMetaFile(result);
-  return w32::HENHMETAFILE();
+  if (!played || embedded.size() > UINT32_MAX) return w32::HENHMETAFILE();
+  // The picture is the metafile it carries.
+  return w32::SetEnhMetaFileBits(static_cast<w32::UINT>(embedded.size()), embedded.data());
 }
 
 w32::HENHMETAFILE PictHandleToEnhMetaFile(ToolboxHandle picture) {

@@ -19,6 +19,12 @@
 // maps), the hilite defaults, short and long comments, and the end. Any other
 // opcode, or data that ends early, makes the conversion fail.
 //
+// A picture the layer recorded from an enhanced metafile (Pictures.h)
+// carries it in long comments of kind kMetafileCommentKind: the comments'
+// data, concatenated in order, is the metafile, and it is the conversion's
+// result (what other opcodes draw is not kept). When the data is not a
+// whole metafile the conversion fails.
+//
 // The metafile's frame is the picture's frame, at the screen's resolution
 // (one picture unit, one screen pixel), moved to (0, 0).
 namespace tbport {

@@ -9,6 +9,7 @@
 
 #include "platform/tbport/Memory.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/MetafileTestSupport.h"
 #include "platform/win32/PngWriter.h"
 
 namespace tbport {
@@ -414,6 +415,83 @@ TEST_F(PictToMetafileTest, PicturesThatCannotBeReadGiveNoMetafile) {
   w32::DeleteEnhMetaFile(metafile);
   DisposeHandle(handle);
   EXPECT_FALSE(PictHandleToEnhMetaFile(0));
+}
+
+/// A long comment: its kind, its size, the data and a pad byte after data
+/// of odd length.
+void WriteComment(PictWriter& w, uint16_t kind, const uint8_t* data, size_t size,
+                  uint16_t declared) {
+  w.W16(0x00A1);
+  w.W16(kind);
+  w.W16(declared);
+  for (size_t i = 0; i < size; ++i) w.W8(data[i]);
+  if (size % 2 != 0) w.W8(0);
+}
+
+void WriteComment(PictWriter& w, uint16_t kind, const uint8_t* data, size_t size) {
+  WriteComment(w, kind, data, size, static_cast<uint16_t>(size));
+}
+
+Bytes MetafileBytes(w32::HENHMETAFILE metafile) {
+  Bytes bytes(w32::GetEnhMetaFileBits(metafile, 0, nullptr));
+  w32::GetEnhMetaFileBits(metafile, static_cast<w32::UINT>(bytes.size()), bytes.data());
+  return bytes;
+}
+
+// A picture recorded from a metafile carries it in comments of kind 'EM':
+// their data, in order and without the pad bytes, is the metafile. Other
+// comments are passed over.
+TEST_F(PictToMetafileTest, AMetafileCarriedInLongCommentsComesBackWhole) {
+  const Bytes metafile = metafile_test::MinimalMetafile({0, 0, 2500, 1250});
+  ASSERT_EQ(metafile.size(), 108u);
+  const uint8_t other[] = {'a', 'b', 'c'};
+  PictWriter w({0, 0, 50, 100});
+  WriteComment(w, 0x454D, metafile.data(), 33);
+  w.W16(0x00A0);  // a short comment
+  w.W16(100);
+  WriteComment(w, 0x1234, other, sizeof other);
+  WriteComment(w, 0x454D, metafile.data() + 33, 41);
+  WriteComment(w, 0x454D, metafile.data() + 74, 34);
+  w.End();
+  const w32::HENHMETAFILE result = PictToEnhMetaFile(w.bytes().data(), w.bytes().size());
+  ASSERT_TRUE(result);
+  EXPECT_EQ(MetafileBytes(result), metafile);
+  w32::DeleteEnhMetaFile(result);
+}
+
+TEST_F(PictToMetafileTest, CommentsThatDoNotCarryAWholeMetafileGiveNone) {
+  const Bytes metafile = metafile_test::MinimalMetafile({0, 0, 2500, 1250});
+  const uint8_t* m = metafile.data();
+  struct Case {
+    const char* name;
+    std::function<void(PictWriter&)> write;
+  };
+  const Case kCases[] = {
+      {"a chunk cut short before the end",
+       [m](PictWriter& w) {
+         WriteComment(w, 0x454D, m, 50, 108);
+         w.End();
+       }},
+      {"a chunk cut short by the picture's end",
+       [m](PictWriter& w) { WriteComment(w, 0x454D, m, 50, 108); }},
+      {"a chunk missing",
+       [m](PictWriter& w) {
+         WriteComment(w, 0x454D, m, 74);
+         w.End();
+       }},
+      {"chunks out of order",
+       [m](PictWriter& w) {
+         WriteComment(w, 0x454D, m + 54, 54);
+         WriteComment(w, 0x454D, m, 54);
+         w.End();
+       }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PictWriter w({0, 0, 50, 100});
+    c.write(w);
+    EXPECT_FALSE(PictToEnhMetaFile(w.bytes().data(), w.bytes().size()));
+  }
 }
 
 // The conversion is the layer's own business: none of its GDI calls show in
