@@ -84,8 +84,7 @@ VValue* NewBlobFromField(const VHostCallBlock& block) {
 // the value.
 void PutPicture(VHostCallBlock& block, VValue& value) {
   auto* picture = dynamic_cast<VPictureData*>(&value);
-  const ToolboxHandle handle =
-      picture ? VHostBridge::ValueToHandleWithTrailer(*picture, true) : 0;
+  const ToolboxHandle handle = picture ? VHostBridge::ValueToHandleWithTrailer(*picture, true) : 0;
   const int32_t size = handle ? tbport::GetHandleSize(handle) : 0;
   block.SetI16(VHostCallBlock::kHandleLength,
                size > kLongestFieldLength ? kWholeHandle : static_cast<int16_t>(size));

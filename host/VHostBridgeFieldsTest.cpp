@@ -30,10 +30,10 @@ int16_t FieldOf(HostKind kind) { return static_cast<int16_t>(static_cast<int32_t
 class VHostBridgeFields : public HostValueTest {
  protected:
   void SetUp() override {
-    for (HostKind kind : {HostKind::kString, HostKind::kReal, HostKind::kText,
-                          HostKind::kFieldPicture, HostKind::kDate, HostKind::kUndefined,
-                          HostKind::kBoolean, HostKind::kShort, HostKind::kLong, HostKind::kTime,
-                          HostKind::kPascalString, HostKind::kBlob})
+    for (HostKind kind :
+         {HostKind::kString, HostKind::kReal, HostKind::kText, HostKind::kFieldPicture,
+          HostKind::kDate, HostKind::kUndefined, HostKind::kBoolean, HostKind::kShort,
+          HostKind::kLong, HostKind::kTime, HostKind::kPascalString, HostKind::kBlob})
       host_.Tables().AddField(kTable, FieldOf(kind), kind);
     StartBridge();
   }
@@ -82,10 +82,10 @@ TEST_F(VHostBridgeFields, NewValueFromFieldReadsEachKindFromItsPlace) {
     std::u16string text;
   };
   const Case kCases[] = {
-      {HostKind::kString, kTextKind, u"name"},       {HostKind::kPascalString, kTextKind, u"other"},
-      {HostKind::kReal, kRealKind, u"-1.25"},        {HostKind::kText, kTextKind, u"long text"},
-      {HostKind::kDate, kDateKind, u""},             {HostKind::kBoolean, kBooleanKind, u""},
-      {HostKind::kShort, kShortKind, u"-12"},        {HostKind::kLong, kLongKind, u"1234567"},
+      {HostKind::kString, kTextKind, u"name"}, {HostKind::kPascalString, kTextKind, u"other"},
+      {HostKind::kReal, kRealKind, u"-1.25"},  {HostKind::kText, kTextKind, u"long text"},
+      {HostKind::kDate, kDateKind, u""},       {HostKind::kBoolean, kBooleanKind, u""},
+      {HostKind::kShort, kShortKind, u"-12"},  {HostKind::kLong, kLongKind, u"1234567"},
       {HostKind::kTime, kTimeKind, u""},
   };
   for (const Case& c : kCases) {
@@ -105,9 +105,9 @@ TEST_F(VHostBridgeFields, NewValueFromFieldReadsEachKindFromItsPlace) {
   EXPECT_EQ(std::make_tuple(read.day, read.month, read.year), std::make_tuple(29, 2, 2000));
   EXPECT_TRUE(Value(VHostBridge::NewValueFromField(kTable, FieldOf(HostKind::kBoolean), false))
                   ->GetBoolean(-1));
-  EXPECT_EQ(Value(VHostBridge::NewValueFromField(kTable, FieldOf(HostKind::kTime), false))
-                ->GetTime(-1),
-            7200);
+  EXPECT_EQ(
+      Value(VHostBridge::NewValueFromField(kTable, FieldOf(HostKind::kTime), false))->GetTime(-1),
+      7200);
 
   EXPECT_EQ(Value(VHostBridge::NewValueFromField(kTable, FieldOf(HostKind::kUndefined), false)),
             nullptr);

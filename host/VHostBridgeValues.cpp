@@ -334,8 +334,7 @@ void ChooseKind(VValue& value, uint8_t* record) {
       VHostValue::SetI32(record, Field::kDataSize, 0);
       VHostValue::SetU32(record, Field::kDataHandle, 0);
       return;
-    case kHostUndefinedKind:
-      return;
+    case kHostUndefinedKind: return;
     default:
       if (!VHostBridge::IsArrayKind(kind)) return;
       VHostValue::SetI32(record, Field::kLastElement, 0);
@@ -478,21 +477,16 @@ void StoreFixedTexts(VValue& value, uint8_t* record) {
 // the record.
 void FreeArgumentRecord(uint8_t* record) {
   switch (KindOf(record)) {
-    case kHostTextKind:
-      VHostBridge::ClearHostText(record + Field::kTextLength);
-      return;
+    case kHostTextKind: VHostBridge::ClearHostText(record + Field::kTextLength); return;
     case kHostPictureKind:
-    case kHostBlobKind:
-      ReleaseDataHandle(record, true);
-      return;
+    case kHostBlobKind: ReleaseDataHandle(record, true); return;
     case kHostReferenceKind: {
       const ToolboxHandle handle = VHostValue::GetU32(record, Field::kReferenceHandle);
       if (handle) tbport::DisposeHandle(handle);
       VHostValue::SetU32(record, Field::kReferenceHandle, 0);
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -634,8 +628,8 @@ bool VHostBridge::ReadVariable(uint8_t* record, VString& name, int32_t scope) {
 }
 
 bool VHostBridge::WriteVariable(uint8_t* record, VString& name, int32_t scope, uint8_t flag) {
-  return CallWithVariable(kWriteVariableSelector, kWriteInterprocessVariableSelector, record,
-                          name, scope, &flag);
+  return CallWithVariable(kWriteVariableSelector, kWriteInterprocessVariableSelector, record, name,
+                          scope, &flag);
 }
 
 bool VHostBridge::WriteVariableValue(VValue& value, VString& name, int32_t scope, uint8_t flag) {

@@ -59,6 +59,12 @@ std::vector<std::u16string> TextsOf(VTextArray& array) {
   return texts;
 }
 
+// The value as a record of another kind with the same layout.
+HostValue AsKind(HostValue value, HostKind kind) {
+  value.kind = kind;
+  return value;
+}
+
 int32_t HandleSize(uint32_t handle) { return tbport::GetHandleSize(handle); }
 
 Bytes HandleBytes(uint32_t handle) {
@@ -74,16 +80,18 @@ using VHostBridgeValues = HostValueTest;
 
 TEST(VHostBridgeKinds, MapBothWaysAsTheHostNumbersThem) {
   const std::pair<int32_t, int32_t> kFromHost[] = {
-      {0, 8}, {2, 8}, {24, 8}, {1, 5}, {3, 10}, {10, 10}, {4, 7}, {6, 1}, {8, 2}, {9, 3},
-      {11, 6}, {14, 104}, {15, 101}, {16, 102}, {17, 106}, {18, 107}, {21, 107}, {19, 109},
-      {22, 100}, {30, 9}, {5, 0}, {13, 0}, {20, 0}, {23, 0}, {28, 0}, {255, 0}};
+      {0, 8},    {2, 8},    {24, 8},   {1, 5},    {3, 10},   {10, 10},  {4, 7},
+      {6, 1},    {8, 2},    {9, 3},    {11, 6},   {14, 104}, {15, 101}, {16, 102},
+      {17, 106}, {18, 107}, {21, 107}, {19, 109}, {22, 100}, {30, 9},   {5, 0},
+      {13, 0},   {20, 0},   {23, 0},   {28, 0},   {255, 0}};
   for (auto [host, value] : kFromHost)
     EXPECT_EQ(VHostBridge::ValueKindFromHostKind(host), value) << "host kind " << host;
 
   const std::pair<int32_t, int32_t> kToHost[] = {
-      {1, 6}, {2, 8}, {3, 9}, {4, 25}, {5, 1}, {6, 11}, {7, 4}, {8, 2}, {9, 30}, {10, 10},
-      {13, 23}, {100, 22}, {101, 15}, {102, 16}, {105, 16}, {103, 26}, {104, 14}, {106, 17},
-      {107, 18}, {109, 19}, {0, 5}, {11, 5}, {12, 5}, {108, 5}, {1000, 5}};
+      {1, 6},    {2, 8},    {3, 9},    {4, 25},   {5, 1},    {6, 11},   {7, 4},
+      {8, 2},    {9, 30},   {10, 10},  {13, 23},  {100, 22}, {101, 15}, {102, 16},
+      {105, 16}, {103, 26}, {104, 14}, {106, 17}, {107, 18}, {109, 19}, {0, 5},
+      {11, 5},   {12, 5},   {108, 5},  {1000, 5}};
   for (auto [value, host] : kToHost)
     EXPECT_EQ(VHostBridge::HostKindFromValueKind(value), host) << "value kind " << value;
 
@@ -186,8 +194,8 @@ TEST_F(VHostBridgeValues, EveryArgumentKindRoundTripsThroughTheHostsCodec) {
       {"time", Value(new VTime(45296)), HostKind::kTime, kTimeKind, u""},
       {"date", Value(new VDate(day)), HostKind::kDate, kDateKind, u""},
       {"empty text", Value(NewText(u"")), HostKind::kPascalString, kTextKind, u""},
-      {"Mac text", Value(NewText(u"\u00C4pfel \u2022 Birnen")), HostKind::kPascalString,
-       kTextKind, u"\u00C4pfel \u2022 Birnen"},
+      {"Mac text", Value(NewText(u"\u00C4pfel \u2022 Birnen")), HostKind::kPascalString, kTextKind,
+       u"\u00C4pfel \u2022 Birnen"},
       {"255 characters", Value(NewText(std::u16string(255, u'x'))), HostKind::kPascalString,
        kTextKind, std::u16string(255, u'x')},
       {"256 characters", Value(NewText(std::u16string(256, u'y'))), HostKind::kPascalString,
@@ -254,13 +262,12 @@ TEST_F(VHostBridgeValues, NewValueFromHostReadsSingleRecordsByTheHostsLayout) {
   };
   const Case kCases[] = {
       {"string", HostValue::String("abc"), kTextKind, u"abc"},
-      {"Pascal string", [] { auto v = HostValue::String("\x8E"); v.kind = HostKind::kPascalString; return v; }(),
-       kTextKind, u"\u00E9"},
+      {"Pascal string", AsKind(HostValue::String("\x8E"), HostKind::kPascalString), kTextKind,
+       u"\u00E9"},
       {"text", HostValue::Text("three"), kTextKind, u"three"},
       {"empty text", HostValue::Text(""), kTextKind, u""},
       {"real", HostValue::Real(2.5), kRealKind, u"2.5"},
-      {"real 28", [] { auto v = HostValue::Real(-4); v.kind = HostKind::kReal28; return v; }(), kRealKind,
-       u"-4"},
+      {"real 28", AsKind(HostValue::Real(-4), HostKind::kReal28), kRealKind, u"-4"},
       {"boolean", HostValue::Boolean(true), kBooleanKind, u""},
       {"short", HostValue::Short(-7), kShortKind, u"-7"},
       {"long", HostValue::Long(123456), kLongKind, u"123456"},
@@ -372,7 +379,8 @@ std::vector<ArrayCase> ArrayCases() {
   HostValue odd = current(HostValue::FixedTexts(9, {"12345678", "x"}));
   HostValue flags = current(HostValue::Booleans({true, false}));
   flags.flags[0] = true;
-  HostValue wide = current(HostValue::Booleans({false, true, true, false, false, false, false, true, true}));
+  HostValue wide =
+      current(HostValue::Booleans({false, true, true, false, false, false, false, true, true}));
   return {
       {"reals", reals, kRealArrayKind, {u"1.5", u"-2.25"}},
       {"shorts", shorts, kShortArrayKind, {u"-3", u"4"}},
@@ -482,9 +490,7 @@ TEST_F(VHostBridgeValues, ReleasingAHostArrayFreesEveryElementHandle) {
     standin::EncodeRecord(value, record.Bytes());
     // The array's handle and one for each non-empty element.
     EXPECT_EQ(LiveHandles(), before + 3);
-    {
-      Value copied(VHostBridge::NewValueFromHost(record.Bytes(), false));
-    }
+    { Value copied(VHostBridge::NewValueFromHost(record.Bytes(), false)); }
     EXPECT_EQ(LiveHandles(), before + 3) << "a copy leaves the host's handles";
     {
       // The pictures take the element handles over, the texts copy theirs
@@ -496,8 +502,8 @@ TEST_F(VHostBridgeValues, ReleasingAHostArrayFreesEveryElementHandle) {
     const HostValue left = standin::DecodeRecord(record.Bytes());
     EXPECT_EQ(left.texts, value.kind == HostKind::kTextArray ? std::vector<std::string>(4)
                                                              : std::vector<std::string>());
-    EXPECT_EQ(left.pictures, value.kind == HostKind::kPictureArray ? std::vector<Bytes>(4)
-                                                                   : std::vector<Bytes>());
+    EXPECT_EQ(left.pictures,
+              value.kind == HostKind::kPictureArray ? std::vector<Bytes>(4) : std::vector<Bytes>());
     EXPECT_EQ(LiveHandles(), before + 1) << "the array's own handle is left";
     standin::ReleaseRecord(record.Bytes());
     EXPECT_EQ(LiveHandles(), before);
@@ -667,9 +673,9 @@ TEST_F(StoreValueInHost, StringsCountWhatTheyHoldAndTextsReuseTheHostsHandle) {
 TEST_F(StoreValueInHost, KindsThatTakeNoValueStayAsTheyAre) {
   StartBridge();
   VLong value(3);
-  for (HostKind kind : {HostKind::kFieldPicture, HostKind::kPicture, HostKind::kDateArray,
-                        HostKind::kPictureArray, HostKind::kBooleanArray, HostKind::kBlob,
-                        HostKind::kReal28}) {
+  for (HostKind kind :
+       {HostKind::kFieldPicture, HostKind::kPicture, HostKind::kDateArray, HostKind::kPictureArray,
+        HostKind::kBooleanArray, HostKind::kBlob, HostKind::kReal28}) {
     SCOPED_TRACE(static_cast<int>(kind));
     VHostValue record;
     record.SetKind(static_cast<uint8_t>(kind));
@@ -711,8 +717,8 @@ TEST_F(StoreValueInHost, FixedWidthTextsKeepTheHandlesWidthOrMakeOneOf255) {
     EXPECT_EQ(HandleSize(kept), 2 + stride * 3);
     const HostValue stored = standin::DecodeRecord(host.Bytes());
     EXPECT_EQ(stored.width, width);
-    EXPECT_EQ(stored.texts,
-              (std::vector<std::string>{"", std::string(static_cast<size_t>(width - 1), 'a'), "b"}));
+    EXPECT_EQ(stored.texts, (std::vector<std::string>{
+                                "", std::string(static_cast<size_t>(width - 1), 'a'), "b"}));
   }
 }
 

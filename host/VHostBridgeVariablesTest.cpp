@@ -120,7 +120,7 @@ TEST_F(VHostBridgeVariables, NamesAreCutTo31CharactersAfterThePrefix) {
     std::u16string left;
   };
   const Case kCases[] = {
-      {u"$x", kLocalScope, u"x"},          {u"\u25CAx", kInterprocessScope, u"x"},
+      {u"$x", kLocalScope, u"x"},         {u"\u25CAx", kInterprocessScope, u"x"},
       {u"<>x", kInterprocessScope, u"x"}, {u"<x", kProcessScope, u"<x"},
       {u"x<>", kProcessScope, u"x<>"},    {u"", kProcessScope, u""},
   };

@@ -76,13 +76,23 @@ class VHostValue {
 
   // Fields of any record (one in this object, one the host lent, a row of a
   // two-dimensional table), in the machine's order and at any alignment.
-  static int16_t GetI16(const uint8_t* record, int32_t offset) { return Get<int16_t>(record, offset); }
-  static int32_t GetI32(const uint8_t* record, int32_t offset) { return Get<int32_t>(record, offset); }
-  static uint32_t GetU32(const uint8_t* record, int32_t offset) { return Get<uint32_t>(record, offset); }
-  static double GetReal(const uint8_t* record, int32_t offset) { return Get<double>(record, offset); }
+  static int16_t GetI16(const uint8_t* record, int32_t offset) {
+    return Get<int16_t>(record, offset);
+  }
+  static int32_t GetI32(const uint8_t* record, int32_t offset) {
+    return Get<int32_t>(record, offset);
+  }
+  static uint32_t GetU32(const uint8_t* record, int32_t offset) {
+    return Get<uint32_t>(record, offset);
+  }
+  static double GetReal(const uint8_t* record, int32_t offset) {
+    return Get<double>(record, offset);
+  }
   static void SetI16(uint8_t* record, int32_t offset, int16_t value) { Set(record, offset, value); }
   static void SetI32(uint8_t* record, int32_t offset, int32_t value) { Set(record, offset, value); }
-  static void SetU32(uint8_t* record, int32_t offset, uint32_t value) { Set(record, offset, value); }
+  static void SetU32(uint8_t* record, int32_t offset, uint32_t value) {
+    Set(record, offset, value);
+  }
   static void SetReal(uint8_t* record, int32_t offset, double value) { Set(record, offset, value); }
 
   uint8_t* Bytes() { return bytes_; }

@@ -182,7 +182,8 @@ uint32_t EncodeArrayData(const HostValue& value) {
   switch (value.kind) {
     case HostKind::kRealArray:
       return NewArrayHandle(value.reals.size() * kRealSize, [&](uint8_t* at) {
-        for (size_t i = 0; i < value.reals.size(); ++i) WriteReal(at + i * kRealSize, value.reals[i]);
+        for (size_t i = 0; i < value.reals.size(); ++i)
+          WriteReal(at + i * kRealSize, value.reals[i]);
       });
     case HostKind::kShortArray:
       return NewArrayHandle(value.numbers.size() * kShortSize, [&](uint8_t* at) {
@@ -226,7 +227,8 @@ uint32_t EncodeArrayData(const HostValue& value) {
         PutShort(at, value.width);
         for (size_t i = 0; i < value.texts.size(); ++i) {
           uint8_t* element = at + kWidthSize + i * stride;
-          const size_t count = std::min<size_t>(value.texts[i].size(), std::max(value.width - 1, 0));
+          const size_t count =
+              std::min<size_t>(value.texts[i].size(), std::max(value.width - 1, 0));
           element[0] = static_cast<uint8_t>(count);
           std::copy_n(value.texts[i].begin(), count, element + 1);
         }
@@ -263,9 +265,9 @@ void EncodeSingle(const HostValue& value, uint8_t* record) {
     case HostKind::kText:
       if (value.text.empty()) return;
       PutShort(payload, static_cast<int16_t>(value.text.size()));
-      WriteWord(record + kRecordTextHandle,
-                NewHandleWith(reinterpret_cast<const uint8_t*>(value.text.data()),
-                              value.text.size()));
+      WriteWord(
+          record + kRecordTextHandle,
+          NewHandleWith(reinterpret_cast<const uint8_t*>(value.text.data()), value.text.size()));
       return;
     case HostKind::kDate:
       PutShort(payload, value.date.day);
@@ -274,7 +276,8 @@ void EncodeSingle(const HostValue& value, uint8_t* record) {
       return;
     case HostKind::kBoolean: WriteWord(payload, value.number != 0 ? 1 : 0); return;
     case HostKind::kShort:
-      WriteWord(payload, static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(value.number))));
+      WriteWord(payload,
+                static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(value.number))));
       return;
     case HostKind::kLong:
     case HostKind::kTime: WriteWord(payload, static_cast<uint32_t>(value.number)); return;
@@ -514,7 +517,8 @@ HostValue DecodeRecord(const uint8_t* record) {
       break;
     }
     case HostKind::kDate:
-      value.date = {ReadShort(payload), ReadShort(payload + kMonthAt), ReadShort(payload + kYearAt)};
+      value.date = {ReadShort(payload), ReadShort(payload + kMonthAt),
+                    ReadShort(payload + kYearAt)};
       break;
     case HostKind::kBoolean: value.number = ReadWord(payload) != 0 ? 1 : 0; break;
     case HostKind::kShort: value.number = ReadShort(payload); break;
@@ -523,8 +527,8 @@ HostValue DecodeRecord(const uint8_t* record) {
     case HostKind::kPicture:
     case HostKind::kFieldPicture:
     case HostKind::kBlob:
-      value.bytes = BytesOf(ReadWord(record + kRecordDataHandle),
-                            static_cast<int32_t>(ReadWord(payload)));
+      value.bytes =
+          BytesOf(ReadWord(record + kRecordDataHandle), static_cast<int32_t>(ReadWord(payload)));
       break;
     case HostKind::kVariableRef: {
       const uint32_t handle = ReadWord(payload);

@@ -8,30 +8,30 @@ namespace standin {
 
 /// The host's kinds of values, as its value records carry them.
 enum class HostKind : int32_t {
-  kString = 0,          // i16 length at 2, count byte and up to 255 characters at 4
-  kReal = 1,            // 8-byte real at 2
-  kText = 2,            // i16 length at 2, handle at 4 holding the characters
-  kFieldPicture = 3,    // the picture kind of fields; laid out as kPicture
-  kDate = 4,            // day, month, year as i16 at 2, 4, 6
+  kString = 0,        // i16 length at 2, count byte and up to 255 characters at 4
+  kReal = 1,          // 8-byte real at 2
+  kText = 2,          // i16 length at 2, handle at 4 holding the characters
+  kFieldPicture = 3,  // the picture kind of fields; laid out as kPicture
+  kDate = 4,          // day, month, year as i16 at 2, 4, 6
   kUndefined = 5,
-  kBoolean = 6,         // 32-bit 0 or 1 at 2
-  kShort = 8,           // 32-bit at 2 whose low half is the number
-  kLong = 9,            // i32 at 2
-  kPicture = 10,        // i32 size at 2, handle at 6
-  kTime = 11,           // i32 seconds at 2
-  kTwoDimensional = 13, // a table of 12-byte array records, one per row
-  kRealArray = 14,      // 8-byte elements
-  kShortArray = 15,     // 2-byte elements
-  kLongArray = 16,      // 4-byte elements
-  kDateArray = 17,      // 6-byte elements
-  kTextArray = 18,      // 6-byte elements: i16 length, handle
-  kPictureArray = 19,   // 4-byte elements: a handle
-  kFixedTextArray = 21, // i16 width, then texts every width rounded up to even
-  kBooleanArray = 22,   // element i at bit i mod 8 of byte i div 8
-  kVariableRef = 23,    // a 38-byte handle at 2
-  kPascalString = 24,   // as kString
-  kReal28 = 28,         // as kReal
-  kBlob = 30,           // i32 size at 2, handle at 6
+  kBoolean = 6,          // 32-bit 0 or 1 at 2
+  kShort = 8,            // 32-bit at 2 whose low half is the number
+  kLong = 9,             // i32 at 2
+  kPicture = 10,         // i32 size at 2, handle at 6
+  kTime = 11,            // i32 seconds at 2
+  kTwoDimensional = 13,  // a table of 12-byte array records, one per row
+  kRealArray = 14,       // 8-byte elements
+  kShortArray = 15,      // 2-byte elements
+  kLongArray = 16,       // 4-byte elements
+  kDateArray = 17,       // 6-byte elements
+  kTextArray = 18,       // 6-byte elements: i16 length, handle
+  kPictureArray = 19,    // 4-byte elements: a handle
+  kFixedTextArray = 21,  // i16 width, then texts every width rounded up to even
+  kBooleanArray = 22,    // element i at bit i mod 8 of byte i div 8
+  kVariableRef = 23,     // a 38-byte handle at 2
+  kPascalString = 24,    // as kString
+  kReal28 = 28,          // as kReal
+  kBlob = 30,            // i32 size at 2, handle at 6
 };
 
 /// Offsets in a value record. Arrays: the last element at 2, the data handle
@@ -64,21 +64,21 @@ struct HostDate {
 /// user array of n elements has n + 1 entries.
 struct HostValue {
   HostKind kind = HostKind::kUndefined;
-  std::string text;             // kString, kPascalString, kText
-  double real = 0.0;            // kReal, kReal28
-  int32_t number = 0;           // kBoolean (0 or 1), kShort, kLong, kTime
-  HostDate date;                // kDate
-  std::vector<uint8_t> bytes;   // kPicture, kFieldPicture, kBlob; kVariableRef: the 38 bytes
+  std::string text;            // kString, kPascalString, kText
+  double real = 0.0;           // kReal, kReal28
+  int32_t number = 0;          // kBoolean (0 or 1), kShort, kLong, kTime
+  HostDate date;               // kDate
+  std::vector<uint8_t> bytes;  // kPicture, kFieldPicture, kBlob; kVariableRef: the 38 bytes
 
-  int16_t current = 0;          // arrays
-  int16_t width = 0;            // kFixedTextArray
-  std::vector<double> reals;    // kRealArray
-  std::vector<int32_t> numbers; // kShortArray, kLongArray
-  std::vector<HostDate> dates;  // kDateArray
-  std::vector<std::string> texts;                // kTextArray, kFixedTextArray
-  std::vector<std::vector<uint8_t>> pictures;    // kPictureArray; empty: no handle
-  std::vector<bool> flags;      // kBooleanArray
-  std::vector<HostValue> rows;  // kTwoDimensional, row 0 first; each an array
+  int16_t current = 0;                         // arrays
+  int16_t width = 0;                           // kFixedTextArray
+  std::vector<double> reals;                   // kRealArray
+  std::vector<int32_t> numbers;                // kShortArray, kLongArray
+  std::vector<HostDate> dates;                 // kDateArray
+  std::vector<std::string> texts;              // kTextArray, kFixedTextArray
+  std::vector<std::vector<uint8_t>> pictures;  // kPictureArray; empty: no handle
+  std::vector<bool> flags;                     // kBooleanArray
+  std::vector<HostValue> rows;                 // kTwoDimensional, row 0 first; each an array
 
   bool operator==(const HostValue&) const = default;
 

@@ -64,7 +64,9 @@ struct Record {
 
 // An array record: kind, last element, data handle, current element.
 Bytes ArrayImage(HostKind kind, int32_t last, uint32_t handle, int16_t current) {
-  return Join({{static_cast<uint8_t>(kind), 0}, Word(static_cast<uint32_t>(last)), Word(handle),
+  return Join({{static_cast<uint8_t>(kind), 0},
+               Word(static_cast<uint32_t>(last)),
+               Word(handle),
                {static_cast<uint8_t>(current), static_cast<uint8_t>(current >> 8)}});
 }
 
@@ -172,9 +174,12 @@ TEST_F(HostValueCodec, NumberArraysHoldElementZeroAndTheUserElements) {
       {"reals", reals, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F}},
       {"shorts", HostValue::Shorts({-2, 3}), {0, 0, 0xFE, 0xFF, 0x03, 0}},
       {"longs", HostValue::Longs({70000}), {0, 0, 0, 0, 0x70, 0x11, 0x01, 0}},
-      {"dates", HostValue::Dates({{31, 12, 2024}}), {0, 0, 0, 0, 0, 0, 0x1F, 0, 0x0C, 0, 0xE8, 0x07}},
+      {"dates",
+       HostValue::Dates({{31, 12, 2024}}),
+       {0, 0, 0, 0, 0, 0, 0x1F, 0, 0x0C, 0, 0xE8, 0x07}},
       // Element i at bit i mod 8 of byte i div 8: elements 1, 8 and 9 set.
-      {"booleans", HostValue::Booleans({true, false, false, false, false, false, false, true, true}),
+      {"booleans",
+       HostValue::Booleans({true, false, false, false, false, false, false, true, true}),
        {0x02, 0x03}},
   };
   for (const Case& c : kCases) {
@@ -195,10 +200,8 @@ TEST_F(HostValueCodec, NumberArraysHoldElementZeroAndTheUserElements) {
 
 TEST_F(HostValueCodec, FixedWidthTextsLieTheWidthRoundedUpToEvenApart) {
   // Width 5: elements 6 bytes apart, at most 4 characters each.
-  const Bytes data = Join({{0x05, 0},
-                           {0, 0, 0, 0, 0, 0},
-                           {0x03, 'a', 'b', 'c', 0, 0},
-                           {0x04, 'w', 'x', 'y', 'z', 0}});
+  const Bytes data = Join(
+      {{0x05, 0}, {0, 0, 0, 0, 0, 0}, {0x03, 'a', 'b', 'c', 0, 0}, {0x04, 'w', 'x', 'y', 'z', 0}});
   const HostValue value = HostValue::FixedTexts(5, {"abc", "wxyz"});
   Record record;
   EncodeRecord(value, record.Data());

@@ -32,8 +32,8 @@ constexpr int16_t kWholeHandle = -1;
 constexpr int32_t kLongestLength = 32767;
 
 bool KeepsHandle(HostKind kind) {
-  return kind == HostKind::kText || kind == HostKind::kFieldPicture ||
-         kind == HostKind::kPicture || kind == HostKind::kBlob;
+  return kind == HostKind::kText || kind == HostKind::kFieldPicture || kind == HostKind::kPicture ||
+         kind == HostKind::kBlob;
 }
 
 uint32_t NewHandleWith(const void* bytes, size_t count) {
@@ -134,7 +134,9 @@ void TableModel::Read(BlockView block, const FieldData& field) const {
   switch (field.kind) {
     case HostKind::kString:
     case HostKind::kPascalString: block.SetText(kString, value.text, kStringMax); return;
-    case HostKind::kReal: std::memcpy(block.Bytes() + kReal, &value.real, sizeof value.real); return;
+    case HostKind::kReal:
+      std::memcpy(block.Bytes() + kReal, &value.real, sizeof value.real);
+      return;
     case HostKind::kDate:
       block.SetI16(kDay, value.date.day);
       block.SetI16(kMonth, value.date.month);
@@ -162,7 +164,9 @@ void TableModel::Write(BlockView block, FieldData& field) {
       value.text = text;
       return;
     }
-    case HostKind::kReal: std::memcpy(&value.real, block.Bytes() + kReal, sizeof value.real); return;
+    case HostKind::kReal:
+      std::memcpy(&value.real, block.Bytes() + kReal, sizeof value.real);
+      return;
     case HostKind::kDate:
       value.date = {block.I16(kDay), block.I16(kMonth), block.I16(kYear)};
       return;

@@ -52,9 +52,9 @@ class TableModel {
  private:
   struct FieldData {
     HostKind kind = HostKind::kUndefined;
-    HostValue value;       // every kind but text, picture and blob
-    uint32_t handle = 0;   // text, picture and blob
-    int32_t length = 0;    // bytes of the handle that are the value
+    HostValue value;      // every kind but text, picture and blob
+    uint32_t handle = 0;  // text, picture and blob
+    int32_t length = 0;   // bytes of the handle that are the value
   };
   using Key = std::pair<int16_t, int16_t>;
 

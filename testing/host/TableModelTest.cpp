@@ -82,7 +82,8 @@ TEST_F(TableModelTest, AWriteToAFieldThatIsNotThereTakesNothing) {
 TEST_F(TableModelTest, AReadLendsTheHandleWithALengthThatFits16Bits) {
   Tables().SetField(kTable, kTextField, HostValue::Text("ten chars!"));
   Tables().SetField(kTable, kBlobField, HostValue::Blob(std::vector<uint8_t>(40000, 1)));
-  for (auto [field, length, kind] : {std::tuple{kTextField, 10, 2}, std::tuple{kBlobField, -1, 30}}) {
+  for (auto [field, length, kind] :
+       {std::tuple{kTextField, 10, 2}, std::tuple{kBlobField, -1, 30}}) {
     BlockImage read = FieldBlock(field);
     read.Send(TableModel::kReadField);
     EXPECT_EQ(read.Get32(272), kind);

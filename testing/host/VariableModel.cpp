@@ -42,7 +42,7 @@ ReferenceText ParseReference(std::string text) {
   if (open != std::string::npos && !text.empty() && text.back() == kIndexClose) {
     const std::string digits = text.substr(open + 1, text.size() - open - 2);
     if (!digits.empty() && std::all_of(digits.begin(), digits.end(),
-                                           [](unsigned char c) { return std::isdigit(c) != 0; })) {
+                                       [](unsigned char c) { return std::isdigit(c) != 0; })) {
       reference.index = static_cast<int16_t>(std::stoi(digits));
       text.erase(open);
     }
@@ -115,8 +115,8 @@ bool VariableModel::Answer(int32_t selector, BlockView block) {
 }
 
 uint8_t* VariableModel::LentRecord(int32_t selector, BlockView block, int32_t offset) {
-  auto* record = static_cast<uint8_t*>(
-      Tokens().Resolve(block.U32(offset), TokenKind::kHostValueRecord));
+  auto* record =
+      static_cast<uint8_t*>(Tokens().Resolve(block.U32(offset), TokenKind::kHostValueRecord));
   if (!record) {
     ADD_FAILURE() << "the word at " << offset << " is not a live value record token\n"
                   << DumpBlock(selector, block.Bytes());
