@@ -377,6 +377,8 @@ std::vector<ArrayCase> ArrayCases() {
   HostValue fixed = current(HostValue::FixedTexts(80, {"alpha", std::string(79, 'b')}));
   fixed.texts[0] = "zero";
   HostValue odd = current(HostValue::FixedTexts(9, {"12345678", "x"}));
+  HostValue pictures = current(HostValue::Pictures({{1, 2}, {}}));
+  pictures.pictures[0] = {9, 9};
   HostValue flags = current(HostValue::Booleans({true, false}));
   flags.flags[0] = true;
   HostValue wide =
@@ -389,6 +391,7 @@ std::vector<ArrayCase> ArrayCases() {
       {"texts", texts, kTextArrayKind, {u"one", u"two"}},
       {"fixed width 80", fixed, kTextArrayKind, {u"alpha", std::u16string(79, u'b')}},
       {"odd width 9", odd, kTextArrayKind, {u"12345678", u"x"}},
+      {"pictures", pictures, kPictureArrayKind, {}},
       {"booleans", flags, kBooleanArrayKind, {}},
       {"nine booleans", wide, kBooleanArrayKind, {}},
   };
@@ -412,6 +415,10 @@ TEST_F(VHostBridgeValues, HostArraysOfEveryKindLeaveElementZeroOutAndKeepTheCurr
         VUniHandleString text;
         array.GetText(text, nullptr, i);
         EXPECT_EQ(Text(text), c.texts[static_cast<size_t>(i - 1)]);
+      }
+      if (c.kind == kPictureArrayKind) {
+        EXPECT_EQ(static_cast<VPictureArray&>(array).ElementAt(i) != nullptr,
+                  !c.value.pictures[static_cast<size_t>(i)].empty());
       }
       if (c.kind == kBooleanArrayKind) {
         EXPECT_EQ(array.GetBoolean(i), c.value.flags[static_cast<size_t>(i)]);
