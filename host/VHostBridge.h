@@ -186,32 +186,44 @@ class VHostBridge : public VStreamable {
   /// read and removed, otherwise the scope given is answered.
   static int32_t SplitVariableName(uint8_t* name, VString& text, int32_t scope);
   /// Reads and removes the scope prefix of the string itself, keeping at
-  /// most 31 characters after it; the scope.
+  /// most 31 characters after it; the scope. The lozenge is U+25CA or any
+  /// character that is 0xD7 in the Mac set, as the host reads names.
   static int32_t StripScopePrefix(VString& text);
   /// Selector -19 (process) or -125 (interprocess) into the record; a local
   /// variable is refused without a call. True when the host answered.
   static bool ReadVariable(uint8_t* record, VString& name, int32_t scope);
   /// Selector -20 or -126 with the record; the flag byte goes to 398.
   static bool WriteVariable(uint8_t* record, VString& name, int32_t scope, uint8_t flag);
-  /// The value in a record of its own (MakeArgumentRecord), written.
+  /// The value in a record of its own (MakeArgumentRecord), written; the
+  /// host takes the record's handles, which are freed when it refuses.
   static bool WriteVariableValue(VValue& value, VString& name, int32_t scope, uint8_t flag);
   /// A new value (the caller's) of the variable; null when it cannot be
   /// read or has no conversion.
   static VValue* NewValueFromVariable(VString& name, int32_t scope);
   /// A new value (the caller's) of the record; with release the record's
   /// handles are freed and cleared as they are taken. Null for a kind with
-  /// no conversion.
+  /// no conversion, and for a picture or blob without data. Lengths and
+  /// element counts never reach past a handle's end; arrays leave element 0
+  /// out and keep the current element.
   static VValue* NewValueFromHost(uint8_t* record, bool release);
   /// Fills a record whose kind the host set; an undefined record takes its
-  /// kind from the value, unless flag C keeps it as it is.
+  /// kind from the value, unless flag C keeps it as it is. Handles in the
+  /// record are the host's and are resized in place; a text array's old
+  /// element handles are freed. Fixed-width texts (kind 21) keep the
+  /// handle's width, or get 255 in a new handle, and lie the width rounded
+  /// up to even apart.
   static void StoreValueInHost(VValue& value, uint8_t* record);
-  /// Fills a zeroed record for a method argument or a variable write.
+  /// Zeroes the 260-byte record and fills it for a method argument or a
+  /// variable write; its handles (a picture's, a reference's) are new.
   static void MakeArgumentRecord(VValue& value, uint8_t* record);
   /// Selector -17: a new value (the caller's) of the field; null on error.
   /// With numbering the host's alternative numbers are meant (911 at 284).
+  /// The field's handle stays the host's; -1 at 392 means all of it.
   static VValue* NewValueFromField(int16_t table, int16_t field, bool numbering);
-  /// Selector -18 after asking the field's kind (-12); false, without a
-  /// call, for a value the field cannot take.
+  /// Selector -18 after asking the field's kind (-12); false, without -18,
+  /// for a value the field cannot take. A text, or a picture with six zero
+  /// bytes after it, goes in a handle the host takes when it answers no
+  /// error (freed otherwise), with its length at 392 (-1 above 32767).
   static bool WriteField(VValue& value, int16_t table, int16_t field, bool numbering);
   /// Selector -12: the field's host kind; -1 on error.
   static int32_t GetFieldKind(int16_t table, int16_t field, bool numbering);

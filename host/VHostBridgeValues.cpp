@@ -75,9 +75,6 @@ constexpr int32_t kSlotHandle = 2;
 constexpr int32_t kWidthWordSize = 2;
 constexpr int16_t kNewFixedWidth = 255;
 
-// Kind 21 gives each element a string just big enough for it.
-constexpr int32_t kStringCapacities[] = {8, 15, 31, 63, 127, 255};
-
 bool FlagC() { return gHostBridge && gHostBridge->GetFlag(VHostBridge::kFlagC); }
 
 uint8_t KindOf(const uint8_t* record) { return record[Field::kKind]; }
@@ -236,8 +233,8 @@ VValueArray* NewPictureArray(const LockedHostHandle& data, int32_t last, bool re
 }
 
 VValueArray* NewBooleanArray(const LockedHostHandle& data, int32_t last) {
-  const int32_t held = data.Size() > 0 ? data.Size() * kBitsPerByte - 1 : 0;
-  const int32_t count = std::clamp(held, 0, std::max(last, 0));
+  const int64_t held = data.Size() > 0 ? int64_t{data.Size()} * kBitsPerByte - 1 : 0;
+  const auto count = static_cast<int32_t>(std::clamp<int64_t>(held, 0, std::max(last, 0)));
   auto* array = new VBooleanArray(count);
   for (int32_t i = 1; i <= count; ++i) {
     const uint8_t byte = data.Data()[i / kBitsPerByte];
@@ -246,12 +243,14 @@ VValueArray* NewBooleanArray(const LockedHostHandle& data, int32_t last) {
   return array;
 }
 
+// Kind 21 gives each element a string just big enough for it (below 8
+// characters one of 8).
 VString* NewStringOfCapacityFor(int32_t length) {
-  if (length < kStringCapacities[0]) return new VUniStr8();
-  if (length < kStringCapacities[1] + 1) return new VUniStr15();
-  if (length < kStringCapacities[2] + 1) return new VUniStr31();
-  if (length < kStringCapacities[3] + 1) return new VUniStr63();
-  if (length < kStringCapacities[4] + 1) return new VUniStr127();
+  if (length < VUniStr8::kCapacity) return new VUniStr8();
+  if (length <= VUniStr15::kCapacity) return new VUniStr15();
+  if (length <= VUniStr31::kCapacity) return new VUniStr31();
+  if (length <= VUniStr63::kCapacity) return new VUniStr63();
+  if (length <= VUniStr127::kCapacity) return new VUniStr127();
   return new VUniStr255();
 }
 
