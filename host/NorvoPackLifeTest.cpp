@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -269,6 +270,31 @@ TEST(NorvoPackStop, AStopWithAnEmptyOrAForeignSlotStillEndsThePackage) {
     ExpectSame(Now(), before);
     host.reset();
   }
+}
+
+TEST_F(NorvoPackLife, TheSheetPackageAnswersTheToolIconAndMakesNoInstanceYet) {
+  Begin();
+  ASSERT_TRUE(host_.Start(kStart));
+  host_.ClearCalls();
+  standin::PlugInArea& area = host_.Areas().Add(0x00010001, "Sheet1");
+
+  const standin::AreaAnswer icon = host_.Areas().Send(area, standin::AreaEvent::ToolIcon());
+  EXPECT_EQ(icon.message, 604);
+  EXPECT_EQ(icon.when, 12550);
+
+  // Its creators come with the windows and views they make.
+  for (const uint16_t modifiers : {0, 1}) {
+    const standin::AreaAnswer open =
+        host_.Areas().Send(area, standin::AreaEvent::Open(0, modifiers));
+    const auto low = static_cast<uint8_t>(modifiers);
+    const std::array<uint8_t, 16> unchanged = {16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, low, 0};
+    EXPECT_EQ(open.record, unchanged);
+    EXPECT_EQ(area.SlotToken(), 0u);
+  }
+  EXPECT_TRUE(host_.Calls().empty());
+
+  host_.Stop(kStop);
+  ExpectSame(Now(), before_);
 }
 
 TEST_F(NorvoPackLife, TheTestsOwnObjectsSurviveTheStop) {

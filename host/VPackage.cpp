@@ -58,16 +58,6 @@ constexpr int32_t kLongestResourceStem = 251;
 constexpr char16_t kDot = u'.';
 constexpr char16_t kFolderSeparator = u'\\';
 
-// Instance kinds by list.
-enum InstanceKind : int32_t {
-  kNoInstance = 0,
-  kDesignKind = 1,
-  kAreaWindowKind = 2,
-  kDetachedKind = 3,
-  kOutputKind = 4,
-  kPrintingKind = 5,
-};
-
 // Host records are read and written a byte at a time in the machine's
 // order: nothing about their alignment is known.
 int16_t ReadI16(const uint8_t* at) {
@@ -298,7 +288,7 @@ void VPackage::Dispatch(int32_t selector, void* parameters, int32_t* result) {
   if (selector < 0) {
     HandleHostSelector(selector, parameters, result);
   } else if (IsAreaRoutine(selector)) {
-    // Area events reach their instances once the area instances exist.
+    DispatchAreaEvent(selector, parameters, result);
   } else {
     CallRoutine(selector, parameters, result);
   }
@@ -377,10 +367,10 @@ void VPackage::CloseDetachedWindows(int32_t value) {
   if (value != 1 || detachedWindows_.IsEmpty()) return;
   const int32_t closed = detachedWindows_.Count();
   while (auto* window = static_cast<VPane*>(detachedWindows_.First())) {
-    // Panes have no close operation yet: the window goes as it stands. It
-    // leaves the list here as well as in its destructor, so that one whose
-    // destructor does not cannot hold the loop.
+    // It leaves the list here as well as in its destructor, so that one
+    // whose destructor does not cannot hold the loop.
     detachedWindows_.RemoveAt(1, true);
+    window->Close();
     delete window;
   }
   AfterCloseDetachedWindows(closed);

@@ -38,6 +38,16 @@ enum NoticeRecordField : int32_t {
   kNoticeRecordSize = 10,
 };
 
+/// The kinds of area instances, by the package's list they are in.
+enum InstanceKind : int32_t {
+  kNoInstance = 0,
+  kDesignKind = 1,
+  kAreaWindowKind = 2,
+  kDetachedKind = 3,  // receives no area events
+  kOutputKind = 4,
+  kPrintingKind = 5,
+};
+
 /// The framework's plug-in package: the one object that stands for the
 /// plug-in while it runs. It sends every call of the entry point where it
 /// belongs, knows its name, resource id and area routines, keeps the
@@ -94,6 +104,20 @@ class VPackage : public VStreamable {
   void HandleHostSelector(int32_t selector, void* parameters, int32_t* result);
   /// True when the selector's low 16 bits name an area routine.
   bool IsAreaRoutine(int32_t selector) const;
+
+  // Area events (parameters: the host's area block, see
+  // host/VHostAreaBlock.h). One instance per area: made on 16 and 602,
+  // fed every later event through the slot, deleted on 17 and 606; design
+  // events run a temporary design instance; 604 answers the tool icon.
+
+  /// An area routine's event; the result cell is not used.
+  void DispatchAreaEvent(int32_t selector, void* parameters, int32_t* result);
+  /// Delivers to an area window, first telling windows that lose or gain
+  /// the focus with events of their own (22 and 21).
+  void SendToAreaWindow(VPane* instance, void* parameters);
+  void SendToDesignInstance(VPane* instance, void* parameters);
+  void SendToOutputInstance(VPane* instance, void* parameters);
+  void SendToPrintingInstance(VPane* instance, void* parameters);
 
   int32_t GetResourceID() const { return resourceId_; }
   VUniStr255& GetName() { return name_; }
@@ -153,6 +177,13 @@ class VPackage : public VStreamable {
   void ReadPackageResource();
   void ReadAreaRoutines();
   void CloseDetachedWindows(int32_t value);
+  void OpenArea(int32_t selector, void* parameters, uint8_t* event);
+  void RunDesignInstance(int32_t selector, void* parameters, bool kept);
+  void AnswerToolIcon(int32_t selector, uint8_t* event);
+  void SendToInstanceInSlot(void* parameters, bool closing);
+  /// Sends the window an event of the code alone, with its own token in
+  /// the slot; the host's block is as it was afterwards.
+  void SendFocusEvent(VPane* window, uint16_t code, void* parameters);
   void HandleNotice205(uint8_t* record, int32_t* result);
   void ClosePreferencesFile();
   /// Refreshes the preferences file from the plug-in's "XPRF" when its own

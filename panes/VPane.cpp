@@ -46,3 +46,5 @@ void VPane::GetScrollPosition(int32_t* h, int32_t* v) const {
 void VPane::GetVisibleRegion(VRegionShape* region) const {
   region->SetRectLTWH(originX_, originY_, width_, height_);
 }
+
+void VPane::Close() { closing_ = true; }

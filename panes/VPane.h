@@ -37,6 +37,9 @@ class VPane : public VStreamable {
   virtual void GetVisibleRegion(VRegionShape* region) const;
   /// The porting layer's port of the pane's window; 0 while it has none.
   virtual ToolboxPort GetMacPort() const { return 0; }
+  /// Takes the pane down before it is deleted; from then on it is closing.
+  virtual void Close();
+  virtual bool IsClosing() const { return closing_; }
 
  protected:
   // Kept here so that whoever places content subtracts it the same way;
@@ -52,4 +55,5 @@ class VPane : public VStreamable {
   int32_t height_ = 0;
   int32_t originX_ = 0;
   int32_t originY_ = 0;
+  bool closing_ = false;
 };

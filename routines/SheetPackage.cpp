@@ -29,6 +29,11 @@ enum HostNameNumber : int32_t {
 
 constexpr int32_t kUnset = -1;
 
+// The one area routine, and its tool's icon.
+constexpr int32_t kSheetAreaRoutine = 1;
+constexpr int16_t kSheetAreaToolIcon = 12550;
+constexpr int32_t kRoutineMask = 0xFFFF;
+
 template <class String>
 void Forget(String*& string) {
   delete string;
@@ -71,6 +76,11 @@ void SheetPackage::AskHostNames() {
     *rest[i] = new VUniStr15();
     VHostBridge::GetNameByNumber(numbers[i], **rest[i]);
   }
+}
+
+int16_t SheetPackage::GetPlugInToolIconID(int32_t areaRoutine) {
+  // Matched as the package matches area routines: on the low 16 bits.
+  return (areaRoutine & kRoutineMask) == kSheetAreaRoutine ? kSheetAreaToolIcon : 0;
 }
 
 void SheetPackage::WindowDefaults(int16_t* width, int16_t* height) const {

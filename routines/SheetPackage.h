@@ -35,6 +35,9 @@ class SheetPackage : public VPackage {
   /// Frees the host names; the open areas are forgotten, not deleted.
   ~SheetPackage() override;
 
+  /// The icon of the area routine's tool in the host's form editor.
+  int16_t GetPlugInToolIconID(int32_t areaRoutine) override;
+
   /// The smallest area a new document window shows cells in.
   void WindowDefaults(int16_t* width, int16_t* height) const;
   /// The column and row counts for new areas; false while either is unset.

@@ -87,6 +87,20 @@ TEST_F(SheetPackageTest, TheBaseReadsThePlugInsOwnResources) {
   EXPECT_EQ(columns, 7);
 }
 
+TEST_F(SheetPackageTest, TheToolIconBelongsToAreaRoutine1ByTheSelectorsLow16Bits) {
+  StartSession();
+  SheetPackage package(nullptr);
+  struct Case {
+    int32_t selector;
+    int16_t icon;
+  };
+  const Case kCases[] = {{1, 12550}, {0x00030001, 12550}, {2, 0}, {0, 0}, {0x00010000, 0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.selector);
+    EXPECT_EQ(package.GetPlugInToolIconID(c.selector), c.icon);
+  }
+}
+
 TEST_F(SheetPackageTest, TheFormulaSeparatorsComeFromTheEnvironment) {
   StartSession();
   {

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+#include "panes/VPane.h"
+
+/// The window with docked bars that lives in a plug-in area of a host form,
+/// or, made by code without an area, on its own. So far what the package's
+/// area events need of it: its place in the package's lists, its token in
+/// the area's instance slot, and the closing handshake of event 17.
+class VDockWindow : public VPane {
+ public:
+  /// A window of a host area: it enters the package's area windows and
+  /// stands in the area's slot.
+  VDockWindow(int32_t windowId, void* hostAreaBlock);
+  /// A window without an area: the package counts it as detached.
+  explicit VDockWindow(int32_t windowId);
+  /// Leaves the package's list it entered.
+  ~VDockWindow() override;
+
+  /// Host event 17, before the window closes.
+  virtual void OnAreaClosing();
+  /// Host event 17: may the window close? notForced is false when the host
+  /// closes it anyway.
+  virtual bool CanClose(bool notForced);
+  /// Every area event of the window's area; the answers go into the event
+  /// record.
+  virtual void HandleAreaEvent(void* hostAreaBlock);
+
+  int32_t GetWindowId() const { return windowId_; }
+  /// Set when the window closed on event 17: the package then deletes it.
+  bool IsDeleteAfterClose() const { return deleteAfterClose_; }
+  /// What the area's slot holds for this window.
+  uint32_t GetInstanceToken() const { return instanceToken_; }
+
+ private:
+  void HandleClosing(uint8_t* event);
+
+  int32_t windowId_;
+  bool inAreaList_;  // else in the detached list
+  bool deleteAfterClose_ = false;
+  uint32_t instanceToken_ = 0;
+};
