@@ -6,6 +6,7 @@
 #include "cells/PointerList.h"
 #include "foundation/resources/VMacResourceFile.h"
 #include "foundation/strings/VString.h"
+#include "host/VHostBridgePrivate.h"
 #include "host/VHostCallBlock.h"
 #include "host/VHostResourceFile.h"
 #include "host/VPackage.h"
@@ -58,22 +59,6 @@ constexpr int32_t kPascalBufferSize = 256;
 // Selector -115: what the host is asked for, and the room it gets.
 constexpr uint32_t kPathRequest = 0x50415448;  // 'PATH'
 constexpr int32_t kPathBufferSize = 260;
-
-// Lends the host the address of a buffer of the call's frame for as long as
-// the call lasts: a stale token resolves to null on the host's side.
-class LentBuffer {
- public:
-  LentBuffer(standin::TokenKind kind, void* buffer)
-      : token_(standin::Tokens().Issue(kind, buffer)) {}
-  ~LentBuffer() { standin::Tokens().Release(token_); }
-  LentBuffer(const LentBuffer&) = delete;
-  LentBuffer& operator=(const LentBuffer&) = delete;
-
-  uint32_t Token() const { return token_; }
-
- private:
-  uint32_t token_;
-};
 
 void SetText(VString& out, const VHostCallBlock& block, int32_t offset, int32_t max) {
   uint8_t mac[VHostCallBlock::kTextMax] = {};
@@ -298,7 +283,7 @@ VFolderItem* VHostBridge::GetPreferencesFolder() {
   char path[kPathBufferSize] = {};
   VHostCallBlock block;
   {
-    LentBuffer lent(standin::TokenKind::kHostPathBuffer, path);
+    LentAddress lent(standin::TokenKind::kHostPathBuffer, path);
     block.SetU32(VHostCallBlock::kSecondLong, kPathRequest);
     block.SetU32(VHostCallBlock::kThirdLong, lent.Token());
     block.SetI32(VHostCallBlock::kFourthLong, kPathBufferSize);
@@ -317,7 +302,7 @@ void VHostBridge::ShowAlert(VString& text) {
   mac[0] = static_cast<uint8_t>(text.GetChars8(mac + 1, kPascalBufferSize - 1, kMacCharset));
 
   VHostCallBlock block;
-  LentBuffer lent(standin::TokenKind::kHostAlertText, mac);
+  LentAddress lent(standin::TokenKind::kHostAlertText, mac);
   block.SetU32(VHostCallBlock::kFirstLong, lent.Token());
   Call(kShowAlertSelector, &block);
 }

@@ -8,6 +8,7 @@
 #include "foundation/values/RealToInteger.h"
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VScalarValues.h"
+#include "host/VHostBridgePrivate.h"
 #include "host/VHostValue.h"
 #include "platform/tbport/Memory.h"
 
@@ -93,24 +94,6 @@ bool OwnsHandles(int32_t kind) {
   return kind == kHostTextArrayKind || kind == kHostPictureArrayKind;
 }
 
-// Locks a handle for a scope; no address for no handle or an empty one.
-class HandleLock {
- public:
-  explicit HandleLock(ToolboxHandle handle)
-      : handle_(handle), data_(static_cast<uint8_t*>(tbport::HLock(handle))) {}
-  ~HandleLock() {
-    if (data_) tbport::HUnlock(handle_);
-  }
-  HandleLock(const HandleLock&) = delete;
-  HandleLock& operator=(const HandleLock&) = delete;
-
-  uint8_t* Data() const { return data_; }
-
- private:
-  ToolboxHandle handle_;
-  uint8_t* data_;
-};
-
 // Where the elements of an array kind sit in its handle.
 struct Layout {
   int32_t kind = 0;
@@ -136,9 +119,8 @@ Layout FixedTextLayout(int16_t width) {
 }
 
 int16_t WidthOf(ToolboxHandle handle) {
-  if (tbport::GetHandleSize(handle) < kWidthWord) return 0;
-  HandleLock lock(handle);
-  return lock.Data() ? Load<int16_t>(lock.Data()) : 0;
+  LockedHostHandle lock(handle);
+  return lock.Size() >= kWidthWord ? Load<int16_t>(lock.Data()) : 0;
 }
 
 // The layout of a kind the accessors size and move; false for the others,
@@ -207,8 +189,7 @@ class LockedElement {
   LockedElement(const uint8_t* array, int32_t index)
       : index_(index),
         whole_(WholeArray(array, layout_) && index >= 0 && index <= LastOf(array)),
-        lock_(whole_ ? HandleOf(array) : 0),
-        size_(tbport::GetHandleSize(HandleOf(array))) {}
+        lock_(whole_ ? HandleOf(array) : 0) {}
 
   explicit operator bool() const { return lock_.Data() != nullptr; }
   int32_t Kind() const { return layout_.kind; }
@@ -218,15 +199,14 @@ class LockedElement {
   void SetBit(bool flag) const { ::SetBit(lock_.Data(), index_, flag); }
   /// Bytes of the handle after the element's first one.
   int32_t RoomAfterFirstByte() const {
-    return static_cast<int32_t>(size_ - layout_.Offset(index_) - 1);
+    return static_cast<int32_t>(lock_.Size() - layout_.Offset(index_) - 1);
   }
 
  private:
   Layout layout_;
   int32_t index_;
   bool whole_;
-  HandleLock lock_;
-  int32_t size_;
+  LockedHostHandle lock_;
 };
 
 int64_t LoadInteger(const LockedElement& element) {
@@ -253,7 +233,7 @@ ToolboxHandle NewZeroedHandle(int64_t size) {
   if (size < 0 || size > kLargestHandle) return 0;
   const ToolboxHandle handle = tbport::NewHandle(static_cast<int32_t>(size));
   if (!handle) return 0;
-  HandleLock lock(handle);
+  LockedHostHandle lock(handle);
   if (lock.Data()) std::memset(lock.Data(), 0, static_cast<size_t>(size));
   return handle;
 }
@@ -269,7 +249,7 @@ void MakeArrayHandle(uint8_t* array, int32_t last) {
   const ToolboxHandle handle = NewZeroedHandle(layout.SizeFor(last));
   if (!handle) return;
   if (layout.kind == kHostFixedTextArrayKind) {
-    HandleLock lock(handle);
+    LockedHostHandle lock(handle);
     Store(lock.Data(), kNewFixedWidth);
   }
   SetHandle(array, handle);
@@ -279,7 +259,7 @@ void MakeArrayHandle(uint8_t* array, int32_t last) {
 // Clears the new elements from first to last.
 void ClearElements(ToolboxHandle handle, const Layout& layout, int32_t first, int32_t last) {
   if (first > last) return;
-  HandleLock lock(handle);
+  LockedHostHandle lock(handle);
   if (!lock.Data()) return;
   if (layout.Bits()) {
     // Through the end of the last byte, so that later growth finds zeros.
@@ -302,7 +282,7 @@ bool WithRow(uint8_t* array, int32_t row, Member&& member) {
   const ToolboxHandle table = HandleOf(array);
   const int64_t needed = int64_t{VHostValue::kArrayRecordSize} * (int64_t{last} + 1);
   if (!table || tbport::GetHandleSize(table) < needed) return false;
-  HandleLock lock(table);
+  LockedHostHandle lock(table);
   if (!lock.Data()) return false;
   member(lock.Data() + int64_t{VHostValue::kArrayRecordSize} * row);
   return true;
@@ -422,7 +402,7 @@ void VHostBridge::ResizeArray(uint8_t* array, int32_t last) {
   if (size > kLargestHandle) return;
 
   if (OwnsHandles(layout.kind) && last < oldLast) {
-    HandleLock lock(handle);
+    LockedHostHandle lock(handle);
     if (lock.Data()) FreeElementHandles(lock.Data(), layout, last + 1, oldLast);
   }
   if (!tbport::SetHandleSize(handle, static_cast<int32_t>(size))) return;
@@ -467,7 +447,7 @@ void VHostBridge::DeleteArrayElements(uint8_t* array, int32_t first, int32_t cou
   count = std::min(count, last - first + 1);
   const ToolboxHandle handle = HandleOf(array);
   {
-    HandleLock lock(handle);
+    LockedHostHandle lock(handle);
     uint8_t* data = lock.Data();
     if (!data) return;
     if (OwnsHandles(layout.kind)) FreeElementHandles(data, layout, first, first + count - 1);
@@ -496,7 +476,7 @@ int32_t VHostBridge::GetRowElementKind(uint8_t* array) {
   if (KindOf(array) != kHostTwoDimensionalKind) return kNoRowKind;
   const ToolboxHandle table = HandleOf(array);
   if (tbport::GetHandleSize(table) < VHostValue::kArrayRecordSize) return kNoRowKind;
-  HandleLock lock(table);
+  LockedHostHandle lock(table);
   return lock.Data() ? KindOf(lock.Data()) : kNoRowKind;
 }
 

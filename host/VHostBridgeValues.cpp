@@ -18,6 +18,7 @@
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VNull.h"
 #include "foundation/values/VScalarValues.h"
+#include "host/VHostBridgePrivate.h"
 #include "host/VHostBridgeValuesPrivate.h"
 #include "host/VHostCallBlock.h"
 #include "host/VHostValue.h"
@@ -498,7 +499,7 @@ bool CallWithVariable(int32_t processSelector, int32_t interprocessSelector, uin
   if (scope == kLocalScope) return false;
   VHostCallBlock block;
   block.SetPascal(VHostCallBlock::kText, bare + 1, bare[0], kVariableNameMax);
-  LentRecord lent(record);
+  LentAddress lent(standin::TokenKind::kHostValueRecord, record);
   block.SetU32(VHostCallBlock::kHandle, lent.Token());
   if (flag) block.Bytes()[VHostCallBlock::kCallerFlag] = *flag;
   VHostBridge::Call(scope == kInterprocessScope ? interprocessSelector : processSelector, &block);
@@ -765,7 +766,7 @@ void VHostBridge::MakeArgumentRecord(VValue& value, uint8_t* record) {
 
 void VHostBridge::ReleaseHostValue(uint8_t* record) {
   VHostCallBlock block;
-  LentRecord lent(record);
+  LentAddress lent(standin::TokenKind::kHostValueRecord, record);
   block.SetU32(VHostCallBlock::kFirstLong, lent.Token());
   Call(kReleaseHostValueSelector, &block);
 }
