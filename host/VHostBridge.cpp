@@ -9,6 +9,7 @@
 #include "host/VHostBridgePrivate.h"
 #include "host/VHostCallBlock.h"
 #include "host/VHostResourceFile.h"
+#include "host/VHostValue.h"
 #include "host/VPackage.h"
 #include "platform/core/TokenRegistry.h"
 #include "platform/tbport/Memory.h"
@@ -40,15 +41,9 @@ constexpr int16_t kNoFileReference = -1;
 
 // A handle never holds more than this much text and its terminator.
 constexpr int32_t kHandleTextCapacity = 32000;
-// A text slot: the length, then the handle.
-constexpr int32_t kSlotLength = 0;
-constexpr int32_t kSlotHandle = 2;
 
 // The error a refused call leaves, as the host's own failures do.
 constexpr int16_t kRefusedCall = -1;
-
-// The host's kind number of a time.
-constexpr int32_t kHostTimeKind = 11;
 
 // What GetLookIndex answers when the host gives no index.
 constexpr int32_t kNoLookIndex = -1;
@@ -68,20 +63,16 @@ void SetText(VString& out, const VHostCallBlock& block, int32_t offset, int32_t 
 }
 
 int16_t SlotLength(const uint8_t* slot) {
-  int16_t length = 0;
-  std::memcpy(&length, slot + kSlotLength, sizeof length);
-  return length;
+  return VHostValue::GetI16(slot, VHostValue::kTextSlotLength);
 }
 
 ToolboxHandle SlotHandle(const uint8_t* slot) {
-  ToolboxHandle handle = 0;
-  std::memcpy(&handle, slot + kSlotHandle, sizeof handle);
-  return handle;
+  return VHostValue::GetU32(slot, VHostValue::kTextSlotHandle);
 }
 
 void SetSlot(uint8_t* slot, int16_t length, ToolboxHandle handle) {
-  std::memcpy(slot + kSlotLength, &length, sizeof length);
-  std::memcpy(slot + kSlotHandle, &handle, sizeof handle);
+  VHostValue::SetI16(slot, VHostValue::kTextSlotLength, length);
+  VHostValue::SetU32(slot, VHostValue::kTextSlotHandle, handle);
 }
 
 // Fills the handle with the text's Mac characters and cuts it to them; the
