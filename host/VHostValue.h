@@ -91,7 +91,7 @@ class VHostValue {
     kPictureElementSize = 4,  // a handle
   };
   enum ElementField : int32_t {
-    kElementValue = 0,  // numbers, pictures and texts: the element as a whole
+    kElementValue = 0,  // numbers and pictures: the element as a whole
     kDateElementDay = 0,
     kDateElementMonth = 2,
     kDateElementYear = 4,
