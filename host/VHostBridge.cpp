@@ -6,8 +6,10 @@
 #include "cells/PointerList.h"
 #include "foundation/resources/VMacResourceFile.h"
 #include "foundation/strings/VString.h"
+#include "host/VHostBridgePrivate.h"
 #include "host/VHostCallBlock.h"
 #include "host/VHostResourceFile.h"
+#include "host/VHostValue.h"
 #include "host/VPackage.h"
 #include "platform/core/TokenRegistry.h"
 #include "platform/tbport/Memory.h"
@@ -39,15 +41,9 @@ constexpr int16_t kNoFileReference = -1;
 
 // A handle never holds more than this much text and its terminator.
 constexpr int32_t kHandleTextCapacity = 32000;
-// A text slot: the length, then the handle.
-constexpr int32_t kSlotLength = 0;
-constexpr int32_t kSlotHandle = 2;
 
 // The error a refused call leaves, as the host's own failures do.
 constexpr int16_t kRefusedCall = -1;
-
-// The host's kind number of a time.
-constexpr int32_t kHostTimeKind = 11;
 
 // What GetLookIndex answers when the host gives no index.
 constexpr int32_t kNoLookIndex = -1;
@@ -59,22 +55,6 @@ constexpr int32_t kPascalBufferSize = 256;
 constexpr uint32_t kPathRequest = 0x50415448;  // 'PATH'
 constexpr int32_t kPathBufferSize = 260;
 
-// Lends the host the address of a buffer of the call's frame for as long as
-// the call lasts: a stale token resolves to null on the host's side.
-class LentBuffer {
- public:
-  LentBuffer(standin::TokenKind kind, void* buffer)
-      : token_(standin::Tokens().Issue(kind, buffer)) {}
-  ~LentBuffer() { standin::Tokens().Release(token_); }
-  LentBuffer(const LentBuffer&) = delete;
-  LentBuffer& operator=(const LentBuffer&) = delete;
-
-  uint32_t Token() const { return token_; }
-
- private:
-  uint32_t token_;
-};
-
 void SetText(VString& out, const VHostCallBlock& block, int32_t offset, int32_t max) {
   uint8_t mac[VHostCallBlock::kTextMax] = {};
   const int32_t count = block.GetPascal(offset, mac, max);
@@ -83,20 +63,16 @@ void SetText(VString& out, const VHostCallBlock& block, int32_t offset, int32_t 
 }
 
 int16_t SlotLength(const uint8_t* slot) {
-  int16_t length = 0;
-  std::memcpy(&length, slot + kSlotLength, sizeof length);
-  return length;
+  return VHostValue::GetI16(slot, VHostValue::kTextSlotLength);
 }
 
 ToolboxHandle SlotHandle(const uint8_t* slot) {
-  ToolboxHandle handle = 0;
-  std::memcpy(&handle, slot + kSlotHandle, sizeof handle);
-  return handle;
+  return VHostValue::GetU32(slot, VHostValue::kTextSlotHandle);
 }
 
 void SetSlot(uint8_t* slot, int16_t length, ToolboxHandle handle) {
-  std::memcpy(slot + kSlotLength, &length, sizeof length);
-  std::memcpy(slot + kSlotHandle, &handle, sizeof handle);
+  VHostValue::SetI16(slot, VHostValue::kTextSlotLength, length);
+  VHostValue::SetU32(slot, VHostValue::kTextSlotHandle, handle);
 }
 
 // Fills the handle with the text's Mac characters and cuts it to them; the
@@ -298,7 +274,7 @@ VFolderItem* VHostBridge::GetPreferencesFolder() {
   char path[kPathBufferSize] = {};
   VHostCallBlock block;
   {
-    LentBuffer lent(standin::TokenKind::kHostPathBuffer, path);
+    LentAddress lent(standin::TokenKind::kHostPathBuffer, path);
     block.SetU32(VHostCallBlock::kSecondLong, kPathRequest);
     block.SetU32(VHostCallBlock::kThirdLong, lent.Token());
     block.SetI32(VHostCallBlock::kFourthLong, kPathBufferSize);
@@ -317,7 +293,7 @@ void VHostBridge::ShowAlert(VString& text) {
   mac[0] = static_cast<uint8_t>(text.GetChars8(mac + 1, kPascalBufferSize - 1, kMacCharset));
 
   VHostCallBlock block;
-  LentBuffer lent(standin::TokenKind::kHostAlertText, mac);
+  LentAddress lent(standin::TokenKind::kHostAlertText, mac);
   block.SetU32(VHostCallBlock::kFirstLong, lent.Token());
   Call(kShowAlertSelector, &block);
 }

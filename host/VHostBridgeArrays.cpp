@@ -8,6 +8,7 @@
 #include "foundation/values/RealToInteger.h"
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VScalarValues.h"
+#include "host/VHostBridgePrivate.h"
 #include "host/VHostValue.h"
 #include "platform/tbport/Memory.h"
 
@@ -18,41 +19,11 @@
 
 namespace {
 
-template <class T>
-T Load(const uint8_t* at) {
-  T value{};
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
+using Host = VHostValue;
 
-template <class T>
-void Store(uint8_t* at, T value) {
-  std::memcpy(at, &value, sizeof value);
-}
-
-// Element widths of the fixed-size kinds.
-constexpr int32_t kRealElement = 8;
-constexpr int32_t kShortElement = 2;
-constexpr int32_t kLongElement = 4;
-constexpr int32_t kDateElement = 6;
-constexpr int32_t kTextElement = 6;     // a text slot: i16 length, handle
-constexpr int32_t kPictureElement = 4;  // a handle
-
-// A text slot's handle, after its length.
-constexpr int32_t kTextSlotHandle = 2;
-
-// A date element: day, month, year.
-constexpr int32_t kDateDay = 0;
-constexpr int32_t kDateMonth = 2;
-constexpr int32_t kDateYear = 4;
-
-// Fixed-width texts: a width word, then the elements, each a count byte and
-// at most width - 1 characters, laid the width rounded up to even apart.
-constexpr int32_t kWidthWord = 2;
+// Fixed-width texts made here get this width.
 constexpr int16_t kNewFixedWidth = 80;
 constexpr int32_t kCountByteMax = 255;
-
-constexpr int32_t kBitsPerByte = 8;
 
 // Rows of a two-dimensional array count from 1; row 0 is not a user row.
 constexpr int32_t kFirstRow = 1;
@@ -66,50 +37,26 @@ constexpr int32_t kNoElement = -1;
 
 constexpr int64_t kLargestHandle = INT32_MAX;
 
-int32_t KindOf(const uint8_t* array) { return array[VHostValue::kKind]; }
+int32_t KindOf(const uint8_t* array) { return array[Host::kKind]; }
 
-int32_t LastOf(const uint8_t* array) { return Load<int32_t>(array + VHostValue::kLastElement); }
+int32_t LastOf(const uint8_t* array) { return Host::GetI32(array, Host::kLastElement); }
 
-ToolboxHandle HandleOf(const uint8_t* array) {
-  return Load<ToolboxHandle>(array + VHostValue::kArrayHandle);
-}
+ToolboxHandle HandleOf(const uint8_t* array) { return Host::GetU32(array, Host::kArrayHandle); }
 
-void SetLast(uint8_t* array, int32_t last) { Store(array + VHostValue::kLastElement, last); }
+void SetLast(uint8_t* array, int32_t last) { Host::SetI32(array, Host::kLastElement, last); }
 
 void SetHandle(uint8_t* array, ToolboxHandle handle) {
-  Store(array + VHostValue::kArrayHandle, handle);
+  Host::SetU32(array, Host::kArrayHandle, handle);
 }
 
 bool IsNumberKind(int32_t kind) {
   return kind == kHostRealArrayKind || kind == kHostShortArrayKind || kind == kHostLongArrayKind;
 }
 
-bool IsTextKind(int32_t kind) {
-  return kind == kHostTextArrayKind || kind == kHostFixedTextArrayKind;
-}
-
 // Kinds whose elements own a handle each.
 bool OwnsHandles(int32_t kind) {
   return kind == kHostTextArrayKind || kind == kHostPictureArrayKind;
 }
-
-// Locks a handle for a scope; no address for no handle or an empty one.
-class HandleLock {
- public:
-  explicit HandleLock(ToolboxHandle handle)
-      : handle_(handle), data_(static_cast<uint8_t*>(tbport::HLock(handle))) {}
-  ~HandleLock() {
-    if (data_) tbport::HUnlock(handle_);
-  }
-  HandleLock(const HandleLock&) = delete;
-  HandleLock& operator=(const HandleLock&) = delete;
-
-  uint8_t* Data() const { return data_; }
-
- private:
-  ToolboxHandle handle_;
-  uint8_t* data_;
-};
 
 // Where the elements of an array kind sit in its handle.
 struct Layout {
@@ -122,7 +69,7 @@ struct Layout {
   int64_t Offset(int32_t index) const { return start + int64_t{stride} * index; }
   /// The handle size that holds elements 0 to last.
   int64_t SizeFor(int32_t last) const {
-    if (Bits()) return (int64_t{last} + kBitsPerByte) / kBitsPerByte;
+    if (Bits()) return (int64_t{last} + Host::kBitsPerByte) / Host::kBitsPerByte;
     return Offset(last) + stride;
   }
   /// Most characters a fixed-width element takes.
@@ -130,27 +77,24 @@ struct Layout {
 };
 
 Layout FixedTextLayout(int16_t width) {
-  // Odd widths are laid out one byte further apart, as the host does.
-  const int32_t stride = (int32_t{width} + 1) & ~1;
-  return {kHostFixedTextArrayKind, kWidthWord, stride, width};
+  return {kHostFixedTextArrayKind, Host::kWidthWordSize, Host::FixedTextStride(width), width};
 }
 
 int16_t WidthOf(ToolboxHandle handle) {
-  if (tbport::GetHandleSize(handle) < kWidthWord) return 0;
-  HandleLock lock(handle);
-  return lock.Data() ? Load<int16_t>(lock.Data()) : 0;
+  LockedHostHandle lock(handle);
+  return Host::FixedTextWidth(lock.Data(), lock.Size());
 }
 
 // The layout of a kind the accessors size and move; false for the others,
 // and for a fixed-width handle without a usable width word.
 bool LayoutOf(int32_t kind, ToolboxHandle handle, Layout& layout) {
   switch (kind) {
-    case kHostRealArrayKind: layout = {kind, 0, kRealElement, 0}; return true;
-    case kHostShortArrayKind: layout = {kind, 0, kShortElement, 0}; return true;
-    case kHostLongArrayKind: layout = {kind, 0, kLongElement, 0}; return true;
-    case kHostDateArrayKind: layout = {kind, 0, kDateElement, 0}; return true;
-    case kHostTextArrayKind: layout = {kind, 0, kTextElement, 0}; return true;
-    case kHostPictureArrayKind: layout = {kind, 0, kPictureElement, 0}; return true;
+    case kHostRealArrayKind: layout = {kind, 0, Host::kRealElementSize, 0}; return true;
+    case kHostShortArrayKind: layout = {kind, 0, Host::kShortElementSize, 0}; return true;
+    case kHostLongArrayKind: layout = {kind, 0, Host::kLongElementSize, 0}; return true;
+    case kHostDateArrayKind: layout = {kind, 0, Host::kDateElementSize, 0}; return true;
+    case kHostTextArrayKind: layout = {kind, 0, Host::kTextElementSize, 0}; return true;
+    case kHostPictureArrayKind: layout = {kind, 0, Host::kPictureElementSize, 0}; return true;
     case kHostBooleanArrayKind: layout = {kind, 0, 0, 0}; return true;
     case kHostFixedTextArrayKind: {
       const int16_t width = WidthOf(handle);
@@ -179,22 +123,13 @@ bool NextIndex(const uint8_t* array, int32_t& index) {
   return true;
 }
 
-bool GetBit(const uint8_t* data, int32_t index) {
-  return (data[index / kBitsPerByte] >> (index % kBitsPerByte)) & 1;
-}
-
-void SetBit(uint8_t* data, int32_t index, bool flag) {
-  const auto mask = static_cast<uint8_t>(1u << (index % kBitsPerByte));
-  uint8_t& byte = data[index / kBitsPerByte];
-  byte = flag ? static_cast<uint8_t>(byte | mask) : static_cast<uint8_t>(byte & ~mask);
-}
-
 // Frees the handles elements first to last own and clears them.
 void FreeElementHandles(uint8_t* data, const Layout& layout, int32_t first, int32_t last) {
-  const int32_t handleAt = layout.kind == kHostTextArrayKind ? kTextSlotHandle : 0;
+  const int32_t handleAt = layout.kind == kHostTextArrayKind ? int32_t{Host::kTextSlotHandle}
+                                                              : int32_t{Host::kElementValue};
   for (int32_t i = first; i <= last; ++i) {
     uint8_t* element = data + layout.Offset(i);
-    tbport::DisposeHandle(Load<ToolboxHandle>(element + handleAt));
+    tbport::DisposeHandle(Host::GetU32(element, handleAt));
     std::memset(element, 0, static_cast<size_t>(layout.stride));
   }
 }
@@ -207,33 +142,32 @@ class LockedElement {
   LockedElement(const uint8_t* array, int32_t index)
       : index_(index),
         whole_(WholeArray(array, layout_) && index >= 0 && index <= LastOf(array)),
-        lock_(whole_ ? HandleOf(array) : 0),
-        size_(tbport::GetHandleSize(HandleOf(array))) {}
+        lock_(whole_ ? HandleOf(array) : 0) {}
 
   explicit operator bool() const { return lock_.Data() != nullptr; }
   int32_t Kind() const { return layout_.kind; }
   const Layout& GetLayout() const { return layout_; }
   uint8_t* Address() const { return lock_.Data() + layout_.Offset(index_); }
-  bool Bit() const { return GetBit(lock_.Data(), index_); }
-  void SetBit(bool flag) const { ::SetBit(lock_.Data(), index_, flag); }
+  bool Bit() const { return Host::GetElementBit(lock_.Data(), index_); }
+  void SetBit(bool flag) const { Host::SetElementBit(lock_.Data(), index_, flag); }
   /// Bytes of the handle after the element's first one.
   int32_t RoomAfterFirstByte() const {
-    return static_cast<int32_t>(size_ - layout_.Offset(index_) - 1);
+    return static_cast<int32_t>(lock_.Size() - layout_.Offset(index_) - 1);
   }
 
  private:
   Layout layout_;
   int32_t index_;
   bool whole_;
-  HandleLock lock_;
-  int32_t size_;
+  LockedHostHandle lock_;
 };
 
 int64_t LoadInteger(const LockedElement& element) {
   switch (element.Kind()) {
-    case kHostRealArrayKind: return TruncateRealToInteger(Load<double>(element.Address()));
-    case kHostShortArrayKind: return Load<int16_t>(element.Address());
-    case kHostLongArrayKind: return Load<int32_t>(element.Address());
+    case kHostRealArrayKind:
+      return TruncateRealToInteger(Host::GetReal(element.Address(), Host::kElementValue));
+    case kHostShortArrayKind: return Host::GetI16(element.Address(), Host::kElementValue);
+    case kHostLongArrayKind: return Host::GetI32(element.Address(), Host::kElementValue);
     default: return 0;
   }
 }
@@ -241,9 +175,15 @@ int64_t LoadInteger(const LockedElement& element) {
 // Integers go into short and long elements cut to their width.
 void StoreInteger(const LockedElement& element, int64_t value) {
   switch (element.Kind()) {
-    case kHostRealArrayKind: Store(element.Address(), static_cast<double>(value)); return;
-    case kHostShortArrayKind: Store(element.Address(), static_cast<int16_t>(value)); return;
-    case kHostLongArrayKind: Store(element.Address(), static_cast<int32_t>(value)); return;
+    case kHostRealArrayKind:
+      Host::SetReal(element.Address(), Host::kElementValue, static_cast<double>(value));
+      return;
+    case kHostShortArrayKind:
+      Host::SetI16(element.Address(), Host::kElementValue, static_cast<int16_t>(value));
+      return;
+    case kHostLongArrayKind:
+      Host::SetI32(element.Address(), Host::kElementValue, static_cast<int32_t>(value));
+      return;
     default: return;
   }
 }
@@ -253,7 +193,7 @@ ToolboxHandle NewZeroedHandle(int64_t size) {
   if (size < 0 || size > kLargestHandle) return 0;
   const ToolboxHandle handle = tbport::NewHandle(static_cast<int32_t>(size));
   if (!handle) return 0;
-  HandleLock lock(handle);
+  LockedHostHandle lock(handle);
   if (lock.Data()) std::memset(lock.Data(), 0, static_cast<size_t>(size));
   return handle;
 }
@@ -269,8 +209,8 @@ void MakeArrayHandle(uint8_t* array, int32_t last) {
   const ToolboxHandle handle = NewZeroedHandle(layout.SizeFor(last));
   if (!handle) return;
   if (layout.kind == kHostFixedTextArrayKind) {
-    HandleLock lock(handle);
-    Store(lock.Data(), kNewFixedWidth);
+    LockedHostHandle lock(handle);
+    Host::SetI16(lock.Data(), Host::kWidthWord, kNewFixedWidth);
   }
   SetHandle(array, handle);
   SetLast(array, last);
@@ -279,12 +219,13 @@ void MakeArrayHandle(uint8_t* array, int32_t last) {
 // Clears the new elements from first to last.
 void ClearElements(ToolboxHandle handle, const Layout& layout, int32_t first, int32_t last) {
   if (first > last) return;
-  HandleLock lock(handle);
+  LockedHostHandle lock(handle);
   if (!lock.Data()) return;
   if (layout.Bits()) {
     // Through the end of the last byte, so that later growth finds zeros.
-    const int64_t end = layout.SizeFor(last) * kBitsPerByte;
-    for (int64_t i = first; i < end; ++i) SetBit(lock.Data(), static_cast<int32_t>(i), false);
+    const int64_t end = layout.SizeFor(last) * Host::kBitsPerByte;
+    for (int64_t i = first; i < end; ++i)
+      Host::SetElementBit(lock.Data(), static_cast<int32_t>(i), false);
     return;
   }
   std::memset(lock.Data() + layout.Offset(first), 0,
@@ -300,11 +241,11 @@ bool WithRow(uint8_t* array, int32_t row, Member&& member) {
   const int32_t last = LastOf(array);
   if (row < kFirstRow || row > last) return false;
   const ToolboxHandle table = HandleOf(array);
-  const int64_t needed = int64_t{VHostValue::kArrayRecordSize} * (int64_t{last} + 1);
+  const int64_t needed = int64_t{Host::kArrayRecordSize} * (int64_t{last} + 1);
   if (!table || tbport::GetHandleSize(table) < needed) return false;
-  HandleLock lock(table);
+  LockedHostHandle lock(table);
   if (!lock.Data()) return false;
-  member(lock.Data() + int64_t{VHostValue::kArrayRecordSize} * row);
+  member(lock.Data() + int64_t{Host::kArrayRecordSize} * row);
   return true;
 }
 
@@ -314,9 +255,9 @@ double VHostBridge::GetArrayReal(uint8_t* array, int32_t index) {
   LockedElement element(array, index);
   if (!element) return 0;
   switch (element.Kind()) {
-    case kHostRealArrayKind: return Load<double>(element.Address());
-    case kHostShortArrayKind: return Load<int16_t>(element.Address());
-    case kHostLongArrayKind: return Load<int32_t>(element.Address());
+    case kHostRealArrayKind: return Host::GetReal(element.Address(), Host::kElementValue);
+    case kHostShortArrayKind: return Host::GetI16(element.Address(), Host::kElementValue);
+    case kHostLongArrayKind: return Host::GetI32(element.Address(), Host::kElementValue);
     default: return 0;
   }
 }
@@ -337,7 +278,7 @@ void VHostBridge::SetArrayReal(uint8_t* array, int32_t index, double value) {
   LockedElement element(array, index);
   if (!element || !IsNumberKind(element.Kind())) return;
   if (element.Kind() == kHostRealArrayKind) {
-    Store(element.Address(), value);
+    Host::SetReal(element.Address(), Host::kElementValue, value);
     return;
   }
   StoreInteger(element, TruncateRealToInteger(value));
@@ -357,17 +298,17 @@ void VHostBridge::GetArrayDate(uint8_t* array, int32_t index, VDateRecord& date)
   date = VDateRecord{};
   LockedElement element(array, index);
   if (!element || element.Kind() != kHostDateArrayKind) return;
-  date.day = Load<int16_t>(element.Address() + kDateDay);
-  date.month = Load<int16_t>(element.Address() + kDateMonth);
-  date.year = Load<int16_t>(element.Address() + kDateYear);
+  date.day = Host::GetI16(element.Address(), Host::kDateElementDay);
+  date.month = Host::GetI16(element.Address(), Host::kDateElementMonth);
+  date.year = Host::GetI16(element.Address(), Host::kDateElementYear);
 }
 
 void VHostBridge::SetArrayDate(uint8_t* array, int32_t index, const VDateRecord& date) {
   LockedElement element(array, index);
   if (!element || element.Kind() != kHostDateArrayKind) return;
-  Store(element.Address() + kDateDay, date.day);
-  Store(element.Address() + kDateMonth, date.month);
-  Store(element.Address() + kDateYear, date.year);
+  Host::SetI16(element.Address(), Host::kDateElementDay, date.day);
+  Host::SetI16(element.Address(), Host::kDateElementMonth, date.month);
+  Host::SetI16(element.Address(), Host::kDateElementYear, date.year);
 }
 
 bool VHostBridge::GetArrayBoolean(uint8_t* array, int32_t index) {
@@ -422,7 +363,7 @@ void VHostBridge::ResizeArray(uint8_t* array, int32_t last) {
   if (size > kLargestHandle) return;
 
   if (OwnsHandles(layout.kind) && last < oldLast) {
-    HandleLock lock(handle);
+    LockedHostHandle lock(handle);
     if (lock.Data()) FreeElementHandles(lock.Data(), layout, last + 1, oldLast);
   }
   if (!tbport::SetHandleSize(handle, static_cast<int32_t>(size))) return;
@@ -454,7 +395,7 @@ void VHostBridge::AppendArrayShort(uint8_t* array, int16_t value) {
 
 void VHostBridge::AppendArrayText(uint8_t* array, VString& text) {
   int32_t index = 0;
-  if (!IsTextKind(KindOf(array)) || !NextIndex(array, index)) return;
+  if (!IsTextArrayKind(KindOf(array)) || !NextIndex(array, index)) return;
   ResizeArray(array, index);
   SetArrayText(array, index, text);
 }
@@ -467,12 +408,13 @@ void VHostBridge::DeleteArrayElements(uint8_t* array, int32_t first, int32_t cou
   count = std::min(count, last - first + 1);
   const ToolboxHandle handle = HandleOf(array);
   {
-    HandleLock lock(handle);
+    LockedHostHandle lock(handle);
     uint8_t* data = lock.Data();
     if (!data) return;
     if (OwnsHandles(layout.kind)) FreeElementHandles(data, layout, first, first + count - 1);
     if (layout.Bits()) {
-      for (int32_t i = first; i + count <= last; ++i) SetBit(data, i, GetBit(data, i + count));
+      for (int32_t i = first; i + count <= last; ++i)
+        Host::SetElementBit(data, i, Host::GetElementBit(data, i + count));
     } else {
       std::memmove(data + layout.Offset(first), data + layout.Offset(first + count),
                    static_cast<size_t>(layout.SizeFor(last) - layout.Offset(first + count)));
@@ -485,18 +427,18 @@ void VHostBridge::DeleteArrayElements(uint8_t* array, int32_t first, int32_t cou
 int32_t VHostBridge::GetArraySize(const uint8_t* array) { return LastOf(array); }
 
 int16_t VHostBridge::GetArrayCurrent(const uint8_t* array) {
-  return Load<int16_t>(array + VHostValue::kCurrentElement);
+  return Host::GetI16(array, Host::kCurrentElement);
 }
 
 void VHostBridge::SetArrayCurrent(uint8_t* array, int16_t index) {
-  Store(array + VHostValue::kCurrentElement, index);
+  Host::SetI16(array, Host::kCurrentElement, index);
 }
 
 int32_t VHostBridge::GetRowElementKind(uint8_t* array) {
   if (KindOf(array) != kHostTwoDimensionalKind) return kNoRowKind;
   const ToolboxHandle table = HandleOf(array);
-  if (tbport::GetHandleSize(table) < VHostValue::kArrayRecordSize) return kNoRowKind;
-  HandleLock lock(table);
+  if (tbport::GetHandleSize(table) < Host::kArrayRecordSize) return kNoRowKind;
+  LockedHostHandle lock(table);
   return lock.Data() ? KindOf(lock.Data()) : kNoRowKind;
 }
 

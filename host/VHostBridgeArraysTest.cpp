@@ -13,10 +13,13 @@
 
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VValue.h"
+#include "host/VHostValueTestSupport.h"
 #include "platform/tbport/Memory.h"
 #include "platform/win32/GlobalMemory.h"
 
 namespace {
+
+using namespace host_value_test;
 
 // The byte images below are written for the machine's order as it is here.
 static_assert(std::endian::native == std::endian::little);
@@ -34,12 +37,6 @@ constexpr int kPictures = 19;
 constexpr int kNoArray = 20;
 constexpr int kFixedTexts = 21;
 constexpr int kBooleans = 22;
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
 
 Bytes I16(int32_t value) {
   const auto v = static_cast<uint32_t>(value);
@@ -76,15 +73,6 @@ void Overwrite(ToolboxHandle handle, const Bytes& bytes) {
   tbport::HUnlock(handle);
 }
 
-Bytes BytesOf(ToolboxHandle handle) {
-  const int32_t size = tbport::GetHandleSize(handle);
-  if (size == 0) return {};
-  const auto* data = static_cast<const uint8_t*>(tbport::HLock(handle));
-  Bytes bytes(data, data + size);
-  tbport::HUnlock(handle);
-  return bytes;
-}
-
 uint32_t HandleAt(const Bytes& bytes, size_t offset) {
   return uint32_t{bytes[offset]} | uint32_t{bytes[offset + 1]} << 8 |
          uint32_t{bytes[offset + 2]} << 16 | uint32_t{bytes[offset + 3]} << 24;
@@ -106,24 +94,6 @@ struct ArrayRecord {
   int32_t Last() const { return I32At(bytes, 2); }
   ToolboxHandle Handle() const { return HandleAt(bytes, 6); }
 };
-
-void SetText(VString& string, const std::u16string& text) {
-  string.SetFromUniChars(text.data(), 0, static_cast<int32_t>(text.size()));
-}
-
-std::u16string TextOf(VString& string) {
-  const int32_t length = string.GetLength();
-  if (length == 0) return {};
-  const auto* chars = static_cast<const char16_t*>(string.LockChars());
-  std::u16string text(chars, chars + length);
-  string.UnlockChars();
-  return text;
-}
-
-struct ValueDeleter {
-  void operator()(VValue* value) const { delete value; }
-};
-using Value = std::unique_ptr<VValue, ValueDeleter>;
 
 // Records built by hand over porting-layer handles; at the end every handle
 // they name (elements and rows included) is freed, none may stay locked and
@@ -155,7 +125,7 @@ class HostArrays : public ::testing::Test {
 
   static std::string TextInElement(const Bytes& elements, size_t index) {
     const uint32_t handle = HandleAt(elements, 6 * index + 2);
-    const Bytes chars = BytesOf(handle);
+    const Bytes chars = HandleBytes(handle);
     return std::string(chars.begin(), chars.end());
   }
 
@@ -168,7 +138,7 @@ class HostArrays : public ::testing::Test {
   static void Free(const ArrayRecord& record) {
     const ToolboxHandle handle = record.Handle();
     EXPECT_EQ(w32::GlobalFlags(handle), 0u) << "kind " << record.Kind() << " left locked";
-    const Bytes bytes = handle ? BytesOf(handle) : Bytes{};
+    const Bytes bytes = handle ? HandleBytes(handle) : Bytes{};
     const size_t last = static_cast<size_t>(std::max(record.Last(), -1) + 1);
     for (size_t i = 0; i < last; ++i) {
       if (record.Kind() == kTexts && 6 * i + 6 <= bytes.size())
@@ -216,7 +186,7 @@ TEST_F(HostArrays, NumberElementsReadInEachWidth) {
     EXPECT_EQ(VHostBridge::GetArrayReal(array.Get(), c.index), c.real);
     EXPECT_EQ(VHostBridge::GetArrayShort(array.Get(), c.index), c.shortValue);
     EXPECT_EQ(VHostBridge::GetArrayLong(array.Get(), c.index), c.longValue);
-    EXPECT_EQ(BytesOf(array.Handle()), c.image) << "a getter changed the array";
+    EXPECT_EQ(HandleBytes(array.Handle()), c.image) << "a getter changed the array";
   }
 }
 
@@ -263,7 +233,7 @@ TEST_F(HostArrays, NumberElementsStoreConverted) {
     SCOPED_TRACE(c.name);
     ArrayRecord& array = Make(c.kind, 2, c.image);
     c.store(array.Get());
-    EXPECT_EQ(BytesOf(array.Handle()), c.expected);
+    EXPECT_EQ(HandleBytes(array.Handle()), c.expected);
   }
 }
 
@@ -279,7 +249,7 @@ TEST_F(HostArrays, DatesAreSixByteCopies) {
   EXPECT_EQ(date.year, 1999);
 
   VHostBridge::SetArrayDate(array.Get(), 2, VDateRecord{29, 2, 2004});
-  EXPECT_EQ(BytesOf(array.Handle()), Cat({I16(0), I16(0), I16(0), I16(24), I16(12), I16(1999),
+  EXPECT_EQ(HandleBytes(array.Handle()), Cat({I16(0), I16(0), I16(0), I16(24), I16(12), I16(1999),
                                           I16(29), I16(2), I16(2004)}));
 
   date = VDateRecord{9, 9, 9};
@@ -296,7 +266,7 @@ TEST_F(HostArrays, BooleansAreBitsFromTheLowOrderBit) {
 
   VHostBridge::SetArrayBoolean(array.Get(), 8, true);
   VHostBridge::SetArrayBoolean(array.Get(), 2, false);
-  EXPECT_EQ(BytesOf(array.Handle()), (Bytes{0b00100001, 0b00000011}));
+  EXPECT_EQ(HandleBytes(array.Handle()), (Bytes{0b00100001, 0b00000011}));
 }
 
 TEST_F(HostArrays, TextElementsLiveInTheirOwnHandles) {
@@ -304,16 +274,16 @@ TEST_F(HostArrays, TextElementsLiveInTheirOwnHandles) {
       Make(kTexts, 3, Cat({TextElement(""), TextElement("abc"), TextElement(""), TextElement("xy")}));
   VUniStr255 text;
   VHostBridge::GetArrayText(array.Get(), 1, text);
-  EXPECT_EQ(TextOf(text), u"abc");
-  SetText(text, u"left over");
+  EXPECT_EQ(Text(text), u"abc");
+  Put(text, u"left over");
   VHostBridge::GetArrayText(array.Get(), 2, text);
-  EXPECT_EQ(TextOf(text), u"") << "an empty element clears the string";
+  EXPECT_EQ(Text(text), u"") << "an empty element clears the string";
 
   const size_t live = w32::hooks::LiveBlockCount();
-  SetText(text, u"\u00E9t\u00E9");
+  Put(text, u"\u00E9t\u00E9");
   VHostBridge::SetArrayText(array.Get(), 1, text);
   VHostBridge::SetArrayText(array.Get(), 2, text);
-  Bytes elements = BytesOf(array.Handle());
+  Bytes elements = HandleBytes(array.Handle());
   EXPECT_EQ(I32At(elements, 6) & 0xFFFF, 3) << "the length counts the characters";
   EXPECT_EQ(TextInElement(elements, 1), "\x8Et\x8E") << "Mac characters, no terminator";
   EXPECT_EQ(TextInElement(elements, 2), "\x8Et\x8E");
@@ -323,7 +293,7 @@ TEST_F(HostArrays, TextElementsLiveInTheirOwnHandles) {
   elements[18] = 200;
   Overwrite(array.Handle(), elements);
   VHostBridge::GetArrayText(array.Get(), 3, text);
-  EXPECT_EQ(TextOf(text), u"xy");
+  EXPECT_EQ(Text(text), u"xy");
 }
 
 TEST_F(HostArrays, FixedWidthTextsAreCutToTheWidthLessOne) {
@@ -340,14 +310,14 @@ TEST_F(HostArrays, FixedWidthTextsAreCutToTheWidthLessOne) {
     ArrayRecord& array = Make(kFixedTexts, 2, image);
     VUniStr255 text;
     VHostBridge::GetArrayText(array.Get(), 1, text);
-    EXPECT_EQ(TextOf(text), u"ab");
+    EXPECT_EQ(Text(text), u"ab");
 
     std::u16string longText(100, u'x');
     longText[0] = u'\u00E9';
-    SetText(text, longText);
+    Put(text, longText);
     VHostBridge::SetArrayText(array.Get(), 2, text);
     const std::string kept = "\x8E" + std::string(static_cast<size_t>(c.width - 2), 'x');
-    EXPECT_EQ(BytesOf(array.Handle()), Cat({I16(c.width), Counted("", c.stride),
+    EXPECT_EQ(HandleBytes(array.Handle()), Cat({I16(c.width), Counted("", c.stride),
                                             Counted("ab", c.stride), Counted(kept, c.stride)}));
   }
 
@@ -355,7 +325,7 @@ TEST_F(HostArrays, FixedWidthTextsAreCutToTheWidthLessOne) {
   ArrayRecord& lying = Make(kFixedTexts, 1, Cat({I16(5), Counted("", 6), {200, 'a', 'b', 'c', 'd', 'e'}}));
   VUniStr255 text;
   VHostBridge::GetArrayText(lying.Get(), 1, text);
-  EXPECT_EQ(TextOf(text), u"abcde");
+  EXPECT_EQ(Text(text), u"abcde");
 }
 
 // --- Guards -----------------------------------------------------------------
@@ -371,7 +341,7 @@ const std::vector<std::pair<const char*, std::function<void(uint8_t*, int32_t)>>
       {"SetArrayText",
        [](uint8_t* a, int32_t i) {
          VUniStr255 text;
-         SetText(text, u"new");
+         Put(text, u"new");
          VHostBridge::SetArrayText(a, i, text);
        }},
       {"getters",
@@ -384,9 +354,9 @@ const std::vector<std::pair<const char*, std::function<void(uint8_t*, int32_t)>>
          VHostBridge::GetArrayDate(a, i, date);
          EXPECT_EQ(date.day, 0);
          VUniStr255 text;
-         SetText(text, u"old");
+         Put(text, u"old");
          VHostBridge::GetArrayText(a, i, text);
-         EXPECT_EQ(TextOf(text), u"");
+         EXPECT_EQ(Text(text), u"");
        }},
   };
   return kTouches;
@@ -413,7 +383,7 @@ TEST_F(HostArrays, IndexesOutsideTheArrayChangeNothing) {
         ArrayRecord& array = Make(c.kind, 2, c.image);
         const Bytes record = array.bytes;
         touch(array.Get(), index);
-        EXPECT_EQ(BytesOf(array.Handle()), c.image);
+        EXPECT_EQ(HandleBytes(array.Handle()), c.image);
         EXPECT_EQ(array.bytes, record);
       }
     }
@@ -446,7 +416,7 @@ TEST_F(HostArrays, AHandleShortOfTheLastElementIsLeftAlone) {
     }
     VHostBridge::ResizeArray(array.Get(), 5);
     VHostBridge::DeleteArrayElements(array.Get(), 1, 1);
-    EXPECT_EQ(BytesOf(array.Handle()), c.image);
+    EXPECT_EQ(HandleBytes(array.Handle()), c.image);
     EXPECT_EQ(array.bytes, record);
   }
 }
@@ -482,7 +452,7 @@ TEST_F(HostArrays, ResizeSizesTheHandleForTheKind) {
     ArrayRecord& array = c.image ? Make(c.kind, c.last, *c.image, 7) : MakeWithoutHandle(c.kind, c.last);
     VHostBridge::ResizeArray(array.Get(), c.newLast);
     ASSERT_NE(array.Handle(), 0u);
-    EXPECT_EQ(BytesOf(array.Handle()), c.expected);
+    EXPECT_EQ(HandleBytes(array.Handle()), c.expected);
     EXPECT_EQ(array.Last(), c.newLast);
     EXPECT_EQ(VHostBridge::GetArrayCurrent(array.Get()), c.image ? 7 : 0) << "the current element stays";
   }
@@ -496,7 +466,7 @@ TEST_F(HostArrays, ResizeLeavesOtherKindsAndNegativeSizesAlone) {
     VHostBridge::ResizeArray(array.Get(), 2);
     VHostBridge::DeleteArrayElements(array.Get(), 1, 1);
     EXPECT_EQ(array.bytes, record);
-    EXPECT_EQ(BytesOf(array.Handle()), Bytes(24, 0));
+    EXPECT_EQ(HandleBytes(array.Handle()), Bytes(24, 0));
 
     ArrayRecord& empty = MakeWithoutHandle(kind, 1);
     VHostBridge::ResizeArray(empty.Get(), 2);
@@ -506,7 +476,7 @@ TEST_F(HostArrays, ResizeLeavesOtherKindsAndNegativeSizesAlone) {
   ArrayRecord& longs = Make(kLongs, 1, Bytes(8, 0x11));
   VHostBridge::ResizeArray(longs.Get(), -1);
   EXPECT_EQ(longs.Last(), 1);
-  EXPECT_EQ(BytesOf(longs.Handle()), Bytes(8, 0x11));
+  EXPECT_EQ(HandleBytes(longs.Handle()), Bytes(8, 0x11));
 }
 
 TEST_F(HostArrays, ShrinkingFreesTheDroppedElementHandles) {
@@ -527,7 +497,7 @@ TEST_F(HostArrays, ShrinkingFreesTheDroppedElementHandles) {
     const size_t live = w32::hooks::LiveBlockCount();
     VHostBridge::ResizeArray(array.Get(), 1);
     EXPECT_EQ(w32::hooks::LiveBlockCount(), live - 2);
-    EXPECT_EQ(BytesOf(array.Handle()), Bytes(c.image.begin(), c.image.begin() + 2 * c.elementSize))
+    EXPECT_EQ(HandleBytes(array.Handle()), Bytes(c.image.begin(), c.image.begin() + 2 * c.elementSize))
         << "the kept elements keep their handles";
   }
 }
@@ -538,19 +508,19 @@ TEST_F(HostArrays, AppendGrowsByOneAndSetsTheNewLastElement) {
   VHostBridge::AppendArrayShort(longs.Get(), -7);
   VHostBridge::AppendArrayReal(longs.Get(), 8.9);
   EXPECT_EQ(longs.Last(), 4);
-  EXPECT_EQ(BytesOf(longs.Handle()), Cat({I32(0), I32(5), I32(6), I32(-7), I32(8)}));
+  EXPECT_EQ(HandleBytes(longs.Handle()), Cat({I32(0), I32(5), I32(6), I32(-7), I32(8)}));
 
   VUniStr255 text;
-  SetText(text, u"first");
+  Put(text, u"first");
   ArrayRecord& fixed = MakeWithoutHandle(kFixedTexts, 0);
   VHostBridge::AppendArrayText(fixed.Get(), text);
   EXPECT_EQ(fixed.Last(), 1);
-  EXPECT_EQ(BytesOf(fixed.Handle()), Cat({I16(80), Counted("", 80), Counted("first", 80)}));
+  EXPECT_EQ(HandleBytes(fixed.Handle()), Cat({I16(80), Counted("", 80), Counted("first", 80)}));
 
   ArrayRecord& texts = MakeWithoutHandle(kTexts, 0);
   VHostBridge::AppendArrayText(texts.Get(), text);
   EXPECT_EQ(texts.Last(), 1);
-  EXPECT_EQ(TextInElement(BytesOf(texts.Handle()), 1), "first");
+  EXPECT_EQ(TextInElement(HandleBytes(texts.Handle()), 1), "first");
 
   // Appends of the wrong sort leave the array as it was.
   VHostBridge::AppendArrayText(longs.Get(), text);
@@ -564,13 +534,13 @@ TEST_F(HostArrays, AppendGrowsByOneAndSetsTheNewLastElement) {
 TEST_F(HostArrays, DeletionIsClippedToTheLastElementAndFreesTextHandles) {
   ArrayRecord& array = Make(kTexts, 5, Cat({TextElement(""), TextElement("a"), TextElement("b"),
                                             TextElement("c"), TextElement("d"), TextElement("e")}));
-  const Bytes all = BytesOf(array.Handle());
+  const Bytes all = HandleBytes(array.Handle());
   const Bytes kept(all.begin(), all.begin() + 18);
   const size_t live = w32::hooks::LiveBlockCount();
   VHostBridge::DeleteArrayElements(array.Get(), 3, 10);
   EXPECT_EQ(array.Last(), 2);
   EXPECT_EQ(w32::hooks::LiveBlockCount(), live - 3);
-  EXPECT_EQ(BytesOf(array.Handle()), kept);
+  EXPECT_EQ(HandleBytes(array.Handle()), kept);
 }
 
 TEST_F(HostArrays, DeletionMovesTheFollowingElementsDown) {
@@ -602,7 +572,7 @@ TEST_F(HostArrays, DeletionMovesTheFollowingElementsDown) {
     ArrayRecord& array = Make(c.kind, c.last, c.image);
     VHostBridge::DeleteArrayElements(array.Get(), c.first, c.count);
     EXPECT_EQ(array.Last(), c.newLast);
-    EXPECT_EQ(BytesOf(array.Handle()), c.expected);
+    EXPECT_EQ(HandleBytes(array.Handle()), c.expected);
   }
 }
 
@@ -656,12 +626,12 @@ class HostArrayRows : public HostArrays {
   }
 
   static Bytes Row(const ArrayRecord& table, int32_t row) {
-    const Bytes rows = BytesOf(table.Handle());
+    const Bytes rows = HandleBytes(table.Handle());
     return Bytes(rows.begin() + 12 * row, rows.begin() + 12 * row + 12);
   }
 
   static Bytes RowElements(const ArrayRecord& table, int32_t row) {
-    return BytesOf(HandleAt(Row(table, row), 6));
+    return HandleBytes(HandleAt(Row(table, row), 6));
   }
 };
 
@@ -705,10 +675,10 @@ TEST_F(HostArrayRows, RowMembersIgnoreWhatIsNotARowElement) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     ArrayRecord& table = MakeTable(c.kind);
-    const Bytes rows = BytesOf(table.Handle());
-    const Bytes row1 = BytesOf(HandleAt(rows, 12 + 6));
+    const Bytes rows = HandleBytes(table.Handle());
+    const Bytes row1 = HandleBytes(HandleAt(rows, 12 + 6));
     VUniStr255 text;
-    SetText(text, u"x");
+    Put(text, u"x");
     VHostBridge::SetRowReal(table.Get(), c.row, c.index, 1.0);
     VHostBridge::SetRowShort(table.Get(), c.row, c.index, 1);
     VHostBridge::SetRowLong(table.Get(), c.row, c.index, 1);
@@ -716,12 +686,12 @@ TEST_F(HostArrayRows, RowMembersIgnoreWhatIsNotARowElement) {
     VHostBridge::SetRowText(table.Get(), c.row, c.index, text);
     VHostBridge::SetRowBoolean(table.Get(), c.row, c.index, true);
     if (c.index != 0) VHostBridge::ResizeRow(table.Get(), c.row, 5);
-    EXPECT_EQ(BytesOf(table.Handle()), rows);
-    EXPECT_EQ(BytesOf(HandleAt(rows, 12 + 6)), row1);
+    EXPECT_EQ(HandleBytes(table.Handle()), rows);
+    EXPECT_EQ(HandleBytes(HandleAt(rows, 12 + 6)), row1);
     EXPECT_EQ(w32::GlobalFlags(table.Handle()), 0u);
 
     VHostBridge::GetRowText(table.Get(), c.row, c.index, text);
-    EXPECT_EQ(TextOf(text), u"");
+    EXPECT_EQ(Text(text), u"");
     if (!kGettersRead[n++]) {
       EXPECT_EQ(VHostBridge::GetRowSize(table.Get(), c.row), 0);
       EXPECT_EQ(VHostBridge::GetRowLong(table.Get(), c.row, 2), 0);
@@ -745,13 +715,13 @@ TEST_F(HostArrayRows, RowsOfDatesTextsAndBooleans) {
   EXPECT_EQ(date.year, 2005);
 
   VUniStr255 text;
-  SetText(text, u"abcdef");
+  Put(text, u"abcdef");
   VHostBridge::SetRowText(table.Get(), 2, 1, text);
   VHostBridge::GetRowText(table.Get(), 2, 1, text);
-  EXPECT_EQ(TextOf(text), u"abc");
+  EXPECT_EQ(Text(text), u"abc");
 
   VHostBridge::SetRowBoolean(table.Get(), 3, 3, true);
-  EXPECT_EQ(BytesOf(HandleAt(BytesOf(table.Handle()), 36 + 6)), Bytes{0b00001000});
+  EXPECT_EQ(HandleBytes(HandleAt(HandleBytes(table.Handle()), 36 + 6)), Bytes{0b00001000});
   EXPECT_EQ(w32::GlobalFlags(table.Handle()), 0u);
 }
 
@@ -782,7 +752,7 @@ TEST_F(HostArrays, AnElementBecomesASingleValue) {
     ASSERT_TRUE(value);
     EXPECT_EQ(value->GetKind(), c.valueKind);
     if (c.valueKind == kTextKind) {
-      EXPECT_EQ(TextOf(static_cast<VString&>(*value)), c.text);
+      EXPECT_EQ(Text(static_cast<VString&>(*value)), c.text);
     } else {
       EXPECT_EQ(value->GetReal(), c.number);
     }
@@ -801,7 +771,7 @@ TEST_F(HostArrays, AnElementBecomesASingleValue) {
   Value text(VHostBridge::NewValueFromArrayElement(texts.Get(), 1));
   ASSERT_TRUE(text);
   EXPECT_EQ(text->GetKind(), kTextKind);
-  EXPECT_EQ(TextOf(static_cast<VString&>(*text)), u"hello");
+  EXPECT_EQ(Text(static_cast<VString&>(*text)), u"hello");
   EXPECT_TRUE(static_cast<VString&>(*text).IsHandleBased());
 
   for (int kind : {kPictures, kTwoDimensional, kNoArray, 5, 9, 26, 29}) {

@@ -7,6 +7,7 @@
 #include "foundation/values/VBlobValue.h"
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VScalarValues.h"
+#include "host/VHostBridgePrivate.h"
 #include "host/VHostBridgeValuesPrivate.h"
 #include "host/VHostCallBlock.h"
 #include "host/VHostValue.h"

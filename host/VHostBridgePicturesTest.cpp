@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <initializer_list>
 #include <optional>
 #include <vector>
 
 #include "foundation/memory/VMemoryManager.h"
 #include "graphics/port/VMetafilePort.h"
+#include "host/VHostValueTestSupport.h"
 #include "platform/tbport/Drawing.h"
 #include "platform/tbport/Memory.h"
 #include "platform/tbport/Pictures.h"
@@ -25,25 +25,11 @@
 
 namespace {
 
+using namespace host_value_test;
 using picture_layout::Bytes;
 
 constexpr uint32_t kEmf = 0x454D4620;  // 'EMF '
 constexpr uint32_t kWmf = 0x574D4620;  // 'WMF '
-
-Bytes HandleBytes(ToolboxHandle handle) {
-  const int32_t size = tbport::GetHandleSize(handle);
-  if (size == 0) return {};
-  const auto* data = static_cast<const uint8_t*>(tbport::HLock(handle));
-  Bytes bytes(data, data + size);
-  tbport::HUnlock(handle);
-  return bytes;
-}
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
-  return out;
-}
 
 // A Mac picture of 100 bytes: a head framing 20 x 10, then bytes the
 // bridge only copies.
@@ -135,7 +121,7 @@ TEST_F(VHostBridgePictures, AnEnhancedMetafileTravelsToTheHostAndBackWhole) {
   EXPECT_TRUE(value->HasData()) << "a metafile value keeps its metafile";
 
   const size_t size = 10 + 30 + 3 * 6 + metafile.size() + 2;
-  const Bytes expected = Concat({
+  const Bytes expected = Cat({
       picture_layout::Head(static_cast<uint16_t>(size & 0xFFFF), 0, 0, 50, 100),
       picture_layout::VersionAndHeader(0, 0, 50, 100),
       picture_layout::MetafileComment(metafile.data(), 32000),
@@ -223,7 +209,7 @@ TEST_F(VHostBridgePictures, AMacPictureIsCopiedAndGivenUpOnlyWithoutKeep) {
 
 TEST_F(VHostBridgePictures, SizedHandlesAndTrailers) {
   const Bytes bytes = HundredBytePicture();
-  const Bytes withTrailer = Concat({bytes, Bytes(6, 0)});
+  const Bytes withTrailer = Cat({bytes, Bytes(6, 0)});
   auto* pict = new VPictData();
   pict->SetBytes(bytes.data(), static_cast<int32_t>(bytes.size()));
 

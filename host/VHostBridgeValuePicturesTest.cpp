@@ -30,15 +30,6 @@ constexpr int16_t kPictureField = 4;
 // A metafile of 100 x 50 pixels on the fixture's screen.
 constexpr metafile_test::Frame kFrame{0, 0, 2500, 1250};
 
-Bytes HandleBytes(uint32_t handle) {
-  const int32_t size = tbport::GetHandleSize(handle);
-  if (size == 0) return {};
-  const auto* data = static_cast<const uint8_t*>(tbport::HLock(handle));
-  Bytes bytes(data, data + size);
-  tbport::HUnlock(handle);
-  return bytes;
-}
-
 // A Mac picture of the size: a head framing 20 x 10, then bytes that are
 // only copied.
 Bytes PictureOfSize(size_t size) {

@@ -18,6 +18,7 @@
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VNull.h"
 #include "foundation/values/VScalarValues.h"
+#include "host/VHostBridgePrivate.h"
 #include "host/VHostBridgeValuesPrivate.h"
 #include "host/VHostCallBlock.h"
 #include "host/VHostValue.h"
@@ -49,30 +50,12 @@ constexpr uint8_t kSystemVariableFlag = 1;
 constexpr int32_t kSuccessVariable = 1;
 constexpr int32_t kDocumentVariable = 4;
 
-// Array elements: bytes per element of each host array kind.
-constexpr int32_t kRealElementSize = 8;
-constexpr int32_t kShortElementSize = 2;
-constexpr int32_t kLongElementSize = 4;
-constexpr int32_t kDateElementSize = 6;
-constexpr int32_t kTextElementSize = 6;     // a text slot: i16 length, handle
-constexpr int32_t kPictureElementSize = 4;  // a handle
-constexpr int32_t kDateElementMonth = 2;
-constexpr int32_t kDateElementYear = 4;
-constexpr int32_t kBitsPerByte = 8;
-
 // Framework array kinds without a class of their own, by their element
 // kind: wide integers and blobs.
 constexpr int32_t kWideIntegerArrayKind = 103;
 constexpr int32_t kBlobArrayKind = 108;
 
-// A text slot: the length, then the handle.
-constexpr int32_t kSlotLength = 0;
-constexpr int32_t kSlotHandle = 2;
-
-// Fixed-width texts (kind 21): a 16-bit width word, then element i at
-// 2 + i x stride, the stride being the width rounded up to even. An element
-// is a count byte and at most width - 1 characters.
-constexpr int32_t kWidthWordSize = 2;
+// Fixed-width texts stored here get this width when the handle has none.
 constexpr int16_t kNewFixedWidth = 255;
 
 bool FlagC() { return gHostBridge && gHostBridge->GetFlag(VHostBridge::kFlagC); }
@@ -94,8 +77,6 @@ int32_t ElementsHeld(int32_t last, int32_t bytes, int32_t elementSize) {
   if (last <= 0 || elementSize <= 0) return 0;
   return std::clamp(bytes / elementSize - 1, 0, last);
 }
-
-int32_t FixedTextStride(int16_t width) { return (width + 1) & ~1; }
 
 bool IsLozenge(char16_t character) {
   if (character == kLozenge) return true;
@@ -160,48 +141,48 @@ VValue* NewBlobValue(uint8_t* record, bool release) {
 }
 
 VValueArray* NewRealArray(const LockedHostHandle& data, int32_t last) {
-  const int32_t count = ElementsHeld(last, data.Size(), kRealElementSize);
+  const int32_t count = ElementsHeld(last, data.Size(), VHostValue::kRealElementSize);
   auto* array = new VRealArray(count);
   for (int32_t i = 1; i <= count; ++i)
-    array->SetReal(VHostValue::GetReal(data.Data(), i * kRealElementSize), i);
+    array->SetReal(VHostValue::GetReal(data.Data(), i * VHostValue::kRealElementSize), i);
   return array;
 }
 
 VValueArray* NewShortArray(const LockedHostHandle& data, int32_t last) {
-  const int32_t count = ElementsHeld(last, data.Size(), kShortElementSize);
+  const int32_t count = ElementsHeld(last, data.Size(), VHostValue::kShortElementSize);
   auto* array = new VIntegerArray(count);
   for (int32_t i = 1; i <= count; ++i)
-    array->SetShort(VHostValue::GetI16(data.Data(), i * kShortElementSize), i);
+    array->SetShort(VHostValue::GetI16(data.Data(), i * VHostValue::kShortElementSize), i);
   return array;
 }
 
 VValueArray* NewLongArray(const LockedHostHandle& data, int32_t last) {
-  const int32_t count = ElementsHeld(last, data.Size(), kLongElementSize);
+  const int32_t count = ElementsHeld(last, data.Size(), VHostValue::kLongElementSize);
   auto* array = new VLongArray(count);
   for (int32_t i = 1; i <= count; ++i)
-    array->SetLong(VHostValue::GetI32(data.Data(), i * kLongElementSize), i);
+    array->SetLong(VHostValue::GetI32(data.Data(), i * VHostValue::kLongElementSize), i);
   return array;
 }
 
 VValueArray* NewDateArray(const LockedHostHandle& data, int32_t last) {
-  const int32_t count = ElementsHeld(last, data.Size(), kDateElementSize);
+  const int32_t count = ElementsHeld(last, data.Size(), VHostValue::kDateElementSize);
   auto* array = new VDateArray(count);
   for (int32_t i = 1; i <= count; ++i) {
-    const int32_t at = i * kDateElementSize;
-    const VDateRecord date{VHostValue::GetI16(data.Data(), at),
-                           VHostValue::GetI16(data.Data(), at + kDateElementMonth),
-                           VHostValue::GetI16(data.Data(), at + kDateElementYear)};
+    const int32_t at = i * VHostValue::kDateElementSize;
+    const VDateRecord date{VHostValue::GetI16(data.Data(), at + VHostValue::kDateElementDay),
+                           VHostValue::GetI16(data.Data(), at + VHostValue::kDateElementMonth),
+                           VHostValue::GetI16(data.Data(), at + VHostValue::kDateElementYear)};
     array->SetDate(date, i);
   }
   return array;
 }
 
 VValueArray* NewTextArray(const LockedHostHandle& data, int32_t last, bool release) {
-  const int32_t count = ElementsHeld(last, data.Size(), kTextElementSize);
+  const int32_t count = ElementsHeld(last, data.Size(), VHostValue::kTextElementSize);
   auto* array = new VTextArray(count);
   for (int32_t i = 1; i <= count; ++i) {
-    uint8_t* slot = data.Data() + i * kTextElementSize;
-    if (VHostValue::GetI16(slot, kSlotLength) > 0) {
+    uint8_t* slot = data.Data() + i * VHostValue::kTextElementSize;
+    if (VHostValue::GetI16(slot, VHostValue::kTextSlotLength) > 0) {
       auto* text = new VUniHandleString();
       VHostBridge::TextFromHostText(*text, slot);
       array->SetOwnedAt(text, i);
@@ -212,17 +193,17 @@ VValueArray* NewTextArray(const LockedHostHandle& data, int32_t last, bool relea
 }
 
 VValueArray* NewPictureArray(const LockedHostHandle& data, int32_t last, bool release) {
-  const int32_t count = ElementsHeld(last, data.Size(), kPictureElementSize);
+  const int32_t count = ElementsHeld(last, data.Size(), VHostValue::kPictureElementSize);
   auto* array = new VPictureArray(count);
   for (int32_t i = 1; i <= count; ++i) {
-    const int32_t at = i * kPictureElementSize;
-    const ToolboxHandle element = VHostValue::GetU32(data.Data(), at);
+    const int32_t at = i * VHostValue::kPictureElementSize;
+    const ToolboxHandle element = VHostValue::GetU32(data.Data(), at + VHostValue::kElementValue);
     if (!element) continue;
     VMemoryHandle own = 0;
     if (release) {
       // The element's own handle passes to the picture.
       own = gMemoryManager->FromPortingHandle(element, false);
-      VHostValue::SetU32(data.Data(), at, 0);
+      VHostValue::SetU32(data.Data(), at + VHostValue::kElementValue, 0);
     } else {
       LockedHostHandle bytes(element);
       own = gMemoryManager->NewHandleFromData(bytes.Data(), static_cast<uint32_t>(bytes.Size()));
@@ -233,13 +214,12 @@ VValueArray* NewPictureArray(const LockedHostHandle& data, int32_t last, bool re
 }
 
 VValueArray* NewBooleanArray(const LockedHostHandle& data, int32_t last) {
-  const int64_t held = data.Size() > 0 ? int64_t{data.Size()} * kBitsPerByte - 1 : 0;
+  const int64_t held =
+      data.Size() > 0 ? int64_t{data.Size()} * VHostValue::kBitsPerByte - 1 : 0;
   const auto count = static_cast<int32_t>(std::clamp<int64_t>(held, 0, std::max(last, 0)));
   auto* array = new VBooleanArray(count);
-  for (int32_t i = 1; i <= count; ++i) {
-    const uint8_t byte = data.Data()[i / kBitsPerByte];
-    array->SetBoolean(((byte >> (i % kBitsPerByte)) & 1) != 0, i);
-  }
+  for (int32_t i = 1; i <= count; ++i)
+    array->SetBoolean(VHostValue::GetElementBit(data.Data(), i), i);
   return array;
 }
 
@@ -255,15 +235,14 @@ VString* NewStringOfCapacityFor(int32_t length) {
 }
 
 VValueArray* NewFixedTextArray(const LockedHostHandle& data, int32_t last) {
-  const int16_t width =
-      data.Size() >= kWidthWordSize ? VHostValue::GetI16(data.Data(), 0) : int16_t{0};
+  const int16_t width = VHostValue::FixedTextWidth(data.Data(), data.Size());
   // A handle with no width holds no texts.
   if (width < 1) return new VTextArray(0);
-  const int32_t stride = FixedTextStride(width);
-  const int32_t count = ElementsHeld(last, data.Size() - kWidthWordSize, stride);
+  const int32_t stride = VHostValue::FixedTextStride(width);
+  const int32_t count = ElementsHeld(last, data.Size() - VHostValue::kWidthWordSize, stride);
   auto* array = new VTextArray(count);
   for (int32_t i = 1; i <= count; ++i) {
-    const uint8_t* element = data.Data() + kWidthWordSize + i * stride;
+    const uint8_t* element = data.Data() + VHostValue::kWidthWordSize + i * stride;
     const int32_t length = std::min<int32_t>(element[0], width - 1);
     VString* text = NewStringOfCapacityFor(length);
     text->SetFromChars8(element, 1, length, kMacCharset);
@@ -356,12 +335,12 @@ void StoreText(VValue& value, uint8_t* record) {
   VUniHandleString text;
   TextOf(value, text);
   uint8_t* slot = record + Field::kTextLength;
-  const ToolboxHandle handle = VHostValue::GetU32(slot, kSlotHandle);
+  const ToolboxHandle handle = VHostValue::GetU32(slot, VHostValue::kTextSlotHandle);
   // The handle in the record is the host's (a variable's own, after a
   // read): an empty text empties it rather than freeing it under the host.
   if (text.GetLength() == 0 && handle) {
     tbport::SetHandleSize(handle, 0);
-    VHostValue::SetI16(slot, kSlotLength, 0);
+    VHostValue::SetI16(slot, VHostValue::kTextSlotLength, 0);
     return;
   }
   VHostBridge::TextToHostText(text, slot);
@@ -398,9 +377,9 @@ void StoreNumbers(VValue& value, uint8_t* record) {
   VValueArray* array = AsArray(value);
   if (!array) return;
   const int32_t kind = KindOf(record);
-  const int32_t size = kind == kHostRealArrayKind    ? kRealElementSize
-                       : kind == kHostShortArrayKind ? kShortElementSize
-                                                     : kLongElementSize;
+  const int32_t size = kind == kHostRealArrayKind    ? VHostValue::kRealElementSize
+                       : kind == kHostShortArrayKind ? VHostValue::kShortElementSize
+                                                     : VHostValue::kLongElementSize;
   const int32_t count = array->Count();
   if (!SizeArrayHandle(record, int64_t{size} * (int64_t{count} + 1))) return;
   SetLastAndCurrent(record, *array);
@@ -423,15 +402,16 @@ void StoreTexts(VValue& value, uint8_t* record) {
   if (!array) return;
   {
     LockedHostHandle old(VHostValue::GetU32(record, Field::kArrayHandle));
-    const int32_t held =
-        ElementsHeld(VHostValue::GetI32(record, Field::kLastElement), old.Size(), kTextElementSize);
-    if (old.Data() && old.Size() >= kTextElementSize) {
+    const int32_t held = ElementsHeld(VHostValue::GetI32(record, Field::kLastElement), old.Size(),
+                                      VHostValue::kTextElementSize);
+    if (old.Data() && old.Size() >= VHostValue::kTextElementSize) {
       for (int32_t i = 0; i <= held; ++i)
-        VHostBridge::ClearHostText(old.Data() + i * kTextElementSize);
+        VHostBridge::ClearHostText(old.Data() + i * VHostValue::kTextElementSize);
     }
   }
   const int32_t count = array->Count();
-  if (!SizeArrayHandle(record, int64_t{kTextElementSize} * (int64_t{count} + 1))) return;
+  if (!SizeArrayHandle(record, int64_t{VHostValue::kTextElementSize} * (int64_t{count} + 1)))
+    return;
   SetLastAndCurrent(record, *array);
   LockedHostHandle data(VHostValue::GetU32(record, Field::kArrayHandle));
   if (!data.Data()) return;
@@ -440,7 +420,7 @@ void StoreTexts(VValue& value, uint8_t* record) {
   for (int32_t i = 0; i <= count; ++i) {
     text.SetEmpty(false);
     array->GetText(text, nullptr, i);
-    VHostBridge::TextToHostText(text, data.Data() + i * kTextElementSize);
+    VHostBridge::TextToHostText(text, data.Data() + i * VHostValue::kTextElementSize);
   }
 }
 
@@ -452,22 +432,23 @@ void StoreFixedTexts(VValue& value, uint8_t* record) {
   int16_t width = kNewFixedWidth;
   {
     LockedHostHandle old(VHostValue::GetU32(record, Field::kArrayHandle));
-    if (old.Size() >= kWidthWordSize && VHostValue::GetI16(old.Data(), 0) >= 1)
-      width = VHostValue::GetI16(old.Data(), 0);
+    const int16_t oldWidth = VHostValue::FixedTextWidth(old.Data(), old.Size());
+    if (oldWidth >= 1) width = oldWidth;
   }
-  const int32_t stride = FixedTextStride(width);
+  const int32_t stride = VHostValue::FixedTextStride(width);
   const int32_t count = array->Count();
-  if (!SizeArrayHandle(record, kWidthWordSize + int64_t{stride} * (int64_t{count} + 1))) return;
+  const int64_t size = VHostValue::kWidthWordSize + int64_t{stride} * (int64_t{count} + 1);
+  if (!SizeArrayHandle(record, size)) return;
   SetLastAndCurrent(record, *array);
   LockedHostHandle data(VHostValue::GetU32(record, Field::kArrayHandle));
   if (!data.Data()) return;
   std::memset(data.Data(), 0, static_cast<size_t>(data.Size()));
-  VHostValue::SetI16(data.Data(), 0, width);
+  VHostValue::SetI16(data.Data(), VHostValue::kWidthWord, width);
   VUniHandleString text;
   for (int32_t i = 0; i <= count; ++i) {
     text.SetEmpty(false);
     array->GetText(text, nullptr, i);
-    uint8_t* element = data.Data() + kWidthWordSize + i * stride;
+    uint8_t* element = data.Data() + VHostValue::kWidthWordSize + i * stride;
     element[0] = static_cast<uint8_t>(text.GetChars8(element + 1, width - 1, kMacCharset));
   }
 }
@@ -498,7 +479,7 @@ bool CallWithVariable(int32_t processSelector, int32_t interprocessSelector, uin
   if (scope == kLocalScope) return false;
   VHostCallBlock block;
   block.SetPascal(VHostCallBlock::kText, bare + 1, bare[0], kVariableNameMax);
-  LentRecord lent(record);
+  LentAddress lent(standin::TokenKind::kHostValueRecord, record);
   block.SetU32(VHostCallBlock::kHandle, lent.Token());
   if (flag) block.Bytes()[VHostCallBlock::kCallerFlag] = *flag;
   VHostBridge::Call(scope == kInterprocessScope ? interprocessSelector : processSelector, &block);
@@ -765,14 +746,14 @@ void VHostBridge::MakeArgumentRecord(VValue& value, uint8_t* record) {
 
 void VHostBridge::ReleaseHostValue(uint8_t* record) {
   VHostCallBlock block;
-  LentRecord lent(record);
+  LentAddress lent(standin::TokenKind::kHostValueRecord, record);
   block.SetU32(VHostCallBlock::kFirstLong, lent.Token());
   Call(kReleaseHostValueSelector, &block);
 }
 
 void VHostBridge::ClearHostText(uint8_t* slot) {
-  const ToolboxHandle handle = VHostValue::GetU32(slot, kSlotHandle);
+  const ToolboxHandle handle = VHostValue::GetU32(slot, VHostValue::kTextSlotHandle);
   if (handle) tbport::DisposeHandle(handle);
-  VHostValue::SetI16(slot, kSlotLength, 0);
-  VHostValue::SetU32(slot, kSlotHandle, 0);
+  VHostValue::SetI16(slot, VHostValue::kTextSlotLength, 0);
+  VHostValue::SetU32(slot, VHostValue::kTextSlotHandle, 0);
 }

@@ -67,13 +67,6 @@ HostValue AsKind(HostValue value, HostKind kind) {
 
 int32_t HandleSize(uint32_t handle) { return tbport::GetHandleSize(handle); }
 
-Bytes HandleBytes(uint32_t handle) {
-  const auto* data = static_cast<const uint8_t*>(tbport::HLock(handle));
-  Bytes bytes(data, data + tbport::GetHandleSize(handle));
-  tbport::HUnlock(handle);
-  return bytes;
-}
-
 using VHostBridgeValues = HostValueTest;
 
 // --- Kinds -------------------------------------------------------------------

@@ -72,10 +72,58 @@ class VHostValue {
   /// Most characters a string record holds.
   static constexpr int32_t kStringMax = 255;
 
+  /// A text slot: the count of the characters, then the handle that holds
+  /// them, without a terminator. Kind 2 has one at 2, kind 18 one an element.
+  enum TextSlotField : int32_t {
+    kTextSlotLength = 0,
+    kTextSlotHandle = 2,
+    kTextSlotSize = 6,
+  };
+
+  /// The elements of an array in its data handle: element i of a
+  /// fixed-size kind at i x its size, element 0 included.
+  enum ElementSize : int32_t {
+    kRealElementSize = 8,
+    kShortElementSize = 2,
+    kLongElementSize = 4,
+    kDateElementSize = 6,
+    kTextElementSize = kTextSlotSize,
+    kPictureElementSize = 4,  // a handle
+  };
+  enum ElementField : int32_t {
+    kElementValue = 0,  // numbers and pictures: the element as a whole
+    kDateElementDay = 0,
+    kDateElementMonth = 2,
+    kDateElementYear = 4,
+  };
+
+  /// Kind 21: a width word, then element i at kWidthWordSize + i x stride,
+  /// each a count byte and at most width - 1 characters.
+  static constexpr int32_t kWidthWord = 0;
+  static constexpr int32_t kWidthWordSize = 2;
+  /// Odd widths are laid out one byte further apart, as the host does.
+  static int32_t FixedTextStride(int16_t width) { return (int32_t{width} + 1) & ~1; }
+  /// The width word of a kind-21 handle's bytes; 0 when they cannot hold one.
+  static int16_t FixedTextWidth(const uint8_t* data, int32_t size) {
+    return size >= kWidthWordSize ? GetI16(data, kWidthWord) : int16_t{0};
+  }
+
+  /// Kind 22: one bit an element, element i in bit i % 8 of byte i / 8.
+  static constexpr int32_t kBitsPerByte = 8;
+  static bool GetElementBit(const uint8_t* data, int32_t index) {
+    return (data[index / kBitsPerByte] >> (index % kBitsPerByte)) & 1;
+  }
+  static void SetElementBit(uint8_t* data, int32_t index, bool flag) {
+    const auto mask = static_cast<uint8_t>(1u << (index % kBitsPerByte));
+    uint8_t& byte = data[index / kBitsPerByte];
+    byte = flag ? static_cast<uint8_t>(byte | mask) : static_cast<uint8_t>(byte & ~mask);
+  }
+
   VHostValue() { std::memset(bytes_, 0, sizeof bytes_); }
 
   // Fields of any record (one in this object, one the host lent, a row of a
-  // two-dimensional table), in the machine's order and at any alignment.
+  // two-dimensional table) and of array elements, in the machine's order
+  // and at any alignment.
   static int16_t GetI16(const uint8_t* record, int32_t offset) {
     return Get<int16_t>(record, offset);
   }

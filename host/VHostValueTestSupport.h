@@ -1,12 +1,14 @@
 #pragma once
 
-// What the tests of host values, variables, fields and references share: a
-// bridge over the stand-in host, texts as UTF-16, owned values and the
-// porting layer's live handles. Included by tests only.
+// What the tests of host values, variables, fields, references, arrays and
+// pictures share: a bridge over the stand-in host, texts as UTF-16, owned
+// values, byte images and the porting layer's handles. Included by tests
+// only.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@
 #include "foundation/values/VValue.h"
 #include "host/VHostBridge.h"
 #include "platform/core/TokenRegistry.h"
+#include "platform/tbport/Memory.h"
 #include "platform/win32/GlobalMemory.h"
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
@@ -50,6 +53,23 @@ inline size_t LiveHandles() { return w32::hooks::LiveBlockCount(); }
 
 inline std::vector<uint8_t> BytesOf(const uint8_t* bytes, size_t count) {
   return std::vector<uint8_t>(bytes, bytes + count);
+}
+
+/// The handle's bytes; none for no handle or an empty one.
+inline std::vector<uint8_t> HandleBytes(ToolboxHandle handle) {
+  const int32_t size = tbport::GetHandleSize(handle);
+  if (size == 0) return {};
+  const auto* data = static_cast<const uint8_t*>(tbport::HLock(handle));
+  std::vector<uint8_t> bytes(data, data + size);
+  tbport::HUnlock(handle);
+  return bytes;
+}
+
+/// The parts' bytes one after the other.
+inline std::vector<uint8_t> Cat(std::initializer_list<std::vector<uint8_t>> parts) {
+  std::vector<uint8_t> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
 }
 
 /// A bridge over the stand-in host, made in SetUp unless the test makes

@@ -7,6 +7,7 @@
 #include "foundation/strings/VUniStr.h"
 #include "host/VHostBridge.h"
 #include "host/VHostCallBlock.h"
+#include "host/VHostValue.h"
 #include "platform/tbport/Memory.h"
 
 namespace {
@@ -20,14 +21,6 @@ constexpr int32_t kTableNumber = 4;
 constexpr int32_t kReferenceTextMax = 80;
 // The lozenge in the Mac set: the interprocess prefix.
 constexpr uint8_t kInterprocessMark = 0xD7;
-
-int16_t ReadShort(const uint8_t* at) {
-  int16_t value = 0;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
-
-void WriteShort(uint8_t* at, int16_t value) { std::memcpy(at, &value, sizeof value); }
 
 // Appends what fits of the bytes to the counted text (room for max).
 void AppendBytes(uint8_t* text, const void* bytes, int32_t count, int32_t max) {
@@ -66,11 +59,11 @@ VHostVariableRef::VHostVariableRef(const uint8_t* name, int32_t index, int32_t s
 }
 
 VHostVariableRef::VHostVariableRef(int16_t table) : VHostVariableRef() {
-  WriteShort(record_ + kTableNumber, table);
+  VHostValue::SetI16(record_, kTableNumber, table);
 }
 
 VHostVariableRef::VHostVariableRef(int16_t table, int16_t field) : VHostVariableRef(table) {
-  WriteShort(record_ + kFieldNumber, field);
+  VHostValue::SetI16(record_, kFieldNumber, field);
 }
 
 void VHostVariableRef::Resolve(VString& name, int32_t index, int32_t scope) {
@@ -99,7 +92,7 @@ void VHostVariableRef::Resolve(VString& name, int32_t index, int32_t scope) {
     const auto* bytes = static_cast<const uint8_t*>(tbport::HLock(answer));
     if (bytes) {
       std::memcpy(record_, bytes, sizeof record_);
-      index_ = ReadShort(bytes + kRecordSize);
+      index_ = VHostValue::GetI16(bytes, kRecordSize);
     }
     tbport::HUnlock(answer);
   }
@@ -117,7 +110,7 @@ ToolboxHandle VHostVariableRef::ToHandle() const {
   auto* bytes = static_cast<uint8_t*>(tbport::HLock(handle));
   if (bytes) {
     std::memcpy(bytes, record_, sizeof record_);
-    WriteShort(bytes + kRecordSize, index_);
+    VHostValue::SetI16(bytes, kRecordSize, index_);
   }
   tbport::HUnlock(handle);
   return handle;
@@ -129,9 +122,9 @@ int32_t VHostVariableRef::GetReferenceKind() const {
   return GetField() != 0 ? kFieldReference : kTableReference;
 }
 
-int16_t VHostVariableRef::GetTable() const { return ReadShort(record_ + kTableNumber); }
+int16_t VHostVariableRef::GetTable() const { return VHostValue::GetI16(record_, kTableNumber); }
 
-int16_t VHostVariableRef::GetField() const { return ReadShort(record_ + kFieldNumber); }
+int16_t VHostVariableRef::GetField() const { return VHostValue::GetI16(record_, kFieldNumber); }
 
 VValue* VHostVariableRef::Clone() { return new VHostVariableRef(*this); }
 

@@ -24,13 +24,6 @@ Bytes RecordOf(const VHostVariableRef& reference) {
   return Bytes(reference.Record(), reference.Record() + VHostVariableRef::kRecordSize);
 }
 
-Bytes HandleBytes(uint32_t handle) {
-  const auto* data = static_cast<const uint8_t*>(tbport::HLock(handle));
-  Bytes bytes(data, data + tbport::GetHandleSize(handle));
-  tbport::HUnlock(handle);
-  return bytes;
-}
-
 class VHostVariableRefTest : public HostValueTest {
  protected:
   void SetUp() override {

@@ -3,19 +3,22 @@
 #include "host/VHostAreaBlock.h"
 #include "host/VPackage.h"
 #include "platform/tbport/Drawing.h"
+#include "windows/VAreaPaneKindsPrivate.h"
+
+namespace {
+
+constexpr AreaInstanceList kDesignList{&VPackage::AddDesignInstance,
+                                       &VPackage::RemoveDesignInstance};
+
+}  // namespace
 
 VAreaPaneKind1::VAreaPaneKind1(int32_t windowId, void* hostAreaBlock)
     : VPane(nullptr, nullptr), windowId_(windowId) {
-  instanceToken_ = IssueInstanceToken(this);
-  if (VPackage* package = VPackage::GetPackage()) package->AddDesignInstance(this);
   // A kept design instance must be found again at 606.
-  VHostAreaBlock(hostAreaBlock).SetInstance(instanceToken_);
+  instanceToken_ = EnterAreaInstance(this, kDesignList, hostAreaBlock);
 }
 
-VAreaPaneKind1::~VAreaPaneKind1() {
-  if (VPackage* package = VPackage::GetPackage()) package->RemoveDesignInstance(this);
-  ReleaseInstanceToken(instanceToken_);
-}
+VAreaPaneKind1::~VAreaPaneKind1() { LeaveAreaInstance(this, kDesignList, instanceToken_); }
 
 void VAreaPaneKind1::OnDesignOpened(void*, int32_t) {}
 

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+
+#include "host/VHostAreaBlock.h"
+#include "host/VPackage.h"
+#include "panes/VPane.h"
+#include "platform/tbport/Drawing.h"
+
+// What the area instances share. Each stands in one of the package's lists
+// and in the area's slot by a token of its own; the output and printing
+// instances (kinds 4 and 5) also handle their events alike.
+
+/// The package's list the instances of a kind enter and leave.
+struct AreaInstanceList {
+  void (VPackage::*add)(VPane*);
+  void (VPackage::*remove)(VPane*);
+};
+
+/// Enters the instance in the package's list and its new token in the
+/// area's slot; the token.
+inline uint32_t EnterAreaInstance(VPane* instance, const AreaInstanceList& list,
+                                  void* hostAreaBlock) {
+  const uint32_t token = IssueInstanceToken(instance);
+  if (VPackage* package = VPackage::GetPackage()) (package->*list.add)(instance);
+  VHostAreaBlock(hostAreaBlock).SetInstance(token);
+  return token;
+}
+
+/// Leaves the package's list, if the instance is still in it, and releases
+/// its token.
+inline void LeaveAreaInstance(VPane* instance, const AreaInstanceList& list, uint32_t token) {
+  if (VPackage* package = VPackage::GetPackage()) (package->*list.remove)(instance);
+  ReleaseInstanceToken(token);
+}
+
+/// Events 16 and 602 open the instance and put its token back in the slot;
+/// event 17 takes it out of the list before it closes. Others are only
+/// passed by. The current port is the same afterwards, whatever the
+/// instance's hooks did.
+template <class Instance>
+void HandleOpenAndClose(Instance& instance, const AreaInstanceList& list, void* hostAreaBlock) {
+  VHostAreaBlock block(hostAreaBlock);
+  uint8_t* event = block.GetEvent();
+  if (!event) return;
+  const ToolboxPort port = tbport::GetPort();
+  switch (VHostAreaEvent(event).GetCode()) {
+    case kAreaOpened:
+    case kAreaOpenedWithRecord:
+      instance.OnAreaOpened(nullptr, 0);
+      block.SetInstance(instance.GetInstanceToken());
+      break;
+    case kAreaClosing:
+      if (VPackage* package = VPackage::GetPackage()) (package->*list.remove)(&instance);
+      instance.OnAreaClosing();
+      instance.Close();
+      break;
+    default:
+      break;
+  }
+  tbport::SetPort(port);
+}
