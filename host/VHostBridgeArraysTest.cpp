@@ -51,9 +51,10 @@ Bytes I32(int64_t value) {
 
 // A count byte and the characters, then zeros up to the element's width.
 Bytes Counted(const std::string& chars, size_t width) {
-  Bytes bytes{static_cast<uint8_t>(chars.size())};
-  bytes.insert(bytes.end(), chars.begin(), chars.end());
-  bytes.resize(width, 0);
+  Bytes bytes(std::max(width, chars.size() + 1), 0);
+  bytes[0] = static_cast<uint8_t>(chars.size());
+  std::copy(chars.begin(), chars.end(), bytes.begin() + 1);
+  bytes.resize(width);
   return bytes;
 }
 
@@ -316,7 +317,8 @@ TEST_F(HostArrays, FixedWidthTextsAreCutToTheWidthLessOne) {
     longText[0] = u'\u00E9';
     Put(text, longText);
     VHostBridge::SetArrayText(array.Get(), 2, text);
-    const std::string kept = "\x8E" + std::string(static_cast<size_t>(c.width - 2), 'x');
+    std::string kept(static_cast<size_t>(c.width - 1), 'x');
+    kept[0] = '\x8E';
     EXPECT_EQ(HandleBytes(array.Handle()), Cat({I16(c.width), Counted("", c.stride),
                                             Counted("ab", c.stride), Counted(kept, c.stride)}));
   }

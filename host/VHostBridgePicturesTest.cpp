@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -98,8 +99,7 @@ TEST_F(VHostBridgePictures, ConvertingAsksSelector254ForTheForm) {
     EXPECT_EQ(call.fields.at266, 0x00010203u);
     EXPECT_EQ(static_cast<uint32_t>(call.fields.at276), c.form);
     Bytes rest(call.arrived.begin(), call.arrived.end());
-    for (int32_t offset : {266, 276})
-      std::memset(rest.data() + offset, 0, 4);
+    for (size_t offset : {266, 276}) std::fill_n(rest.begin() + offset, 4, 0);
     EXPECT_EQ(rest, Bytes(rest.size(), 0)) << "only the picture and the form are sent";
 
     // A failed call answers no handle, whatever it left at 272.

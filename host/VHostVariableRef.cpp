@@ -72,7 +72,9 @@ void VHostVariableRef::Resolve(VString& name, int32_t index, int32_t scope) {
   uint8_t mac[kReferenceTextMax];
   AppendBytes(text, mac, name.GetChars8(mac, kReferenceTextMax, kMacCharset), kReferenceTextMax);
   if (index >= 0) {
-    const std::string element = "{" + std::to_string(index) + "}";
+    std::string element = "{";
+    element += std::to_string(index);
+    element += '}';
     AppendBytes(text, element.data(), static_cast<int32_t>(element.size()), kReferenceTextMax);
   }
 

@@ -96,8 +96,8 @@ TEST_F(VHostVariableRefTest, AResolvedReferenceKeepsTheHostsRecordAndFreesTheAns
   uint8_t longer[41] = {40};
   std::memset(longer + 1, 'p', 40);
   VHostVariableRef cut(longer, -1, kProcessScope);
-  Bytes sent = {31};
-  sent.insert(sent.end(), 31, 'p');
+  Bytes sent(32, 'p');
+  sent[0] = 31;
   EXPECT_EQ(TextSent(), sent);
 }
 
