@@ -62,6 +62,10 @@ enum HostVariableScope : int32_t {
   kScopeFromPrefix = 10,
 };
 
+/// The lozenge in the Mac character set: the interprocess prefix of the
+/// names the host reads.
+constexpr uint8_t kMacInterprocessMark = 0xD7;
+
 /// The host's formatting routines (selector 401): a table of six 32-bit
 /// entries that the host fills with tokens of its routines, 0 for none. Texts
 /// are a count byte and at most 255 Mac characters in a 256-byte buffer; the

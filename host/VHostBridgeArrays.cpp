@@ -23,7 +23,6 @@ using Host = VHostValue;
 
 // Fixed-width texts made here get this width.
 constexpr int16_t kNewFixedWidth = 80;
-constexpr int32_t kCountByteMax = 255;
 
 // Rows of a two-dimensional array count from 1; row 0 is not a user row.
 constexpr int32_t kFirstRow = 1;
@@ -73,7 +72,7 @@ struct Layout {
     return Offset(last) + stride;
   }
   /// Most characters a fixed-width element takes.
-  int32_t MaxChars() const { return std::min(width - 1, kCountByteMax); }
+  int32_t MaxChars() const { return Host::FixedTextMaxChars(static_cast<int16_t>(width)); }
 };
 
 Layout FixedTextLayout(int16_t width) {
@@ -343,7 +342,7 @@ void VHostBridge::SetArrayText(uint8_t* array, int32_t index, VString& text) {
     return;
   }
   if (element.Kind() != kHostFixedTextArrayKind) return;
-  uint8_t chars[kCountByteMax] = {};
+  uint8_t chars[Host::kStringMax] = {};
   const int32_t count = text.GetChars8(chars, element.GetLayout().MaxChars(), kMacCharset);
   element.Address()[0] = static_cast<uint8_t>(count);
   std::memcpy(element.Address() + 1, chars, static_cast<size_t>(count));

@@ -35,17 +35,21 @@ double GetReal(const VHostCallBlock& block) {
   return value;
 }
 
+// The date at 298 is laid out as a date element of a host array.
+constexpr int32_t kDateAt = VHostCallBlock::kDate;
+
 VDateRecord GetDate(const VHostCallBlock& block) {
-  return {block.GetI16(VHostCallBlock::kDate), block.GetI16(VHostCallBlock::kDate + 2),
-          block.GetI16(VHostCallBlock::kDate + 4)};
+  return {block.GetI16(kDateAt + VHostValue::kDateElementDay),
+          block.GetI16(kDateAt + VHostValue::kDateElementMonth),
+          block.GetI16(kDateAt + VHostValue::kDateElementYear)};
 }
 
 void PutDate(VHostCallBlock& block, VValue& value) {
   VDateRecord date;
   value.GetDate(date, -1);
-  block.SetI16(VHostCallBlock::kDate, date.day);
-  block.SetI16(VHostCallBlock::kDate + 2, date.month);
-  block.SetI16(VHostCallBlock::kDate + 4, date.year);
+  block.SetI16(kDateAt + VHostValue::kDateElementDay, date.day);
+  block.SetI16(kDateAt + VHostValue::kDateElementMonth, date.month);
+  block.SetI16(kDateAt + VHostValue::kDateElementYear, date.year);
 }
 
 // How many bytes of the data handle the length at 392 gives: -1 the whole

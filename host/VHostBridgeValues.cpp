@@ -34,10 +34,9 @@ using Field = VHostValue::Field;
 // Variable names: at most 31 Mac characters after the scope prefix.
 constexpr int32_t kVariableNameMax = 31;
 constexpr char16_t kLocalPrefix = u'$';
-// The interprocess prefix is the lozenge: the Mac byte 0xD7 as the host
-// sees names, whatever character the Mac table pairs with it, or the
-// lozenge as Unicode names it, which that table cannot hold.
-constexpr uint8_t kMacLozenge = 0xD7;
+// The interprocess prefix is the lozenge: the Mac byte as the host sees
+// names, whatever character the Mac table pairs with it, or the lozenge as
+// Unicode names it, which that table cannot hold.
 constexpr char16_t kLozenge = u'\u25CA';
 constexpr char16_t kInterprocessOpen = u'<';
 constexpr char16_t kInterprocessClose = u'>';
@@ -83,7 +82,7 @@ bool IsLozenge(char16_t character) {
   VUniStr4 one;
   one.SetFromUniChar(character);
   uint8_t mac = 0;
-  return one.GetChars8(&mac, 1, kMacCharset) == 1 && mac == kMacLozenge;
+  return one.GetChars8(&mac, 1, kMacCharset) == 1 && mac == kMacInterprocessMark;
 }
 
 // --- Host records to values ------------------------------------------------
@@ -274,33 +273,24 @@ VValue* NewArrayValue(uint8_t* record, bool release) {
 
 // --- Values into records the host set ---------------------------------------
 
+// The kind an undefined record takes from a value: the kind mapping's,
+// except that wide integers travel as 32 bits, blob arrays as picture
+// arrays, and a variable reference gives the record no kind.
+int32_t StoredKindOf(int32_t valueKind) {
+  switch (valueKind) {
+    case kWideIntegerKind: return kHostLongKind;
+    case kWideIntegerArrayKind: return kHostLongArrayKind;
+    case kBlobArrayKind: return kHostPictureArrayKind;
+    case kHostVariableRefKind: return kHostUndefinedKind;
+    default: return VHostBridge::HostKindFromValueKind(valueKind);
+  }
+}
+
 // An undefined record takes a kind from the value; arrays start without a
 // handle, texts, pictures and blobs without data.
 void ChooseKind(VValue& value, uint8_t* record) {
-  int32_t kind = kHostUndefinedKind;
-  switch (static_cast<int32_t>(value.GetKind())) {
-    case kBooleanKind: kind = kHostBooleanKind; break;
-    case kShortKind: kind = kHostShortKind; break;
-    case kLongKind:
-    case kWideIntegerKind: kind = kHostLongKind; break;
-    case kRealKind: kind = kHostRealKind; break;
-    case kTimeKind: kind = kHostTimeKind; break;
-    case kDateKind: kind = kHostDateKind; break;
-    case kTextKind: kind = kHostTextKind; break;
-    case kBlobKind: kind = kHostBlobKind; break;
-    case kPictureKind: kind = kHostPictureKind; break;
-    case kBooleanArrayKind: kind = kHostBooleanArrayKind; break;
-    case kShortArrayKind: kind = kHostShortArrayKind; break;
-    case kLongArrayKind:
-    case kWideIntegerArrayKind:
-    case kTimeArrayKind: kind = kHostLongArrayKind; break;
-    case kRealArrayKind: kind = kHostRealArrayKind; break;
-    case kDateArrayKind: kind = kHostDateArrayKind; break;
-    case kTextArrayKind: kind = kHostTextArrayKind; break;
-    case kBlobArrayKind:
-    case kPictureArrayKind: kind = kHostPictureArrayKind; break;
-    default: return;
-  }
+  const int32_t kind = StoredKindOf(value.GetKind());
+  if (kind == kHostUndefinedKind) return;
   record[Field::kKind] = static_cast<uint8_t>(kind);
   switch (kind) {
     case kHostTextKind:
@@ -312,7 +302,6 @@ void ChooseKind(VValue& value, uint8_t* record) {
       VHostValue::SetI32(record, Field::kDataSize, 0);
       VHostValue::SetU32(record, Field::kDataHandle, 0);
       return;
-    case kHostUndefinedKind: return;
     default:
       if (!VHostBridge::IsArrayKind(kind)) return;
       VHostValue::SetI32(record, Field::kLastElement, 0);
@@ -449,7 +438,8 @@ void StoreFixedTexts(VValue& value, uint8_t* record) {
     text.SetEmpty(false);
     array->GetText(text, nullptr, i);
     uint8_t* element = data.Data() + VHostValue::kWidthWordSize + i * stride;
-    element[0] = static_cast<uint8_t>(text.GetChars8(element + 1, width - 1, kMacCharset));
+    element[0] = static_cast<uint8_t>(
+        text.GetChars8(element + 1, VHostValue::FixedTextMaxChars(width), kMacCharset));
   }
 }
 

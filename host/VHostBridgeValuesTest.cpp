@@ -720,6 +720,16 @@ TEST_F(StoreValueInHost, FixedWidthTextsKeepTheHandlesWidthOrMakeOneOf255) {
     EXPECT_EQ(stored.texts, (std::vector<std::string>{
                                 "", std::string(static_cast<size_t>(width - 1), 'a'), "b"}));
   }
+
+  // A width past 256 still stores no more than a count byte can say.
+  HostRecord wide;
+  standin::EncodeRecord(HostValue::FixedTexts(300, {"x"}), wide.Bytes());
+  VHostBridge::StoreValueInHost(texts, wide.Bytes());
+  const Bytes wideBytes = HandleBytes(VHostValue::GetU32(wide.Bytes(), 6));
+  ASSERT_EQ(wideBytes.size(), 2u + 300 * 3);
+  EXPECT_EQ(wideBytes[2 + 300], 255);
+  EXPECT_EQ(wideBytes[2 + 300 + 255], 'a');
+  EXPECT_EQ(wideBytes[2 + 300 + 256], 0) << "nothing past the count";
 }
 
 TEST_F(StoreValueInHost, TextArraysFreeTheOldElementHandlesOnce) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#include "foundation/streams/ByteOrder.h"
 
 /// The host's kinds of values, as its value records and fields carry them.
 enum HostValueKind : int32_t {
@@ -103,6 +106,11 @@ class VHostValue {
   static constexpr int32_t kWidthWordSize = 2;
   /// Odd widths are laid out one byte further apart, as the host does.
   static int32_t FixedTextStride(int16_t width) { return (int32_t{width} + 1) & ~1; }
+  /// Most characters an element of the width takes: width - 1, and never
+  /// more than its count byte can say.
+  static int32_t FixedTextMaxChars(int16_t width) {
+    return std::min<int32_t>(int32_t{width} - 1, kStringMax);
+  }
   /// The width word of a kind-21 handle's bytes; 0 when they cannot hold one.
   static int16_t FixedTextWidth(const uint8_t* data, int32_t size) {
     return size >= kWidthWordSize ? GetI16(data, kWidthWord) : int16_t{0};
@@ -125,23 +133,29 @@ class VHostValue {
   // two-dimensional table) and of array elements, in the machine's order
   // and at any alignment.
   static int16_t GetI16(const uint8_t* record, int32_t offset) {
-    return Get<int16_t>(record, offset);
+    return LoadNative<int16_t>(record + offset);
   }
   static int32_t GetI32(const uint8_t* record, int32_t offset) {
-    return Get<int32_t>(record, offset);
+    return LoadNative<int32_t>(record + offset);
   }
   static uint32_t GetU32(const uint8_t* record, int32_t offset) {
-    return Get<uint32_t>(record, offset);
+    return LoadNative<uint32_t>(record + offset);
   }
   static double GetReal(const uint8_t* record, int32_t offset) {
-    return Get<double>(record, offset);
+    return LoadNative<double>(record + offset);
   }
-  static void SetI16(uint8_t* record, int32_t offset, int16_t value) { Set(record, offset, value); }
-  static void SetI32(uint8_t* record, int32_t offset, int32_t value) { Set(record, offset, value); }
+  static void SetI16(uint8_t* record, int32_t offset, int16_t value) {
+    StoreNative(record + offset, value);
+  }
+  static void SetI32(uint8_t* record, int32_t offset, int32_t value) {
+    StoreNative(record + offset, value);
+  }
   static void SetU32(uint8_t* record, int32_t offset, uint32_t value) {
-    Set(record, offset, value);
+    StoreNative(record + offset, value);
   }
-  static void SetReal(uint8_t* record, int32_t offset, double value) { Set(record, offset, value); }
+  static void SetReal(uint8_t* record, int32_t offset, double value) {
+    StoreNative(record + offset, value);
+  }
 
   uint8_t* Bytes() { return bytes_; }
   const uint8_t* Bytes() const { return bytes_; }
@@ -149,17 +163,6 @@ class VHostValue {
   void SetKind(uint8_t kind) { bytes_[kKind] = kind; }
 
  private:
-  template <typename T>
-  static T Get(const uint8_t* record, int32_t offset) {
-    T value;
-    std::memcpy(&value, record + offset, sizeof value);
-    return value;
-  }
-  template <typename T>
-  static void Set(uint8_t* record, int32_t offset, T value) {
-    std::memcpy(record + offset, &value, sizeof value);
-  }
-
   uint8_t bytes_[kSize];
 };
 

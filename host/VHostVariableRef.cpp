@@ -19,9 +19,6 @@ constexpr int32_t kTableNumber = 4;
 
 // The reference text at 10 never runs past 80 characters.
 constexpr int32_t kReferenceTextMax = 80;
-// The lozenge in the Mac set: the interprocess prefix.
-constexpr uint8_t kInterprocessMark = 0xD7;
-
 // Appends what fits of the bytes to the counted text (room for max).
 void AppendBytes(uint8_t* text, const void* bytes, int32_t count, int32_t max) {
   const int32_t room = max - text[0];
@@ -68,7 +65,7 @@ VHostVariableRef::VHostVariableRef(int16_t table, int16_t field) : VHostVariable
 
 void VHostVariableRef::Resolve(VString& name, int32_t index, int32_t scope) {
   uint8_t text[kReferenceTextMax + 1] = {};
-  if (scope == kInterprocessScope) AppendBytes(text, &kInterprocessMark, 1, kReferenceTextMax);
+  if (scope == kInterprocessScope) AppendBytes(text, &kMacInterprocessMark, 1, kReferenceTextMax);
   uint8_t mac[kReferenceTextMax];
   AppendBytes(text, mac, name.GetChars8(mac, kReferenceTextMax, kMacCharset), kReferenceTextMax);
   if (index >= 0) {

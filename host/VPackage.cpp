@@ -296,9 +296,11 @@ void VPackage::Dispatch(int32_t selector, void* parameters, int32_t* result) {
   tbport::SetGDevice(device);
 }
 
+int32_t VPackage::RoutineOfSelector(int32_t selector) { return selector & kSelectorMask; }
+
 bool VPackage::IsAreaRoutine(int32_t selector) const {
   if (!areaRoutines_) return false;
-  const int32_t routine = selector & kSelectorMask;
+  const int32_t routine = RoutineOfSelector(selector);
   for (const int16_t* entry = areaRoutines_; *entry != 0; ++entry)
     if ((*entry & kSelectorMask) == routine) return true;
   return false;

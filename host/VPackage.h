@@ -104,6 +104,9 @@ class VPackage : public VStreamable {
   void HandleHostSelector(int32_t selector, void* parameters, int32_t* result);
   /// True when the selector's low 16 bits name an area routine.
   bool IsAreaRoutine(int32_t selector) const;
+  /// The routine number a selector names: its low 16 bits. Creators and
+  /// the tool icon match area routines by it.
+  static int32_t RoutineOfSelector(int32_t selector);
 
   // Area events (parameters: the host's area block, see
   // host/VHostAreaBlock.h). One instance per area: made on 16 and 602,

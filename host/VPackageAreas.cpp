@@ -2,9 +2,10 @@
 // made, fed and deleted here, and the focus moved between area windows.
 
 #include <array>
-#include <cstring>
 
+#include "foundation/streams/ByteOrder.h"
 #include "host/VHostAreaBlock.h"
+#include "host/VHostBridgePrivate.h"
 #include "host/VPackage.h"
 #include "panes/VPane.h"
 #include "platform/core/TokenRegistry.h"
@@ -29,17 +30,13 @@ class FocusEvent {
         hostEvent_(block_.GetToken(VHostAreaBlock::kEvent)),
         hostSlot_(block_.GetToken(VHostAreaBlock::kSlot)) {
     VHostAreaEvent(record_.data()).SetCode(code);
-    std::memcpy(slotCell_.data(), &windowToken, sizeof windowToken);
-    eventToken_ = standin::Tokens().Issue(TokenKind::kAreaEventRecord, record_.data());
-    slotToken_ = standin::Tokens().Issue(TokenKind::kAreaSlot, slotCell_.data());
-    block_.SetToken(VHostAreaBlock::kEvent, eventToken_);
-    block_.SetToken(VHostAreaBlock::kSlot, slotToken_);
+    StoreNative(slotCell_.data(), windowToken);
+    block_.SetToken(VHostAreaBlock::kEvent, lentRecord_.Token());
+    block_.SetToken(VHostAreaBlock::kSlot, lentSlot_.Token());
   }
   ~FocusEvent() {
     block_.SetToken(VHostAreaBlock::kEvent, hostEvent_);
     block_.SetToken(VHostAreaBlock::kSlot, hostSlot_);
-    standin::Tokens().Release(eventToken_);
-    standin::Tokens().Release(slotToken_);
   }
   FocusEvent(const FocusEvent&) = delete;
   FocusEvent& operator=(const FocusEvent&) = delete;
@@ -50,8 +47,9 @@ class FocusEvent {
   uint32_t hostSlot_;
   std::array<uint8_t, VHostAreaEvent::kSize> record_{};
   std::array<uint8_t, sizeof(uint32_t)> slotCell_{};
-  uint32_t eventToken_ = 0;
-  uint32_t slotToken_ = 0;
+  // Released after the host's tokens are back.
+  LentAddress lentRecord_{TokenKind::kAreaEventRecord, record_.data()};
+  LentAddress lentSlot_{TokenKind::kAreaSlot, slotCell_.data()};
 };
 
 /// True while the token still names the instance: an instance that died

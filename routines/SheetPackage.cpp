@@ -32,7 +32,6 @@ constexpr int32_t kUnset = -1;
 // The one area routine, and its tool's icon.
 constexpr int32_t kSheetAreaRoutine = 1;
 constexpr int16_t kSheetAreaToolIcon = 12550;
-constexpr int32_t kRoutineMask = 0xFFFF;
 
 template <class String>
 void Forget(String*& string) {
@@ -79,8 +78,7 @@ void SheetPackage::AskHostNames() {
 }
 
 int16_t SheetPackage::GetPlugInToolIconID(int32_t areaRoutine) {
-  // Matched as the package matches area routines: on the low 16 bits.
-  return (areaRoutine & kRoutineMask) == kSheetAreaRoutine ? kSheetAreaToolIcon : 0;
+  return RoutineOfSelector(areaRoutine) == kSheetAreaRoutine ? kSheetAreaToolIcon : 0;
 }
 
 void SheetPackage::WindowDefaults(int16_t* width, int16_t* height) const {

@@ -3,7 +3,7 @@
 #include "host/VHostAreaBlock.h"
 #include "host/VPackage.h"
 #include "platform/tbport/Drawing.h"
-#include "windows/VAreaPaneKindsPrivate.h"
+#include "windows/VAreaInstancesPrivate.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "windows/VAreaPaneKind5.h"
 
 #include "host/VPackage.h"
-#include "windows/VAreaPaneKindsPrivate.h"
+#include "windows/VAreaInstancesPrivate.h"
 
 namespace {
 

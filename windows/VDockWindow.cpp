@@ -2,29 +2,29 @@
 
 #include "host/VHostAreaBlock.h"
 #include "host/VPackage.h"
+#include "windows/VAreaInstancesPrivate.h"
+
+namespace {
+
+constexpr AreaInstanceList kAreaWindowList{&VPackage::AddAreaWindow, &VPackage::RemoveAreaWindow};
+constexpr AreaInstanceList kDetachedList{&VPackage::AddDetachedWindow,
+                                         &VPackage::RemoveDetachedWindow};
+
+}  // namespace
 
 VDockWindow::VDockWindow(int32_t windowId, void* hostAreaBlock)
     : VPane(nullptr, nullptr), windowId_(windowId), inAreaList_(true) {
-  instanceToken_ = IssueInstanceToken(this);
-  if (VPackage* package = VPackage::GetPackage()) package->AddAreaWindow(this);
-  VHostAreaBlock(hostAreaBlock).SetInstance(instanceToken_);
+  instanceToken_ = EnterAreaInstance(this, kAreaWindowList, hostAreaBlock);
 }
 
 VDockWindow::VDockWindow(int32_t windowId)
     : VPane(nullptr, nullptr), windowId_(windowId), inAreaList_(false) {
-  instanceToken_ = IssueInstanceToken(this);
-  if (VPackage* package = VPackage::GetPackage()) package->AddDetachedWindow(this);
+  // No area: no slot to stand in.
+  instanceToken_ = EnterAreaInstance(this, kDetachedList, nullptr);
 }
 
 VDockWindow::~VDockWindow() {
-  if (VPackage* package = VPackage::GetPackage()) {
-    if (inAreaList_)
-      package->RemoveAreaWindow(this);
-    else
-      package->RemoveDetachedWindow(this);
-  }
-  // Released last: a host that names the window from now on finds nothing.
-  ReleaseInstanceToken(instanceToken_);
+  LeaveAreaInstance(this, inAreaList_ ? kAreaWindowList : kDetachedList, instanceToken_);
 }
 
 void VDockWindow::OnAreaClosing() {}

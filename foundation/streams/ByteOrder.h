@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 // Byte reversal in place, and conversion between doubles and the 10-byte
 // big-endian extended form of older documents. Pointers may point anywhere
@@ -28,6 +29,19 @@ void RealFromExtended80(const void* extended, double* value);
 /// The same for count elements, the records 10 bytes apart.
 void RealsToExtended80(const double* values, void* extended, int32_t count);
 void RealsFromExtended80(const void* extended, double* values, int32_t count);
+
+/// A value in the machine's own order at any alignment: how the host's
+/// records and the plug-in's own fixed records are read and written.
+template <typename T>
+T LoadNative(const void* at) {
+  T value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+template <typename T>
+void StoreNative(void* at, T value) {
+  std::memcpy(at, &value, sizeof value);
+}
 
 /// The high half read unsigned plus the low half over 65535 (not 65536).
 double RealFromFixed(int32_t fixed);

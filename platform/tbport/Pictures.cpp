@@ -59,14 +59,11 @@ uint32_t Fixed(int16_t value) {
   return static_cast<uint32_t>(static_cast<int32_t>(value) * (int32_t{1} << kFixedShift));
 }
 
-// The head in host order: the size word (0 until the picture is closed),
-// then the frame.
-Bytes Head(const ToolboxRect& frame, uint16_t size) {
-  Bytes head(kHeadSize);
+// The head in host order: the size word, then the frame.
+void PutHead(uint8_t* head, const ToolboxRect& frame, uint16_t size) {
   const int16_t words[] = {static_cast<int16_t>(size), frame.top, frame.left, frame.bottom,
                            frame.right};
-  std::memcpy(head.data(), words, kHeadSize);
-  return head;
+  std::memcpy(head, words, kHeadSize);
 }
 
 Bytes OpeningOpcodes(const ToolboxRect& frame) {
@@ -103,15 +100,15 @@ bool WriteHandle(ToolboxHandle handle, const Bytes& picture) {
 }
 
 // The head and the opening opcodes, as a new picture and a closed one
-// begin.
-Bytes PictureStart(const ToolboxRect& frame, size_t totalSize) {
-  Bytes picture = Head(frame, static_cast<uint16_t>(totalSize & kSizeWordMask));
+// begin; the size word counts `rest` more bytes after them.
+Bytes PictureStart(const ToolboxRect& frame, size_t rest) {
   const Bytes opening = OpeningOpcodes(frame);
-  picture.insert(picture.end(), opening.begin(), opening.end());
+  Bytes picture(kHeadSize + opening.size());
+  PutHead(picture.data(), frame,
+          static_cast<uint16_t>((picture.size() + rest) & kSizeWordMask));
+  std::copy(opening.begin(), opening.end(), picture.begin() + kHeadSize);
   return picture;
 }
-
-size_t OpeningSize() { return kHeadSize + OpeningOpcodes(ToolboxRect()).size(); }
 
 }  // namespace
 
@@ -121,7 +118,7 @@ ToolboxHandle OpenPicture(const ToolboxRect& frame) {
   PictureState& s = State();
   std::lock_guard lock(s.mutex);
   if (s.recordings.count(port) != 0) return 0;
-  const Bytes start = PictureStart(frame, OpeningSize());
+  const Bytes start = PictureStart(frame, 0);
   const ToolboxHandle handle = NewHandle(static_cast<int32_t>(start.size()));
   if (handle == 0) return 0;
   if (!WriteHandle(handle, start)) {
@@ -178,7 +175,7 @@ ToolboxHandle ClosePicture() {
 
   Bytes& closing = recording.opcodes;
   Put16(closing, kOpEnd);
-  Bytes picture = PictureStart(recording.frame, OpeningSize() + closing.size());
+  Bytes picture = PictureStart(recording.frame, closing.size());
   picture.insert(picture.end(), closing.begin(), closing.end());
   if (!WriteHandle(recording.handle, picture)) return 0;
   return recording.handle;

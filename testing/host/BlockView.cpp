@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+
+#include "platform/tbport/Memory.h"
 
 namespace standin {
 
@@ -28,6 +31,24 @@ void Write(uint8_t* at, int32_t width, uint32_t value) {
 uint32_t ReadWord(const uint8_t* at) { return Read(at, 4); }
 void WriteWord(uint8_t* at, uint32_t value) { Write(at, 4, value); }
 int16_t ReadShort(const uint8_t* at) { return static_cast<int16_t>(Read(at, 2)); }
+void WriteShort(uint8_t* at, int16_t value) { Write(at, 2, static_cast<uint16_t>(value)); }
+
+double ReadReal(const uint8_t* at) {
+  double value = 0.0;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+void WriteReal(uint8_t* at, double value) { std::memcpy(at, &value, sizeof value); }
+
+uint32_t NewHandleWith(const void* bytes, size_t count) {
+  const uint32_t handle = tbport::NewHandle(static_cast<int32_t>(count));
+  if (handle == 0 || count == 0) return handle;
+  void* data = tbport::HLock(handle);
+  if (data) std::memcpy(data, bytes, count);
+  tbport::HUnlock(handle);
+  return handle;
+}
 
 uint8_t BlockView::U8(int32_t offset) const { return bytes_[offset]; }
 int16_t BlockView::I16(int32_t offset) const { return ReadShort(bytes_ + offset); }
@@ -36,9 +57,7 @@ int32_t BlockView::I32(int32_t offset) const {
 }
 uint32_t BlockView::U32(int32_t offset) const { return ReadWord(bytes_ + offset); }
 
-void BlockView::SetI16(int32_t offset, int16_t value) {
-  Write(bytes_ + offset, 2, static_cast<uint16_t>(value));
-}
+void BlockView::SetI16(int32_t offset, int16_t value) { WriteShort(bytes_ + offset, value); }
 void BlockView::SetI32(int32_t offset, int32_t value) {
   WriteWord(bytes_ + offset, static_cast<uint32_t>(value));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,5 +43,13 @@ class BlockView {
 uint32_t ReadWord(const uint8_t* at);
 void WriteWord(uint8_t* at, uint32_t value);
 int16_t ReadShort(const uint8_t* at);
+void WriteShort(uint8_t* at, int16_t value);
+/// Reals, 8 bytes in the machine's order.
+double ReadReal(const uint8_t* at);
+void WriteReal(uint8_t* at, double value);
+
+/// A new porting-layer handle holding a copy of the bytes; 0 when none can
+/// be had.
+uint32_t NewHandleWith(const void* bytes, size_t count);
 
 }  // namespace standin

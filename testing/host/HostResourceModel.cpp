@@ -94,16 +94,8 @@ HostResourceModel::Resource* HostResourceModel::Named(BlockView block) {
   return ById(block.U32(kType), static_cast<int16_t>(block.I32(kId)));
 }
 
-uint32_t HostResourceModel::NewHandleWith(const std::vector<uint8_t>& bytes) {
-  const uint32_t handle = tbport::NewHandle(static_cast<int32_t>(bytes.size()));
-  if (handle == 0 || bytes.empty()) return handle;
-  std::memcpy(tbport::HLock(handle), bytes.data(), bytes.size());
-  tbport::HUnlock(handle);
-  return handle;
-}
-
 uint32_t HostResourceModel::Load(Resource& resource) {
-  if (resource.handle == 0) resource.handle = NewHandleWith(resource.data);
+  if (resource.handle == 0) resource.handle = NewHandleWith(resource.data.data(), resource.data.size());
   return resource.handle;
 }
 
@@ -281,7 +273,7 @@ void HostResourceModel::Types(BlockView block) {
       types.push_back(resource.type);
   std::vector<uint8_t> bytes(types.size() * 4);
   for (size_t i = 0; i < types.size(); ++i) WriteWord(bytes.data() + i * 4, types[i]);
-  block.SetU32(kHandle, NewHandleWith(bytes));
+  block.SetU32(kHandle, NewHandleWith(bytes.data(), bytes.size()));
 }
 
 void HostResourceModel::Names(BlockView block) {
@@ -294,7 +286,7 @@ void HostResourceModel::Names(BlockView block) {
     std::memcpy(entry + 1, resource.name.data(), length);
     bytes.insert(bytes.end(), entry, entry + kNameEntrySize);
   }
-  block.SetU32(kHandle, NewHandleWith(bytes));
+  block.SetU32(kHandle, NewHandleWith(bytes.data(), bytes.size()));
 }
 
 void HostResourceModel::Ids(BlockView block) {
@@ -306,7 +298,7 @@ void HostResourceModel::Ids(BlockView block) {
     bytes.push_back(static_cast<uint8_t>(id & 0xFF));
     bytes.push_back(static_cast<uint8_t>(id >> 8));
   }
-  block.SetU32(kHandle, NewHandleWith(bytes));
+  block.SetU32(kHandle, NewHandleWith(bytes.data(), bytes.size()));
 }
 
 }  // namespace standin

@@ -95,7 +95,6 @@ class HostResourceModel {
   void WriteBack(Resource& resource);
   void Unload(Resource& resource);
   int16_t FreeId(uint32_t type);
-  uint32_t NewHandleWith(const std::vector<uint8_t>& bytes);
 
   void AddResource(BlockView block);
   void Get(BlockView block, Resource* resource);

@@ -1,7 +1,6 @@
 #include "testing/host/HostValueCodec.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/tbport/Memory.h"
 #include "testing/host/BlockView.h"
@@ -50,24 +49,6 @@ class Locked {
   uint8_t* data_;
 };
 
-// Shorts, like words, in the machine's order.
-void PutShort(uint8_t* at, int16_t value) { std::memcpy(at, &value, sizeof value); }
-
-double ReadReal(const uint8_t* at) {
-  double value = 0.0;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
-
-void WriteReal(uint8_t* at, double value) { std::memcpy(at, &value, sizeof value); }
-
-uint32_t NewHandleWith(const uint8_t* bytes, size_t count) {
-  const uint32_t handle = tbport::NewHandle(static_cast<int32_t>(count));
-  if (handle == 0 || count == 0) return handle;
-  Locked locked(handle);
-  std::copy_n(bytes, count, locked.Data());
-  return handle;
-}
 
 std::vector<uint8_t> BytesOf(uint32_t handle, int32_t limit) {
   Locked locked(handle);
@@ -188,7 +169,7 @@ uint32_t EncodeArrayData(const HostValue& value) {
     case HostKind::kShortArray:
       return NewArrayHandle(value.numbers.size() * kShortSize, [&](uint8_t* at) {
         for (size_t i = 0; i < value.numbers.size(); ++i)
-          PutShort(at + i * kShortSize, static_cast<int16_t>(value.numbers[i]));
+          WriteShort(at + i * kShortSize, static_cast<int16_t>(value.numbers[i]));
       });
     case HostKind::kLongArray:
       return NewArrayHandle(value.numbers.size() * kLongSize, [&](uint8_t* at) {
@@ -198,9 +179,9 @@ uint32_t EncodeArrayData(const HostValue& value) {
     case HostKind::kDateArray:
       return NewArrayHandle(value.dates.size() * kDateSize, [&](uint8_t* at) {
         for (size_t i = 0; i < value.dates.size(); ++i) {
-          PutShort(at + i * kDateSize, value.dates[i].day);
-          PutShort(at + i * kDateSize + kMonthAt, value.dates[i].month);
-          PutShort(at + i * kDateSize + kYearAt, value.dates[i].year);
+          WriteShort(at + i * kDateSize, value.dates[i].day);
+          WriteShort(at + i * kDateSize + kMonthAt, value.dates[i].month);
+          WriteShort(at + i * kDateSize + kYearAt, value.dates[i].year);
         }
       });
     case HostKind::kTextArray:
@@ -208,9 +189,9 @@ uint32_t EncodeArrayData(const HostValue& value) {
         for (size_t i = 0; i < value.texts.size(); ++i) {
           const std::string& text = value.texts[i];
           if (text.empty()) continue;
-          PutShort(at + i * kTextSlotSize, static_cast<int16_t>(text.size()));
+          WriteShort(at + i * kTextSlotSize, static_cast<int16_t>(text.size()));
           WriteWord(at + i * kTextSlotSize + kSlotHandleAt,
-                    NewHandleWith(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+                    NewHandleWith(text.data(), text.size()));
         }
       });
     case HostKind::kPictureArray:
@@ -224,7 +205,7 @@ uint32_t EncodeArrayData(const HostValue& value) {
     case HostKind::kFixedTextArray: {
       const int32_t stride = Stride(value.width);
       return NewArrayHandle(kWidthSize + value.texts.size() * stride, [&](uint8_t* at) {
-        PutShort(at, value.width);
+        WriteShort(at, value.width);
         for (size_t i = 0; i < value.texts.size(); ++i) {
           uint8_t* element = at + kWidthSize + i * stride;
           const size_t count =
@@ -255,7 +236,7 @@ void EncodeSingle(const HostValue& value, uint8_t* record) {
     case HostKind::kString:
     case HostKind::kPascalString: {
       const size_t count = std::min<size_t>(value.text.size(), kStringMax);
-      PutShort(payload, static_cast<int16_t>(count));
+      WriteShort(payload, static_cast<int16_t>(count));
       record[kRecordStringText] = static_cast<uint8_t>(count);
       std::copy_n(value.text.begin(), count, record + kRecordStringText + 1);
       return;
@@ -264,15 +245,15 @@ void EncodeSingle(const HostValue& value, uint8_t* record) {
     case HostKind::kReal28: WriteReal(payload, value.real); return;
     case HostKind::kText:
       if (value.text.empty()) return;
-      PutShort(payload, static_cast<int16_t>(value.text.size()));
+      WriteShort(payload, static_cast<int16_t>(value.text.size()));
       WriteWord(
           record + kRecordTextHandle,
-          NewHandleWith(reinterpret_cast<const uint8_t*>(value.text.data()), value.text.size()));
+          NewHandleWith(value.text.data(), value.text.size()));
       return;
     case HostKind::kDate:
-      PutShort(payload, value.date.day);
-      PutShort(payload + kMonthAt, value.date.month);
-      PutShort(payload + kYearAt, value.date.year);
+      WriteShort(payload, value.date.day);
+      WriteShort(payload + kMonthAt, value.date.month);
+      WriteShort(payload + kYearAt, value.date.year);
       return;
     case HostKind::kBoolean: WriteWord(payload, value.number != 0 ? 1 : 0); return;
     case HostKind::kShort:
@@ -549,7 +530,7 @@ void EncodeRecord(const HostValue& value, uint8_t* record) {
   }
   std::fill_n(record, kArrayRecordSize, 0);
   record[kRecordKind] = static_cast<uint8_t>(value.kind);
-  PutShort(record + kRecordCurrent, value.current);
+  WriteShort(record + kRecordCurrent, value.current);
   // Without even an element 0 there is no handle.
   if (value.Last() < 0) return;
   WriteWord(record + kRecordLast, static_cast<uint32_t>(value.Last()));
@@ -561,7 +542,7 @@ void ReleaseRecord(uint8_t* record) {
   switch (kind) {
     case HostKind::kText:
       Dispose(record + kRecordTextHandle);
-      PutShort(record + kRecordPayload, 0);
+      WriteShort(record + kRecordPayload, 0);
       return;
     case HostKind::kPicture:
     case HostKind::kFieldPicture:

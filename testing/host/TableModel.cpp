@@ -1,7 +1,6 @@
 #include "testing/host/TableModel.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "platform/tbport/Memory.h"
@@ -34,14 +33,6 @@ constexpr int32_t kLongestLength = 32767;
 bool KeepsHandle(HostKind kind) {
   return kind == HostKind::kText || kind == HostKind::kFieldPicture || kind == HostKind::kPicture ||
          kind == HostKind::kBlob;
-}
-
-uint32_t NewHandleWith(const void* bytes, size_t count) {
-  const uint32_t handle = tbport::NewHandle(static_cast<int32_t>(count));
-  if (handle == 0 || count == 0) return handle;
-  std::memcpy(tbport::HLock(handle), bytes, count);
-  tbport::HUnlock(handle);
-  return handle;
 }
 
 // The bytes a length at 392 gives of the handle: -1 all of them, another
@@ -135,7 +126,7 @@ void TableModel::Read(BlockView block, const FieldData& field) const {
     case HostKind::kString:
     case HostKind::kPascalString: block.SetText(kString, value.text, kStringMax); return;
     case HostKind::kReal:
-      std::memcpy(block.Bytes() + kReal, &value.real, sizeof value.real);
+      WriteReal(block.Bytes() + kReal, value.real);
       return;
     case HostKind::kDate:
       block.SetI16(kDay, value.date.day);
@@ -165,7 +156,7 @@ void TableModel::Write(BlockView block, FieldData& field) {
       return;
     }
     case HostKind::kReal:
-      std::memcpy(&value.real, block.Bytes() + kReal, sizeof value.real);
+      value.real = ReadReal(block.Bytes() + kReal);
       return;
     case HostKind::kDate:
       value.date = {block.I16(kDay), block.I16(kMonth), block.I16(kYear)};

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 
 #include "platform/core/TokenRegistry.h"
 #include "platform/tbport/Memory.h"
@@ -50,8 +49,6 @@ ReferenceText ParseReference(std::string text) {
   reference.name = text;
   return reference;
 }
-
-void PutShort(uint8_t* at, int16_t value) { std::memcpy(at, &value, sizeof value); }
 
 }  // namespace
 
@@ -167,8 +164,8 @@ void VariableModel::Resolve(BlockView block) {
     std::fill_n(bytes, kReferenceAnswerSize, 0);
     bytes[kReferenceVariable] = 1;
     WriteWord(bytes + kReferenceId, static_cast<uint32_t>(variable->id));
-    PutShort(bytes + kReferenceScope, static_cast<int16_t>(text.scope));
-    PutShort(bytes + kReferenceIndex, text.index);
+    WriteShort(bytes + kReferenceScope, static_cast<int16_t>(text.scope));
+    WriteShort(bytes + kReferenceIndex, text.index);
   }
   tbport::HUnlock(handle);
   block.SetU32(kRecordOffset, handle);

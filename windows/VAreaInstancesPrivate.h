@@ -7,9 +7,10 @@
 #include "panes/VPane.h"
 #include "platform/tbport/Drawing.h"
 
-// What the area instances share. Each stands in one of the package's lists
-// and in the area's slot by a token of its own; the output and printing
-// instances (kinds 4 and 5) also handle their events alike.
+// What the area instances (windows and area panes) share. Each stands in
+// one of the package's lists and in the area's slot by a token of its own;
+// the output and printing instances (kinds 4 and 5) also handle their
+// events alike.
 
 /// The package's list the instances of a kind enter and leave.
 struct AreaInstanceList {
@@ -28,7 +29,8 @@ inline uint32_t EnterAreaInstance(VPane* instance, const AreaInstanceList& list,
 }
 
 /// Leaves the package's list, if the instance is still in it, and releases
-/// its token.
+/// its token last: a host that names the instance from then on finds
+/// nothing.
 inline void LeaveAreaInstance(VPane* instance, const AreaInstanceList& list, uint32_t token) {
   if (VPackage* package = VPackage::GetPackage()) (package->*list.remove)(instance);
   ReleaseInstanceToken(token);
