@@ -51,6 +51,18 @@ enum HostSelector : int32_t {
   kCallMethodSelector = -118,
   // Pictures.
   kConvertPictureSelector = 254,
+  // Tables, fields, records, numbering maps, variables and watches.
+
+  // Expressions and the names of the host's language.
+
+  // Processes and events.
+
+  // Windows and the host's user interface.
+
+  // Folders, documents and the host's entry points.
+
+  // Services nothing in the plug-in calls yet.
+
 };
 
 /// Scopes of host variables. kScopeFromPrefix lets the name's own prefix
@@ -317,6 +329,33 @@ class VHostBridge : public VStreamable {
   /// Ends the port's recording and answers its metafile as Mac picture
   /// data in a new handle (ValueToHandle); 0 when nothing was recorded.
   static ToolboxHandle MetafilePortToPicture(VMetafilePort& port);
+
+  // --- Tables, fields, records, numbering maps, variables and watches
+  // (VHostBridgeData.cpp).
+
+  /// Selector -11: the table's name; cleared on error.
+  static void GetTableName(VString& out, int16_t table, bool numbering);
+  /// Selector -12: the field's name; cleared on error.
+  static void GetFieldName(VString& out, int16_t table, int16_t field, bool numbering);
+  /// "[table]field" from -11 and -12; empty when either fails.
+  static void GetFieldDisplayName(VString& out, int16_t table, int16_t field, bool numbering);
+  /// Selectors -301 and -383: the host's shown numbers of a stored table
+  /// and field, converted in place when a map is active. True when the
+  /// error is 0, and when no map is active.
+  static bool MapFieldNumbers(int16_t* table, int16_t* field);
+  /// Selectors -301 and -303: the stored numbers of shown ones.
+  static bool MapFieldNumbersBack(int16_t* table, int16_t* field);
+
+  // --- Expressions and the names of the host's language
+  // (VHostBridgeLanguage.cpp).
+
+  // --- Processes and events (VHostBridgeProcesses.cpp).
+
+  // --- Windows, the host's user interface, folders and documents
+  // (VHostBridgeInterface.cpp).
+
+  // --- Services nothing in the plug-in calls yet (VHostBridgeServices.cpp).
+
 
  private:
   /// Drops the plug-in's resource file the bridge made, and the global

@@ -27,10 +27,28 @@ enum class TokenKind : uint32_t {
   kAreaOpeningRecord, // event 602: the record its message names
   kAreaInstance,      // a plug-in instance, as it stands in a slot cell
   kHostValueRecord,   // a value record the plug-in lends the host
+  // Functions the plug-in gives the host: permanent, registered when the
+  // library loads (tests register their own).
+  kWatchCallBack,     // (owner token, watcher tokens, count) on a change
+  kProcessEntry,      // the entry a new host process runs
+  // Objects named for their whole life: registered when made, released
+  // when deleted, so that a host naming a dead one finds nothing.
+  kWatchOwner,        // the owner of a watch (the watch id)
+  kWatchObject,       // an object that watches a host variable or field
+  // What the plug-in lends the host for one call.
+  kHostText,          // a counted text (-250, -407, -60)
+  kHostRect,          // a rectangle record (-305, 180)
+  kHostRegion,        // a region (180)
+  kHostEventRecord,   // an event record the host fills (361, 362)
+  kHostDataBuffer,    // bytes the host reads or fills (-101, -137)
+  kHostServiceRecord, // the record of -106
+  // What the host lends the plug-in.
+  kHostShapeRecord,   // the 180-byte record 180 answers
+  kTextServiceEntry,  // the host's text service (184)
 };
 
 /// The last kind: loops over every kind stop here.
-constexpr TokenKind kLastTokenKind = TokenKind::kHostValueRecord;
+constexpr TokenKind kLastTokenKind = TokenKind::kTextServiceEntry;
 
 /// Addresses that travel in 32-bit fields: the owner of the memory registers
 /// it, the other side resolves the token, and the owner releases it when the

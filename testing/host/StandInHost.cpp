@@ -340,6 +340,10 @@ void StandInHost::AnswerCall(int32_t selector, uint8_t* block) {
       if (tables_.Answer(selector, view)) return;
       if (methods_.Answer(selector, view)) return;
       if (pictures_.Answer(selector, view)) return;
+      if (watches_.Answer(selector, view)) return;
+      if (language_.Answer(selector, view)) return;
+      if (interface_.Answer(selector, view)) return;
+      if (processes_.Answer(selector, view)) return;
       Unexpected(selector, block, "a selector the stand-in host does not answer");
   }
 }

@@ -15,10 +15,14 @@
 #include "testing/host/AreaDriver.h"
 #include "testing/host/BlockView.h"
 #include "testing/host/HostResourceModel.h"
+#include "testing/host/InterfaceModel.h"
+#include "testing/host/LanguageModel.h"
 #include "testing/host/MethodModel.h"
 #include "testing/host/PictureService.h"
+#include "testing/host/ProcessModel.h"
 #include "testing/host/TableModel.h"
 #include "testing/host/VariableModel.h"
+#include "testing/host/WatchModel.h"
 
 // The plug-in's parameter block; the host only ever reads its bytes.
 class VHostCallBlock;
@@ -212,6 +216,14 @@ class StandInHost {
   MethodModel& Methods() { return methods_; }
   /// The host's picture conversion.
   PictureService& Pictures() { return pictures_; }
+  /// Watches of variables, fields and selections.
+  WatchModel& Watches() { return watches_; }
+  /// Expressions, their tokens and the language's names.
+  LanguageModel& Language() { return language_; }
+  /// The user interface, windows, folders and documents.
+  InterfaceModel& Interface() { return interface_; }
+  /// Processes, the baton and the simulated ticks.
+  ProcessModel& Processes() { return processes_; }
 
   // --- Start-up, as -56 tells it ------------------------------------------
 
@@ -317,6 +329,9 @@ class StandInHost {
   TableModel tables_{*this};
   MethodModel methods_{*this};
   PictureService pictures_{*this};
+  WatchModel watches_{*this};
+  LanguageModel language_{*this};
+  InterfaceModel interface_{*this};
 
   uint32_t hostVersion_ = 0x673;
   uint32_t hostFlags266_ = 0;
@@ -339,6 +354,8 @@ class StandInHost {
   void* slot_ = nullptr;
   int32_t result_ = 0;
   std::vector<ModuleAnnouncement> announcements_;
+  // Last, so that its processes end before the models they call go.
+  ProcessModel processes_{*this};
 };
 
 /// The call-back handed to the plug-in: routes every call to the current
