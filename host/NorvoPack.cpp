@@ -10,6 +10,7 @@
 #include "graphics/port/VGraphicsModule.h"
 #include "host/VHostBridge.h"
 #include "host/VHostCallBlock.h"
+#include "host/VHostWatchOwner.h"
 #include "host/VPackage.h"
 #include "panes/TextEditModule.h"
 #include "platform/core/TokenRegistry.h"
@@ -154,6 +155,7 @@ void LoadPlugInModule() {
     gModuleRegistered = true;
     DllMain(standin::Tokens().Issue(standin::TokenKind::kModuleInstance, &anchor), kProcessAttach,
             nullptr);
+    VHostWatchOwner::RegisterCallBack();
   }
 }
 

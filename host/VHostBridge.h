@@ -379,6 +379,117 @@ class VHostBridge : public VStreamable {
   /// Selectors -301 and -303: the stored numbers of shown ones.
   static bool MapFieldNumbersBack(int16_t* table, int16_t* field);
 
+  // Tables and fields. numbering asks for the host's alternative numbers
+  // (911 at 284).
+
+  /// Selector -9: how many tables the host has; 0 on error.
+  static int32_t CountTables(bool numbering);
+  /// Selector -10: how many fields the table has; 0 on error.
+  static int32_t CountFields(int16_t table, bool numbering);
+  /// Selector -11: false on error; tables that answer false are left out of
+  /// every table list the plug-in shows.
+  static bool IsTableListed(int16_t table, bool numbering);
+  /// Selector -12: false on error.
+  static bool IsFieldListed(int16_t table, int16_t field, bool numbering);
+  /// Selector -12: bit 0x100 of the field's attributes is clear (the field
+  /// shows in field menus); false on error.
+  static bool IsFieldFlag100Clear(int16_t table, int16_t field, bool numbering);
+  /// Selector -12: bit 0x400 of the attributes is set; false on error.
+  static bool IsFieldFlag400Set(int16_t table, int16_t field, bool numbering);
+  /// Selector -12: bit 0x800 of the attributes is set; false on error.
+  static bool IsFieldFlag800Set(int16_t table, int16_t field, bool numbering);
+  /// Selector -131: the field's three properties; all 0 on error.
+  static void GetFieldProperties(int16_t table, int16_t field, int16_t* a, int16_t* b, int32_t* c,
+                                 bool numbering);
+  /// Selector -50: the table and field a reference text ("[table]field",
+  /// its first 80 characters) names; both 0 on error. The host's error.
+  static int32_t ParseFieldReference(VString& text, int16_t* table, int16_t* field,
+                                     bool numbering);
+  /// Selector -50 with "[" + text + "]": the table's number; 0 on error.
+  static int16_t ParseTableName(VString& text, bool numbering);
+  /// Selector 48 (the fields of the table, when it is one of the host's)
+  /// or 49 (every table's): the field the user picks in the host's menu at
+  /// the point. False, with table and field left alone, when none is picked.
+  static bool PickField(ToolboxPoint point, int16_t* table, int16_t* field, bool numbering);
+  /// Selector -523: the table an area takes when it stores none.
+  static int16_t GetDefaultTable();
+  /// Selector -40: true when the host answers 1.
+  static bool TableQuery40(int16_t table);
+  /// Selector -533 with 2: true when the host answers non-zero.
+  static bool TableQuery533(int16_t table);
+  /// Selector -533 with 1.
+  static bool TableQuery533One(int16_t table);
+  /// Selector -512: made after the plug-in wrote the field.
+  static void TouchField(int16_t table, int16_t field);
+  /// Selector -510 with 1: the field's sum over the table's selection; 0
+  /// on error.
+  static double SumField(int16_t table, int16_t field);
+  /// Selector -510 with 3: the field's maximum; 0 on error.
+  static double MaxField(int16_t table, int16_t field);
+  /// Selector -510 with 4: the field's minimum; 0 on error.
+  static double MinField(int16_t table, int16_t field);
+
+  // Records.
+
+  /// Selector -6: how many records the table's selection holds; 0 on error.
+  static int32_t CountSelectedRecords(int16_t table);
+  /// Selector -5: makes the record at the 1-based position of the
+  /// selection current; the host's error.
+  static int32_t GotoSelectedRecord(int16_t table, int32_t position, uint8_t a, uint8_t b);
+  /// Selector -73: the current record's number (-3 is special to the
+  /// host); -1 on error.
+  static int32_t GetRecordNumber(int16_t table);
+  /// Selector -2; made just before TouchField.
+  static void Service2(int16_t table);
+  /// Selector -13.
+  static void Service13(int16_t table);
+  /// Selector -14.
+  static void Service14(int16_t table);
+  /// Selector -51: the current record's number plus 1; 0 on error.
+  static int32_t Service51(int16_t table);
+  /// Selector -65: made after cell and bound-control edits.
+  static void Notify65();
+
+  // Numbering maps: while -301 says a map is active, the numbers are
+  // converted in place; true when the host's error is 0, and when no map
+  // is active.
+
+  /// Selectors -301 and -382: the shown number of a stored table.
+  static bool MapTableNumber(int16_t* table);
+  /// Selectors -301 and -302: the stored number of a shown table.
+  static bool MapTableNumberBack(int16_t* table);
+
+  // Variables beyond reading and writing: the name is split as for those
+  // (SplitVariableName).
+
+  /// Selector -306 with 1 at 272 for an interprocess variable; no call for
+  /// a local one.
+  static void Service306(VString& name, int32_t scope);
+  /// Selector -514 with the value at 272.
+  static void Service514(int32_t value, VString& name, int32_t scope);
+  /// Selector -511.
+  static void VariableOperation511(VString& name, int32_t scope);
+  /// Selector 532: the text names the variable and is replaced by the
+  /// host's text (in the Windows set); unchanged on error.
+  static void Service532(VString& text, int32_t scope);
+
+  // Watches. The id (a kWatchOwner token), the watching object (a
+  // kWatchObject token) and the call-back (a kWatchCallBack token) travel
+  // as tokens; the host calls the call-back with the id and the watchers
+  // whose object changed (host/VHostWatch.h).
+
+  /// Selector 500: the variable (1 at 8 when interprocess).
+  static void WatchVariable(uint32_t id, uint32_t object, int32_t process, uint32_t callBack,
+                            VString& name, int32_t scope);
+  /// Selector 501: the field.
+  static void WatchField(uint32_t id, uint32_t object, int32_t process, uint32_t callBack,
+                         int16_t table, int16_t field);
+  /// Selector 502: what the 16-bit value names (a table: its selection).
+  static void WatchWithCallback(uint32_t id, uint32_t object, int32_t process, uint32_t callBack,
+                                int16_t value);
+  /// Selector 503: the object stops watching for the id.
+  static void StopWatching(uint32_t id, uint32_t object);
+
   // --- Expressions and the names of the host's language
   // (VHostBridgeLanguage.cpp).
 

@@ -18,6 +18,13 @@ constexpr int32_t kNameOffset = 10;
 constexpr int32_t kRecordOffset = 266;
 constexpr int32_t kReleasedRecordOffset = 272;
 
+// -306: 272 is 1 for an interprocess name; 532: byte 8.
+constexpr int32_t kScopeOffset = 272;
+constexpr int32_t kInterprocessScope = 1;
+constexpr int32_t kInterprocessFlagOffset = 8;
+constexpr uint8_t kInterprocessFlag = 1;
+constexpr int32_t kTextMax = 255;
+
 // -513: the interprocess mark (the lozenge in the Mac set) and the index
 // in braces after the name.
 constexpr char kInterprocessMark = '\xD7';
@@ -108,6 +115,10 @@ bool VariableModel::Answer(int32_t selector, BlockView block) {
     case kWriteInterprocess: Write(selector, block, Scope::kInterprocess); return true;
     case kRelease: Release(selector, block); return true;
     case kResolve: Resolve(block); return true;
+    case kService306:
+    case kService514:
+    case kOperation511:
+    case kService532: AnswerService(selector, block); return true;
     default: return false;
   }
 }
@@ -170,6 +181,29 @@ void VariableModel::Resolve(BlockView block) {
   }
   tbport::HUnlock(handle);
   block.SetU32(kRecordOffset, handle);
+}
+
+void VariableModel::AnswerService(int32_t selector, BlockView block) {
+  const std::string name = block.Text(kNameOffset);
+  const Variable* variable = nullptr;
+  switch (selector) {
+    case kService306:
+      variable = Find(block.I32(kScopeOffset) == kInterprocessScope ? Scope::kInterprocess : Scope::kProcess, name);
+      break;
+    case kService532:
+      variable = Find(
+          block.U8(kInterprocessFlagOffset) == kInterprocessFlag ? Scope::kInterprocess : Scope::kProcess, name);
+      break;
+    default:
+      variable = Find(Scope::kProcess, name);
+      if (!variable) variable = Find(Scope::kInterprocess, name);
+  }
+  if (!variable) {
+    block.SetI16(kErrorOffset, kHostFailed);
+    return;
+  }
+  if (selector == kService532)
+    block.SetText(kNameOffset, DecodeRecord(variable->record.data()).text, kTextMax);
 }
 
 }  // namespace standin

@@ -19,6 +19,13 @@ class StandInHost;
 /// plug-in copies or edits in place; a write (-20, -126) takes over the
 /// handles of the record it is given.
 ///
+/// Setting a variable reaches the watches of it.
+///
+/// -306 (272 = 1 for an interprocess name), -514 and -511 (either scope)
+/// only check that the variable named at 10 is there; 532 answers at 10 the
+/// text of the variable named there (interprocess when byte 8 is 1), as it
+/// is kept. An unknown name fails each (-1 at 270).
+///
 /// It also answers 410 (release what a value record holds) and -513
 /// (resolve a reference text to the host's reference record). The
 /// reference record is the stand-in's own: byte 0 is 1 for a variable, the
@@ -34,6 +41,10 @@ class VariableModel {
     kWriteInterprocess = -126,
     kRelease = 410,
     kResolve = -513,
+    kService306 = -306,
+    kService514 = -514,
+    kOperation511 = -511,
+    kService532 = 532,
   };
 
   enum class Scope : int32_t { kProcess = 1, kInterprocess = 2 };
@@ -91,6 +102,7 @@ class VariableModel {
   void Write(int32_t selector, BlockView block, Scope scope);
   void Release(int32_t selector, BlockView block);
   void Resolve(BlockView block);
+  void AnswerService(int32_t selector, BlockView block);
 
   StandInHost& host_;
   Variables process_;
