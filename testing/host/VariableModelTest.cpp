@@ -159,5 +159,39 @@ TEST_F(VariableModelTest, ResolvingAnswersTheHostsOwnReferenceRecord) {
   EXPECT_EQ(unknown.Get16(270), 0);
 }
 
+// The services beyond reading and writing find the variable by its name
+// and, where the block says, its scope; 532 answers its text.
+TEST_F(VariableModelTest, FurtherServicesFindTheVariable) {
+  Variables().Set(Scope::kInterprocess, "Note", HostValue::String("hello"));
+  struct Case {
+    int32_t selector;
+    int32_t at272;
+    uint8_t at8;
+    int16_t error;
+  };
+  const Case kCases[] = {{VariableModel::kService306, 1, 0, 0},
+                         {VariableModel::kService306, 0, 0, -1},
+                         {VariableModel::kService514, 5, 0, 0},
+                         {VariableModel::kOperation511, 0, 0, 0},
+                         {VariableModel::kService532, 0, 1, 0},
+                         {VariableModel::kService532, 0, 0, -1}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.selector << " " << c.at272 << " " << int(c.at8));
+    BlockImage block;
+    block.PutText(10, "Note");
+    block.Put32(272, static_cast<uint32_t>(c.at272));
+    block.bytes[8] = c.at8;
+    block.Send(c.selector);
+    EXPECT_EQ(block.Get16(270), c.error);
+    if (c.selector == VariableModel::kService532 && c.error == 0) {
+      EXPECT_EQ(block.GetText(10), "hello");
+    }
+  }
+  BlockImage unknown;
+  unknown.PutText(10, "Nothing");
+  unknown.Send(VariableModel::kOperation511);
+  EXPECT_EQ(unknown.Get16(270), -1);
+}
+
 }  // namespace
 }  // namespace standin
