@@ -125,19 +125,22 @@ void PutWatch(VHostCallBlock& block, uint32_t id, uint32_t object, int32_t proce
   block.SetI32(VHostCallBlock::kThirdLong, process);
 }
 
-// A numbering map's conversion in place, made only while a map is active.
+// A numbering map's conversion in place, made only while a map is active
+// (a failed -301 says none is). A failed conversion leaves the numbers as
+// they were: the host's fields then hold nothing to take.
 bool MapNumbers(int32_t selector, int16_t* table, int16_t* field) {
   VHostCallBlock active;
   VHostBridge::Call(kNumberingMapActiveSelector, &active);
-  if (active.GetI32(VHostCallBlock::kFirstLong) == 0) return true;
+  if (active.Failed() || active.GetI32(VHostCallBlock::kFirstLong) == 0) return true;
   VHostCallBlock block;
   block.SetI16(VHostCallBlock::kError, 0);
   block.SetI16(VHostCallBlock::kFirstShort, *table);
   if (field) block.SetI16(VHostCallBlock::kSecondShort, *field);
   VHostBridge::Call(selector, &block);
+  if (block.Failed()) return false;
   *table = block.GetI16(VHostCallBlock::kFirstShort);
   if (field) *field = block.GetI16(VHostCallBlock::kSecondShort);
-  return !block.Failed();
+  return true;
 }
 
 }  // namespace

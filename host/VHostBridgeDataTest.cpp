@@ -427,21 +427,34 @@ TEST_F(VHostBridgeRecords, EveryWrapperAnswersItsFailureForm) {
        [] {
          int16_t table = kCustomers, field = kBalance;
          EXPECT_FALSE(VHostBridge::MapFieldNumbers(&table, &field));
+         EXPECT_EQ(table, kCustomers);
+         EXPECT_EQ(field, kBalance);
        }},
       {-303,
        [] {
          int16_t table = 4, field = 7;
          EXPECT_FALSE(VHostBridge::MapFieldNumbersBack(&table, &field));
+         EXPECT_EQ(table, 4);
+         EXPECT_EQ(field, 7);
        }},
       {-382,
        [] {
          int16_t table = kCustomers;
          EXPECT_FALSE(VHostBridge::MapTableNumber(&table));
+         EXPECT_EQ(table, kCustomers);
        }},
       {-302,
        [] {
          int16_t table = 4;
          EXPECT_FALSE(VHostBridge::MapTableNumberBack(&table));
+         EXPECT_EQ(table, 4);
+       }},
+      {-301,
+       [] {
+         int16_t table = kCustomers, field = kBalance;
+         EXPECT_TRUE(VHostBridge::MapFieldNumbers(&table, &field));
+         EXPECT_EQ(table, kCustomers);
+         EXPECT_EQ(field, kBalance);
        }},
       {532,
        [] {

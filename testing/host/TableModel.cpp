@@ -37,6 +37,8 @@ enum FieldOffset : int32_t {
 };
 
 constexpr int32_t kStringMax = 80;
+// What -533 answers for a code a test set nothing for.
+constexpr int32_t kDefaultAnswer533 = 1;
 constexpr int32_t kNameMax = 255;
 constexpr int16_t kWholeHandle = -1;
 constexpr int32_t kLongestLength = 32767;
@@ -407,7 +409,7 @@ bool TableModel::AnswerStructure(int32_t selector, BlockView block) {
     case kTableQuery533:
       if (Table* table = CallTable(block)) {
         auto found = table->answers533.find(block.I32(kCode));
-        block.SetI32(kCode, found == table->answers533.end() ? 1 : found->second);
+        block.SetI32(kCode, found == table->answers533.end() ? kDefaultAnswer533 : found->second);
       }
       return true;
     case kTouchField: touched_.emplace_back(block.I16(kTable), block.I16(kField)); return true;
