@@ -62,6 +62,7 @@ void VariableModel::Set(Scope scope, const std::string& name, const HostValue& v
   ReleaseRecord(variable.record.data());
   variable.record.fill(0);
   EncodeRecord(value, variable.record.data());
+  host_.Watches().VariableChanged(scope == Scope::kInterprocess, name);
 }
 
 bool VariableModel::Has(Scope scope, const std::string& name) const {
