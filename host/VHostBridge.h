@@ -87,6 +87,19 @@ enum HostSelector : int32_t {
   kStopWatchingSelector = 503,
 
   // Expressions and the names of the host's language.
+  kCheckExpressionSelector = -248,
+  kTokenizeSelector = -82,
+  kReleaseTokensSelector = -83,
+  kEvaluateTokensSelector = -84,
+  kReleaseEvaluatedSelector = -410,
+  kSwapTokensSelector = -162,
+  kTokensToTextSelector = -185,
+  kEvaluateTextSelector = -31,
+  kNumberFromName506Selector = -506,
+  kNameFromNumber507Selector = -507,
+  kNumberFromName508Selector = -508,
+  kNameFromNumber509Selector = -509,
+  kCompareWithWildcardSelector = -60,
 
   // Processes and events.
 
@@ -491,7 +504,41 @@ class VHostBridge : public VStreamable {
   static void StopWatching(uint32_t id, uint32_t object);
 
   // --- Expressions and the names of the host's language
-  // (VHostBridgeLanguage.cpp).
+  // (VHostBridgeLanguage.cpp). Tokens are the host's compiled form of an
+  // expression, in a porting-layer handle; texts go to the host as Mac
+  // characters.
+
+  /// Selector -248 with a at 0 and the text in a handle at 266; when the
+  /// host accepts the text (non-zero at 272) the string takes the handle's
+  /// text again, as the host may have rewritten it, and -82 follows with
+  /// the same block. The tokens handle (the caller's), 0 when the host
+  /// refuses the text; the text handle is freed either way.
+  static ToolboxHandle CheckAndTokenize(VString& text, int16_t a);
+  /// Selector -31: a new value (the caller's) of the text evaluated by the
+  /// host into a record whose kind byte is 255, which 410 then releases; a
+  /// null value when the record holds none, null on error.
+  static VValue* EvaluateText(VString& text);
+  /// Selectors -506 (commands) and -508 (project methods): the host's
+  /// number for the name (its first 80 characters); 0 for a name the host
+  /// does not know.
+  static int16_t NumberFromName506(VString& name);
+  static int16_t NumberFromName508(VString& name);
+  /// Selectors -507 and -509: the host's own form of the name with that
+  /// number; cleared on error.
+  static void NameFromNumber507(VString& out, int32_t number);
+  static void NameFromNumber509(VString& out, int32_t number);
+  /// The character that stands for any run in the host's comparisons: "@".
+  static uint8_t GetWildcardChar();
+  /// Selector -60: 0 when the host finds the texts equal, 1 when it answers
+  /// 1, -1 otherwise, always from a's side. The host takes the wildcard in
+  /// the second text only, so a text a that holds one goes second.
+  static int32_t CompareWithWildcard(const uint8_t* a, int32_t lengthA, const uint8_t* b,
+                                     int32_t lengthB);
+  /// The 32-bit integer of the expression between the first "{" and the
+  /// first "}", evaluated by the host (-1 when it gives no value); with
+  /// cut the braced part leaves the string. -1, the string unchanged, when
+  /// either brace is missing or the "}" comes first.
+  static int32_t EvaluateBracedExpression(VString& text, bool cut);
 
   // --- Processes and events (VHostBridgeProcesses.cpp).
 

@@ -235,8 +235,10 @@ class StandInHost {
   void SetHostTexts(std::string first, std::string second);
   /// A resource of the host's own file (its data as stored, big-endian),
   /// written when the file is first needed. The file has the system
-  /// variables' names as STR# 3 ("OK:boolean", "", "", "Document:text")
-  /// unless a test adds its own.
+  /// variables' names as STR# 3 ("OK:boolean", "", "", "Document:text"),
+  /// the date format names as STR# 73 ("Short", "Long", "Abbreviated",
+  /// "Internal") and the time format names as STR# 148 ("HH:MM:SS",
+  /// "HH:MM", "Hours and minutes", "Seconds"), unless a test adds its own.
   void AddHostFileResource(uint32_t type, int16_t id, std::string name,
                            std::vector<uint8_t> data);
   /// The plug-in-version resource of the host's file: "xVER" with the

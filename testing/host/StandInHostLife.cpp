@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "platform/core/TokenRegistry.h"
 #include "platform/win32/FileSystem.h"
@@ -32,6 +34,12 @@ constexpr uint32_t kStringListType = 0x53545223;  // 'STR#'
 // STR# 3 of the host's file: the system variables, each name before ":".
 constexpr int16_t kSystemVariableList = 3;
 const char* const kSystemVariableNames[] = {"OK:boolean", "", "", "Document:text"};
+// STR# 73 and 148: the names of the date and time formats, by number.
+constexpr int16_t kDateFormatList = 73;
+const char* const kDateFormatNames[] = {"Short", "Long", "Abbreviated", "Internal"};
+constexpr int16_t kTimeFormatList = 148;
+const char* const kTimeFormatNames[] = {"HH:MM:SS", "HH:MM", "Hours and minutes",
+                                        "Seconds"};
 
 // Where the host's own resource file lies under its folder.
 constexpr const char* kHostFileName = "Norvo.rsr";
@@ -94,15 +102,21 @@ int16_t StandInHost::HostFileReference() {
   if (hostFile_ != tbport::kNoResFile) return hostFile_;
   tbport::format::ResourceFileImage image;
   image.resources = hostFileResources_;
-  // The system variables' names, unless a test gave its own.
-  const bool ownNames = std::any_of(image.resources.begin(), image.resources.end(), [](auto& r) {
-    return r.type == kStringListType && r.id == kSystemVariableList;
-  });
-  if (!ownNames) {
+  // The default string lists, unless a test gave its own.
+  const std::pair<int16_t, std::vector<uint8_t>> defaults[] = {
+      {kSystemVariableList, StringList(kSystemVariableNames)},
+      {kDateFormatList, StringList(kDateFormatNames)},
+      {kTimeFormatList, StringList(kTimeFormatNames)},
+  };
+  for (const auto& [id, data] : defaults) {
+    const bool own = std::any_of(image.resources.begin(), image.resources.end(), [&](auto& r) {
+      return r.type == kStringListType && r.id == id;
+    });
+    if (own) continue;
     tbport::format::ResourceRecord names;
     names.type = kStringListType;
-    names.id = kSystemVariableList;
-    names.data = StringList(kSystemVariableNames);
+    names.id = id;
+    names.data = data;
     image.resources.push_back(std::move(names));
   }
   const std::vector<uint8_t> bytes = tbport::format::EncodeResourceFile(image);
