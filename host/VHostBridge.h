@@ -9,6 +9,7 @@
 class PointerList;
 class VFolderItem;
 class VMetafilePort;
+class VPane;
 class VPictureData;
 class VValue;
 struct VDateRecord;
@@ -102,6 +103,25 @@ enum HostSelector : int32_t {
   kCompareWithWildcardSelector = -60,
 
   // Processes and events.
+  kGetCurrentProcessSelector = -91,
+  kDelayProcessSelector = -89,
+  kYieldSelector = -93,
+  kYieldOnceSelector = -122,
+  kStartProcessSelector = -158,
+  kService87Selector = -87,
+  kService88Selector = -88,
+  kService97Selector = -97,
+  kService92Selector = -92,
+  kService86Selector = -86,
+  kBeginModalTrackingSelector = -143,
+  kEndModalTrackingSelector = -144,
+  kService102Selector = -102,
+  kService103Selector = -103,
+  kService104WaitSelector = -104,
+  kService104NoWaitSelector = -120,
+  kService105Selector = -105,
+  kGetNextEventSelector = 361,
+  kEventAvailableSelector = 362,
 
   // Windows and the host's user interface.
 
@@ -540,7 +560,59 @@ class VHostBridge : public VStreamable {
   /// either brace is missing or the "}" comes first.
   static int32_t EvaluateBracedExpression(VString& text, bool cut);
 
-  // --- Processes and events (VHostBridgeProcesses.cpp).
+  // --- Processes and events (VHostBridgeProcesses.cpp). The host's
+  // processes are cooperative: each call that yields gives the others their
+  // turns. A process is a 32-bit number.
+
+  /// Selector -91: the running process; 0 when the host fails.
+  static int32_t GetCurrentProcess();
+  /// Selector -89: the process (0: the running one, asked with -91 first)
+  /// waits the ticks while the others run.
+  static void DelayProcess(int32_t ticks, int32_t process);
+  /// One -122 for a count below 1, otherwise count calls of -93.
+  static void Yield(int32_t count);
+  /// Selector -158: a new process that runs the entry (a kProcessEntry
+  /// token) with a stack of the size; its name, with "$" before it when it
+  /// is local, cut to 80 Mac characters. The new process; 0 when the host
+  /// fails.
+  static int32_t StartProcess(uint32_t entry, VString& name, int32_t stackSize, bool local);
+  /// Selector -87 with the process.
+  static void Service87(int32_t process);
+  /// Selector -88 with the process (0: the running one).
+  static void Service88(int32_t process);
+  /// Selector -97 with the process (0: the running one).
+  static void Service97(int32_t process);
+  /// Selector -92: the pane's window (0 without a pane or port) belongs to
+  /// the process.
+  static void Service92(VPane* pane, int32_t process);
+  /// Selector -86: the end of a process's event loop.
+  static void Service86();
+  /// Selectors -143 and -144, around a modal tracking loop.
+  static void BeginModalTracking();
+  static void EndModalTracking();
+  /// Selector -102, made only when flag D is set, with the package's
+  /// resource id: a new memory-manager handle (the caller's) with a copy of
+  /// the host's data, whose handle is freed; 0 without flag D, on error or
+  /// without data.
+  static VMemoryHandle Service102(int32_t a, int16_t b);
+  /// Selector -103, made only when flag D is set, with the package's
+  /// resource id and the handle at 266; true when the host answers no
+  /// error, false without flag D.
+  static bool Service103(int32_t a, int16_t b, ToolboxHandle data, int32_t c);
+  /// Selectors -91, then -104 (wait) or -120: whether the printer is
+  /// refused. Waiting, owned when the holder the host answers is the
+  /// running process and refused otherwise; not waiting, refused only when
+  /// the host names no holder.
+  static bool Service104(bool wait, bool* owned);
+  /// Selector -105: gives the printer back.
+  static void Service105();
+  /// Selector 361: the host fills the 16-byte event record (the host's
+  /// event layout, see VHostAreaEvent) with the next event the mask lets
+  /// through; non-zero when it took one, 0 on error.
+  static int16_t GetNextEvent(int32_t mask, uint8_t* eventRecord, int32_t flag);
+  /// Selector 362: whether an event the mask lets through is waiting; the
+  /// record as the host fills it.
+  static bool EventAvailable(int32_t mask, uint8_t* eventRecord);
 
   // --- Windows, the host's user interface, folders and documents
   // (VHostBridgeInterface.cpp).

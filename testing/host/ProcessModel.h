@@ -1,6 +1,15 @@
 #pragma once
 
+#include <pthread.h>
+
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
 
 #include "testing/host/BlockView.h"
 
@@ -8,19 +17,177 @@ namespace standin {
 
 class StandInHost;
 
-/// The host's processes and their scheduler.
+/// An event as the host queues it for a process: the fields of the 16-byte
+/// event record (what u16 at 0, message at 2, when at 6, where v at 10 and h
+/// at 12, modifiers u16 at 14, the machine's order).
+struct HostEvent {
+  uint16_t what = 0;
+  uint32_t message = 0;
+  uint32_t when = 0;
+  int16_t whereV = 0;
+  int16_t whereH = 0;
+  uint16_t modifiers = 0;
+};
+
+/// The host's cooperative processes. Each is a thread that runs only while
+/// it holds the baton, so the plug-in's code never runs beside itself; the
+/// test's thread is process 1 and holds the baton whenever the test runs.
+/// -158 makes a runnable process (entry from a process-entry token at 266,
+/// name at 310, the stack size negated at 280; every thread gets 8 MB
+/// whatever it asks) that first runs when someone yields; -93, -122 and -89
+/// pass the baton round-robin (-89 also moves the tick count on by the ticks
+/// at 276); -91 answers the running process; -87 and -88 make the process
+/// at 272 runnable (0: the running one); -86 ends the calling process: its
+/// call does not return, the thread unwinds and passes the baton on; -92
+/// binds the window at 266 to the process at 272. -143 and -144 must pair
+/// up. -104, -120 and -105 are a printer lock: -104 yields until it is free
+/// and grants, -120 grants or answers 0, -105 releases. 361 takes the first
+/// event of the caller's queue that the mask at 272 lets through into the
+/// record whose token is at 266 (284 = 1), or writes a null event (284 = 0)
+/// and yields; 362 looks without taking (8 = 1 when there is one).
+///
+/// The tick count lives as long as the host: GetTickCount is held at the
+/// milliseconds that VEnvironment::ElapsedTicks reads back as the count
+/// exactly (ceil(ticks x 100 / 6)), and the clock is reset when the host
+/// goes.
+///
+/// A watchdog fails the test, with the last calls of the log, when the
+/// processes yield too many times in a row without any other call; from then
+/// on every yield of every process unwinds it, so no loop outlives the test.
 class ProcessModel {
  public:
-  explicit ProcessModel(StandInHost& host) : host_(host) {}
+  enum Selector : int32_t {
+    kCurrentProcess = -91,
+    kDelayProcess = -89,
+    kYield = -93,
+    kYieldOnce = -122,
+    kStartProcess = -158,
+    kMakeRunnable87 = -87,
+    kMakeRunnable88 = -88,
+    kEndProcess = -86,
+    kBindWindow = -92,
+    kBeginModalTracking = -143,
+    kEndModalTracking = -144,
+    kWaitForPrinter = -104,
+    kTryPrinter = -120,
+    kReleasePrinter = -105,
+    kNextEvent = 361,
+    kEventAvailable = 362,
+  };
+
+  /// The test's own thread.
+  static constexpr int32_t kTestProcess = 1;
+  /// The stack every process thread gets.
+  static constexpr size_t kStackSize = size_t{8} * 1024 * 1024;
+  /// Yields in a row without another call before the watchdog bites.
+  static constexpr int32_t kDefaultWatchdogLimit = 10000;
+
+  explicit ProcessModel(StandInHost& host);
+  /// Ends what EndAll has not ended yet and resets the clock.
+  ~ProcessModel();
   ProcessModel(const ProcessModel&) = delete;
   ProcessModel& operator=(const ProcessModel&) = delete;
 
   /// Answers the selector when it is one of the model's; false otherwise.
-  bool Answer(int32_t /*selector*/, BlockView /*block*/) { return false; }
+  bool Answer(int32_t selector, BlockView block);
   /// The running process; the test's thread is process 1.
-  int32_t Current() const { return 1; }
+  int32_t Current() const;
+
+  // --- For tests, from the test's thread ----------------------------------
+
+  /// The simulated ticks since the host was made.
+  uint32_t Ticks() const { return ticks_; }
+  void AdvanceTicks(uint32_t ticks);
+  /// Queues an event for the process (1: the test's).
+  void Post(int32_t process, const HostEvent& event);
+  size_t PendingEvents(int32_t process) const;
+  /// Keeps the process from the baton until -87 or -88 names it.
+  void Hold(int32_t process);
+  /// Yields as the test's process until the process has ended; false when
+  /// it has not after the watchdog's number of yields.
+  bool RunUntilEnded(int32_t process);
+  /// Processes made by -158 so far.
+  int32_t StartedCount() const { return static_cast<int32_t>(processes_.size()) - 1; }
+  /// The name -158 gave, as it came (with its "$"); empty for no process.
+  std::string Name(int32_t process) const;
+  /// The stack size -158 asked for (the negated number at 280).
+  int32_t AskedStackSize(int32_t process) const;
+  bool HasEnded(int32_t process) const;
+  /// The process -92 bound the window to; 0 for none.
+  int32_t WindowProcess(uint32_t window) const;
+  /// The process holding the printer lock; 0 when it is free.
+  int32_t PrinterHolder() const { return printerHolder_; }
+  /// Pairs of -143 and -144 completed so far.
+  int32_t ModalTrackingPairs() const { return trackingPairs_; }
+  bool IsModalTracking() const { return trackingProcess_ != 0; }
+  void SetWatchdogLimit(int32_t yields) { watchdogLimit_ = yields; }
+
+  /// Asks every process still alive to end, lets them run until they have,
+  /// and joins their threads. One that does not end fails the test and is
+  /// unwound from its pending call. Tracking left open fails the test too.
+  void EndAll();
+
  private:
-  [[maybe_unused]] StandInHost& host_;
+  struct Process {
+    int32_t number = 0;
+    std::string name;
+    int32_t stackSize = 0;
+    void (*entry)() = nullptr;
+    bool runnable = true;
+    bool ended = false;
+    bool endAsked = false;
+    bool unwinding = false;  // its pending and later calls unwind it
+    std::deque<HostEvent> events;
+    pthread_t thread{};
+    bool hasThread = false;
+  };
+  struct ThreadStart {
+    ProcessModel* model;
+    Process* process;
+  };
+
+  static void* ThreadMain(void* start);
+  void RunProcess(Process& process);
+  Process* Find(int32_t process) const;
+  Process& Running() const;
+  int32_t NextRunnable(int32_t after) const;
+  /// Gives the baton to the next runnable process and waits for it back.
+  void PassBaton();
+  void Hand(int32_t to);
+  void WaitForBaton(int32_t process);
+  /// A yield of the running process, for the watchdog; unwinds it when the
+  /// watchdog has bitten or the process is being ended.
+  void Yielded();
+  void ThrowIfUnwinding() const;
+  void Progress();
+  std::string RecentCalls() const;
+  void SetClock();
+  void Failed(int32_t selector, BlockView block, const std::string& why);
+
+  void StartProcess(int32_t selector, BlockView block);
+  void MakeRunnable(int32_t selector, BlockView block);
+  void EndProcess(int32_t selector, BlockView block);
+  void BindWindow(int32_t selector, BlockView block);
+  void ModalTracking(int32_t selector, BlockView block);
+  void Printer(int32_t selector, BlockView block);
+  void NextEvent(int32_t selector, BlockView block, bool take);
+
+  StandInHost& host_;
+  mutable std::mutex mutex_;
+  std::condition_variable baton_;
+  int32_t holder_ = kTestProcess;  // under mutex_
+  std::map<int32_t, std::unique_ptr<Process>> processes_;
+  int32_t nextNumber_ = kTestProcess + 1;
+  std::map<uint32_t, int32_t> windows_;
+  int32_t printerHolder_ = 0;
+  int32_t trackingProcess_ = 0;
+  int32_t trackingPairs_ = 0;
+  uint32_t ticks_ = 0;
+  int32_t watchdogLimit_ = kDefaultWatchdogLimit;
+  int32_t idleYields_ = 0;
+  size_t callsAtLastYield_ = 0;
+  bool bitten_ = false;
+  bool ending_ = false;
 };
 
 }  // namespace standin

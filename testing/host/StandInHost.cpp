@@ -222,6 +222,8 @@ StandInHost::StandInHost() {
 }
 
 StandInHost::~StandInHost() {
+  // The processes may still call the host while they end.
+  processes_.EndAll();
   ClosePlugInFile();
   if (mainWindowRecord_.window != 0) {
     tbport::SetMainWindowRecord(nullptr);
