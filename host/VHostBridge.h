@@ -373,9 +373,9 @@ class VHostBridge : public VStreamable {
   // --- Processes and events (VHostBridgeProcesses.cpp).
 
   // --- Windows, the host's user interface, folders and documents
-  // (VHostBridgeInterface.cpp). Texts go to the host in the Mac set, paths
-  // in the Windows set. A pane's window is the number its port has (0
-  // without a port).
+  // (VHostBridgeInterface.cpp).
+  // Texts go to the host in the Mac set, paths in the Windows set. A pane's
+  // window is the number its port has (0 without a port).
 
   /// Selector -250: asks the host's yes-or-no question with the text (its
   /// first 255 characters); true for yes, false also when the host fails.
@@ -399,7 +399,7 @@ class VHostBridge : public VStreamable {
   /// Selector -307: the flags and two texts (the second cut to 80).
   static void Service307(int32_t flags, VString& first, VString& second);
   /// Selector -418: the flag for the pane's window.
-  static void Service418(class VPane& pane, bool flag);
+  static void Service418(VPane& pane, bool flag);
   /// Selector -419: the host's flag of the pane's window; false on error.
   static bool Service419(VPane& pane);
   /// Selector -421: made when a pane's window becomes one of its own.
