@@ -124,8 +124,29 @@ enum HostSelector : int32_t {
   kEventAvailableSelector = 362,
 
   // Windows and the host's user interface.
+  kConfirmSelector = -250,
+  kRequestSelector = -407,
+  kShowHelpTipSelector = -305,
+  kService307Selector = -307,
+  kService418Selector = -418,
+  kService419Selector = -419,
+  kService421Selector = -421,
+  kService422Selector = -422,
+  kService178Selector = -178,
+  kService179Selector = -179,
+  kService535Selector = 535,
+  kService357Selector = -357,
+  kGetShapeRecordSelector = 180,
+  kService524Selector = 524,
 
   // Folders, documents and the host's entry points.
+  kGetHostPathSelector = -411,
+  kGetHostPath427Selector = -427,
+  kGetHostPath335Selector = -335,
+  kHasDocumentSelector = -127,
+  kStoreDocumentSelector = -101,
+  kFetchDocumentSelector = -100,
+  kGetTextServiceEntrySelector = 184,
 
   // Services nothing in the plug-in calls yet.
 
@@ -616,6 +637,81 @@ class VHostBridge : public VStreamable {
 
   // --- Windows, the host's user interface, folders and documents
   // (VHostBridgeInterface.cpp).
+  // Texts go to the host in the Mac set, paths in the Windows set. A pane's
+  // window is the number its port has (0 without a port).
+
+  /// Selector -250: asks the host's yes-or-no question with the text (its
+  /// first 255 characters); true for yes, false also when the host fails.
+  static bool Confirm(VString& text);
+  /// ShowAlert with item index of the file's STR# list; no call for an
+  /// empty or missing item.
+  static void AlertResourceString(class VResourceFile* file, int16_t listId, int16_t index);
+  /// Confirm with item index of the file's STR# list; false without a call
+  /// for an empty or missing item.
+  static bool ConfirmResourceString(VResourceFile* file, int16_t listId, int16_t index);
+  /// Selector -407: the host's request for a text, showing the message and
+  /// offering the default text (null: none) and the second text (null:
+  /// none). True when the user accepted; the answer (at most 255
+  /// characters) is then given to the value, which reads it as its kind.
+  static bool Request(VString& message, VValue& answer, VString* defaultText,
+                      VString* secondText);
+  /// Selector -305: the help tip's text (its first 80 characters) at the
+  /// pane's bounds in window coordinates; with an offset the tip points at
+  /// the pane's origin moved by it.
+  static void ShowHelpTip(VString& text, class VPane& pane, const class VPoint* offset);
+  /// Selector -307: the flags and two texts (the second cut to 80).
+  static void Service307(int32_t flags, VString& first, VString& second);
+  /// Selector -418: the flag for the pane's window.
+  static void Service418(VPane& pane, bool flag);
+  /// Selector -419: the host's flag of the pane's window; false on error.
+  static bool Service419(VPane& pane);
+  /// Selector -421: made when a pane's window becomes one of its own.
+  static void Service421(VPane& pane);
+  /// Selector -422: the host's flag of the pane's window; false on error.
+  static bool Service422(VPane& pane);
+  /// Selector -178: the host's byte and 16-bit number; both 0 on error.
+  static void Service178(uint8_t* byte, int16_t* number);
+  /// Selector -179 with the code 0, 1 or 2.
+  static void Service179(int32_t code);
+  /// Selector 535: true when the host answers mode 2.
+  static bool Service535();
+  /// Selector -357 with the 16-bit code (0, 2 or 8).
+  static void Service357(int16_t code);
+  /// Shape codes of selector 180.
+  static constexpr uint32_t kRectShapeCode = 0x4D524543;    // 'MREC', a ToolboxRect
+  static constexpr uint32_t kRegionShapeCode = 0x4852474E;  // 'HRGN', a region
+  static constexpr int32_t kShapeRecordSize = 180;
+  /// Selector 180: the host's record for the shape (a ToolboxRect for
+  /// 'MREC', the caller's region for 'HRGN'), the two numbers and the point,
+  /// copied into record (kShapeRecordSize bytes). False, record untouched,
+  /// when the host answers none, fails, or the code is neither.
+  static bool GetShapeRecord(uint32_t shapeCode, void* shape, int32_t first, int32_t second,
+                             int32_t h, int32_t v, uint8_t* record);
+  /// Selector 524 with the object and the value.
+  static void Service524(uint32_t object, uint32_t value);
+
+  /// Selectors -411, -427 and -335: the host's paths (Windows set);
+  /// cleared when the host fails.
+  static void GetHostPath(VString& out);
+  static void GetHostPath427(VString& out);
+  static void GetHostPath335(VString& out);
+  /// -335 with flag D, else -411: the path up to and with its last
+  /// backslash (empty without one). A 0x5C that ends a double-byte
+  /// character of the ANSI code page is no backslash.
+  static void GetHostFolder(VString& out);
+  /// Selector -127: true when the host keeps a document of the name.
+  static bool HasDocument(VString& name);
+  /// Selector -101: the handle's data, locked for the call, as the named
+  /// document of the host with the type (as the file-type map's alias code)
+  /// and creator. True when the host took it.
+  static bool StoreDocument(VMemoryHandle data, VString& name, uint32_t type, uint32_t creator);
+  /// Selector -100 by the name, then by the name, "." and the type's
+  /// extension from the file-type map (no second call without one). The
+  /// host's data is copied into the handle, resized to fit, and the host's
+  /// handle freed. True when a copy was made.
+  static bool FetchDocument(VMemoryHandle data, VString& name, uint32_t type);
+  /// Selector 184: the token of the host's text service entry; 0 for none.
+  static uint32_t GetTextServiceEntry();
 
   // --- Services nothing in the plug-in calls yet (VHostBridgeServices.cpp).
 

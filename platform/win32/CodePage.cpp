@@ -1,5 +1,7 @@
 #include "platform/win32/CodePage.h"
 
+#include <atomic>
+
 namespace w32 {
 namespace {
 
@@ -13,9 +15,44 @@ constexpr char16_t kSpecials[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+// Code page 932: the two ranges of lead bytes and the half-width katakana.
+constexpr uint8_t kFirstLeadLow = 0x81;
+constexpr uint8_t kLastLeadLow = 0x9F;
+constexpr uint8_t kFirstLeadHigh = 0xE0;
+constexpr uint8_t kLastLeadHigh = 0xFC;
+constexpr uint8_t kFirstKana = 0xA1;
+constexpr uint8_t kLastKana = 0xDF;
+constexpr char16_t kFirstKanaUnit = 0xFF61;
+constexpr uint8_t kLastAscii = 0x7F;
+
+struct DoubleByte {
+  uint8_t lead;
+  uint8_t trail;
+  char16_t unit;
+};
+
+// The double-byte characters the tests use. Several have 0x5C, the
+// backslash, as their trail byte: the reason the lead bytes matter.
+constexpr DoubleByte kDoubleBytes[] = {
+    {0x81, 0x40, 0x3000},  // ideographic space
+    {0x82, 0xA0, 0x3042},  // hiragana a
+    {0x83, 0x5C, 0x30BD},  // katakana so
+    {0x94, 0x5C, 0x80FD},  // "ability"
+    {0x95, 0x5C, 0x8868},  // "table"
+};
+
+std::atomic<bool> gDoubleByte{false};
+
 }  // namespace
 
-BOOL IsDBCSLeadByte(uint8_t) { return 0; }
+uint32_t GetACP() { return gDoubleByte ? kJapaneseCodePage : kWesternCodePage; }
+
+BOOL IsDBCSLeadByte(uint8_t byte) {
+  if (!gDoubleByte) return 0;
+  const bool low = byte >= kFirstLeadLow && byte <= kLastLeadLow;
+  const bool high = byte >= kFirstLeadHigh && byte <= kLastLeadHigh;
+  return low || high ? 1 : 0;
+}
 
 char16_t Cp1252ToUnicode(uint8_t byte) {
   if (byte < kFirstSpecial || byte > kLastSpecial) return byte;
@@ -29,4 +66,22 @@ int32_t UnicodeToCp1252(char16_t unit) {
   return -1;
 }
 
+int32_t Cp932ByteToUnicode(uint8_t byte) {
+  if (byte <= kLastAscii) return byte;
+  if (byte >= kFirstKana && byte <= kLastKana) return kFirstKanaUnit + (byte - kFirstKana);
+  return -1;
+}
+
+int32_t Cp932PairToUnicode(uint8_t lead, uint8_t trail) {
+  for (const DoubleByte& entry : kDoubleBytes)
+    if (entry.lead == lead && entry.trail == trail) return entry.unit;
+  return -1;
+}
+
+namespace hooks {
+
+void SetDoubleByteCodePage(bool on) { gDoubleByte = on; }
+bool IsDoubleByteCodePage() { return gDoubleByte; }
+
+}  // namespace hooks
 }  // namespace w32

@@ -5,10 +5,21 @@
 #include "platform/win32/GlobalMemory.h"
 
 // The ANSI code page of the stand-in: Windows code page 1252, a single-byte
-// set, so no byte leads a double-byte character.
+// set, so no byte leads a double-byte character. For tests of double-byte
+// text a switch makes it code page 932 instead, with that code page's lead
+// bytes and a small conversion table of the stand-in's own.
 namespace w32 {
 
-/// Always FALSE: code page 1252 has no lead bytes.
+/// The code pages the stand-in can play.
+enum AnsiCodePage : uint32_t {
+  kWesternCodePage = 1252,
+  kJapaneseCodePage = 932,
+};
+
+/// The ANSI code page: 1252, or 932 while the double-byte switch is on.
+uint32_t GetACP();
+
+/// FALSE under code page 1252; under 932 TRUE for 0x81-0x9F and 0xE0-0xFC.
 BOOL IsDBCSLeadByte(uint8_t byte);
 
 /// The UTF-16 unit of a code page 1252 byte. The five bytes the code page
@@ -17,4 +28,19 @@ char16_t Cp1252ToUnicode(uint8_t byte);
 /// The code page 1252 byte of a UTF-16 unit; -1 when the code page has none.
 int32_t UnicodeToCp1252(char16_t unit);
 
+/// The UTF-16 unit of a single byte of code page 932 (ASCII and the
+/// half-width katakana 0xA1-0xDF); -1 for a lead byte or an unused one.
+int32_t Cp932ByteToUnicode(uint8_t byte);
+/// The UTF-16 unit of a double-byte character of code page 932; -1 when the
+/// stand-in's table does not hold it. The table holds only what tests use.
+int32_t Cp932PairToUnicode(uint8_t lead, uint8_t trail);
+
+namespace hooks {
+
+/// On: the ANSI code page is 932 and IsDBCSLeadByte follows it. Tests that
+/// turn it on turn it off again before they end.
+void SetDoubleByteCodePage(bool on);
+bool IsDoubleByteCodePage();
+
+}  // namespace hooks
 }  // namespace w32

@@ -170,6 +170,7 @@ class StandInHost {
 
   /// Off: an unanswered selector only fails the call (error -1).
   void SetStrict(bool strict) { strict_ = strict; }
+  bool IsStrict() const { return strict_; }
 
   const std::vector<HostCall>& Calls() const { return calls_; }
   /// The latest call; fails the test when there was none.
