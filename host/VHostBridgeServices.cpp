@@ -166,7 +166,9 @@ void VHostBridge::Service43(int16_t table) { CallWithTable(kService43Selector, t
 
 void VHostBridge::Service44(int16_t table) { CallWithTable(kService44Selector, table); }
 
-int32_t VHostBridge::Service80() { return NumberOfCall(kService80Selector, VHostCallBlock::kFirstLong); }
+int32_t VHostBridge::Service80() {
+  return NumberOfCall(kService80Selector, VHostCallBlock::kFirstLong);
+}
 
 int32_t VHostBridge::Service90(const VPane& pane) {
   VHostCallBlock block;

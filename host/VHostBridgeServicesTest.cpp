@@ -174,8 +174,8 @@ TEST_F(VHostBridgeServices, EachWrapperSendsItsFieldsAndReadsItsAnswer) {
       {"-106 freed", -106, {Word(266), Word(272)},
        [](BlockView b) {
          EXPECT_EQ(HandleText(b.U32(266)), "data");
-         auto* record =
-             static_cast<uint8_t*>(standin::Tokens().Resolve(b.U32(272), TokenKind::kHostServiceRecord));
+         auto* record = static_cast<uint8_t*>(
+             standin::Tokens().Resolve(b.U32(272), TokenKind::kHostServiceRecord));
          ASSERT_NE(record, nullptr);
          EXPECT_EQ(record[1], 0xAB);
          record[0] = 0x7F;
@@ -189,8 +189,8 @@ TEST_F(VHostBridgeServices, EachWrapperSendsItsFieldsAndReadsItsAnswer) {
       {"-106 kept", -106, {Word(266), Word(272)},
        [&keptHandle](BlockView b) {
          keptHandle = b.U32(266);
-         auto* record =
-             static_cast<uint8_t*>(standin::Tokens().Resolve(b.U32(272), TokenKind::kHostServiceRecord));
+         auto* record = static_cast<uint8_t*>(
+             standin::Tokens().Resolve(b.U32(272), TokenKind::kHostServiceRecord));
          ASSERT_NE(record, nullptr);
          record[0] = 0x80;
        },
