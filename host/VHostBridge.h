@@ -7,6 +7,7 @@
 #include "platform/tbport/ToolboxTypes.h"
 
 class PointerList;
+class VFileItem;
 class VFolderItem;
 class VMetafilePort;
 class VPane;
@@ -149,6 +150,47 @@ enum HostSelector : int32_t {
   kGetTextServiceEntrySelector = 184,
 
   // Services nothing in the plug-in calls yet.
+  kService1Selector = -1,
+  kService3Selector = -3,
+  kService4Selector = -4,
+  kService43Selector = -43,
+  kService44Selector = -44,
+  kService80Selector = -80,
+  kService90Selector = -90,
+  kService106Selector = -106,
+  kService107Selector = -107,
+  kService108Selector = -108,
+  kGetListEntry112Selector = -112,
+  kService137Selector = -137,
+  kService142Selector = -142,
+  kService147Selector = -147,
+  kService148Selector = -148,
+  kService149Selector = -149,
+  kService150Selector = -150,
+  kService151Selector = -151,
+  kService152Selector = -152,
+  kService181Selector = -181,
+  kService183Selector = -183,
+  kService255Selector = -255,
+  kService264Selector = -264,
+  kService344Selector = -344,
+  kService345Selector = -345,
+  kService354Selector = -354,
+  kService355Selector = -355,
+  kService356Selector = -356,
+  kService400Selector = -400,
+  kService402Selector = -402,
+  kService403Selector = -403,
+  kService412Selector = -412,
+  kService413Selector = -413,
+  kService426Selector = -426,
+  kService432Selector = -432,
+  kService443Selector = -443,
+  kService444Selector = -444,
+  kService551Selector = -551,
+  kService165Selector = 165,
+  kService525Selector = 525,
+  kService534Selector = 534,
 
 };
 
@@ -714,6 +756,122 @@ class VHostBridge : public VStreamable {
   static uint32_t GetTextServiceEntry();
 
   // --- Services nothing in the plug-in calls yet (VHostBridgeServices.cpp).
+  // Each makes one call. Results are read only when the call succeeded;
+  // otherwise numbers are -1, flags false, texts cleared, values null and
+  // out-parameters 0. Handles made with a copy of the caller's data are
+  // freed after the call unless the wrapper says otherwise; a handle that
+  // cannot be made refuses the call.
+
+  /// The two marker values -443 and -444 pass at 272: the first wrappers
+  /// send 'MRK1', the second ones 'MRK2'.
+  static constexpr uint32_t kFirstServiceMarker = 0x4D524B31;   // 'MRK1'
+  static constexpr uint32_t kSecondServiceMarker = 0x4D524B32;  // 'MRK2'
+
+  /// Selector -1 (not the start notice): the table at 0.
+  static void Service1(int16_t table);
+  /// Selectors -3 and -4: the table at 0, the two bytes at 8 and 9.
+  static void Service3(int16_t table, uint8_t first, uint8_t second);
+  static void Service4(int16_t table, uint8_t first, uint8_t second);
+  /// Selectors -43 and -44: the table at 0.
+  static void Service43(int16_t table);
+  static void Service44(int16_t table);
+  /// Selector -80: 272.
+  static int32_t Service80();
+  /// Selector -90 with the pane's window at 266 (0 without a port): 272.
+  static int32_t Service90(const VPane& pane);
+  /// Selector -90 with 266 cleared and 1 at 276 when the flag is 1: 272.
+  static int32_t Service90Flag(int32_t flag);
+  /// Selector -90 with the value at 266: 272.
+  static int32_t Service90Value(int32_t value);
+  /// Selector -106 with a handle holding a copy of the data at 266 and the
+  /// record lent at 272. The host keeps the handle when the record's first
+  /// byte is negative afterwards; otherwise it is freed. The error field:
+  /// 100, without a call, when no handle can be made.
+  static int16_t Service106(uint8_t* record, const void* data, int32_t length);
+  /// Selectors -107, -108, -147 and -148: nothing passed, nothing answered.
+  static void Service107();
+  static void Service108();
+  static void Service147();
+  static void Service148();
+  /// Selector -112: the host's list of 32-byte counted entries (handle at
+  /// 266, the host's; count at 272). Entry index (1 to count), or "Unknow"
+  /// for any other index; cleared when the call fails.
+  static void GetListEntry112(int32_t index, VString& out);
+  /// Selector -137: copies the 36 bytes whose address the host lends at 266
+  /// into destination (left alone when the call fails or names nothing).
+  static void Service137(uint8_t* destination);
+  /// Selector -137: the text at 10.
+  static void Service137(VString& out);
+  /// Selector -137 with 'MMMM' at 276, a 512-byte buffer lent at 280 and
+  /// 512 at 284: a new file item (the caller's) for the zero-terminated path
+  /// the host writes there in the Windows set, when 272 is non-zero; null
+  /// otherwise.
+  static VFileItem* Service137();
+  /// Selectors -142 and -152: -1 at 272, the text at 10.
+  static void Service142(VString& text);
+  static void Service152(VString& text);
+  /// Selector -149: true when 272 is non-zero.
+  static bool Service149();
+  /// Selector -150: a at 272, b at 276, 5 at 280, a handle with a copy of
+  /// the data at 266: 280.
+  static int32_t Service150(int32_t a, int16_t b, const void* data, int32_t length);
+  /// Selector -151: a at 272, b at 276, a handle with a copy of the data at
+  /// 266, the text at 310 emptied: the counted text at 310.
+  static void Service151(int32_t a, int16_t b, const void* data, int32_t length, VString& out);
+  /// Selector -151 with 392 and 394 cleared instead: the 81 characters at
+  /// 310 as they stand, up to the first zero byte.
+  static void Service151Raw(int32_t a, int16_t b, const void* data, int32_t length,
+                            VString& out);
+  /// Selectors -181 and -183: the value at 266.
+  static void Service181(int32_t value);
+  static void Service183(int32_t value);
+  /// Selector -255: the value at 272, 276 cleared: 276.
+  static int32_t Service255(int32_t value);
+  /// Selector -264: the text as Mac characters in a handle at 266.
+  static void Service264(VString& text);
+  /// Selector -344: table at 0, field at 2, the handle at 266 (the
+  /// caller's), the flag at 284: 304.
+  static int32_t Service344(int16_t table, int16_t field, ToolboxHandle handle, int32_t flag);
+  /// Selector -345: the value at 304, the flag at 284: table from 0, field
+  /// from 2, handle from 266.
+  static void Service345(int32_t value, int16_t* table, int16_t* field, ToolboxHandle* handle,
+                         int32_t flag);
+  /// Selector -354: the number at 0, the text at 10 (80 characters at
+  /// most), 1 or 0 at 9.
+  static void Service354(int16_t number, VString& text, bool on);
+  /// Selectors -355 and -356: the text at 10 (80 characters at most).
+  static void Service355(VString& text);
+  static void Service356(VString& text);
+  /// Selector -400: the 16 bits at 272.
+  static int16_t Service400();
+  /// Selector -402: a at 266, b at 284, the text at 10: 272.
+  static int32_t Service402(int32_t a, int32_t b, VString& text);
+  /// Selector -403: a new text value (the caller's) from 10.
+  static VValue* Service403();
+  /// Selector -412: a at 0, b at 2: the byte at 8.
+  static bool Service412(int16_t a, int16_t b);
+  /// Selector -413: a at 0, b at 2.
+  static void Service413(int16_t a, int16_t b);
+  /// Selector -426: 284.
+  static int32_t Service426();
+  /// Selector -432: 272.
+  static int32_t Service432();
+  /// Selectors -443 and -444 with a marker at 272: 'MRK1' for the first
+  /// wrapper of each, 'MRK2' for the second.
+  static void Service443();
+  static void Service443Second();
+  static void Service444();
+  static void Service444Second();
+  /// Selector -551: a at 272, the flag at 276: 266.
+  static int32_t Service551(int32_t a, int32_t flag);
+  /// Selector 165: a at 266, b at 272.
+  static void Service165(int32_t a, int16_t b);
+  /// Selector 525: the value at 272, 266 cleared: 266.
+  static int32_t Service525(int32_t value);
+  /// Selector 534: the text in the text slot at 392 (the host's handle
+  /// afterwards), a to d at 272 to 284, e at 308. Nothing is called for an
+  /// empty text.
+  static void Service534(VString& text, int32_t a, int32_t b, int32_t c, int32_t d, int16_t e);
 
 
  private:
