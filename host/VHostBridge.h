@@ -517,13 +517,11 @@ class VHostBridge : public VStreamable {
   static bool TableQuery533One(int16_t table);
   /// Selector -512: made after the plug-in wrote the field.
   static void TouchField(int16_t table, int16_t field);
-  /// Selector -510 with 1: the field's sum over the table's selection; 0
-  /// on error.
-  static double SumField(int16_t table, int16_t field);
-  /// Selector -510 with 3: the field's maximum; 0 on error.
-  static double MaxField(int16_t table, int16_t field);
-  /// Selector -510 with 4: the field's minimum; 0 on error.
-  static double MinField(int16_t table, int16_t field);
+  /// What -510 computes over the table's selection.
+  enum FieldQueryCode : int32_t { kFieldSumCode = 1, kFieldMaximumCode = 3, kFieldMinimumCode = 4 };
+  /// Selector -510: the field's sum, maximum or minimum over the table's
+  /// selection, by the code; 0 on error.
+  static double FieldQuery510(int16_t table, int16_t field, FieldQueryCode code);
 
   // Records.
 

@@ -11,7 +11,6 @@ namespace {
 constexpr int32_t kAlternativeNumbering = 911;
 
 // -510's codes.
-enum FieldQueryCode : int32_t { kSumCode = 1, kMaximumCode = 3, kMinimumCode = 4 };
 
 // -533's codes.
 constexpr int32_t kQuery533Two = 2;
@@ -78,18 +77,22 @@ uint32_t FieldAttributes(int16_t table, int16_t field, bool numbering, bool* ok)
   return *ok ? block.GetU32(VHostCallBlock::kFourthLong) : 0;
 }
 
-double FieldQuery510(int16_t table, int16_t field, int32_t code) {
+}  // namespace
+
+double VHostBridge::FieldQuery510(int16_t table, int16_t field, FieldQueryCode code) {
   VHostCallBlock block;
   block.SetI16(VHostCallBlock::kFirstShort, table);
   block.SetI16(VHostCallBlock::kSecondShort, field);
   block.SetI32(VHostCallBlock::kFirstLong, code);
   const double cleared = 0.0;
   block.SetBytes(VHostCallBlock::kReal, &cleared, sizeof cleared);
-  VHostBridge::Call(kFieldQuery510Selector, &block);
+  Call(kFieldQuery510Selector, &block);
   double value = 0.0;
   if (!block.Failed()) block.GetBytes(VHostCallBlock::kReal, &value, sizeof value);
   return value;
 }
+
+namespace {
 
 bool TableQuery533(int16_t table, int32_t code) {
   VHostCallBlock block;
@@ -322,17 +325,6 @@ void VHostBridge::TouchField(int16_t table, int16_t field) {
   Call(kTouchFieldSelector, &block);
 }
 
-double VHostBridge::SumField(int16_t table, int16_t field) {
-  return FieldQuery510(table, field, kSumCode);
-}
-
-double VHostBridge::MaxField(int16_t table, int16_t field) {
-  return FieldQuery510(table, field, kMaximumCode);
-}
-
-double VHostBridge::MinField(int16_t table, int16_t field) {
-  return FieldQuery510(table, field, kMinimumCode);
-}
 
 // --- Records ------------------------------------------------------------------
 

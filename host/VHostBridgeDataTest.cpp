@@ -356,12 +356,12 @@ TEST_F(VHostBridgeRecords, GotoSelectedRecordTakesPositionsFromOne) {
 }
 
 TEST_F(VHostBridgeRecords, FieldQueriesAggregateTheSelection) {
-  EXPECT_EQ(VHostBridge::SumField(kCustomers, kBalance), 14.5);
+  EXPECT_EQ(VHostBridge::FieldQuery510(kCustomers, kBalance, VHostBridge::kFieldSumCode), 14.5);
   EXPECT_EQ(host_.LastCall().selector, -510);
   EXPECT_EQ(host_.LastCall().fields.at272, 1);
-  EXPECT_EQ(VHostBridge::MaxField(kCustomers, kBalance), 10.5);
+  EXPECT_EQ(VHostBridge::FieldQuery510(kCustomers, kBalance, VHostBridge::kFieldMaximumCode), 10.5);
   EXPECT_EQ(host_.LastCall().fields.at272, 3);
-  EXPECT_EQ(VHostBridge::MinField(kCustomers, kBalance), 4.0);
+  EXPECT_EQ(VHostBridge::FieldQuery510(kCustomers, kBalance, VHostBridge::kFieldMinimumCode), 4.0);
   EXPECT_EQ(host_.LastCall().fields.at272, 4);
 }
 
@@ -416,9 +416,9 @@ TEST_F(VHostBridgeRecords, EveryWrapperAnswersItsFailureForm) {
       {-40, [] { EXPECT_FALSE(VHostBridge::TableQuery40(kCustomers)); }},
       {-533, [] { EXPECT_FALSE(VHostBridge::TableQuery533(kCustomers)); }},
       {-533, [] { EXPECT_FALSE(VHostBridge::TableQuery533One(kCustomers)); }},
-      {-510, [] { EXPECT_EQ(VHostBridge::SumField(kCustomers, kBalance), 0.0); }},
-      {-510, [] { EXPECT_EQ(VHostBridge::MaxField(kCustomers, kBalance), 0.0); }},
-      {-510, [] { EXPECT_EQ(VHostBridge::MinField(kCustomers, kBalance), 0.0); }},
+      {-510, [] { EXPECT_EQ(VHostBridge::FieldQuery510(kCustomers, kBalance, VHostBridge::kFieldSumCode), 0.0); }},
+      {-510, [] { EXPECT_EQ(VHostBridge::FieldQuery510(kCustomers, kBalance, VHostBridge::kFieldMaximumCode), 0.0); }},
+      {-510, [] { EXPECT_EQ(VHostBridge::FieldQuery510(kCustomers, kBalance, VHostBridge::kFieldMinimumCode), 0.0); }},
       {-6, [] { EXPECT_EQ(VHostBridge::CountSelectedRecords(kCustomers), 0); }},
       {-5, [] { EXPECT_EQ(VHostBridge::GotoSelectedRecord(kCustomers, 1, 0, 0), 1); }},
       {-73, [] { EXPECT_EQ(VHostBridge::GetRecordNumber(kCustomers), -1); }},
@@ -533,30 +533,36 @@ TEST_F(VHostBridgeData, WrappersWhoseEffectIsTheHostsPassAndReadTheirFields) {
          EXPECT_EQ(b, -7);
          EXPECT_EQ(c, -123456);
        }},
-      {"SumField", -510,
+      {"FieldQuery510 sum", -510,
        [](BlockImage& b) {
          b.Put16(0, kOrders);
          b.Put16(2, kTotal);
          b.Put32(272, 1);
        },
        [](BlockView b) { standin::WriteReal(b.Bytes() + 288, 2.5); },
-       [] { EXPECT_EQ(VHostBridge::SumField(kOrders, kTotal), 2.5); }},
-      {"MaxField", -510,
+       [] {
+         EXPECT_EQ(VHostBridge::FieldQuery510(kOrders, kTotal, VHostBridge::kFieldSumCode), 2.5);
+       }},
+      {"FieldQuery510 maximum", -510,
        [](BlockImage& b) {
          b.Put16(0, kOrders);
          b.Put16(2, kTotal);
          b.Put32(272, 3);
        },
        [](BlockView b) { standin::WriteReal(b.Bytes() + 288, -1.0); },
-       [] { EXPECT_EQ(VHostBridge::MaxField(kOrders, kTotal), -1.0); }},
-      {"MinField", -510,
+       [] {
+         EXPECT_EQ(VHostBridge::FieldQuery510(kOrders, kTotal, VHostBridge::kFieldMaximumCode), -1.0);
+       }},
+      {"FieldQuery510 minimum", -510,
        [](BlockImage& b) {
          b.Put16(0, kOrders);
          b.Put16(2, kTotal);
          b.Put32(272, 4);
        },
        [](BlockView b) { standin::WriteReal(b.Bytes() + 288, 1e300); },
-       [] { EXPECT_EQ(VHostBridge::MinField(kOrders, kTotal), 1e300); }},
+       [] {
+         EXPECT_EQ(VHostBridge::FieldQuery510(kOrders, kTotal, VHostBridge::kFieldMinimumCode), 1e300);
+       }},
       {"Service306 process", -306, [](BlockImage& b) { b.PutText(10, "Count"); }, none,
        [] {
          VUniStr255 name;
