@@ -151,12 +151,19 @@ std::optional<HostValue> LanguageModel::Evaluate(const std::string& raw) const {
   if (!text.empty() && text.front() == '[') {
     const size_t close = text.find(']');
     if (close == std::string::npos) return std::nullopt;
-    const std::string table = text.substr(1, close - 1);
-    const std::string field = text.substr(close + 1);
-    if (!IsDigits(table) || !IsDigits(field) || table.size() > 4 || field.size() > 4)
+    const std::string tableText = text.substr(1, close - 1);
+    const std::string fieldText = text.substr(close + 1);
+    int16_t table = 0;
+    int16_t field = 0;
+    // By number ("[3]7") or by the names the tables hold ("[Customers]Name").
+    if (IsDigits(tableText) && IsDigits(fieldText) && tableText.size() <= 4 &&
+        fieldText.size() <= 4) {
+      table = static_cast<int16_t>(std::stoi(tableText));
+      field = static_cast<int16_t>(std::stoi(fieldText));
+    } else if (!host_.Tables().FindReference(text, &table, &field)) {
       return std::nullopt;
-    HostValue value = host_.Tables().Field(static_cast<int16_t>(std::stoi(table)),
-                                           static_cast<int16_t>(std::stoi(field)));
+    }
+    HostValue value = host_.Tables().Field(table, field);
     if (value.kind == HostKind::kUndefined) return std::nullopt;
     return value;
   }

@@ -25,8 +25,8 @@ class StandInHost;
 /// a second conversion shows.
 ///
 /// Expressions: True and False, integers (a 32-bit value) and decimals (a
-/// real), texts in double quotes, "[t]f" with table and field numbers (the
-/// field's current value), names defined by the test, then process
+/// real), texts in double quotes, "[t]f" with table and field numbers or
+/// names (the field's current value), names defined by the test, then process
 /// variables and, after "<>", interprocess ones. Anything else is an error.
 ///
 /// Selectors: -248 (text handle at 266; 272 non-zero when the check

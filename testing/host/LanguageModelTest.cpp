@@ -80,7 +80,8 @@ TEST_F(LanguageModelTest, TokensHoldATaggedHeaderThatTheSwapTurnsInPlace) {
 }
 
 TEST_F(LanguageModelTest, TheEvaluatorKnowsLiteralsFieldsVariablesAndDefinedNames) {
-  host_->Tables().AddField(3, 7, HostKind::kLong);
+  host_->Tables().AddTable(3, "Orders");
+  host_->Tables().AddField(3, 7, HostKind::kLong, "Total");
   host_->Tables().SetField(3, 7, HostValue::Long(70));
   host_->Variables().Set(VariableModel::Scope::kProcess, "vA", HostValue::Long(1));
   host_->Variables().Set(VariableModel::Scope::kInterprocess, "vA", HostValue::Long(2));
@@ -96,6 +97,8 @@ TEST_F(LanguageModelTest, TheEvaluatorKnowsLiteralsFieldsVariablesAndDefinedName
       {"42", HostValue::Long(42)},          {"-7", HostValue::Long(-7)},
       {"1.5", HostValue::Real(1.5)},        {"\"a b\"", HostValue::Text("a b")},
       {"[3]7", HostValue::Long(70)},        {"[3]8", std::nullopt},
+      {"[Orders]Total", HostValue::Long(70)}, {"[Orders]Sum", std::nullopt},
+      {"[Sales]Total", std::nullopt},
       {"vA", HostValue::Long(1)},           {"<>vA", HostValue::Long(2)},
       {"mSix", HostValue::Long(6)},         {"mNone", std::nullopt},
       {"1+", std::nullopt},                 {"", std::nullopt},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
 #include "platform/core/TokenRegistry.h"
 #include "platform/win32/Time.h"
@@ -473,13 +474,13 @@ void ProcessModel::EndAll() {
   }
   for (int32_t round = 0; alive() && round < watchdogLimit_; ++round) passOn();
   if (alive()) {
-    std::string names;
+    std::ostringstream names;
     for (auto& [number, process] : processes_) {
       if (number == kTestProcess || process->ended) continue;
-      names += " " + std::to_string(number) + " \"" + process->name + "\"";
+      names << ' ' << number << " \"" << process->name << '"';
       process->unwinding = true;
     }
-    ADD_FAILURE() << "processes still running when the host went:" << names
+    ADD_FAILURE() << "processes still running when the host went:" << names.str()
                   << "; the latest calls:\n"
                   << RecentCalls();
     while (alive()) passOn();

@@ -472,35 +472,44 @@ bool TableModel::AnswerNumbering(int32_t selector, BlockView block) {
   return true;
 }
 
-void TableModel::ParseReference(BlockView block) {
-  const std::string text = block.Text(kName);
+bool TableModel::FindReference(const std::string& text, int16_t* table, int16_t* field) const {
   const size_t close = text.find(kTableClose);
-  if (text.empty() || text.front() != kTableOpen || close == std::string::npos) {
+  if (text.empty() || text.front() != kTableOpen || close == std::string::npos) return false;
+  const std::string tableName = text.substr(1, close - 1);
+  const std::string fieldName = text.substr(close + 1);
+  auto named = std::find_if(tables_.begin(), tables_.end(),
+                            [&](const auto& pair) { return pair.second.name == tableName; });
+  if (named == tables_.end()) return false;
+  const auto& fields = named->second.fields;
+  int16_t number = 0;
+  if (!fieldName.empty()) {
+    auto found = std::find_if(fields.begin(), fields.end(),
+                              [&](const auto& pair) { return pair.second.name == fieldName; });
+    if (found == fields.end()) return false;
+    number = found->first;
+  }
+  *table = named->first;
+  *field = number;
+  return true;
+}
+
+void TableModel::ParseReference(BlockView block) {
+  int16_t table = 0;
+  int16_t field = 0;
+  if (!FindReference(block.Text(kName), &table, &field)) {
     Fail(block);
     return;
   }
-  const std::string tableName = text.substr(1, close - 1);
-  const std::string fieldName = text.substr(close + 1);
-  for (const auto& [number, table] : tables_) {
-    if (table.name != tableName) continue;
-    int16_t field = 0;
-    if (!fieldName.empty()) {
-      auto found = std::find_if(table.fields.begin(), table.fields.end(),
-                                [&](const auto& pair) { return pair.second.name == fieldName; });
-      if (found == table.fields.end()) break;
-      field = found->first;
-    }
-    int16_t shownTable = number;
-    int16_t shownField = field;
-    const bool shown = numberingActive_ && block.I32(kNumbering) == kAlternativeNumbering;
-    if (shown && (!ShownTable(number, &shownTable) ||
-                  (field != 0 && !ShownField(number, field, &shownField))))
-      break;
-    block.SetI16(kTable, shownTable);
-    block.SetI16(kField, shownField);
+  int16_t shownTable = table;
+  int16_t shownField = field;
+  const bool shown = numberingActive_ && block.I32(kNumbering) == kAlternativeNumbering;
+  if (shown && (!ShownTable(table, &shownTable) ||
+                (field != 0 && !ShownField(table, field, &shownField)))) {
+    Fail(block);
     return;
   }
-  Fail(block);
+  block.SetI16(kTable, shownTable);
+  block.SetI16(kField, shownField);
 }
 
 void TableModel::AnswerPick(BlockView block) {

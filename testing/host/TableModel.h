@@ -136,6 +136,9 @@ class TableModel {
   /// The field's value in the buffer as stored, copied out: text in text,
   /// pictures and blobs in bytes. Undefined for an unknown field.
   HostValue Field(int16_t table, int16_t field) const;
+  /// The stored numbers of "[table]field" (field 0 for "[table]"), by the
+  /// names; false when either is unknown or the text has no brackets.
+  bool FindReference(const std::string& text, int16_t* table, int16_t* field) const;
   /// The handle holding a text, picture or blob field's data in the buffer;
   /// 0 for none.
   uint32_t FieldHandle(int16_t table, int16_t field) const;
