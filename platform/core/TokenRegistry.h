@@ -36,7 +36,7 @@ enum class TokenKind : uint32_t {
   kWatchOwner,        // the owner of a watch (the watch id)
   kWatchObject,       // an object that watches a host variable or field
   // What the plug-in lends the host for one call.
-  kHostText,          // a counted text (-250, -407, -60)
+  kHostText,          // a text: counted for -250 and -407, bare for -60
   kHostRect,          // a rectangle record (-305, 180)
   kHostRegion,        // a region (180)
   kHostEventRecord,   // an event record the host fills (361, 362)
