@@ -1,7 +1,6 @@
 #include "foundation/streams/VMemoryStream.h"
 
 #include <algorithm>
-#include <climits>
 
 // Without a block there is nothing to read, whatever length came with it.
 VMemoryStream::VMemoryStream(const void* data, int32_t length)
@@ -48,10 +47,7 @@ int32_t VMemoryStream::SetPosition(int32_t position) {
   return GetStatus();
 }
 
-int32_t VMemoryStream::Skip(int32_t delta) {
-  const int64_t target = int64_t{position_} + delta;
-  return SetPosition(static_cast<int32_t>(std::clamp<int64_t>(target, INT32_MIN, INT32_MAX)));
-}
+int32_t VMemoryStream::Skip(int32_t delta) { return SkipFrom(position_, delta); }
 
 int32_t VMemoryStream::Find(const void* pattern, int32_t width) {
   if (!open_) return 0;

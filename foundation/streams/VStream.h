@@ -226,6 +226,12 @@ class VStream : public VStreamable {
   /// stores and answers 200.
   int32_t ReadFromBuffer(const uint8_t* data, int32_t length, int32_t* position, void* buffer,
                          int32_t wanted, int32_t* count);
+  /// The positioning of a stream over one buffer: a stopped stream (above
+  /// 200) answers its status; a target before the data stores and answers
+  /// 200; any other becomes *position, status 0.
+  int32_t SetBufferPosition(int32_t* position, int32_t target);
+  /// Skip as SetPosition(position + delta), the sum kept within 32 bits.
+  int32_t SkipFrom(int32_t position, int32_t delta);
 
  private:
   // Which status lets a typed transfer run.
