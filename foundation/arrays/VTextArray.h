@@ -19,7 +19,8 @@ class VTextArray : public VObjectArray {
 
   /// The count, then per element its storage kind and the string's own
   /// form, or "NULL" for an empty element. Reading leaves an element empty
-  /// for a code that names no storage kind.
+  /// for a code that names no storage kind; a stream that fails part-way
+  /// (a string with a corrupt charset sets 200) leaves the array empty.
   int32_t ReadFrom(VStream& stream, int32_t tag) override;
   int32_t WriteTo(VStream& stream, int32_t tag) override;
 

@@ -15,11 +15,15 @@ int32_t VMemoryStream::OpenForReading() {
   return kStreamOK;
 }
 
+// An open stream always closes, a stopped one too, or it could never be
+// opened again; a stopped one answers the status it stopped with.
 int32_t VMemoryStream::CloseReading() {
-  if (!open_ || data_ == nullptr || GetStatus() > kStreamEndOfData) return GetStatus();
+  if (!open_) return GetStatus();
+  const int32_t before = GetStatus();
   open_ = false;
+  position_ = 0;
   SetStatus(kStreamNotOpen);
-  return kStreamOK;
+  return before > kStreamEndOfData ? before : kStreamOK;
 }
 
 int32_t VMemoryStream::ReadData(void* buffer, int32_t* length) {
