@@ -7,6 +7,7 @@
 #include "graphics/looks/VLook.h"
 #include "graphics/looks/VLookTestFixture.h"
 #include "graphics/shapes/VRectShape.h"
+#include "testing/ReferenceImage.h"
 
 namespace {
 
@@ -403,6 +404,16 @@ class VLookContactSheetTest : public LookDrawingTest {
     }
   }
 };
+
+// Each look's sheet against its reviewed image: a changed colour in a look's
+// table or a changed element drawing shows as a difference to look at.
+TEST_F(VLookContactSheetTest, EachSheetMatchesItsReference) {
+  for (int32_t look : kLooks) {
+    SCOPED_TRACE(LookName(look));
+    DrawSheet(look);
+    EXPECT_TRUE(testimages::MatchesReference(dc_, std::string("looks-") + LookName(look)));
+  }
+}
 
 TEST_F(VLookContactSheetTest, WritesOneSheetPerLookWhenAsked) {
   if (w32::TestImageFolder().empty()) GTEST_SKIP() << "SHEETPACK_WRITE_IMAGES is not set";
