@@ -65,16 +65,16 @@ constexpr int32_t kWindow = 32768;
 constexpr int32_t kMatchChain = 64;
 constexpr int32_t kHashBits = 15;
 
-constexpr std::array<uint16_t, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10,  11,  13,
-                                                  15, 17, 19, 23, 27, 31, 35, 43,  51,  59,
+constexpr std::array<uint16_t, 29> kLengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                                  15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
                                                   67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::array<uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                                   2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 constexpr std::array<uint16_t, 30> kDistanceBase = {
     1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
     193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::array<uint8_t, 30> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2,  2,  3,  3,
-                                                    4, 4, 5, 5, 6, 6, 7,  7,  8,  8,
+constexpr std::array<uint8_t, 30> kDistanceExtra = {0, 0, 0,  0,  1,  1,  2,  2,  3,  3,
+                                                    4, 4, 5,  5,  6,  6,  7,  7,  8,  8,
                                                     9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 // The order code lengths of the code-length code arrive in.
 constexpr std::array<uint8_t, kCodeLengthSymbols> kCodeLengthOrder = {
@@ -92,7 +92,8 @@ uint32_t ReadBE32(const Bytes& bytes, size_t at) {
 }
 
 void WriteBE32(Bytes& out, uint32_t value) {
-  for (int32_t shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+  for (int32_t shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
 void PutChunk(Bytes& out, const char type[4], const Bytes& data) {
@@ -121,11 +122,16 @@ uint8_t Predict(uint8_t filter, const uint8_t* row, const uint8_t* above, size_t
   const uint8_t up = above ? above[i] : 0;
   const uint8_t upLeft = above && i >= kBytesPerPixel ? above[i - kBytesPerPixel] : 0;
   switch (filter) {
-    case kFilterSub: return left;
-    case kFilterUp: return up;
-    case kFilterAverage: return static_cast<uint8_t>((int32_t{left} + up) / 2);
-    case kFilterPaeth: return Paeth(left, up, upLeft);
-    default: return 0;
+    case kFilterSub:
+      return left;
+    case kFilterUp:
+      return up;
+    case kFilterAverage:
+      return static_cast<uint8_t>((int32_t{left} + up) / 2);
+    case kFilterPaeth:
+      return Paeth(left, up, upLeft);
+    default:
+      return 0;
   }
 }
 
@@ -286,10 +292,12 @@ struct Huffman {
     }
     std::array<int32_t, kLongestCode + 2> offset{};
     for (int32_t len = 1; len <= kLongestCode; ++len)
-      offset[static_cast<size_t>(len + 1)] = offset[static_cast<size_t>(len)] + count[static_cast<size_t>(len)];
+      offset[static_cast<size_t>(len + 1)] =
+          offset[static_cast<size_t>(len)] + count[static_cast<size_t>(len)];
     symbols.assign(static_cast<size_t>(n), 0);
     for (int32_t i = 0; i < n; ++i) {
-      if (lengths[i] != 0) symbols[static_cast<size_t>(offset[static_cast<size_t>(lengths[i])]++)] = i;
+      if (lengths[i] != 0)
+        symbols[static_cast<size_t>(offset[static_cast<size_t>(lengths[i])]++)] = i;
     }
     return true;
   }
@@ -341,7 +349,8 @@ bool InflateCodes(BitReader& bits, const Huffman& literals, const Huffman& dista
 
 void FixedCodes(Huffman& literals, Huffman& distances) {
   std::array<int32_t, kLiteralLengthSymbols> lengths{};
-  for (size_t i = 0; i < lengths.size(); ++i) lengths[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
+  for (size_t i = 0; i < lengths.size(); ++i)
+    lengths[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
   literals.Build(lengths.data(), kLiteralLengthSymbols);
   std::array<int32_t, kDistanceSymbols> dlengths{};
   dlengths.fill(5);
@@ -383,6 +392,8 @@ bool DynamicCodes(BitReader& bits, Huffman& literals, Huffman& distances) {
       if (!bits.Get(3, repeat)) return false;
       repeat += 3;
     } else {
+      // kRepeatManyZeros, the last symbol of the code.
+      static_assert(kRepeatManyZeros == kCodeLengthSymbols - 1);
       if (!bits.Get(7, repeat)) return false;
       repeat += 11;
     }
@@ -446,7 +457,8 @@ bool WriteFile(const fs::path& path, const Bytes& bytes) {
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
 }
 
@@ -517,8 +529,8 @@ std::vector<uint8_t> EncodeCompressedPng(const Image& image) {
     for (uint8_t filter = kFilterNone; filter < kFilterCount; ++filter) {
       int64_t sum = 0;
       for (size_t i = 0; i < rowBytes; ++i) {
-        filtered[i] = static_cast<uint8_t>(row[i] - Predict(filter, row.data(),
-                                                            above.empty() ? nullptr : above.data(), i));
+        filtered[i] = static_cast<uint8_t>(
+            row[i] - Predict(filter, row.data(), above.empty() ? nullptr : above.data(), i));
         sum += std::abs(static_cast<int8_t>(filtered[i]));
       }
       if (bestSum >= 0 && sum >= bestSum) continue;
@@ -540,7 +552,8 @@ std::vector<uint8_t> EncodeCompressedPng(const Image& image) {
 }
 
 bool DecodePng(const std::vector<uint8_t>& bytes, Image& image) {
-  if (bytes.size() < sizeof kSignature || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()))
+  if (bytes.size() < sizeof kSignature ||
+      !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()))
     return false;
   Bytes header;
   Bytes zlib;
@@ -549,7 +562,8 @@ bool DecodePng(const std::vector<uint8_t>& bytes, Image& image) {
     if (bytes.size() - at < kChunkOverhead) return false;
     const uint32_t length = ReadBE32(bytes, at);
     if (length > bytes.size() - at - kChunkOverhead) return false;
-    if (ReadBE32(bytes, at + 8 + length) != w32::Crc32(bytes.data() + at + 4, 4 + length)) return false;
+    if (ReadBE32(bytes, at + 8 + length) != w32::Crc32(bytes.data() + at + 4, 4 + length))
+      return false;
     const std::string type(bytes.begin() + static_cast<std::ptrdiff_t>(at + 4),
                            bytes.begin() + static_cast<std::ptrdiff_t>(at + 8));
     const auto data = bytes.begin() + static_cast<std::ptrdiff_t>(at + 8);
@@ -581,8 +595,8 @@ bool DecodePng(const std::vector<uint8_t>& bytes, Image& image) {
     const uint8_t filter = line[0];
     if (filter >= kFilterCount) return false;
     for (size_t i = 0; i < rowBytes; ++i)
-      row[i] = static_cast<uint8_t>(line[1 + i] +
-                                    Predict(filter, row.data(), above.empty() ? nullptr : above.data(), i));
+      row[i] = static_cast<uint8_t>(
+          line[1 + i] + Predict(filter, row.data(), above.empty() ? nullptr : above.data(), i));
     for (size_t x = 0; x < width; ++x)
       image.pixels[y * width + x] = w32::RGB(row[x * 3], row[x * 3 + 1], row[x * 3 + 2]);
     above = row;
@@ -602,7 +616,8 @@ Image DifferenceImage(const Image& expected, const Image& actual) {
     }
     const w32::COLORREF c = expected.pixels[i];
     const auto fade = [&](uint8_t v) { return static_cast<uint8_t>(kFull - (kFull - v) / kFade); };
-    diff.pixels[i] = w32::RGB(fade(w32::GetRValue(c)), fade(w32::GetGValue(c)), fade(w32::GetBValue(c)));
+    diff.pixels[i] =
+        w32::RGB(fade(w32::GetRValue(c)), fade(w32::GetGValue(c)), fade(w32::GetBValue(c)));
   }
   return diff;
 }
@@ -628,8 +643,9 @@ Image DifferenceImage(const Image& expected, const Image& actual) {
   Image expected;
   if (!ReadFile(reference, bytes) || !DecodePng(bytes, expected)) {
     WriteFile(drawn, EncodeCompressedPng(actual));
-    return ::testing::AssertionFailure() << "no readable reference " << reference << "; the drawing is "
-                                         << drawn << "; set " << kRewriteVariable << "=1 to write it";
+    return ::testing::AssertionFailure()
+           << "no readable reference " << reference << "; the drawing is " << drawn << "; set "
+           << kRewriteVariable << "=1 to write it";
   }
   if (expected.width != actual.width || expected.height != actual.height) {
     WriteFile(drawn, EncodeCompressedPng(actual));

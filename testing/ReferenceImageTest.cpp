@@ -1,16 +1,14 @@
-#include "testing/ReferenceImage.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "platform/win32/Gdi.h"
 #include "platform/win32/PngWriter.h"
+#include "testing/ReferenceImage.h"
 
 namespace testimages {
 namespace {
@@ -20,7 +18,8 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes FromHex(const std::string& hex) {
   Bytes bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
   return bytes;
 }
 
@@ -28,13 +27,13 @@ Bytes FromHex(const std::string& hex) {
 // in turn, compressed by another deflate writer once with the fixed codes and
 // once with codes of its own (a dynamic block).
 const std::string kFixedPng =
-    "89504e470d0a1a0a0000000d4948445200000006000000050802000000e93a0ab1000000344944415478da633871fd19"
-    "030303908420209bb1a1a101ce87b099feffff0fa48024840f2499217c885e200964b3c0cd829b080007eb3a4f5a264d"
-    "e70000000049454e44ae426082";
+    "89504e470d0a1a0a0000000d4948445200000006000000050802000000e93a0ab1000000344944415478da63"
+    "3871fd19030303908420209bb1a1a101ce87b099feffff0fa48024840f2499217c885e200964b3c0cd829b08"
+    "0007eb3a4f5a264de70000000049454e44ae426082";
 const std::string kDynamicPng =
-    "89504e470d0a1a0a0000000d4948445200000006000000050802000000e93a0ab10000003c49444154780105c10101c0"
-    "3000c2b07ebb70e4e10007d860094e01a74e9d029f24a74e9d4a727ab639dd26c9a9a4eb741be014d8f63b059c024e9d"
-    "3e07eb3a4ffa5f098c0000000049454e44ae426082";
+    "89504e470d0a1a0a0000000d4948445200000006000000050802000000e93a0ab10000003c49444154780105"
+    "c10101c03000c2b07ebb70e4e10007d860094e01a74e9d029f24a74e9d4a727ab639dd26c9a9a4eb741be014"
+    "d8f63b059c024e9d3e07eb3a4ffa5f098c0000000049454e44ae426082";
 const std::vector<w32::COLORREF> kFilteredPixels = {
     0xE6D7C8, 0x000000, 0xE6D7C8, 0xE6D7C8, 0xE6D7C8, 0x000000,  //
     0x808080, 0x665748, 0x4C2E10, 0x3205D8, 0xB28558, 0x985C20,  //
@@ -80,7 +79,8 @@ TEST(ReferenceImageTest, RefusesDamagedFiles) {
   Bytes cut(good.begin(), good.begin() + 60);
   Bytes notPng = good;
   notPng[1] = 'Q';
-  const Case cases[] = {{"a changed byte", badCrc}, {"a cut file", cut}, {"no signature", notPng}, {"nothing", {}}};
+  const Case cases[] = {
+      {"a changed byte", badCrc}, {"a cut file", cut}, {"no signature", notPng}, {"nothing", {}}};
   for (const Case& c : cases) {
     Image image;
     EXPECT_FALSE(DecodePng(c.bytes, image)) << c.what;
@@ -138,7 +138,8 @@ class ReferenceFolderTest : public ::testing::Test {
 
 TEST_F(ReferenceFolderTest, RewritesThenMatchesThenShowsTheDifference) {
   const Image sample = Sample(20, 12);
-  EXPECT_FALSE(MatchesReferenceIn(sample, "sample", References(), Failures())) << "no reference yet";
+  EXPECT_FALSE(MatchesReferenceIn(sample, "sample", References(), Failures()))
+      << "no reference yet";
   EXPECT_TRUE(fs::exists(folder_ / "failures" / "sample-drawn.png"));
 
   setenv("SHEETPACK_REWRITE_REFERENCES", "1", 1);
@@ -148,9 +149,11 @@ TEST_F(ReferenceFolderTest, RewritesThenMatchesThenShowsTheDifference) {
 
   Image changed = sample;
   changed.pixels[5 * 20 + 7] = w32::RGB(0, 255, 0);
-  const ::testing::AssertionResult result = MatchesReferenceIn(changed, "sample", References(), Failures());
+  const ::testing::AssertionResult result =
+      MatchesReferenceIn(changed, "sample", References(), Failures());
   EXPECT_FALSE(result);
-  EXPECT_NE(std::string(result.message()).find("1 pixels differ"), std::string::npos) << result.message();
+  EXPECT_NE(std::string(result.message()).find("1 pixels differ"), std::string::npos)
+      << result.message();
   EXPECT_NE(std::string(result.message()).find("(7,5)"), std::string::npos) << result.message();
 
   std::ifstream in(folder_ / "failures" / "sample-difference.png", std::ios::binary);
