@@ -265,6 +265,26 @@ TEST_F(DibToPictTest, RowBytesAndPackingFollowTheThresholds) {
   }
 }
 
+// A section wider than the port (sections are at least 8 wide): the head,
+// the header's frame and the clip are all the port's, written out by hand;
+// the image keeps the section's bounds.
+TEST_F(DibToPictTest, ASectionWiderThanThePortKeepsThePortsFrame) {
+  for (const int32_t depth : {8, 32}) {
+    SCOPED_TRACE(depth);
+    Section section(8, 3, depth);
+    section.FillPattern();
+    const Bytes picture = Convert(section.Source(5, 3));
+    EXPECT_EQ(Prefix(picture, 52), OpeningBytes(5, 3));
+    const pict_test::DecodedPict decoded = pict_test::DecodePict(picture);
+    ASSERT_EQ(decoded.error, "");
+    ASSERT_EQ(decoded.images.size(), 1u);
+    const pict_test::PictImage& image = decoded.images[0];
+    EXPECT_EQ(image.bounds, (pict_test::Rect16{0, 0, 3, 8}));
+    EXPECT_EQ(image.source, (pict_test::Rect16{0, 0, 3, 5}));
+    EXPECT_EQ(image.destination, (pict_test::Rect16{0, 0, 3, 5}));
+  }
+}
+
 // The strongest check: what the reader gets back is every pixel of the
 // section, at every depth that carries an image.
 TEST_F(DibToPictTest, PixelsRoundTripAtEveryImageDepth) {

@@ -20,6 +20,7 @@
 #include "platform/win32/PngWriter.h"
 #include "platform/win32/Version.h"
 #include "services/VEnvironment.h"
+#include "testing/ReferenceImage.h"
 
 namespace {
 
@@ -189,6 +190,30 @@ TEST_F(CompiledIconsTest, TheGrowBoxShowsItsRidges) {
   EXPECT_EQ(w32::GetPixel(canvas.dc, 15, 15), face);
   EXPECT_EQ(w32::GetPixel(canvas.dc, 0, 0), face);
   EXPECT_EQ(w32::GetPixel(canvas.dc, 8, 8), face);
+}
+
+// Every icon in the four modes, three times its size, on the light grey of
+// a button face, against the reviewed image: a changed pixel of any icon, or
+// of the way icons are drawn, shows as a difference.
+TEST_F(CompiledIconsTest, TheSheetMatchesItsReference) {
+  constexpr int32_t kCell = 20;
+  constexpr int32_t kPerRow = 5;
+  constexpr int32_t kZoom = 3;
+  constexpr int32_t kModes = 4;
+  const int32_t rows = (static_cast<int32_t>(AllIcons().size()) + kPerRow - 1) / kPerRow;
+  Canvas canvas(kPerRow * kModes * kCell * kZoom, rows * kCell * kZoom, w32::RGB(212, 208, 200));
+  VGraphicsPort port(canvas.dc);
+  port.PushZoom(kZoom, kZoom);
+  for (size_t i = 0; i < AllIcons().size(); ++i) {
+    VColorIcon icon(nullptr, plugInFile_, AllIcons()[i].name.c_str());
+    const auto column = static_cast<int32_t>(i) % kPerRow;
+    const auto row = static_cast<int32_t>(i) / kPerRow;
+    for (int32_t mode = 0; mode < kModes; ++mode) {
+      icon.SetOrigin((column * kModes + mode) * kCell + 2, row * kCell + 2);
+      port.DrawColorIcon(icon, mode);
+    }
+  }
+  EXPECT_TRUE(testimages::MatchesReference(canvas.dc, "colour-icons"));
 }
 
 // For a person to look at: every icon in the four modes, three times its

@@ -109,6 +109,9 @@ TEST(VPolygonShapeTest, CloseMoveAndScale) {
       // About (minX, minY), truncating toward zero: 1 + 0.5 * 3 = 2.5 -> 2.
       {"scale truncates", {{1, 1}, {4, 2}, {11, 11}}, [](VPolygonShape& p) { p.SetSize(5, 5); },
        {{1, 1}, {2, 1}, {6, 6}}, 1, 1, 5, 5},
+      // Each axis about its own edge: x about 2, y about 7.
+      {"scale about an anchor off the diagonal", {{2, 7}, {12, 9}, {6, 17}},
+       [](VPolygonShape& p) { p.SetSize(5, 20); }, {{2, 7}, {7, 11}, {4, 27}}, 2, 7, 5, 20},
       {"scale flat ignored", {{0, 0}, {10, 0}}, [](VPolygonShape& p) { p.SetSize(5, 5); },
        {{0, 0}, {10, 0}}, 0, 0, 10, 0},
       {"move", kTriangle, [](VPolygonShape& p) { p.SetOrigin(-3, 4); },
