@@ -77,9 +77,11 @@ class VResourceFile : public VStreamable {
   virtual VLongArray* GetResourceTypes() = 0;
   /// An id not used yet for the type.
   virtual int16_t UniqueId(uint32_t type) = 0;
-  /// The names of the type's resources; the caller owns the array.
+  /// The names of the type's resources; the caller owns the array. None when
+  /// not all of them can be listed, as for the types.
   virtual VTextArray* GetResourceNames(uint32_t type) = 0;
-  /// The ids of the type's resources; the caller owns the array.
+  /// The ids of the type's resources; the caller owns the array. None when
+  /// not all of them can be listed.
   virtual VIntegerArray* GetResourceIds(uint32_t type) = 0;
   /// Gives up the loaded data of the resource.
   virtual void ReleaseResource(uint32_t type, int16_t id) = 0;
