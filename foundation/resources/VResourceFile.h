@@ -151,9 +151,9 @@ class VResourceFile : public VStreamable {
   /// Stores the array's elements as a list resource of the type: a 16-bit
   /// count, then each element as a count-byte Mac text (an empty element as
   /// an empty text), at most 32767 of them. When memory runs out while the
-  /// list is built, the elements gathered so far are stored. A resource of
-  /// the type and id in this container is replaced in place, so a failure
-  /// leaves it as it was. The id stored under, -1 when nothing was stored.
+  /// list is built, nothing is stored. A resource of the type and id in this
+  /// container is replaced in place, so a failure leaves it as it was. The
+  /// id stored under, -1 when nothing was stored.
   int16_t WriteStringList(VTextArray& array, int16_t id, VString* name, uint32_t type);
 
   bool IsThisFileOnly() const { return thisFileOnly_; }

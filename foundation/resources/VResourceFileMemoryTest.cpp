@@ -209,6 +209,37 @@ TEST_P(VResourceFileMemoryTest, EveryReadGivesAllOrNothing) {
   }
 }
 
+// A list written over the old one: the new list whole, or the old one left.
+TEST_P(VResourceFileMemoryTest, WritingAListKeepsTheOldOneOnFailure) {
+  auto attempt = [&] {
+    std::unique_ptr<VResourceFile> file = Open(false);
+    file->SetThisFileOnly(true);
+    VTextArray array(3);
+    array.SetOwnedAt(new VUniStr255(Text("first")), 1);
+    array.SetOwnedAt(new VUniStr255(Text("third")), 3);
+    allocsweep::Begin();
+    const int16_t id = file->WriteStringList(array, 128, nullptr, kStringListResource);
+    allocsweep::End();
+    std::unique_ptr<VTextArray> stored(file->NewStringList(128));
+    EXPECT_NE(stored, nullptr);
+    if (!stored) return false;
+    const Texts texts = TextsOf(*stored);
+    if (id == kNoResourceId) {
+      EXPECT_EQ(texts, (Texts{"one", "two"}));
+      return false;
+    }
+    EXPECT_EQ(id, 128);
+    EXPECT_EQ(texts, (Texts{"first", "", "third"})) << "a success with missing data";
+    EXPECT_TRUE(file->RemoveResource(kStringListResource, 128));
+    Add(*file, kStringListResource, 128, NativeStrList({"one", "two"}), "List");
+    return true;
+  };
+  for (auto path : {allocsweep::HeapPath::kCurrent, allocsweep::HeapPath::kChunked}) {
+    SCOPED_TRACE(testing::Message() << "heap " << static_cast<int32_t>(path));
+    allocsweep::Sweep(attempt, path);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Containers, VResourceFileMemoryTest,
                          ::testing::Values(Kind::kMacFile, Kind::kResourceSet),
                          [](const ::testing::TestParamInfo<Kind>& info) {
