@@ -97,8 +97,7 @@ class VTextArray : public VObjectArray {
   /// Stores the elements as STR# listId of the container, replacing the one
   /// there: at most 32767 of them, each a Mac text of at most 255
   /// characters, an empty element as an empty text. When memory runs out
-  /// the elements gathered so far are stored; when not even an empty list
-  /// can be had, nothing changes. The id stored under, -1 on failure.
+  /// nothing changes. The id stored under, -1 on failure.
   int16_t SaveAsStringList(VResourceFile& container, int16_t listId, VString* name);
 
  protected:

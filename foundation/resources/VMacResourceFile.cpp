@@ -332,7 +332,12 @@ VTextArray* VMacResourceFile::GetResourceNames(uint32_t type) {
   if (!names) return nullptr;
   for (int16_t i = 1; i <= count; ++i) {
     const ToolboxHandle resource = FindByIndex(type, i);
-    if (resource == 0) continue;
+    // Counted but not found: the porting layer ran out of memory, and a
+    // list with a gap would pass for the whole one.
+    if (resource == 0) {
+      delete names;
+      return nullptr;
+    }
     Pascal text;
     tbport::GetResInfo(resource, nullptr, nullptr, text.bytes);
     auto* name = new VMacStr255();
@@ -351,7 +356,10 @@ VIntegerArray* VMacResourceFile::GetResourceIds(uint32_t type) {
   if (!ids) return nullptr;
   for (int16_t i = 1; i <= count; ++i) {
     const ToolboxHandle resource = FindByIndex(type, i);
-    if (resource == 0) continue;
+    if (resource == 0) {
+      delete ids;
+      return nullptr;
+    }
     int16_t id = kNoResourceId;
     tbport::GetResInfo(resource, &id, nullptr, nullptr);
     ids->SetShort(id, i);

@@ -173,7 +173,8 @@ class VStream : public VStreamable {
   /// A new value read from the tagged form (kind, then data), or null for a
   /// kind that makes none, whose kind is consumed and data left unread. A
   /// value that was made is answered whatever the status: the caller owns it
-  /// and checks the status.
+  /// and checks the status, which is 100 when the value had no memory for
+  /// its data.
   VValue* GetValue();
   /// Writes the value, its kind first when withKind. Answers the value's own
   /// answer when it is not 0 (-2: a kind without a stream form, which wrote

@@ -15,6 +15,7 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/GlobalMemory.h"
 #include "services/pictures/VPictData.h"
+#include "testing/AllocationSweep.h"
 
 namespace {
 
@@ -432,6 +433,27 @@ TEST_F(DibToPictTest, MemoryFailureWhileWritingGivesNull) {
     EXPECT_EQ(ConvertDibToPict(section.Source(64, 64)), nullptr);
     w32::hooks::Reset();
     EXPECT_EQ(w32::hooks::LiveBlockCount(), blocks);
+  }
+}
+
+// Each allocation failing alone: the whole picture or null, never one cut
+// short, and nothing held after either; at a depth with a colour table and
+// at one without.
+TEST_F(DibToPictTest, EachFailingAllocationGivesTheWholePictureOrNull) {
+  for (int32_t depth : {8, 32}) {
+    SCOPED_TRACE(depth);
+    Section section(8, 4, depth, depth == 8 ? DistinctColors(256) : std::vector<w32::COLORREF>{});
+    section.FillPattern();
+    const Bytes whole = Convert(section.Source(8, 4));
+    const allocsweep::SweepResult result = allocsweep::Sweep([&] {
+      allocsweep::Begin();
+      std::unique_ptr<VPictData> picture(ConvertDibToPict(section.Source(8, 4)));
+      allocsweep::End();
+      if (!picture) return false;
+      EXPECT_EQ(HandleBytes(picture->NativeHandle()), whole);
+      return true;
+    });
+    EXPECT_GT(result.allocations, 0u);
   }
 }
 
