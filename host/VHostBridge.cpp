@@ -21,8 +21,9 @@ PointerList* gDialogList = nullptr;
 
 namespace {
 
-// Every wrapper reads the call-back from here. It outlives the bridge: the
-// entry point's last announcement goes through it after the bridge is gone.
+// Every wrapper reads the call-back from here. The bridge owns it: once the
+// bridge is gone the wrappers are refused, and the entry point announces
+// through its own copy.
 HostCallBack gHostCallBack = nullptr;
 
 // Selector -56: where the flags sit in the words at 266 and 272.
@@ -123,6 +124,7 @@ VHostBridge::~VHostBridge() {
   delete extraResourceFile_;
   delete hostResourceFile_;
   ForgetPlugInResourceFile();
+  gHostCallBack = nullptr;
 }
 
 void VHostBridge::ForgetPlugInResourceFile() {

@@ -205,20 +205,31 @@ TEST_F(VHostBridgeTest, WithoutACallBackEveryCallIsRefused) {
   EXPECT_TRUE(host_.Calls().empty());
 }
 
+TEST_F(VHostBridgeTest, AGoneBridgeTakesItsCallBackWithIt) {
+  session_.reset();
+  VHostCallBlock block;
+  VHostBridge::Call(531, &block);
+  EXPECT_EQ(block.GetI16(VHostCallBlock::kError), -1);
+  EXPECT_TRUE(host_.Calls().empty());
+}
+
 // The plug-in's side of selector 401: its table is its own memory, passed
 // as a token; each entry is resolved before it is called.
 class VHostBridgeFormatters : public ::testing::Test {
  protected:
   void SetUp() override {
     {
-      // The call-back outlives the bridge and routes to whichever host is
-      // current: each test makes its own.
+      // The bridge's call-back routes to whichever host is current: each
+      // test makes its own.
       standin::StandInHost starter;
-      HostSession session(starter);
+      session_.emplace(starter);
     }
     cookie_ = standin::Tokens().Issue(standin::TokenKind::kHostFormattingTable, table_);
   }
-  void TearDown() override { standin::Tokens().Release(cookie_); }
+  void TearDown() override {
+    standin::Tokens().Release(cookie_);
+    session_.reset();
+  }
 
   void Fetch() {
     VHostCallBlock block;
@@ -234,6 +245,7 @@ class VHostBridgeFormatters : public ::testing::Test {
     return reinterpret_cast<Routine>(standin::Tokens().Resolve(Entry(entry), kind));
   }
 
+  std::optional<HostSession> session_;
   uint8_t table_[4 * kFormatterEntryCount] = {};
   uint32_t cookie_ = 0;
 };

@@ -318,6 +318,15 @@ class VLookContactSheetTest : public LookDrawingTest {
       : LookDrawingTest(kLabelWidth + kCellWidth * static_cast<int32_t>(std::size(kStates)),
                         kHeaderHeight + kCellHeight * kRows) {}
 
+  // Decided before the canvas is made and painted.
+  void SetUp() override {
+    if (w32::TestImageFolder().empty()) GTEST_SKIP() << "SHEETPACK_WRITE_IMAGES is not set";
+    LookDrawingTest::SetUp();
+  }
+  void TearDown() override {
+    if (!IsSkipped()) LookDrawingTest::TearDown();
+  }
+
   struct BoxSize {
     int32_t w;
     int32_t h;
@@ -451,7 +460,6 @@ TEST_F(VLookColourSheetTest, EveryColourOfEveryLookMatchesItsReference) {
 }
 
 TEST_F(VLookContactSheetTest, WritesOneSheetPerLookWhenAsked) {
-  if (w32::TestImageFolder().empty()) GTEST_SKIP() << "SHEETPACK_WRITE_IMAGES is not set";
   for (int32_t look : kLooks) {
     SCOPED_TRACE(LookName(look));
     DrawSheet(look);

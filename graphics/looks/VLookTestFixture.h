@@ -82,6 +82,8 @@ class LookDrawingTest : public ::testing::Test {
     w32::hooks::ResetSystemColors();
     w32::hooks::ResetSystemMetrics();
     w32::hooks::ResetGdi();
+    // The system kind is module-wide: decided again on the reset Windows.
+    delete new VEnvironment();
   }
 
   /// Runs on the Windows of a system kind from now on: a version with no

@@ -94,6 +94,8 @@ class CompiledIconsTest : public ::testing::Test {
     delete plugInFile_;
     ReleaseGraphics();
     w32::hooks::ResetVersion();
+    // The system kind is module-wide: decided again on the reset Windows.
+    delete new VEnvironment();
   }
 
   /// A memory context over a fresh 32-bit bitmap filled with the colour.

@@ -172,6 +172,22 @@ TEST(VPolygonShapeTest, AddPointRefusesWhatCannotBeStored) {
   ExpectRect(back, 0, 1, VPolygonShape::kMaxPoints - 1, 0);
 }
 
+// The handle may hold room for more points than there are: the count, not
+// the handle's size, says what is stored and drawn.
+TEST(VPolygonShapeTest, RoomAheadOfTheCountIsNeitherStoredNorRead) {
+  VPolygonShape polygon;
+  AddAll(polygon, {{0, 0}, {10, 0}, {10, 10}});
+  EXPECT_EQ(polygon.GetCount(), 3);
+  EXPECT_EQ(Written(polygon, kBigEndian), kTriangleImage);
+  int32_t x = 0, y = 0;
+  EXPECT_FALSE(polygon.GetPoint(3, &x, &y));
+  polygon.Clear();
+  EXPECT_EQ(polygon.GetCount(), 0);
+  EXPECT_TRUE(Written(polygon, kBigEndian) == (Bytes{0x50, 0x4F, 0x4C, 0x59, 0x00, 0x00}));
+  AddAll(polygon, {{7, 8}});
+  EXPECT_EQ(PointsOf(polygon), (Points{{7, 8}}));
+}
+
 TEST(VPolygonShapeTest, StreamFormMatchesTheImageAndRoundTrips) {
   VPolygonShape polygon;
   AddAll(polygon, {{0, 0}, {10, 0}, {10, 10}});
