@@ -23,6 +23,8 @@ class Win32GdiTest : public ::testing::Test {
     EXPECT_EQ(DeleteDC(dc_), 1);
     EXPECT_EQ(hooks::LiveObjectCount(), 0u);
     EXPECT_EQ(hooks::InvalidHandleCount() - invalidHandlesBefore_, invalidHandlesExpected_);
+    // The count is process-wide: the next test must not see this one's refusals.
+    if (invalidHandlesExpected_ != 0) hooks::ResetGdi();
   }
 
   HDC dc_;

@@ -115,6 +115,8 @@ TEST(Win32RegionTest, CombineMayWriteIntoItsOwnSources) {
   EXPECT_EQ(CombineRgn(a, a, a, RGN_DIFF), NULLREGION);
   DeleteObject(a);
   DeleteObject(b);
+  // Refused handles are counted process-wide: leave none for the next test.
+  hooks::ResetGdi();
 }
 
 TEST(Win32RegionTest, RectanglesPointsAndOffsets) {
@@ -247,6 +249,8 @@ class Win32RegionClipTest : public ::testing::Test {
     DeleteDC(dc_);
     DeleteObject(bitmap_);
     EXPECT_EQ(hooks::LiveObjectCount(), 0u);
+    // Refused handles are counted process-wide: leave none for the next test.
+    hooks::ResetGdi();
   }
 
   /// The clip region as its rectangles' data.
