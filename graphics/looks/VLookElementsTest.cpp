@@ -318,15 +318,6 @@ class VLookContactSheetTest : public LookDrawingTest {
       : LookDrawingTest(kLabelWidth + kCellWidth * static_cast<int32_t>(std::size(kStates)),
                         kHeaderHeight + kCellHeight * kRows) {}
 
-  // Decided before the canvas is made and painted.
-  void SetUp() override {
-    if (w32::TestImageFolder().empty()) GTEST_SKIP() << "SHEETPACK_WRITE_IMAGES is not set";
-    LookDrawingTest::SetUp();
-  }
-  void TearDown() override {
-    if (!IsSkipped()) LookDrawingTest::TearDown();
-  }
-
   struct BoxSize {
     int32_t w;
     int32_t h;
@@ -414,6 +405,19 @@ class VLookContactSheetTest : public LookDrawingTest {
   }
 };
 
+// The sheets as images for a person to look at, only when asked.
+class VLookContactSheetImagesTest : public VLookContactSheetTest {
+ protected:
+  // Decided before the canvas is made and painted.
+  void SetUp() override {
+    if (w32::TestImageFolder().empty()) GTEST_SKIP() << "SHEETPACK_WRITE_IMAGES is not set";
+    VLookContactSheetTest::SetUp();
+  }
+  void TearDown() override {
+    if (!IsSkipped()) VLookContactSheetTest::TearDown();
+  }
+};
+
 // Each look's sheet against its reviewed image: a changed colour in a look's
 // table or a changed element drawing shows as a difference to look at.
 TEST_F(VLookContactSheetTest, EachSheetMatchesItsReference) {
@@ -459,7 +463,7 @@ TEST_F(VLookColourSheetTest, EveryColourOfEveryLookMatchesItsReference) {
   EXPECT_TRUE(testimages::MatchesReference(dc_, "look-colours"));
 }
 
-TEST_F(VLookContactSheetTest, WritesOneSheetPerLookWhenAsked) {
+TEST_F(VLookContactSheetImagesTest, WritesOneSheetPerLookWhenAsked) {
   for (int32_t look : kLooks) {
     SCOPED_TRACE(LookName(look));
     DrawSheet(look);
