@@ -90,15 +90,6 @@ bool TableQuery533(int16_t table, int32_t code) {
   return !block.Failed() && block.GetI32(VHostCallBlock::kFirstLong) != 0;
 }
 
-// A call that passes only the table at 0 (and, with clearedShort, 0 at
-// 400).
-void TableCall(int32_t selector, int16_t table, bool clearedShort) {
-  VHostCallBlock block;
-  block.SetI16(VHostCallBlock::kFirstShort, table);
-  if (clearedShort) block.SetI16(VHostCallBlock::kClearedShort, 0);
-  VHostBridge::Call(selector, &block);
-}
-
 // The variable's split name at 10; its scope.
 int32_t PutVariableName(VHostCallBlock& block, VString& name, int32_t scope) {
   uint8_t bare[kVariableNameMax + 1] = {};
@@ -335,11 +326,11 @@ int32_t VHostBridge::GetRecordNumber(int16_t table) {
   return block.Failed() ? -1 : block.GetI32(VHostCallBlock::kLongArgument);
 }
 
-void VHostBridge::Service2(int16_t table) { TableCall(kService2Selector, table, false); }
+void VHostBridge::Service2(int16_t table) { CallWithTable(kService2Selector, table); }
 
-void VHostBridge::Service13(int16_t table) { TableCall(kService13Selector, table, true); }
+void VHostBridge::Service13(int16_t table) { CallWithTable(kService13Selector, table); }
 
-void VHostBridge::Service14(int16_t table) { TableCall(kService14Selector, table, true); }
+void VHostBridge::Service14(int16_t table) { CallWithTable(kService14Selector, table); }
 
 int32_t VHostBridge::Service51(int16_t table) {
   VHostCallBlock block;

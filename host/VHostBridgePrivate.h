@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "host/VHostBridge.h"
 #include "host/VHostCallBlock.h"
 #include "platform/core/TokenRegistry.h"
 #include "platform/tbport/Memory.h"
@@ -75,6 +76,14 @@ constexpr int32_t kAlternativeNumbering = 911;
 /// length its 16 bits can carry.
 constexpr int16_t kWholeHandle = -1;
 constexpr int32_t kLongestFieldLength = 32767;
+
+/// The call of a selector that passes only the table at 0 (every other
+/// field, 400 included, stays cleared).
+inline void CallWithTable(int32_t selector, int16_t table) {
+  VHostCallBlock block;
+  block.SetI16(VHostCallBlock::kFirstShort, table);
+  VHostBridge::Call(selector, &block);
+}
 
 inline void PutNumbering(VHostCallBlock& block, bool numbering) {
   block.SetI32(VHostCallBlock::kFourthLong, numbering ? kAlternativeNumbering : 0);

@@ -65,13 +65,6 @@ int32_t NumberAt(const VHostCallBlock& block, int32_t offset) {
   return block.Failed() ? kFailedNumber : block.GetI32(offset);
 }
 
-// The call of a selector that takes only the table at 0.
-void CallWithTable(int32_t selector, int16_t table) {
-  VHostCallBlock block;
-  block.SetI16(VHostCallBlock::kFirstShort, table);
-  VHostBridge::Call(selector, &block);
-}
-
 void CallWithTableAndBytes(int32_t selector, int16_t table, uint8_t first, uint8_t second) {
   VHostCallBlock block;
   block.SetI16(VHostCallBlock::kFirstShort, table);
