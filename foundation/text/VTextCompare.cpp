@@ -158,7 +158,10 @@ int32_t VTextEncoding::CompareUniStrings(VUniString* first, VUniString* second, 
   const bool caseCounts = (flags & kCaseCountsMask) != 0;
   const LockedChars a(*first);
   const LockedChars b(*second);
-  if (wildcardEnabled_ && IsPrefixPattern(a, b, wildcard_)) return ComparePrefix(a, b, caseCounts);
+  const bool literal = (flags & kCompareLiteral) != 0;
+  if (!literal && wildcardEnabled_ && IsPrefixPattern(a, b, wildcard_)) {
+    return ComparePrefix(a, b, caseCounts);
+  }
   return CompareWalk(a, b, caseCounts);
 }
 

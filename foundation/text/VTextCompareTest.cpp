@@ -189,6 +189,38 @@ TEST_F(VTextCompareTest, WildcardSwitchedOffOrChangedIsALiteralCharacter) {
   EXPECT_EQ(CompareUni(u"abcdef", u"abc@", kCaseBlind), 1);
 }
 
+TEST_F(VTextCompareTest, LiteralFlagTakesTheWildcardAsAnOrdinaryCharacter) {
+  struct Case {
+    const char* name;
+    std::u16string a;
+    std::u16string b;
+    int32_t flags;
+    int32_t expected;
+  };
+  const Case kCases[] = {
+      {"prefix pattern without the flag", u"Abc", u"ab@", kCaseBlind, 0},
+      {"no prefix pattern with it", u"Abc", u"ab@", kCompareLiteral, 1},
+      {"wildcard alone without the flag", u"x", u"@", kCaseBlind, 0},
+      {"wildcard alone with it", u"x", u"@", kCompareLiteral, 1},
+      {"the same text, case-blind", u"ab@", u"AB@", kCompareLiteral, 0},
+      {"the same text, case counts", u"ab@", u"AB@", kCompareLiteral | kCaseCounts, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CompareUni(c.a, c.b, c.flags), c.expected);
+  }
+  // Strings of other character sets pass the flag through as well.
+  VMacStr255 mac;
+  mac.SetFromChars8(reinterpret_cast<const uint8_t*>("Abc"), 0, 3, kMacCharset);
+  VUniStr255 pattern;
+  SetUni(pattern, u"ab@");
+  EXPECT_EQ(mac.Compare(pattern, kCaseBlind), 0);
+  EXPECT_NE(mac.Compare(pattern, kCompareLiteral), 0);
+  // The process-wide switch is left as it was.
+  EXPECT_TRUE(gTextEncoding->IsWildcardEnabled());
+  EXPECT_EQ(gTextEncoding->GetWildcard(), u'@');
+}
+
 TEST_F(VTextCompareTest, NullSortsBeforeEveryOtherStringAndEqualsNull) {
   VUniStr255 empty;
   VUniStr255 pattern;

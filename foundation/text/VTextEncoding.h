@@ -12,6 +12,11 @@ class VUniString;
 /// loaded from the plug-in's resource file. Conversions advance the source
 /// and destination positions they are given; end is the first position past
 /// the output. Bytes and codes below 128 always map to themselves.
+/// Flag of CompareUniStrings and VString::Compare, beside the case bits (the
+/// low 8): the texts are compared as they stand, so a trailing wildcard of
+/// the second is no prefix pattern. Names in documents' tables compare so.
+constexpr int32_t kCompareLiteral = 0x100;
+
 class VTextEncoding : public VStreamable {
  public:
   /// Answer of LoadTables when a table is missing.
@@ -78,7 +83,8 @@ class VTextEncoding : public VStreamable {
   /// equal, 1 after. Case counts when the low 8 bits of flags are not all 0.
   /// A null string (no string, or one whose null flag is set) sorts before
   /// every other. When the wildcard is on and second ends with it, second is
-  /// a prefix pattern: every first that begins with the rest is equal.
+  /// a prefix pattern: every first that begins with the rest is equal; with
+  /// kCompareLiteral in flags the wildcard is an ordinary character.
   int32_t CompareUniStrings(VUniString* first, VUniString* second, int32_t flags);
   /// As CompareUniStrings, for strings of any character set; the ones that
   /// are not UTF-16 are compared through UTF-16 copies.

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+/// The integer exception the document readers throw; the routine, command or
+/// formula boundary catches it and turns the kind into an error number.
+struct LumoLanguageErrorKind {
+  enum Kind : int32_t {
+    kNoMemoryForTokens = 18,  // a formula's token block could not be allocated
+    kVersionTooNew = 24,      // the stored version is newer than the reader knows
+  };
+
+  int32_t kind;
+};
