@@ -447,7 +447,8 @@ bool VPackage::RefreshPreferences() {
     const bool current = kept.size() >= sizeof(int32_t) &&
                          ReadI32(kept.data()) >= ReadI32(wanted.data() + kTemplateVersion);
     if (current) return true;
-    preferencesFile_->RemoveResource(kPreferencesType, ownId);
+    // Kept, it would stand beside the new list as a second one.
+    if (!preferencesFile_->RemoveResource(kPreferencesType, ownId)) return false;
   }
 
   // The count as the resource claims it, but never past its data.
@@ -469,7 +470,7 @@ bool VPackage::CopyPreferenceEntry(const uint8_t* entry) {
   const int16_t first = ReadI16(entry + kEntryFirst);
   const int16_t last = ReadI16(entry + kEntryLast);
   // Every resource of the type: what the plug-in no longer has goes too.
-  if (first == kEveryId) preferencesFile_->RemoveAll(type);
+  if (first == kEveryId && !preferencesFile_->RemoveAll(type)) return false;
   const int16_t count = plugInFile_->CountResources(type);
   for (int16_t i = 1; i <= count; ++i) {
     const ResHandle resource = plugInFile_->GetIndexedResource(type, i, nullptr);
