@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,8 @@ struct Case {
   allocsweep::HeapPath heap;
   Preferences preferences;
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class NorvoPackMemory : public ::testing::TestWithParam<Case> {
  protected:
@@ -258,9 +261,13 @@ TEST_P(NorvoPackMemory, AStartUpThatStaysShortOfMemoryRefusesCleanlyOrComesUpWho
   EXPECT_TRUE(StartAndStop()) << "the unfailed start-up after them";
 }
 
+// The singletons alone do not read the preferences file: only the heap
+// path varies.
+using NorvoPackSingletonsMemory = NorvoPackMemory;
+
 // The singletons alone, with two allocations in a row failing: a retry
 // right after a failure (the text tables' fallback to 1033) fails too.
-TEST_P(NorvoPackMemory, TheSingletonsTwiceShortOfMemoryAreRefusedOrWhole) {
+TEST_P(NorvoPackSingletonsMemory, TheSingletonsTwiceShortOfMemoryAreRefusedOrWhole) {
   struct Singletons {
     bool everyTable = false;
     int32_t fonts = 0;
@@ -323,9 +330,15 @@ const Case kCases[] = {
     {"GlobalMemoryLaterStart", allocsweep::HeapPath::kCurrent, Preferences::kCurrent},
 };
 
-INSTANTIATE_TEST_SUITE_P(Paths, NorvoPackMemory, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                           return std::string(info.param.name);
-                         });
+const Case kHeapCases[] = {
+    {"ChunkedHeap", allocsweep::HeapPath::kChunked, Preferences::kNone},
+    {"GlobalMemory", allocsweep::HeapPath::kCurrent, Preferences::kNone},
+};
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Paths, NorvoPackMemory, ::testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Paths, NorvoPackSingletonsMemory, ::testing::ValuesIn(kHeapCases),
+                         CaseName);
 
 }  // namespace
