@@ -148,10 +148,12 @@ TEST_F(NamedCellTableTest, DestroyingATableOrItsCopyDeletesNoEntry) {
 
   NamedCellTable owner;
   for (NamedCell* cell : cells) owner.Append(cell);
-  owner.RemoveAt(1, true);  // kept: the caller has it
+  owner.Append(NewCell("Three", 3, 3));
+  owner.RemoveAt(1, true);  // kept: "One" is the caller's again
   EXPECT_EQ(CountedCell::deleted, 0);
   owner.RemoveAll(false);
-  EXPECT_EQ(CountedCell::deleted, 1);
+  EXPECT_EQ(CountedCell::deleted, 2);
+  EXPECT_EQ(owner.Count(), 0);
   delete cells[0];
 }
 
