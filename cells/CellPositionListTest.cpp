@@ -51,47 +51,73 @@ TEST(CellPositionListTest, OperationsAtAndBeyondTheEnds) {
   const Case kCases[] = {
       {"GetAt(0)", [](CellPositionList& l) { return l.GetAt(0); }, kZero, kStart},
       {"GetAt(count + 1)", [](CellPositionList& l) { return l.GetAt(3); }, kZero, kStart},
-      {"Lookup of an absent element", [&](CellPositionList& l) { return l.Lookup(kAbsent); },
-       kZero, kStart},
-      {"Lookup of a present element", [](CellPositionList& l) { return l.Lookup({2, 2}); },
-       {2, 2}, kStart},
+      {"Lookup of an absent element", [&](CellPositionList& l) { return l.Lookup(kAbsent); }, kZero,
+       kStart},
+      {"Lookup of a present element",
+       [](CellPositionList& l) {
+         return l.Lookup({2, 2});
+       },
+       {2, 2},
+       kStart},
       {"Next of an absent element is the first",
-       [&](CellPositionList& l) { return l.Next(kAbsent); }, {1, 1}, kStart},
-      {"Next of the last", [](CellPositionList& l) { return l.Next({2, 2}); }, kZero, kStart},
-      {"Previous of an absent element",
-       [&](CellPositionList& l) { return l.Previous(kAbsent); }, kZero, kStart},
-      {"Previous of the second", [](CellPositionList& l) { return l.Previous({2, 2}); },
-       {1, 1}, kStart},
+       [&](CellPositionList& l) { return l.Next(kAbsent); },
+       {1, 1},
+       kStart},
+      {"Next of the last",
+       [](CellPositionList& l) {
+         return l.Next({2, 2});
+       },
+       kZero, kStart},
+      {"Previous of an absent element", [&](CellPositionList& l) { return l.Previous(kAbsent); },
+       kZero, kStart},
+      {"Previous of the second",
+       [](CellPositionList& l) {
+         return l.Previous({2, 2});
+       },
+       {1, 1},
+       kStart},
       {"InsertAt(0) goes to the front",
-       [&](CellPositionList& l) { return l.GetAt(l.InsertAt(kNew, 0)); }, kNew,
+       [&](CellPositionList& l) { return l.GetAt(l.InsertAt(kNew, 0)); },
+       kNew,
        {{9, 9}, {1, 1}, {2, 2}}},
       {"InsertAt(count + 5) goes to the end",
-       [&](CellPositionList& l) { return l.GetAt(l.InsertAt(kNew, 7)); }, kNew,
+       [&](CellPositionList& l) { return l.GetAt(l.InsertAt(kNew, 7)); },
+       kNew,
        {{1, 1}, {2, 2}, {9, 9}}},
       {"InsertAfter an absent element goes to the front",
-       [&](CellPositionList& l) { return l.GetAt(l.InsertAfter(kNew, kAbsent)); }, kNew,
+       [&](CellPositionList& l) { return l.GetAt(l.InsertAfter(kNew, kAbsent)); },
+       kNew,
        {{9, 9}, {1, 1}, {2, 2}}},
       {"InsertBefore an absent element goes to the front",
-       [&](CellPositionList& l) { return l.GetAt(l.InsertBefore(kNew, kAbsent)); }, kNew,
+       [&](CellPositionList& l) { return l.GetAt(l.InsertBefore(kNew, kAbsent)); },
+       kNew,
        {{9, 9}, {1, 1}, {2, 2}}},
       {"InsertAfter the first",
-       [&](CellPositionList& l) { return l.GetAt(l.InsertAfter(kNew, {1, 1})); }, kNew,
+       [&](CellPositionList& l) {
+         return l.GetAt(l.InsertAfter(kNew, {1, 1}));
+       },
+       kNew,
        {{1, 1}, {9, 9}, {2, 2}}},
       {"InsertBefore the second",
-       [&](CellPositionList& l) { return l.GetAt(l.InsertBefore(kNew, {2, 2})); }, kNew,
+       [&](CellPositionList& l) {
+         return l.GetAt(l.InsertBefore(kNew, {2, 2}));
+       },
+       kNew,
        {{1, 1}, {9, 9}, {2, 2}}},
       {"SetAt overwrites",
        [&](CellPositionList& l) {
          l.SetAt(kNew, 2);
          return l.Last();
        },
-       kNew, {{1, 1}, {9, 9}}},
+       kNew,
+       {{1, 1}, {9, 9}}},
       {"Remove of an absent element",
        [&](CellPositionList& l) {
          l.Remove(kAbsent, false);
          return l.First();
        },
-       {1, 1}, kStart},
+       {1, 1},
+       kStart},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

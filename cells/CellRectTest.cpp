@@ -50,8 +50,8 @@ const ShiftCase kShifts[] = {
      false},
     {"insert: beyond the largest coordinate becomes the open end", Shift::kInsert, 1, 100,
      kOpen - 10, kOpen - 5, kOpen, kOpen, false},
-    {"delete: the largest count from a far first coordinate", Shift::kDelete, 2, kOpen, -2,
-     kOpen, -2, 1, false},
+    {"delete: the largest count from a far first coordinate", Shift::kDelete, 2, kOpen, -2, kOpen,
+     -2, 1, false},
 };
 
 TEST(CellRectTest, ShiftsFollowInsertedAndDeletedBandsOnBothAxes) {
@@ -110,9 +110,9 @@ TEST(CellRectTest, EmptinessOverlapAndIntersection) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.a.Intersects(c.b), c.overlap);
     EXPECT_EQ(c.b.Intersects(c.a), c.overlap);
-    EXPECT_EQ(c.a.IntersectsRange(VCellRange(c.b.firstColumn, c.b.firstRow, c.b.lastColumn,
-                                             c.b.lastRow)),
-              c.overlap);
+    EXPECT_EQ(
+        c.a.IntersectsRange(VCellRange(c.b.firstColumn, c.b.firstRow, c.b.lastColumn, c.b.lastRow)),
+        c.overlap);
     CellRect clipped = c.a;
     clipped.IntersectWith(c.b);
     EXPECT_EQ(clipped, c.intersection);

@@ -23,9 +23,7 @@ int32_t NamedCellTable::Compare(NamedCell* const& element, NamedCell* const& ite
   return element->Name().Compare(item->Name(), kCompareLiteral);
 }
 
-int32_t NamedCellTable::CompareKey(NamedCell* const&, NamedCell* const&) {
-  return kNotComparable;
-}
+int32_t NamedCellTable::CompareKey(NamedCell* const&, NamedCell* const&) { return kNotComparable; }
 
 void NamedCellTable::DisposeItem(NamedCell*& item) {
   delete item;

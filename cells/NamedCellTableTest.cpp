@@ -77,11 +77,9 @@ TEST_F(NamedCellTableTest, InsertionsGoInNameOrderBeforeAnEqualName) {
   Add("total", 3, 3);  // case-blind: equal to "Total", so in front of it
   Add("Alpha", 4, 4);
   Add("Zeta", 5, 5);
-  EXPECT_EQ(Contents(table_), (Entries{{"Alpha", 4, 4},
-                                       {"Sum", 1, 1},
-                                       {"total", 3, 3},
-                                       {"Total", 2, 2},
-                                       {"Zeta", 5, 5}}));
+  EXPECT_EQ(
+      Contents(table_),
+      (Entries{{"Alpha", 4, 4}, {"Sum", 1, 1}, {"total", 3, 3}, {"Total", 2, 2}, {"Zeta", 5, 5}}));
   EXPECT_EQ(table_.GetAt(4), oldTotal);
 
   // Positions and neighbours given to the insertions are ignored.
@@ -107,8 +105,8 @@ TEST_F(NamedCellTableTest, FindComparesNamesCaseBlindAndLiterally) {
     int32_t column, row;
   };
   const Case kCases[] = {
-      {"abc", true, 1, 2}, {"ab@", true, 3, 4},   {"X", true, 5, 6},
-      {"A@", false, 0, 0}, {"@", false, 0, 0},    {"Ab", false, 0, 0},
+      {"abc", true, 1, 2}, {"ab@", true, 3, 4}, {"X", true, 5, 6},
+      {"A@", false, 0, 0}, {"@", false, 0, 0},  {"Ab", false, 0, 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.sought);
@@ -167,17 +165,32 @@ TEST_F(NamedCellTableTest, ShiftsFollowInsertedAndDeletedBands) {
     Entries after;
   };
   const Case kCases[] = {
-      {"delete 3..4", Op::kDelete, 3, 2,
+      {"delete 3..4",
+       Op::kDelete,
+       3,
+       2,
        {{"a", 3, 9}, {"b", 7, 9}, {"c", 2, 9}, {"d", 4, 9}, {"e", 5, 9}},
        {{"b", 5, 9}, {"c", 2, 9}, {"e", 3, 9}}},
       // "A" sorts first and moves into the band before "B" is met there: the
       // scan goes on from B's place, so A stays with its cell.
-      {"a name moved into the band survives", Op::kDelete, 3, 2, {{"A", 5, 9}, {"B", 3, 9}},
+      {"a name moved into the band survives",
+       Op::kDelete,
+       3,
+       2,
+       {{"A", 5, 9}, {"B", 3, 9}},
        {{"A", 3, 9}}},
       {"delete the last coordinates", Op::kDelete, 2147483646, 2, {{"a", 2147483647, 9}}, {}},
-      {"insert 2 before 5", Op::kInsert, 5, 2, {{"a", 5, 9}, {"b", 4, 9}, {"c", 6, 9}},
+      {"insert 2 before 5",
+       Op::kInsert,
+       5,
+       2,
+       {{"a", 5, 9}, {"b", 4, 9}, {"c", 6, 9}},
        {{"a", 7, 9}, {"b", 4, 9}, {"c", 8, 9}}},
-      {"insert beyond the largest coordinate", Op::kInsert, 1, 10, {{"a", 2147483640, 9}},
+      {"insert beyond the largest coordinate",
+       Op::kInsert,
+       1,
+       10,
+       {{"a", 2147483640, 9}},
        {{"a", 2147483647, 9}}},
   };
   for (const Case& c : kCases) {
@@ -251,7 +264,8 @@ struct Order {
 const Order kOrders[] = {{"little-endian", kLittleEndian}, {"big-endian", kBigEndian}};
 
 Bytes Field16(uint16_t v, const Order& o) {
-  return o.order == kBigEndian ? Bytes{uint8_t(v >> 8), uint8_t(v)} : Bytes{uint8_t(v), uint8_t(v >> 8)};
+  return o.order == kBigEndian ? Bytes{uint8_t(v >> 8), uint8_t(v)}
+                               : Bytes{uint8_t(v), uint8_t(v >> 8)};
 }
 Bytes Field32(uint32_t v, const Order& o) {
   const Bytes be{uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
@@ -334,15 +348,26 @@ TEST_F(NamedCellTableTest, DamagedRecordsKeepTheWholeEntriesBeforeTheDamage) {
     int32_t status;
   };
   const Case kCases[] = {
-      {"the largest count, ten bytes behind it", INT32_MAX, {}, Damage::kStrayBytes, {},
+      {"the largest count, ten bytes behind it",
+       INT32_MAX,
+       {},
+       Damage::kStrayBytes,
+       {},
        kStreamEndOfData},
-      {"the largest count, two short entries and ten bytes", INT32_MAX,
+      {"the largest count, two short entries and ten bytes",
+       INT32_MAX,
        // Equal names: the later entry goes in front.
-       {{"", 1, 1}, {"", 2, 2}}, Damage::kStrayBytes, {{"", 2, 2}, {"", 1, 1}},
+       {{"", 1, 1}, {"", 2, 2}},
+       Damage::kStrayBytes,
+       {{"", 2, 2}, {"", 1, 1}},
        kStreamEndOfData},
       {"a negative count reads as none", -1, {{"a", 1, 1}}, Damage::kStrayBytes, {}, kStreamOK},
       {"a cut name", 2, {{"a", 1, 1}}, Damage::kCutName, {{"a", 1, 1}}, kStreamEndOfData},
-      {"a corrupt charset", 3, {{"a", 1, 1}}, Damage::kCorruptCharset, {{"a", 1, 1}},
+      {"a corrupt charset",
+       3,
+       {{"a", 1, 1}},
+       Damage::kCorruptCharset,
+       {{"a", 1, 1}},
        kStreamEndOfData},
   };
   for (const Order& o : kOrders) {

@@ -142,8 +142,7 @@ namespace {
 // Adds one to the counter of each id of pairs from .. to (1-based). Ids
 // outside 1..n belong to no rectangle of the index and are passed over
 // rather than written beyond the counters.
-void CountSides(RangeIndexPairList& list, int32_t from, int32_t to, uint8_t* counters,
-                int32_t n) {
+void CountSides(RangeIndexPairList& list, int32_t from, int32_t to, uint8_t* counters, int32_t n) {
   const RangeIndexPair* pairs = list.LockPairs();
   if (!pairs) return;
   for (int32_t i = from; i <= to; ++i) {

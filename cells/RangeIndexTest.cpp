@@ -104,11 +104,20 @@ TEST(RangeIndexTest, AgreesWithLookingAtEveryRectangle) {
       if (c2 < c1) std::swap(c1, c2);
       if (r2 < r1) std::swap(r1, r2);
       switch (kind(random)) {
-        case 0: c2 = kOpen; break;
-        case 1: r2 = kOpen; break;
-        case 2: c1 = c2 + 1; break;  // last column below the first
-        case 3: c1 = r1 = c2 = r2 = 0; break;
-        default: break;
+        case 0:
+          c2 = kOpen;
+          break;
+        case 1:
+          r2 = kOpen;
+          break;
+        case 2:
+          c1 = c2 + 1;
+          break;  // last column below the first
+        case 3:
+          c1 = r1 = c2 = r2 = 0;
+          break;
+        default:
+          break;
       }
       rects.push_back(CellRect(c1, r1, c2, r2));
     }
@@ -118,8 +127,8 @@ TEST(RangeIndexTest, AgreesWithLookingAtEveryRectangle) {
       for (size_t i = 0; i < rects.size(); ++i) entries[i].rect = rects[i];
       const int32_t half = run.rects / 2;
       ASSERT_TRUE(index.AppendEntries(entries.data(), sizeof(StoreEntry), 1, half));
-      ASSERT_TRUE(index.AppendEntries(&entries[half], sizeof(StoreEntry), half + 1,
-                                      run.rects - half));
+      ASSERT_TRUE(
+          index.AppendEntries(&entries[half], sizeof(StoreEntry), half + 1, run.rects - half));
     } else {
       for (size_t i = 0; i < rects.size(); ++i) {
         index.Insert(rects[i], static_cast<int32_t>(i) + 1);
@@ -145,8 +154,8 @@ TEST(RangeIndexTest, AgreesWithLookingAtEveryRectangle) {
 // sorting them must not overflow (UBSan stops the run if it does).
 TEST(RangeIndexTest, FarApartCoordinatesSortAndAreFound) {
   const std::vector<CellRect> kRects = {
-      {kOpen, kOpen, kOpen, kOpen}, {5, 5, 6, 6},           {-2, -2, -2, -2},
-      {-2, 7, kOpen, 7},           {INT32_MIN, 3, -2, kOpen}, {9, -2, 9, kOpen},
+      {kOpen, kOpen, kOpen, kOpen}, {5, 5, 6, 6},      {-2, -2, -2, -2}, {-2, 7, kOpen, 7},
+      {INT32_MIN, 3, -2, kOpen},    {9, -2, 9, kOpen},
   };
   RangeIndex index;
   for (size_t i = 0; i < kRects.size(); ++i) index.Insert(kRects[i], static_cast<int32_t>(i) + 1);
@@ -188,8 +197,7 @@ TEST(RangeIndexTest, AppendingWithoutMemoryAddsToNoSide) {
     }
     for (int32_t column = 0; column <= 13; ++column) {
       for (int32_t row = 0; row <= 7; ++row) {
-        EXPECT_EQ(index.Find(column, row), BruteFind(rects, column, row))
-            << column << ", " << row;
+        EXPECT_EQ(index.Find(column, row), BruteFind(rects, column, row)) << column << ", " << row;
       }
     }
   }
