@@ -9,6 +9,7 @@
 #include "cells/CellTablesTestSupport.h"
 #include "foundation/arrays/VTextArray.h"
 #include "foundation/strings/VUniStr.h"
+#include "platform/win32/GlobalMemory.h"
 
 namespace {
 
@@ -182,6 +183,16 @@ TEST(DisplayFormatTableTest, AtSignsMatchOnlyThemselves) {
   EXPECT_EQ(Find(table, u"@"), text);
   EXPECT_EQ(Find(table, u"0.00"), number);
   EXPECT_EQ(Find(table, u"0.@"), 0);
+}
+
+// A handle that cannot grow makes no entry and uses no id.
+TEST(DisplayFormatTableTest, AFormatThatFindsNoRoomIsNotAdded) {
+  DisplayFormatTable table;
+  w32::hooks::FailAllocations(1);
+  EXPECT_EQ(Add(table, u"0.00"), 0);
+  EXPECT_EQ(table.Count(), 0);
+  EXPECT_EQ(table.GetNextId(), 256);
+  EXPECT_EQ(Add(table, u"0.00"), 256);
 }
 
 }  // namespace

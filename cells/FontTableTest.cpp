@@ -8,6 +8,7 @@
 
 #include "cells/CellTablesTestSupport.h"
 #include "foundation/strings/VUniStr.h"
+#include "platform/win32/GlobalMemory.h"
 #include "platform/tbport/Fonts.h"
 
 namespace {
@@ -179,6 +180,16 @@ TEST(FontTableTest, SystemFontNumbersAskTheEnvironmentOnce) {
   EXPECT_EQ(table.IdForSystemFont(1), 4) << "the name is added again";
   EXPECT_EQ(tbport::hooks::FontNameRequestCount(), 6);
   tbport::hooks::ResetFontNumbers();
+}
+
+// A handle that cannot grow makes no entry and uses no id.
+TEST(FontTableTest, AFontThatFindsNoRoomIsNotAdded) {
+  FontTable table;
+  w32::hooks::FailAllocations(1);
+  EXPECT_EQ(Add(table, u"Arial"), 0);
+  EXPECT_EQ(table.Count(), 0);
+  EXPECT_EQ(table.GetNextId(), 1);
+  EXPECT_EQ(Add(table, u"Arial"), 1);
 }
 
 }  // namespace

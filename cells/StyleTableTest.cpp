@@ -10,6 +10,7 @@
 #include "foundation/arrays/VLongArray.h"
 #include "foundation/arrays/VTextArray.h"
 #include "foundation/strings/VUniStr.h"
+#include "platform/win32/GlobalMemory.h"
 
 namespace {
 
@@ -254,6 +255,16 @@ TEST(StyleTableTest, AtSignsMatchOnlyThemselves) {
   EXPECT_EQ(Find(table, u"a@"), aAt);
   EXPECT_EQ(Find(table, u"@"), at);
   EXPECT_EQ(Find(table, u"abc"), abc);
+}
+
+// A handle that cannot grow makes no style and uses no id.
+TEST(StyleTableTest, AStyleThatFindsNoRoomIsNotAdded) {
+  StyleTable table;
+  w32::hooks::FailAllocations(1);
+  EXPECT_EQ(Add(table, u"A"), StyleTable::kNoStyle);
+  EXPECT_EQ(table.Count(), 0);
+  EXPECT_EQ(table.GetNextId(), 1);
+  EXPECT_EQ(Add(table, u"A"), 1);
 }
 
 }  // namespace
