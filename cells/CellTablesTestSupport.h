@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,7 @@ struct Order {
   int16_t code;
 };
 inline const Order kOrders[] = {{"little-endian", kLittleEndian}, {"big-endian", kBigEndian}};
+inline void PrintTo(const Order& order, std::ostream* out) { *out << order.name; }
 
 /// Builds an image field by field in one byte order.
 class Image {

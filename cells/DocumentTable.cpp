@@ -1,7 +1,7 @@
-#include <algorithm>
-#include <vector>
+#include "cells/DocumentTable.h"
 
-#include "cells/DocumentTablePrivate.h"
+#include <algorithm>
+
 #include "foundation/streams/LumoLanguageErrorKind.h"
 #include "foundation/streams/VStream.h"
 #include "foundation/strings/VUniStr.h"

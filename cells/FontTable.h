@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "cells/DocumentTablePrivate.h"
+#include "cells/DocumentTable.h"
 #include "foundation/memory/VStreamable.h"
 
 class VStream;

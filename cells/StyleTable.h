@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "cells/CellAttributes.h"
-#include "cells/DocumentTablePrivate.h"
+#include "cells/DocumentTable.h"
 #include "foundation/memory/VStreamable.h"
 
 class VLongArray;
