@@ -11,6 +11,7 @@
 #include "foundation/text/VTextEncoding.h"
 #include "host/VHostBridge.h"
 #include "host/VPackage.h"
+#include "platform/tbport/Fonts.h"
 #include "platform/tbport/Memory.h"
 #include "platform/tbport/Resources.h"
 #include "platform/tbport/System.h"
@@ -47,6 +48,9 @@ constexpr uint64_t kMillisecondsPerTenthSecond = 100;
 // this much they are a 16-bit fraction of the span.
 constexpr int64_t kRandomOffset = 32768;
 constexpr int32_t kRandomBits = 16;
+// A counted face name of the porting layer, in the Windows character set.
+constexpr int32_t kFaceNameBytes = 256;
+constexpr int32_t kWindowsCharsetArgument = 1;
 
 // Kept module-wide, as the system kind outlives any one question about it.
 int32_t systemKind = 0;
@@ -347,6 +351,12 @@ int32_t VEnvironment::RandomInRange(int32_t low, int32_t high) {
   const int64_t span = high > low ? int64_t{high} - low : int64_t{low} - high;
   const int64_t draw = int64_t{tbport::Random()} + kRandomOffset;
   return static_cast<int32_t>(low + ((draw * span) >> kRandomBits));
+}
+
+void VEnvironment::FontNameFromId(int16_t number, VString& name) {
+  uint8_t face[kFaceNameBytes] = {};
+  tbport::GetFontName(number, face);
+  name.SetFromPascal8(face, kWindowsCharsetArgument);
 }
 
 uint32_t VEnvironment::ElapsedTicks() {

@@ -114,6 +114,10 @@ class VEnvironment : public VStreamable {
   /// kept between calls.
   const uint32_t* GetCustomColors() const { return customColors_; }
 
+  /// The porting layer's face name of a font number; empty for a number it
+  /// does not know.
+  static void FontNameFromId(int16_t number, VString& name);
+
   /// All font names when allFonts, else the scalable ones: the list itself.
   VTextArray& GetFontNames(bool allFonts) { return allFonts ? allFonts_ : scalableFonts_; }
 
