@@ -64,11 +64,11 @@ printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one {}'
 printf '%-24s %10s %10s %10s %9s\n' target "exec/s" coverage features findings
 for target in "${targets[@]}"; do
   log=$out/$target/log
-  # The last status line: "#N ... cov: C ft: F ... exec/s: E".
+  # The last status line: "#N ... cov: C ft: F ... exec/s E" (fork mode).
   last=$(grep -E 'cov: [0-9]+' "$log" | tail -1 || true)
   cov=$(sed -nE 's/.*cov: ([0-9]+).*/\1/p' <<<"$last")
   ft=$(sed -nE 's/.*ft: ([0-9]+).*/\1/p' <<<"$last")
-  execs=$(sed -nE 's/.*exec\/s: ([0-9]+).*/\1/p' <<<"$last")
+  execs=$(sed -nE 's/.*exec\/s:? ([0-9]+).*/\1/p' <<<"$last")
   findings=$(find "$out/$target/findings" -type f | wc -l)
   printf '%-24s %10s %10s %10s %9s\n' "$target" "${execs:-?}" "${cov:-?}" "${ft:-?}" "$findings"
 done
