@@ -166,6 +166,8 @@ const std::vector<std::string>& GetLifeCycleTrace() { return gTrace; }
 void ClearLifeCycleTrace() { gTrace.clear(); }
 
 void InitGlobals(uint8_t* parameters) {
+  // Only the latest run is kept, or the trace would grow with every start.
+  gTrace.clear();
   gStartupCallBack = VHostBridge::CallBackFromRecord(parameters);
   Announce(gStartupCallBack, kModuleUp);
   Trace("announce up");

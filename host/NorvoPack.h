@@ -32,7 +32,8 @@ void InitGlobals(uint8_t* parameters);
 /// without a block heap.
 void TeardownGlobals();
 
-/// The steps InitGlobals and TeardownGlobals took, oldest first, so that
-/// their order can be checked. Cleared by ClearLifeCycleTrace.
+/// The steps the latest InitGlobals and the TeardownGlobals after it took,
+/// oldest first, so that their order can be checked. Each start-up begins
+/// it afresh; ClearLifeCycleTrace clears it.
 const std::vector<std::string>& GetLifeCycleTrace();
 void ClearLifeCycleTrace();

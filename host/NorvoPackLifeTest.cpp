@@ -142,6 +142,19 @@ TEST_F(NorvoPackLife, StartAndStopRunTheStepsInTheirOrder) {
   ExpectSame(Now(), before_);
 }
 
+// The shipped library keeps the trace too, so it must not grow with every
+// start and stop.
+TEST_F(NorvoPackLife, TheTraceHoldsOnlyTheLatestRun) {
+  Begin();
+  ASSERT_TRUE(host_.Start(kStart));
+  host_.Stop(kStop);
+  const std::vector<std::string> once = GetLifeCycleTrace();
+  ASSERT_FALSE(once.empty());
+  ASSERT_TRUE(host_.Start(kStart));
+  host_.Stop(kStop);
+  EXPECT_EQ(GetLifeCycleTrace(), once);
+}
+
 TEST_F(NorvoPackLife, ThePackageAnswersInTheStartupRecordAndStaysInTheSlot) {
   host_.SetInterfaceLevel(0x600);
   Begin();

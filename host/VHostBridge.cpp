@@ -21,8 +21,9 @@ PointerList* gDialogList = nullptr;
 
 namespace {
 
-// Every wrapper reads the call-back from here. It outlives the bridge: the
-// entry point's last announcement goes through it after the bridge is gone.
+// Every wrapper reads the call-back from here. The bridge owns it: once the
+// bridge is gone the wrappers are refused, and the entry point announces
+// through its own copy.
 HostCallBack gHostCallBack = nullptr;
 
 // Selector -56: where the flags sit in the words at 266 and 272.
@@ -55,13 +56,6 @@ constexpr int32_t kPascalBufferSize = 256;
 constexpr uint32_t kPathRequest = 0x50415448;  // 'PATH'
 constexpr int32_t kPathBufferSize = 260;
 
-void SetText(VString& out, const VHostCallBlock& block, int32_t offset, int32_t max) {
-  uint8_t mac[VHostCallBlock::kTextMax] = {};
-  const int32_t count = block.GetPascal(offset, mac, max);
-  out.Clear();
-  out.SetFromChars8(mac, 0, count, kMacCharset);
-}
-
 int16_t SlotLength(const uint8_t* slot) {
   return VHostValue::GetI16(slot, VHostValue::kTextSlotLength);
 }
@@ -90,6 +84,34 @@ int32_t FillTextHandle(ToolboxHandle handle, VString& text) {
 
 }  // namespace
 
+// --- Shared by the bridge's files -------------------------------------------
+
+void PutBlockText(VHostCallBlock& block, int32_t offset, VString& text, int32_t max) {
+  uint8_t mac[kPascalBufferSize] = {};
+  const int32_t count = text.GetChars8(mac, kPascalBufferSize - 1, kMacCharset);
+  block.SetPascal(offset, mac, count, max);
+}
+
+void GetBlockText(const VHostCallBlock& block, int32_t offset, int32_t max, VString& out) {
+  uint8_t mac[VHostCallBlock::kTextMax] = {};
+  const int32_t count = block.GetPascal(offset, mac, max);
+  out.Clear();
+  out.SetFromChars8(mac, 0, count, kMacCharset);
+}
+
+void AskHostPath(int32_t selector, VHostCallBlock& block, standin::TokenKind kind,
+                 uint32_t request, char* path, int32_t size) {
+  {
+    LentAddress lent(kind, path);
+    block.SetU32(VHostCallBlock::kSecondLong, request);
+    block.SetU32(VHostCallBlock::kThirdLong, lent.Token());
+    block.SetI32(VHostCallBlock::kFourthLong, size);
+    VHostBridge::Call(selector, &block);
+  }
+  // A host that fills the whole buffer still leaves a terminated path.
+  path[size - 1] = 0;
+}
+
 VHostBridge::VHostBridge(const uint8_t* startupRecord) {
   gHostCallBack = CallBackFromRecord(startupRecord);
   Initialize();
@@ -102,6 +124,7 @@ VHostBridge::~VHostBridge() {
   delete extraResourceFile_;
   delete hostResourceFile_;
   ForgetPlugInResourceFile();
+  gHostCallBack = nullptr;
 }
 
 void VHostBridge::ForgetPlugInResourceFile() {
@@ -137,8 +160,9 @@ void VHostBridge::Initialize() {
   flags_[kFlagC] = (second & kFlagCBit) ? 1 : 0;
   flags_[kFlagD] = (second & kFlagDBit) ? 1 : 0;
   flags_[kFlagE] = (second & kFlagEBit) ? 1 : 0;
-  SetText(firstHostText_, block, VHostCallBlock::kText, VHostCallBlock::kTextMax);
-  SetText(secondHostText_, block, VHostCallBlock::kSecondText, VHostCallBlock::kSecondTextMax);
+  GetBlockText(block, VHostCallBlock::kText, VHostCallBlock::kTextMax, firstHostText_);
+  GetBlockText(block, VHostCallBlock::kSecondText, VHostCallBlock::kSecondTextMax,
+               secondHostText_);
 
   delete hostFileResources_;
   hostFileResources_ = new VMacResourceFile(hostFile);
@@ -273,16 +297,9 @@ int32_t VHostBridge::GetLookIndex() {
 VFolderItem* VHostBridge::GetPreferencesFolder() {
   char path[kPathBufferSize] = {};
   VHostCallBlock block;
-  {
-    LentAddress lent(standin::TokenKind::kHostPathBuffer, path);
-    block.SetU32(VHostCallBlock::kSecondLong, kPathRequest);
-    block.SetU32(VHostCallBlock::kThirdLong, lent.Token());
-    block.SetI32(VHostCallBlock::kFourthLong, kPathBufferSize);
-    Call(kGetPreferencesFolderSelector, &block);
-  }
+  AskHostPath(kGetPreferencesFolderSelector, block, standin::TokenKind::kHostPathBuffer,
+              kPathRequest, path, kPathBufferSize);
   if (block.Failed()) return nullptr;
-  // A host that fills the whole buffer still leaves a terminated path.
-  path[kPathBufferSize - 1] = 0;
   return new VFolderItem(path);
 }
 
@@ -307,5 +324,5 @@ void VHostBridge::GetNameByNumber(int32_t number, VString& out) {
     out.SetNull(true);
     return;
   }
-  SetText(out, block, VHostCallBlock::kText, VHostCallBlock::kTextMax);
+  GetBlockText(block, VHostCallBlock::kText, VHostCallBlock::kTextMax, out);
 }

@@ -12,6 +12,7 @@
 
 #include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VUniStr.h"
+#include "host/VHostValueTestSupport.h"
 #include "platform/core/TokenRegistry.h"
 #include "services/VFolderItem.h"
 #include "testing/HostSession.h"
@@ -19,20 +20,10 @@
 
 namespace {
 
+using host_value_test::Put;
+using host_value_test::TextOf;
+
 constexpr int32_t kPath = 0x50415448;  // 'PATH'
-
-void SetText(VString& string, const std::u16string& text) {
-  string.SetFromUniChars(text.data(), 0, static_cast<int32_t>(text.size()));
-}
-
-std::u16string TextOf(VString& string) {
-  const int32_t length = string.GetLength();
-  if (length == 0) return {};
-  const auto* chars = static_cast<const char16_t*>(string.LockChars());
-  std::u16string text(chars, chars + length);
-  string.UnlockChars();
-  return text;
-}
 
 // Frees what the folder item holds when the test is done with it.
 struct ItemDeleter {
@@ -107,7 +98,7 @@ TEST_F(VHostBridgeCalls, ShowAlertLendsTheTextsFirst255MacCharactersAt272) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     VUniHandleString text;
-    SetText(text, c.text);
+    Put(text, c.text);
     VHostBridge::ShowAlert(text);
 
     ASSERT_FALSE(host_.Alerts().empty());
@@ -129,7 +120,7 @@ TEST_F(VHostBridgeCalls, GetNameByNumberReadsTheMacNameAt10) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.number);
     VUniHandleString out;
-    SetText(out, u"an older, longer text");
+    Put(out, u"an older, longer text");
     out.SetNull(true);
     VHostBridge::GetNameByNumber(c.number, out);
     EXPECT_EQ(TextOf(out), c.name);
@@ -144,13 +135,13 @@ void ExpectFailureForms(standin::StandInHost& host) {
   EXPECT_EQ(Item(VHostBridge::GetPreferencesFolder()), nullptr);
 
   VUniStr255 name;
-  SetText(name, u"old");
+  Put(name, u"old");
   VHostBridge::GetNameByNumber(15, name);
   EXPECT_TRUE(name.IsNull());
   EXPECT_EQ(name.GetLength(), 0);
 
   VUniStr255 alert;
-  SetText(alert, u"Not shown");
+  Put(alert, u"Not shown");
   VHostBridge::ShowAlert(alert);
   EXPECT_TRUE(host.Alerts().empty());
 }
@@ -164,7 +155,7 @@ TEST_F(VHostBridgeCalls, AFailingHostGivesEachWrappersFailureForm) {
 
 TEST_F(VHostBridgeCalls, AnUnknownNumberIsAFailedCall) {
   VUniStr255 name;
-  SetText(name, u"old");
+  Put(name, u"old");
   VHostBridge::GetNameByNumber(99, name);
   EXPECT_TRUE(name.IsNull());
 }

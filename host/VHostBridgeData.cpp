@@ -2,15 +2,11 @@
 
 #include "foundation/strings/VString.h"
 #include "foundation/strings/VUniStr.h"
+#include "host/VHostBridgePrivate.h"
 #include "host/VHostCallBlock.h"
 #include "platform/tbport/ToolboxTypes.h"
 
 namespace {
-
-// The numbering flag at 284: the host's alternative table and field numbers.
-constexpr int32_t kAlternativeNumbering = 911;
-
-// -510's codes.
 
 // -533's codes.
 constexpr int32_t kQuery533Two = 2;
@@ -37,23 +33,6 @@ constexpr uint8_t kInterprocessFlag = 1;
 constexpr char16_t kTableOpen = u'[';
 constexpr char16_t kTableClose = u']';
 
-void PutNumbering(VHostCallBlock& block, bool numbering) {
-  block.SetI32(VHostCallBlock::kFourthLong, numbering ? kAlternativeNumbering : 0);
-}
-
-void PutField(VHostCallBlock& block, int16_t table, int16_t field, bool numbering) {
-  block.SetI16(VHostCallBlock::kFirstShort, table);
-  block.SetI16(VHostCallBlock::kSecondShort, field);
-  PutNumbering(block, numbering);
-}
-
-void TextFromBlock(VString& out, const VHostCallBlock& block) {
-  uint8_t mac[VHostCallBlock::kTextMax] = {};
-  const int32_t count = block.GetPascal(VHostCallBlock::kText, mac, VHostCallBlock::kTextMax);
-  out.Clear();
-  out.SetFromChars8(mac, 0, count, kMacCharset);
-}
-
 // -12 for the field; false when the host fails.
 bool AskField(VHostCallBlock& block, int16_t table, int16_t field, bool numbering) {
   PutField(block, table, field, numbering);
@@ -68,6 +47,15 @@ bool AskTable(VHostCallBlock& block, int16_t table, bool numbering) {
   PutNumbering(block, numbering);
   VHostBridge::Call(kTableInfoSelector, &block);
   return !block.Failed();
+}
+
+// A count the host answers at 272 (0 on error); the block may carry the
+// table already.
+int32_t AskCount(int32_t selector, VHostCallBlock& block, bool numbering) {
+  block.SetI32(VHostCallBlock::kFirstLong, 0);
+  PutNumbering(block, numbering);
+  VHostBridge::Call(selector, &block);
+  return block.Failed() ? 0 : block.GetI16(VHostCallBlock::kFirstLong);
 }
 
 // -12's attributes at 284; none on error.
@@ -100,15 +88,6 @@ bool TableQuery533(int16_t table, int32_t code) {
   block.SetI32(VHostCallBlock::kFirstLong, code);
   VHostBridge::Call(kTableQuery533Selector, &block);
   return !block.Failed() && block.GetI32(VHostCallBlock::kFirstLong) != 0;
-}
-
-// A call that passes only the table at 0 (and, with clearedShort, 0 at
-// 400).
-void TableCall(int32_t selector, int16_t table, bool clearedShort) {
-  VHostCallBlock block;
-  block.SetI16(VHostCallBlock::kFirstShort, table);
-  if (clearedShort) block.SetI16(VHostCallBlock::kClearedShort, 0);
-  VHostBridge::Call(selector, &block);
 }
 
 // The variable's split name at 10; its scope.
@@ -156,7 +135,7 @@ void VHostBridge::GetTableName(VString& out, int16_t table, bool numbering) {
     out.Clear();
     return;
   }
-  TextFromBlock(out, block);
+  GetBlockText(block, VHostCallBlock::kText, VHostCallBlock::kTextMax, out);
 }
 
 void VHostBridge::GetFieldName(VString& out, int16_t table, int16_t field, bool numbering) {
@@ -165,7 +144,7 @@ void VHostBridge::GetFieldName(VString& out, int16_t table, int16_t field, bool 
     out.Clear();
     return;
   }
-  TextFromBlock(out, block);
+  GetBlockText(block, VHostCallBlock::kText, VHostCallBlock::kTextMax, out);
 }
 
 void VHostBridge::GetFieldDisplayName(VString& out, int16_t table, int16_t field,
@@ -177,8 +156,8 @@ void VHostBridge::GetFieldDisplayName(VString& out, int16_t table, int16_t field
   if (!AskField(fieldBlock, table, field, numbering)) return;
   VUniStr255 tableName;
   VUniStr255 fieldName;
-  TextFromBlock(tableName, tableBlock);
-  TextFromBlock(fieldName, fieldBlock);
+  GetBlockText(tableBlock, VHostCallBlock::kText, VHostCallBlock::kTextMax, tableName);
+  GetBlockText(fieldBlock, VHostCallBlock::kText, VHostCallBlock::kTextMax, fieldName);
   out.AppendUniChar(kTableOpen);
   out.Append(tableName);
   out.AppendUniChar(kTableClose);
@@ -207,19 +186,13 @@ bool VHostBridge::MapTableNumberBack(int16_t* table) {
 
 int32_t VHostBridge::CountTables(bool numbering) {
   VHostCallBlock block;
-  block.SetI32(VHostCallBlock::kFirstLong, 0);
-  PutNumbering(block, numbering);
-  Call(kCountTablesSelector, &block);
-  return block.Failed() ? 0 : block.GetI16(VHostCallBlock::kFirstLong);
+  return AskCount(kCountTablesSelector, block, numbering);
 }
 
 int32_t VHostBridge::CountFields(int16_t table, bool numbering) {
   VHostCallBlock block;
   block.SetI16(VHostCallBlock::kFirstShort, table);
-  block.SetI32(VHostCallBlock::kFirstLong, 0);
-  PutNumbering(block, numbering);
-  Call(kCountFieldsSelector, &block);
-  return block.Failed() ? 0 : block.GetI16(VHostCallBlock::kFirstLong);
+  return AskCount(kCountFieldsSelector, block, numbering);
 }
 
 bool VHostBridge::IsTableListed(int16_t table, bool numbering) {
@@ -325,7 +298,6 @@ void VHostBridge::TouchField(int16_t table, int16_t field) {
   Call(kTouchFieldSelector, &block);
 }
 
-
 // --- Records ------------------------------------------------------------------
 
 int32_t VHostBridge::CountSelectedRecords(int16_t table) {
@@ -354,11 +326,11 @@ int32_t VHostBridge::GetRecordNumber(int16_t table) {
   return block.Failed() ? -1 : block.GetI32(VHostCallBlock::kLongArgument);
 }
 
-void VHostBridge::Service2(int16_t table) { TableCall(kService2Selector, table, false); }
+void VHostBridge::Service2(int16_t table) { CallWithTable(kService2Selector, table); }
 
-void VHostBridge::Service13(int16_t table) { TableCall(kService13Selector, table, true); }
+void VHostBridge::Service13(int16_t table) { CallWithTable(kService13Selector, table); }
 
-void VHostBridge::Service14(int16_t table) { TableCall(kService14Selector, table, true); }
+void VHostBridge::Service14(int16_t table) { CallWithTable(kService14Selector, table); }
 
 int32_t VHostBridge::Service51(int16_t table) {
   VHostCallBlock block;

@@ -15,20 +15,6 @@
 
 namespace {
 
-// The numbering flag at 284: the host's alternative table and field numbers.
-constexpr int32_t kAlternativeNumbering = 911;
-
-// The length at 392 that stands for the whole handle, and the longest
-// length the 16-bit field can carry.
-constexpr int16_t kWholeHandle = -1;
-constexpr int32_t kLongestFieldLength = 32767;
-
-void PutField(VHostCallBlock& block, int16_t table, int16_t field, bool numbering) {
-  block.SetI16(VHostCallBlock::kFirstShort, table);
-  block.SetI16(VHostCallBlock::kSecondShort, field);
-  block.SetI32(VHostCallBlock::kFourthLong, numbering ? kAlternativeNumbering : 0);
-}
-
 double GetReal(const VHostCallBlock& block) {
   double value = 0.0;
   block.GetBytes(VHostCallBlock::kReal, &value, sizeof value);
@@ -91,8 +77,7 @@ void PutPicture(VHostCallBlock& block, VValue& value) {
   auto* picture = dynamic_cast<VPictureData*>(&value);
   const ToolboxHandle handle = picture ? VHostBridge::ValueToHandleWithTrailer(*picture, true) : 0;
   const int32_t size = handle ? tbport::GetHandleSize(handle) : 0;
-  block.SetI16(VHostCallBlock::kHandleLength,
-               size > kLongestFieldLength ? kWholeHandle : static_cast<int16_t>(size));
+  PutFieldDataLength(block, size);
   block.SetU32(VHostCallBlock::kTextHandle, handle);
 }
 

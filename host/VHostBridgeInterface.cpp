@@ -39,15 +39,8 @@ void ToCountedText(VString& text, uint8_t* buffer) {
   buffer[0] = static_cast<uint8_t>(text.GetChars8(buffer + 1, kCountedTextMax, kMacCharset));
 }
 
-/// The text's Mac characters at offset, cut to max.
-void PutText(VHostCallBlock& block, int32_t offset, VString& text, int32_t max) {
-  uint8_t mac[kCountedTextSize] = {};
-  ToCountedText(text, mac);
-  block.SetPascal(offset, mac + 1, mac[0], max);
-}
-
 void PutName(VHostCallBlock& block, VString& name) {
-  PutText(block, VHostCallBlock::kText, name, VHostCallBlock::kTextMax);
+  PutBlockText(block, VHostCallBlock::kText, name, VHostCallBlock::kTextMax);
 }
 
 uint32_t WindowOf(VPane& pane) { return static_cast<uint32_t>(pane.GetMacPort()); }
@@ -212,7 +205,7 @@ void VHostBridge::ShowHelpTip(VString& text, VPane& pane, const VPoint* offset) 
   bounds.right = static_cast<int16_t>(x + width);
 
   VHostCallBlock block;
-  PutText(block, VHostCallBlock::kSecondText, text, VHostCallBlock::kSecondTextMax);
+  PutBlockText(block, VHostCallBlock::kSecondText, text, VHostCallBlock::kSecondTextMax);
   LentAddress lent(standin::TokenKind::kHostRect, &bounds);
   block.SetU32(VHostCallBlock::kFirstLong, lent.Token());
   if (offset) {
@@ -231,8 +224,8 @@ void VHostBridge::ShowHelpTip(VString& text, VPane& pane, const VPoint* offset) 
 void VHostBridge::Service307(int32_t flags, VString& first, VString& second) {
   VHostCallBlock block;
   block.SetI32(VHostCallBlock::kFirstLong, flags);
-  PutText(block, VHostCallBlock::kText, first, VHostCallBlock::kTextMax);
-  PutText(block, VHostCallBlock::kSecondText, second, VHostCallBlock::kSecondTextMax);
+  PutBlockText(block, VHostCallBlock::kText, first, VHostCallBlock::kTextMax);
+  PutBlockText(block, VHostCallBlock::kSecondText, second, VHostCallBlock::kSecondTextMax);
   Call(kService307Selector, &block);
 }
 

@@ -21,6 +21,8 @@
 #include "foundation/values/VScalarValues.h"
 #include "graphics/shapes/VPoint.h"
 #include "graphics/shapes/VRectShape.h"
+#include "host/VHostBridgeTestSupport.h"
+#include "host/VHostValueTestSupport.h"
 #include "host/VPackage.h"
 #include "panes/VPane.h"
 #include "platform/core/TokenRegistry.h"
@@ -36,6 +38,8 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using host_value_test::Put;
+using host_value_test::TextOf;
 using standin::BlockView;
 using standin::InterfaceModel;
 
@@ -58,19 +62,6 @@ constexpr uint32_t kTextType = Code("TEXT");
 constexpr uint32_t kTextAlias = Code("Ntxt");
 constexpr uint32_t kPlainType = Code("PLAN");  // in the map, without an extension
 constexpr uint32_t kStrangeType = Code("ZZZZ");  // not in the map
-
-void SetText(VString& string, const std::u16string& text) {
-  string.SetFromUniChars(text.data(), 0, static_cast<int32_t>(text.size()));
-}
-
-std::u16string TextOf(VString& string) {
-  const int32_t length = string.GetLength();
-  if (length == 0) return {};
-  const auto* chars = static_cast<const char16_t*>(string.LockChars());
-  std::u16string text(chars, chars + length);
-  string.UnlockChars();
-  return text;
-}
 
 void PutBE(Bytes& out, uint32_t value, int32_t bytes) {
   for (int32_t i = bytes - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
@@ -216,11 +207,7 @@ class VHostBridgeInterface : public ::testing::Test {
     return bytes;
   }
 
-  std::vector<int32_t> Selectors() const {
-    std::vector<int32_t> selectors;
-    for (const standin::HostCall& call : host_.Calls()) selectors.push_back(call.selector);
-    return selectors;
-  }
+  std::vector<int32_t> Selectors() const { return host_bridge_test::Selectors(host_); }
 
   standin::StandInHost host_;
   TestResources resources_;
@@ -244,7 +231,7 @@ TEST_F(VHostBridgeInterface, ConfirmLendsItsTextAndAnswersTheHostsYes) {
   for (const Case& c : kCases) {
     Ui().QueueConfirmation(c.yes);
     VUniStr255 text;
-    SetText(text, c.text);
+    Put(text, c.text);
     EXPECT_EQ(VHostBridge::Confirm(text), c.yes);
     ASSERT_FALSE(Ui().Confirmations().empty());
     EXPECT_EQ(Ui().Confirmations().back(), c.asked);
@@ -255,7 +242,7 @@ TEST_F(VHostBridgeInterface, ConfirmLendsItsTextAndAnswersTheHostsYes) {
 TEST_F(VHostBridgeInterface, AnUnqueuedQuestionFailsTheTestAndAnswersNo) {
   StartSession();
   VUniStr255 text;
-  SetText(text, u"Anyone?");
+  Put(text, u"Anyone?");
   bool answer = true;
   EXPECT_NONFATAL_FAILURE(answer = VHostBridge::Confirm(text), "no answer to a question");
   EXPECT_FALSE(answer);
@@ -282,9 +269,9 @@ TEST_F(VHostBridgeInterface, ResourceStringsAreShownUnlessTheItemIsEmpty) {
 TEST_F(VHostBridgeInterface, AnAcceptedRequestIsReadByTheValueInItsOwnKind) {
   StartSession();
   VUniStr255 message;
-  SetText(message, u"How many?");
+  Put(message, u"How many?");
   VUniStr255 defaultText;
-  SetText(defaultText, u"12");
+  Put(defaultText, u"12");
 
   Ui().QueueRequest(true, "42");
   VLong number(7);
@@ -294,7 +281,7 @@ TEST_F(VHostBridgeInterface, AnAcceptedRequestIsReadByTheValueInItsOwnKind) {
   Ui().QueueRequest(true, "12/25/2021");
   VDate date;
   VUniStr255 second;
-  SetText(second, u"Dates");
+  Put(second, u"Dates");
   EXPECT_TRUE(VHostBridge::Request(message, date, nullptr, &second));
   VDateRecord record;
   date.GetDate(record);
@@ -318,7 +305,7 @@ TEST_F(VHostBridgeInterface, AnAcceptedRequestIsReadByTheValueInItsOwnKind) {
 TEST_F(VHostBridgeInterface, ACancelledRequestLeavesTheValue) {
   StartSession();
   VUniStr255 message;
-  SetText(message, u"Name?");
+  Put(message, u"Name?");
   Ui().QueueRequest(false, "ignored");
   VLong number(7);
   EXPECT_FALSE(VHostBridge::Request(message, number, nullptr, nullptr));
@@ -337,7 +324,7 @@ TEST_F(VHostBridgeInterface, ARequestsAnswerFillsAtMostItsBuffer) {
     block.Bytes()[8] = 1;
   });
   VUniStr255 message;
-  SetText(message, u"Long?");
+  Put(message, u"Long?");
   VUniStr255 answer;
   EXPECT_TRUE(VHostBridge::Request(message, answer, nullptr, nullptr));
   EXPECT_EQ(TextOf(answer), std::u16string(255, u'a'));
@@ -356,7 +343,7 @@ TEST_F(VHostBridgeInterface, AHelpTipSendsThePanesRectangleAndWhereItPoints) {
   WindowPane window(nullptr, VRectShape(5, 7, 300, 200), 0x1234);
   WindowPane pane(&window, VRectShape(10, 20, 100, 50), 0x1234);
   VUniStr255 text;
-  SetText(text, std::u16string(100, u't'));
+  Put(text, std::u16string(100, u't'));
 
   VHostBridge::ShowHelpTip(text, pane, nullptr);
   const VPoint offset(3, 4);
@@ -420,7 +407,7 @@ TEST_F(VHostBridgeInterface, ATrailByteOf0x5CIsNoBackslash) {
     DoubleByteCodePage codePage(c.doubleByte);
     Ui().SetPath(-411, c.path);
     VUniStr255 folder;
-    SetText(folder, u"old");
+    Put(folder, u"old");
     VHostBridge::GetHostFolder(folder);
     EXPECT_EQ(TextOf(folder), c.folder);
   }
@@ -459,7 +446,7 @@ TEST_F(VHostBridgeInterface, FetchDocumentFindsTheNameWithTheTypesExtensionOnThe
   const size_t live = w32::hooks::LiveBlockCount();
 
   VUniStr255 name;
-  SetText(name, u"Report");
+  Put(name, u"Report");
   EXPECT_TRUE(VHostBridge::FetchDocument(data, name, kTextType));
   EXPECT_EQ(BytesOf(data), "hello") << "the caller's handle is resized to the host's data";
   EXPECT_EQ(w32::hooks::LiveBlockCount(), live) << "the host's handle is freed";
@@ -494,7 +481,7 @@ TEST_F(VHostBridgeInterface, FetchDocumentTriesOnceWhenTheNameIsFoundOrTheTypeHa
     SCOPED_TRACE(i);
     host_.ClearCalls();
     VUniStr255 name;
-    SetText(name, c.name);
+    Put(name, c.name);
     EXPECT_EQ(VHostBridge::FetchDocument(data, name, c.type), c.found);
     EXPECT_EQ(host_.Calls().size(), c.calls);
   }
@@ -510,7 +497,7 @@ TEST_F(VHostBridgeInterface, FetchDocumentFreesTheHostsHandleWhenTheCopyCannotBe
   gMemoryManager->LockHandle(data);
   const size_t live = w32::hooks::LiveBlockCount();
   VUniStr255 name;
-  SetText(name, u"Report");
+  Put(name, u"Report");
   EXPECT_FALSE(VHostBridge::FetchDocument(data, name, kTextType));
   EXPECT_EQ(w32::hooks::LiveBlockCount(), live);
   gMemoryManager->UnlockHandle(data);
@@ -534,7 +521,7 @@ TEST_F(VHostBridgeInterface, StoreDocumentLendsTheLockedDataWithTheMappedTypeCod
   };
   for (const Case& c : kCases) {
     VUniStr255 name;
-    SetText(name, c.name);
+    Put(name, c.name);
     const VMemoryHandle data = HandleWith(c.bytes);
     EXPECT_TRUE(VHostBridge::StoreDocument(data, name, c.type, Code("NRVO")));
     EXPECT_FALSE(gMemoryManager->IsLocked(data)) << "locked for the call only";
@@ -549,9 +536,9 @@ TEST_F(VHostBridgeInterface, StoreDocumentLendsTheLockedDataWithTheMappedTypeCod
     EXPECT_EQ(host_.LastCall().fields.at276, static_cast<int32_t>(c.bytes.size()));
   }
   VUniStr255 name;
-  SetText(name, u"Notes");
+  Put(name, u"Notes");
   EXPECT_TRUE(VHostBridge::HasDocument(name));
-  SetText(name, u"notes");
+  Put(name, u"notes");
   EXPECT_FALSE(VHostBridge::HasDocument(name));
 }
 
@@ -606,11 +593,11 @@ TEST_F(VHostBridgeInterface, EachWrapperSendsItsFieldsAndReadsItsAnswer) {
   WindowPane pane(nullptr, VRectShape(0, 0, 10, 10), 0x4321);
   WindowPane portless(nullptr, VRectShape(0, 0, 10, 10), 0);
   VUniStr255 first;
-  SetText(first, u"Undo Typing");
+  Put(first, u"Undo Typing");
   VUniStr255 second;
-  SetText(second, std::u16string(90, u'r'));
+  Put(second, std::u16string(90, u'r'));
   VUniStr255 name;
-  SetText(name, u"Caf\u00E9");
+  Put(name, u"Caf\u00E9");
   ToolboxRect rect{1, 2, 3, 4};
   uint8_t record[VHostBridge::kShapeRecordSize] = {};
   uint32_t region = 77;
@@ -723,7 +710,7 @@ TEST_F(VHostBridgeInterface, AFailingHostGivesEachWrappersFailureForm) {
     host_.FailSelector(selector, 5);
   WindowPane pane(nullptr, VRectShape(0, 0, 10, 10), 7);
   VUniStr255 text;
-  SetText(text, u"Report");
+  Put(text, u"Report");
   VLong number(7);
   EXPECT_FALSE(VHostBridge::Confirm(text));
   EXPECT_FALSE(VHostBridge::Request(text, number, nullptr, nullptr));
@@ -742,7 +729,7 @@ TEST_F(VHostBridgeInterface, AFailingHostGivesEachWrappersFailureForm) {
   for (auto wrapper : {&VHostBridge::GetHostPath, &VHostBridge::GetHostPath427,
                        &VHostBridge::GetHostPath335, &VHostBridge::GetHostFolder}) {
     VUniStr255 path;
-    SetText(path, u"old");
+    Put(path, u"old");
     wrapper(path);
     EXPECT_EQ(TextOf(path), u"");
   }

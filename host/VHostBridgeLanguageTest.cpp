@@ -8,6 +8,7 @@
 
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VValue.h"
+#include "host/VHostBridgeTestSupport.h"
 #include "host/VHostValueTestSupport.h"
 #include "platform/core/TokenRegistry.h"
 #include "testing/host/HostValueCodec.h"
@@ -30,11 +31,7 @@ class VHostBridgeLanguage : public HostValueTest {
     HostValueTest::TearDown();
   }
 
-  std::vector<int32_t> Selectors() const {
-    std::vector<int32_t> selectors;
-    for (const auto& call : host_.Calls()) selectors.push_back(call.selector);
-    return selectors;
-  }
+  std::vector<int32_t> Selectors() const { return host_bridge_test::Selectors(host_); }
 };
 
 TEST_F(VHostBridgeLanguage, CheckAndTokenizeTokenizesOnlyWhatTheHostAcceptsAndFreesTheText) {

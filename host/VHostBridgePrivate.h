@@ -2,12 +2,16 @@
 
 #include <cstdint>
 
+#include "host/VHostBridge.h"
+#include "host/VHostCallBlock.h"
 #include "platform/core/TokenRegistry.h"
 #include "platform/tbport/Memory.h"
 #include "platform/tbport/ToolboxTypes.h"
 
-// What the bridge's files share to touch the host's memory and lend it
-// their own.
+class VString;
+
+// What the bridge's files share to touch the host's memory, lend it their
+// own, pass texts and name its tables and fields.
 
 /// A porting-layer handle locked for the life of the object. Its size is
 /// taken once, when locked: every length the host gives is bounded by it.
@@ -51,3 +55,49 @@ class LentAddress {
  private:
   uint32_t token_;
 };
+
+/// The text as counted Mac characters at offset, at most max of them.
+void PutBlockText(VHostCallBlock& block, int32_t offset, VString& text, int32_t max);
+
+/// The counted Mac text at offset, at most max characters, as out (emptied
+/// first).
+void GetBlockText(const VHostCallBlock& block, int32_t offset, int32_t max, VString& out);
+
+/// Lends the host path (size bytes, of the token kind) for the selector to
+/// write a path into: the request at 276, the token at 280, the size at
+/// 284. The path ends inside the buffer whatever the host wrote.
+void AskHostPath(int32_t selector, VHostCallBlock& block, standin::TokenKind kind,
+                 uint32_t request, char* path, int32_t size);
+
+/// The numbering flag at 284: the host's alternative table and field numbers.
+constexpr int32_t kAlternativeNumbering = 911;
+
+/// The length at 392 that stands for the whole handle, and the longest
+/// length its 16 bits can carry.
+constexpr int16_t kWholeHandle = -1;
+constexpr int32_t kLongestFieldLength = 32767;
+
+/// The call of a selector that passes only the table at 0 (every other
+/// field, 400 included, stays cleared).
+inline void CallWithTable(int32_t selector, int16_t table) {
+  VHostCallBlock block;
+  block.SetI16(VHostCallBlock::kFirstShort, table);
+  VHostBridge::Call(selector, &block);
+}
+
+inline void PutNumbering(VHostCallBlock& block, bool numbering) {
+  block.SetI32(VHostCallBlock::kFourthLong, numbering ? kAlternativeNumbering : 0);
+}
+
+/// The table at 0, the field at 2 and the numbering flag.
+inline void PutField(VHostCallBlock& block, int16_t table, int16_t field, bool numbering) {
+  block.SetI16(VHostCallBlock::kFirstShort, table);
+  block.SetI16(VHostCallBlock::kSecondShort, field);
+  PutNumbering(block, numbering);
+}
+
+/// A field's data length at 392; longer data goes as the whole handle.
+inline void PutFieldDataLength(VHostCallBlock& block, int32_t length) {
+  block.SetI16(VHostCallBlock::kHandleLength,
+               length > kLongestFieldLength ? kWholeHandle : static_cast<int16_t>(length));
+}

@@ -11,8 +11,9 @@
 
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/strings/VHandleString.h"
+#include "host/VHostBridgeTestSupport.h"
+#include "host/VHostValueTestSupport.h"
 #include "host/VPackage.h"
-#include "panes/VPane.h"
 #include "platform/core/TokenRegistry.h"
 #include "platform/tbport/Memory.h"
 #include "platform/win32/GlobalMemory.h"
@@ -23,18 +24,13 @@
 
 namespace {
 
+using host_bridge_test::Entry;
+using host_bridge_test::Selectors;
+using host_bridge_test::WindowPane;
+using host_value_test::Put;
+
 // Flag D is bit 26 of the word -56 answers at 272.
 constexpr uint32_t kFlagDWord = 1u << 26;
-
-void SetText(VString& string, const std::u16string& text) {
-  string.SetFromUniChars(text.data(), 0, static_cast<int32_t>(text.size()));
-}
-
-std::vector<int32_t> Selectors(const standin::StandInHost& host) {
-  std::vector<int32_t> selectors;
-  for (const standin::HostCall& call : host.Calls()) selectors.push_back(call.selector);
-  return selectors;
-}
 
 // A field of a block: offset, width in bytes and value, the machine's order.
 struct Field {
@@ -59,32 +55,8 @@ void ExpectSent(const standin::HostCall& call, const std::vector<Field>& fields)
   for (size_t i = 0; i < bytes.size(); ++i) EXPECT_EQ(bytes[i], 0) << "byte " << i;
 }
 
-// A pane whose window has a port.
-class WindowPane : public VPane {
- public:
-  explicit WindowPane(ToolboxPort port) : VPane(nullptr, nullptr), port_(port) {}
-  ToolboxPort GetMacPort() const override { return port_; }
-
- private:
-  ToolboxPort port_;
-};
-
 // What the test's processes did, in order; only the baton's holder writes.
 std::vector<std::string>* gTrace = nullptr;
-
-class Entry {
- public:
-  explicit Entry(void (*entry)())
-      : token_(standin::Tokens().Issue(standin::TokenKind::kProcessEntry,
-                                       reinterpret_cast<void*>(entry))) {}
-  ~Entry() { standin::Tokens().Release(token_); }
-  Entry(const Entry&) = delete;
-  Entry& operator=(const Entry&) = delete;
-  uint32_t Token() const { return token_; }
-
- private:
-  uint32_t token_;
-};
 
 class VHostBridgeProcesses : public ::testing::Test {
  protected:
@@ -157,7 +129,7 @@ TEST_F(VHostBridgeProcesses, StartProcessPutsTheMarkAndTheNegatedStackAndTheEntr
     host_.ClearCalls();
     trace_.clear();
     VUniHandleString name;
-    SetText(name, c.text);
+    Put(name, c.text);
     const int32_t process = VHostBridge::StartProcess(entry.Token(), name, 16000, c.local);
     EXPECT_EQ(process, expected++);
     const standin::HostCall& call = host_.LastCall();
@@ -264,7 +236,7 @@ TEST_F(VHostBridgeProcesses, ResultsAreReadOnlyFromACallThatSucceeded) {
   EXPECT_EQ(VHostBridge::GetCurrentProcess(), 12);
   host_.Override(-158, [](standin::BlockView block) { block.SetI32(272, 9); });
   VUniHandleString name;
-  SetText(name, u"p");
+  Put(name, u"p");
   EXPECT_EQ(VHostBridge::StartProcess(1, name, 0, false), 9);
 
   host_.FailSelector(-91, 3);

@@ -19,9 +19,6 @@ namespace {
 // What a number result is when the call failed.
 constexpr int32_t kFailedNumber = -1;
 
-// Room for a count byte and the longest counted text.
-constexpr int32_t kPascalBufferSize = 256;
-
 // -90: the flag value that puts 1 at 276.
 constexpr int32_t kService90FlagSet = 1;
 
@@ -48,20 +45,6 @@ constexpr int32_t kService150Argument = 5;
 // place and the 80 characters after it).
 constexpr int32_t kService151RawSize = VHostCallBlock::kSecondTextMax + 1;
 
-// The text as Mac characters, counted, at offset: at most max of them.
-void PutText(VHostCallBlock& block, int32_t offset, VString& text, int32_t max) {
-  uint8_t mac[kPascalBufferSize] = {};
-  const int32_t count = text.GetChars8(mac, kPascalBufferSize - 1, kMacCharset);
-  block.SetPascal(offset, mac, count, max);
-}
-
-void GetText(const VHostCallBlock& block, int32_t offset, int32_t max, VString& out) {
-  uint8_t mac[VHostCallBlock::kTextMax] = {};
-  const int32_t count = block.GetPascal(offset, mac, max);
-  out.Clear();
-  out.SetFromChars8(mac, 0, count, kMacCharset);
-}
-
 void SetText(VString& out, const char* text) {
   out.Clear();
   out.SetFromChars8(reinterpret_cast<const uint8_t*>(text), 0,
@@ -80,13 +63,6 @@ ToolboxHandle NewHandleWith(const void* data, int32_t length) {
 
 int32_t NumberAt(const VHostCallBlock& block, int32_t offset) {
   return block.Failed() ? kFailedNumber : block.GetI32(offset);
-}
-
-// The call of a selector that takes only the table at 0.
-void CallWithTable(int32_t selector, int16_t table) {
-  VHostCallBlock block;
-  block.SetI16(VHostCallBlock::kFirstShort, table);
-  VHostBridge::Call(selector, &block);
 }
 
 void CallWithTableAndBytes(int32_t selector, int16_t table, uint8_t first, uint8_t second) {
@@ -117,7 +93,7 @@ int32_t NumberOfCall(int32_t selector, int32_t offset) {
 
 void CallWithText(int32_t selector, VString& text, int32_t max) {
   VHostCallBlock block;
-  PutText(block, VHostCallBlock::kText, text, max);
+  PutBlockText(block, VHostCallBlock::kText, text, max);
   VHostBridge::Call(selector, &block);
 }
 
@@ -125,7 +101,7 @@ void CallWithTextAtFirstLong(int32_t selector, VString& text) {
   VHostCallBlock block;
   block.SetI32(VHostCallBlock::kFirstLong, kService142Argument);
   block.SetI16(VHostCallBlock::kError, 0);
-  PutText(block, VHostCallBlock::kText, text, VHostCallBlock::kTextMax);
+  PutBlockText(block, VHostCallBlock::kText, text, VHostCallBlock::kTextMax);
   VHostBridge::Call(selector, &block);
 }
 
@@ -135,19 +111,26 @@ void CallWithMarker(int32_t selector, uint32_t marker) {
   VHostBridge::Call(selector, &block);
 }
 
-// -151 in either form: false (nothing called) when the data's handle cannot
-// be made. The handle goes after the call.
-bool CallService151(VHostCallBlock& block, int32_t a, int16_t b, const void* data,
-                    int32_t length) {
+// -150 and -151: a at 272, b at 276 and a copy of the data in a handle at
+// 266, which goes after the call. False (nothing called) when the handle
+// cannot be made.
+bool CallWithData(int32_t selector, VHostCallBlock& block, int32_t a, int16_t b,
+                  const void* data, int32_t length) {
   const ToolboxHandle handle = NewHandleWith(data, length);
   if (handle == 0) return false;
   block.SetI32(VHostCallBlock::kFirstLong, a);
   block.SetI16(VHostCallBlock::kSecondLong, b);
   block.SetU32(VHostCallBlock::kHandle, handle);
-  block.SetI16(VHostCallBlock::kError, 0);
-  VHostBridge::Call(kService151Selector, &block);
+  VHostBridge::Call(selector, &block);
   tbport::DisposeHandle(handle);
   return true;
+}
+
+// -151 in either form.
+bool CallService151(VHostCallBlock& block, int32_t a, int16_t b, const void* data,
+                    int32_t length) {
+  block.SetI16(VHostCallBlock::kError, 0);
+  return CallWithData(kService151Selector, block, a, b, data, length);
 }
 
 }  // namespace
@@ -248,22 +231,15 @@ void VHostBridge::Service137(VString& out) {
   Call(kService137Selector, &block);
   out.Clear();
   if (block.Failed()) return;
-  GetText(block, VHostCallBlock::kText, VHostCallBlock::kTextMax, out);
+  GetBlockText(block, VHostCallBlock::kText, VHostCallBlock::kTextMax, out);
 }
 
 VFileItem* VHostBridge::Service137() {
   char path[kService137BufferSize] = {};
   VHostCallBlock block;
-  {
-    LentAddress lent(standin::TokenKind::kHostDataBuffer, path);
-    block.SetU32(VHostCallBlock::kSecondLong, kService137PathRequest);
-    block.SetU32(VHostCallBlock::kThirdLong, lent.Token());
-    block.SetI32(VHostCallBlock::kFourthLong, kService137BufferSize);
-    Call(kService137Selector, &block);
-  }
+  AskHostPath(kService137Selector, block, standin::TokenKind::kHostDataBuffer,
+              kService137PathRequest, path, kService137BufferSize);
   if (block.Failed() || block.GetI32(VHostCallBlock::kFirstLong) == 0) return nullptr;
-  // A host that fills the whole buffer still leaves a terminated path.
-  path[kService137BufferSize - 1] = 0;
   return new VFileItem(path, 0, 0);
 }
 
@@ -278,15 +254,9 @@ bool VHostBridge::Service149() {
 }
 
 int32_t VHostBridge::Service150(int32_t a, int16_t b, const void* data, int32_t length) {
-  const ToolboxHandle handle = NewHandleWith(data, length);
-  if (handle == 0) return kFailedNumber;
   VHostCallBlock block;
-  block.SetI32(VHostCallBlock::kFirstLong, a);
-  block.SetI16(VHostCallBlock::kSecondLong, b);
   block.SetI32(VHostCallBlock::kThirdLong, kService150Argument);
-  block.SetU32(VHostCallBlock::kHandle, handle);
-  Call(kService150Selector, &block);
-  tbport::DisposeHandle(handle);
+  if (!CallWithData(kService150Selector, block, a, b, data, length)) return kFailedNumber;
   return NumberAt(block, VHostCallBlock::kThirdLong);
 }
 
@@ -297,7 +267,7 @@ void VHostBridge::Service151(int32_t a, int16_t b, const void* data, int32_t len
   const bool called = CallService151(block, a, b, data, length);
   out.Clear();
   if (!called || block.Failed()) return;
-  GetText(block, VHostCallBlock::kSecondText, VHostCallBlock::kSecondTextMax, out);
+  GetBlockText(block, VHostCallBlock::kSecondText, VHostCallBlock::kSecondTextMax, out);
 }
 
 void VHostBridge::Service151Raw(int32_t a, int16_t b, const void* data, int32_t length,
@@ -365,7 +335,7 @@ void VHostBridge::Service345(int32_t value, int16_t* table, int16_t* field, Tool
 void VHostBridge::Service354(int16_t number, VString& text, bool on) {
   VHostCallBlock block;
   block.SetI16(VHostCallBlock::kFirstShort, number);
-  PutText(block, VHostCallBlock::kText, text, VHostCallBlock::kSecondTextMax);
+  PutBlockText(block, VHostCallBlock::kText, text, VHostCallBlock::kSecondTextMax);
   block.Bytes()[VHostCallBlock::kSecondFlag] = on ? 1 : 0;
   Call(kService354Selector, &block);
 }
@@ -389,7 +359,7 @@ int32_t VHostBridge::Service402(int32_t a, int32_t b, VString& text) {
   VHostCallBlock block;
   block.SetI32(VHostCallBlock::kHandle, a);
   block.SetI32(VHostCallBlock::kFourthLong, b);
-  PutText(block, VHostCallBlock::kText, text, VHostCallBlock::kTextMax);
+  PutBlockText(block, VHostCallBlock::kText, text, VHostCallBlock::kTextMax);
   Call(kService402Selector, &block);
   return NumberAt(block, VHostCallBlock::kFirstLong);
 }
@@ -399,7 +369,7 @@ VValue* VHostBridge::Service403() {
   Call(kService403Selector, &block);
   if (block.Failed()) return nullptr;
   auto* text = new VUniStr255();
-  GetText(block, VHostCallBlock::kText, VHostCallBlock::kTextMax, *text);
+  GetBlockText(block, VHostCallBlock::kText, VHostCallBlock::kTextMax, *text);
   return text;
 }
 

@@ -13,6 +13,7 @@
 
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VValue.h"
+#include "host/VHostBridgeTestSupport.h"
 #include "host/VHostValueTestSupport.h"
 #include "panes/VPane.h"
 #include "platform/core/TokenRegistry.h"
@@ -23,9 +24,11 @@
 
 namespace {
 
+using host_bridge_test::WindowPane;
 using host_value_test::LiveHandles;
 using host_value_test::Put;
 using host_value_test::Text;
+using host_value_test::TextOf;
 using standin::BlockView;
 using standin::TokenKind;
 
@@ -58,8 +61,6 @@ Sent Counted(int32_t offset, const std::string& text) {
   return sent;
 }
 
-std::u16string TextOf(VString& string) { return Text(string); }
-
 // A handle's bytes as a string.
 std::string HandleText(uint32_t handle) {
   const int32_t size = tbport::GetHandleSize(handle);
@@ -69,16 +70,6 @@ std::string HandleText(uint32_t handle) {
   tbport::HUnlock(handle);
   return text;
 }
-
-// A pane whose window has a port.
-class WindowPane : public VPane {
- public:
-  explicit WindowPane(ToolboxPort port) : VPane(nullptr, nullptr), port_(port) {}
-  ToolboxPort GetMacPort() const override { return port_; }
-
- private:
-  ToolboxPort port_;
-};
 
 constexpr ToolboxPort kPort = 0x2345;
 

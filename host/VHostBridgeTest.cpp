@@ -13,6 +13,7 @@
 #include "foundation/strings/VMacStr.h"
 #include "foundation/strings/VUniStr.h"
 #include "host/VHostCallBlock.h"
+#include "host/VHostValueTestSupport.h"
 #include "platform/core/TokenRegistry.h"
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
@@ -28,6 +29,8 @@ namespace {
 static_assert(std::endian::native == std::endian::little);
 
 using Image = std::array<uint8_t, VHostCallBlock::kSize>;
+using host_value_test::Put;
+using host_value_test::TextOf;
 
 void Put32(Image& image, int32_t offset, uint32_t value) {
   for (int32_t i = 0; i < 4; ++i) image[offset + i] = static_cast<uint8_t>(value >> (8 * i));
@@ -36,19 +39,6 @@ void Put32(Image& image, int32_t offset, uint32_t value) {
 void PutText(Image& image, int32_t offset, const std::string& text) {
   image[offset] = static_cast<uint8_t>(text.size());
   std::copy(text.begin(), text.end(), image.begin() + offset + 1);
-}
-
-void SetText(VString& string, const std::u16string& text) {
-  string.SetFromUniChars(text.data(), 0, static_cast<int32_t>(text.size()));
-}
-
-std::u16string TextOf(VUniStr255& string) {
-  const int32_t length = string.GetLength();
-  if (length == 0) return {};
-  const auto* chars = static_cast<const char16_t*>(string.LockChars());
-  std::u16string text(chars, chars + length);
-  string.UnlockChars();
-  return text;
 }
 
 class VHostBridgeTest : public ::testing::Test {
@@ -70,7 +60,7 @@ TEST_F(VHostBridgeTest, WrappersWriteOnlyTheFieldsTheirSelectorReads) {
   const Case kCases[] = {
       {"ParseTimeText", [] {
          VUniStr255 text;
-         SetText(text, u"12:30");
+         Put(text, u"12:30");
          int32_t seconds = 0;
          VHostBridge::ParseTimeText(text, &seconds);
        }, 61, 11, 0, 0, "12:30"},
@@ -119,9 +109,9 @@ TEST_F(VHostBridgeTest, AnOverlongTimeTextArrivesAsItsFirst82MacCharacters) {
   const std::u16string text83 = u"\u00E9" + std::u16string(80, u'0') + u"YZ";
   const std::string arrives = "\x8E" + std::string(80, '0') + "Y";
   VUniStr255 unicode;
-  SetText(unicode, text83);
+  Put(unicode, text83);
   VMacStr255 mac;
-  SetText(mac, text83);
+  Put(mac, text83);
   struct Case {
     const char* name;
     VString* text;
@@ -138,7 +128,7 @@ TEST_F(VHostBridgeTest, AnOverlongTimeTextArrivesAsItsFirst82MacCharacters) {
 
 TEST_F(VHostBridgeTest, WrappersAnswerWhatTheHostWrote) {
   VUniStr255 text;
-  SetText(text, u"1:02:03");
+  Put(text, u"1:02:03");
   int32_t seconds = 0;
   EXPECT_TRUE(VHostBridge::ParseTimeText(text, &seconds));
   EXPECT_EQ(seconds, 3723);
@@ -170,13 +160,13 @@ TEST_F(VHostBridgeTest, EachWrapperGivesItsFailureFormWhenTheHostFails) {
     for (int32_t selector : {47, 61, 531}) host_.FailSelector(selector, c.error);
 
     VUniStr255 text;
-    SetText(text, u"1:00");
+    Put(text, u"1:00");
     int32_t seconds = 777;
     EXPECT_FALSE(VHostBridge::ParseTimeText(text, &seconds));
     EXPECT_EQ(seconds, 0);
 
     VUniStr255 out;
-    SetText(out, u"old");
+    Put(out, u"old");
     VHostBridge::FormatTime(3600, 0, out);
     EXPECT_EQ(TextOf(out), u"");
     EXPECT_FALSE(out.IsNull());
@@ -191,7 +181,7 @@ TEST_F(VHostBridgeTest, EachWrapperGivesItsFailureFormWhenTheHostFails) {
 
 TEST_F(VHostBridgeTest, ATextTheHostCannotReadIsNotATime) {
   VUniStr255 text;
-  SetText(text, u"soon");
+  Put(text, u"soon");
   int32_t seconds = 777;
   EXPECT_FALSE(VHostBridge::ParseTimeText(text, &seconds));
   EXPECT_EQ(seconds, 0);
@@ -204,7 +194,7 @@ TEST_F(VHostBridgeTest, WithoutACallBackEveryCallIsRefused) {
   EXPECT_EQ(block.GetI16(VHostCallBlock::kError), -1);
 
   VUniStr255 text;
-  SetText(text, u"1:00");
+  Put(text, u"1:00");
   int32_t seconds = 777;
   EXPECT_FALSE(VHostBridge::ParseTimeText(text, &seconds));
   EXPECT_EQ(seconds, 0);
@@ -215,20 +205,31 @@ TEST_F(VHostBridgeTest, WithoutACallBackEveryCallIsRefused) {
   EXPECT_TRUE(host_.Calls().empty());
 }
 
+TEST_F(VHostBridgeTest, AGoneBridgeTakesItsCallBackWithIt) {
+  session_.reset();
+  VHostCallBlock block;
+  VHostBridge::Call(531, &block);
+  EXPECT_EQ(block.GetI16(VHostCallBlock::kError), -1);
+  EXPECT_TRUE(host_.Calls().empty());
+}
+
 // The plug-in's side of selector 401: its table is its own memory, passed
 // as a token; each entry is resolved before it is called.
 class VHostBridgeFormatters : public ::testing::Test {
  protected:
   void SetUp() override {
     {
-      // The call-back outlives the bridge and routes to whichever host is
-      // current: each test makes its own.
+      // The bridge's call-back routes to whichever host is current: each
+      // test makes its own.
       standin::StandInHost starter;
-      HostSession session(starter);
+      session_.emplace(starter);
     }
     cookie_ = standin::Tokens().Issue(standin::TokenKind::kHostFormattingTable, table_);
   }
-  void TearDown() override { standin::Tokens().Release(cookie_); }
+  void TearDown() override {
+    standin::Tokens().Release(cookie_);
+    session_.reset();
+  }
 
   void Fetch() {
     VHostCallBlock block;
@@ -244,6 +245,7 @@ class VHostBridgeFormatters : public ::testing::Test {
     return reinterpret_cast<Routine>(standin::Tokens().Resolve(Entry(entry), kind));
   }
 
+  std::optional<HostSession> session_;
   uint8_t table_[4 * kFormatterEntryCount] = {};
   uint32_t cookie_ = 0;
 };

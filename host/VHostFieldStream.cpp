@@ -5,28 +5,16 @@
 #include <cstring>
 
 #include "host/VHostBridge.h"
+#include "host/VHostBridgePrivate.h"
 #include "host/VHostCallBlock.h"
 #include "host/VHostValue.h"
 #include "platform/tbport/Memory.h"
 
 namespace {
 
-// The numbering flag at 284: the host's alternative table and field numbers.
-constexpr int32_t kAlternativeNumbering = 911;
-
 // Room added beyond each overflowing write, so a run of small writes
 // resizes about once per kilobyte.
 constexpr int64_t kGrowthSlack = 1024;
-
-// The length at 392 is 16 bits: longer data goes as "the whole handle".
-constexpr int16_t kWholeHandle = -1;
-constexpr int32_t kLongestFieldLength = 32767;
-
-void PutField(VHostCallBlock& block, int16_t table, int16_t field, bool numbering) {
-  block.SetI16(VHostCallBlock::kFirstShort, table);
-  block.SetI16(VHostCallBlock::kSecondShort, field);
-  block.SetI32(VHostCallBlock::kFourthLong, numbering ? kAlternativeNumbering : 0);
-}
 
 }  // namespace
 
@@ -63,9 +51,7 @@ bool VHostFieldStream::StoreField() {
   VHostCallBlock block;
   PutField(block, table_, field_, numbering_);
   block.SetU32(VHostCallBlock::kTextHandle, handle_);
-  block.SetI16(VHostCallBlock::kHandleLength, length_ > kLongestFieldLength
-                                                  ? kWholeHandle
-                                                  : static_cast<int16_t>(length_));
+  PutFieldDataLength(block, length_);
   VHostBridge::Call(kWriteFieldSelector, &block);
   return !block.Failed();
 }
@@ -211,21 +197,10 @@ int32_t VHostFieldStream::SetLength(int32_t length) {
 }
 
 int32_t VHostFieldStream::SetPosition(int32_t position) {
-  if (GetStatus() > kStreamEndOfData) return GetStatus();
-  // A position before the data would make the next copy land outside it.
-  if (position < 0) {
-    SetStatus(kStreamEndOfData);
-    return kStreamEndOfData;
-  }
-  position_ = position;
-  SetStatus(kStreamOK);
-  return kStreamOK;
+  return SetBufferPosition(&position_, position);
 }
 
-int32_t VHostFieldStream::Skip(int32_t delta) {
-  const int64_t target = int64_t{position_} + delta;
-  return SetPosition(static_cast<int32_t>(std::clamp<int64_t>(target, INT32_MIN, INT32_MAX)));
-}
+int32_t VHostFieldStream::Skip(int32_t delta) { return SkipFrom(position_, delta); }
 
 // --- Search -----------------------------------------------------------------
 

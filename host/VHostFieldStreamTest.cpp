@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/VHostBridgeTestSupport.h"
 #include "host/VHostValueTestSupport.h"
 #include "platform/tbport/Memory.h"
 #include "platform/win32/GlobalMemory.h"
@@ -15,6 +16,7 @@
 namespace {
 
 using namespace host_value_test;
+using host_bridge_test::Selectors;
 using standin::HostKind;
 using standin::HostValue;
 
@@ -39,13 +41,6 @@ HostValue Blob(std::vector<uint8_t> bytes) {
   value.kind = HostKind::kBlob;
   value.bytes = std::move(bytes);
   return value;
-}
-
-// The selectors of the calls the host saw, in order.
-std::vector<int32_t> Selectors(const standin::StandInHost& host) {
-  std::vector<int32_t> selectors;
-  for (const auto& call : host.Calls()) selectors.push_back(call.selector);
-  return selectors;
 }
 
 std::vector<uint8_t> ReadAll(VHostFieldStream& stream, int32_t count) {

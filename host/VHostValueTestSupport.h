@@ -44,6 +44,9 @@ inline std::u16string TextOf(VValue* value) {
   return Text(text);
 }
 
+/// The string's text as UTF-16.
+inline std::u16string TextOf(VString& string) { return Text(string); }
+
 inline void Put(VString& string, std::u16string_view text) {
   string.SetFromUniChars(text.data(), 0, static_cast<int32_t>(text.size()));
 }

@@ -50,14 +50,6 @@ constexpr int16_t kEveryId = -1;
 
 constexpr char kPreferencesSuffix[] = " Prefs";
 
-// What the porting layer adds to a resource file's name, and where it
-// looks for an extension to replace (as VMacResourceFile opens it).
-constexpr char kResourceExtension[] = ".RSR";
-constexpr int32_t kExtensionLookBack = 4;
-constexpr int32_t kLongestResourceStem = 251;
-constexpr char16_t kDot = u'.';
-constexpr char16_t kFolderSeparator = u'\\';
-
 // Host records are read and written a byte at a time in the machine's
 // order: nothing about their alignment is known.
 int16_t ReadI16(const uint8_t* at) {
@@ -113,28 +105,13 @@ bool PreferencesFolderPath(VString& out) {
   return true;
 }
 
-/// The name the porting layer gives the file of a resource file opened
-/// under this path.
-void AddResourceFileExtension(VString& path) {
-  const int32_t length = path.GetLength();
-  for (int32_t i = length; i >= 1 && i > length - kExtensionLookBack; --i) {
-    const char16_t c = path.GetCharAt(i);
-    if (c == kFolderSeparator) break;
-    if (c == kDot) {
-      path.Keep(1, i - 1);
-      break;
-    }
-  }
-  if (path.GetLength() <= kLongestResourceStem) path.AppendCString8(kResourceExtension, true);
-}
-
 /// Lets every user of the machine use the resource file opened under the
 /// path. A file that stays private still serves this user: the answer is
 /// not used.
 void MakeResourceFileAccessible(VString& path) {
   VUniHandleString onDisk;
   onDisk.Assign(path);
-  AddResourceFileExtension(onDisk);
+  VMacResourceFile::AddFileExtension(onDisk);
   VFileItem(onDisk, 0, 0).MakeAccessible();
 }
 

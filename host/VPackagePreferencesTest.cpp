@@ -202,6 +202,8 @@ TEST_F(VPackagePreferences, TheFileIsRefreshedWhenItsListIsMissingOrOlder) {
       {"no file", false, std::nullopt, true},
       {"no list", true, std::nullopt, true},
       {"older", true, Template(2, {}), true},
+      // The versions compare signed: all bits set is -1, not the newest.
+      {"negative, so older", true, Template(-1, {}), true},
       {"too short to hold a version", true, Bytes{0, 0}, true},
       {"same version", true, Template(3, {}), false},
       {"newer", true, Template(4, {}), false},

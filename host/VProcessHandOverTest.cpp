@@ -8,7 +8,7 @@
 
 #include "foundation/strings/VHandleString.h"
 #include "host/VHostBridge.h"
-#include "platform/core/TokenRegistry.h"
+#include "host/VHostBridgeTestSupport.h"
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
@@ -24,19 +24,7 @@ Shared* gShared = nullptr;
 
 void Note(const std::string& what) { gShared->trace.push_back(what); }
 
-class Entry {
- public:
-  explicit Entry(void (*entry)())
-      : token_(standin::Tokens().Issue(standin::TokenKind::kProcessEntry,
-                                       reinterpret_cast<void*>(entry))) {}
-  ~Entry() { standin::Tokens().Release(token_); }
-  Entry(const Entry&) = delete;
-  Entry& operator=(const Entry&) = delete;
-  uint32_t Token() const { return token_; }
-
- private:
-  uint32_t token_;
-};
+using host_bridge_test::Entry;
 
 int32_t Start(const Entry& entry) {
   VUniHandleString name;

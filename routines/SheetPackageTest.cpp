@@ -119,6 +119,9 @@ TEST_F(SheetPackageTest, TheFormulaSeparatorsComeFromTheEnvironment) {
   delete gEnvironment;
   gEnvironment = nullptr;
   w32::hooks::ResetLocales();
+  // The separators are module-wide: the next test finds the defaults.
+  gFormulaDecimalSeparator = u'.';
+  gFormulaThousandsSeparator = u',';
 }
 
 }  // namespace

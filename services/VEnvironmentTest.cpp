@@ -43,6 +43,8 @@ class VEnvironmentTest : public ::testing::Test {
     w32::hooks::ResetVersion();
     tbport::hooks::ResetSystem();
     tbport::SetMainWindowRecord(nullptr);
+    // The system kind is module-wide: decided again on the reset Windows.
+    delete new VEnvironment();
   }
 
   static VEnvironment& Start() {

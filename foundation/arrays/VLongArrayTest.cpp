@@ -29,6 +29,8 @@ TEST(VLongArrayFind, FindsByComparisonKind) {
   const Case kCases[] = {
       {"the first smaller", {9, 7, 3, 5}, false, 5, 1, true, 1, 3},
       {"the first smaller or equal", {9, 7, 5, 3}, false, 5, 1, true, 2, 3},
+      {"smaller passes an equal element", {9, 5, 3}, false, 5, 1, true, 1, 3},
+      {"smaller or equal stops at it", {9, 5, 3}, false, 5, 1, true, 2, 2},
       {"the first greater", {3, 5, 9, 7}, false, 5, 1, true, -1, 3},
       {"the first greater or equal", {9, 7, 3, 5}, false, 5, 1, true, -2, 1},
       {"equal, backward", {5, 1, 5, 2}, false, 5, 4, false, 0, 3},

@@ -16,6 +16,16 @@ namespace {
 constexpr int32_t kEmptyElementCode = 0x4E554C4C;  // 'NULL'
 // Each element's code takes 4 bytes of the stream.
 constexpr int64_t kCodeBytes = 4;
+// A string that does not take its text answers this; it skips the
+// characters, except after a corrupt charset, where it stops behind its
+// length and charset words with no telling how far the characters run.
+constexpr int32_t kTextNotTaken = 100;
+constexpr int32_t kTextHeaderBytes = 8;
+
+// Whether the element's string left the stream out of step.
+bool StoppedInsideText(int32_t answer, int32_t start, VStream& stream) {
+  return answer == kTextNotTaken && stream.GetPosition() - start == kTextHeaderBytes;
+}
 
 enum TextFindKind : int32_t {
   kTextEqual = 0,
@@ -306,9 +316,13 @@ int32_t VTextArray::ReadFrom(VStream& stream, int32_t) {
     const int32_t code = stream.GetLong();
     if (stream.GetStatus() != kStreamOK) break;
     VString* text = NewStringOfStorageKind(code);
-    if (text) text->ReadFrom(stream, 0);
     PutObject(text, i);
+    if (!text) continue;
+    const int32_t start = stream.GetPosition();
+    if (StoppedInsideText(text->ReadFrom(stream, 0), start, stream)) stream.SetStatus(kStreamEndOfData);
   }
+  // Half an array would pass for a whole one: none of it is kept.
+  if (stream.GetStatus() != kStreamOK) SetCount(0, false);
   ForgetOrder();
   return stream.GetStatus();
 }

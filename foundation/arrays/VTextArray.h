@@ -19,7 +19,8 @@ class VTextArray : public VObjectArray {
 
   /// The count, then per element its storage kind and the string's own
   /// form, or "NULL" for an empty element. Reading leaves an element empty
-  /// for a code that names no storage kind.
+  /// for a code that names no storage kind; a stream that fails part-way
+  /// (a string with a corrupt charset sets 200) leaves the array empty.
   int32_t ReadFrom(VStream& stream, int32_t tag) override;
   int32_t WriteTo(VStream& stream, int32_t tag) override;
 
@@ -96,8 +97,7 @@ class VTextArray : public VObjectArray {
   /// Stores the elements as STR# listId of the container, replacing the one
   /// there: at most 32767 of them, each a Mac text of at most 255
   /// characters, an empty element as an empty text. When memory runs out
-  /// the elements gathered so far are stored; when not even an empty list
-  /// can be had, nothing changes. The id stored under, -1 on failure.
+  /// nothing changes. The id stored under, -1 on failure.
   int16_t SaveAsStringList(VResourceFile& container, int16_t listId, VString* name);
 
  protected:

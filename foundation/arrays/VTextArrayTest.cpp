@@ -123,6 +123,36 @@ TEST(VTextArrayStream, AHostileCountIsRefusedWithoutAllocating) {
   EXPECT_EQ(TextsOf(array), (Texts{"x"}));
 }
 
+// Past a corrupt charset there is no telling where the next element starts:
+// the whole array is refused, and nothing read before it is kept. A text too
+// long for its string is skipped and the rest still reads.
+TEST(VTextArrayStream, AStringThatLosesTheStepRefusesTheWholeArray) {
+  const Bytes first = Join({Be32(kMacFixedStorage), Be32(1), Be32(kMacCharset), {'a', 0}});
+  // Read out of step, these characters would pass for an empty element.
+  const Bytes corrupt = Join({Be32(kMacHandleStorage), Be32(3), Be32(7), Be32(0x4E554C4C)});
+  const Bytes tooLong = Join({Be32(kUniFixedStorage), Be32(300), Be32(kMacCharset), Bytes(301, 'x')});
+  struct Case {
+    const char* name;
+    Bytes elements;
+    int32_t status;
+    Texts texts;
+  };
+  const Case kCases[] = {
+      {"corrupt charset", Join({Be32(3), first, corrupt, first}), kStreamEndOfData, {}},
+      {"text past the capacity", Join({Be32(2), tooLong, first}), kStreamOK, {"", "a"}},
+      {"cut short", Join({Be32(2), first, Be32(kMacFixedStorage), Be32(5)}), kStreamEndOfData, {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Reader reader(c.elements);
+    VTextArray array;
+    PutTexts(array, {"old"});
+    EXPECT_EQ(array.ReadFrom(reader.stream(), 0), c.status);
+    EXPECT_EQ(reader.stream().GetStatus(), c.status);
+    EXPECT_EQ(TextsOf(array), c.texts);
+  }
+}
+
 // --- Order and search --------------------------------------------------------
 
 TEST(VTextArrayOrder, EmptyElementsSortFirstAndCaseIsIgnored) {
@@ -184,6 +214,15 @@ TEST(VTextArrayOrder, ASortedArrayBisects) {
   // A number is searched as its text.
   VLong number(0);
   EXPECT_EQ(array.FindValue(number, 1, true, 0), -1);
+
+  // The bisection passes over a run of empty elements at the start.
+  VTextArray withEmpty;
+  PutTexts(withEmpty, {"-", "-", "-", "a", "b"});
+  withEmpty.SetSorted(true);
+  VUniStr255 b;
+  PutAscii(b, "b");
+  EXPECT_EQ(withEmpty.Find(b, 1, true, 0), 5);
+  EXPECT_EQ(withEmpty.BinarySearch(b), 5);
 }
 
 TEST(VTextArrayOrder, SetFromStringKeepsASortedArraySorted) {

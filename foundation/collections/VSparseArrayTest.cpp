@@ -246,6 +246,7 @@ TEST_F(VSparseArrayTest, InsertingAndDeletingSlotsMovesTheItems) {
   const Case kCases[] = {
       {"insert among the items", 1000, {1, 5, 9}, true, 5, 2, {1, 5, 9}, {1, 7, 11}, {}, 65536},
       {"insert past the largest", 1000, {1, 3}, true, 5, 2, {1, 3}, {1, 3}, {}, 65536},
+      {"insert at the largest moves it", 1000, {1, 5}, true, 5, 2, {1, 5}, {1, 7}, {}, 65536},
       {"insert deepens the array", 255, {1, 250}, true, 2, 10, {1, 250}, {1, 260}, {}, 65536},
       {"insert at 0 moves all", 255, {1, 2}, true, 0, 3, {1, 2}, {4, 5}, {}, 256},
       {"insert past the largest index", 0x01000000, {1, INT32_MAX - 1}, true, 1, 5,

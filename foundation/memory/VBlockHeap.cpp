@@ -304,6 +304,8 @@ void VBlockHeap::Free(void* block) {
   }
   if (!ChunkHolding(block)) return;
   assert(CheckPointer(block, nullptr) == kUsedDataStart && "VBlockHeap::Free: not a live block");
+  // Freed twice, a block would be marked used while it sits in the free tree.
+  if (HeaderOf(block)->size > 0) return;
   FreeBlock(block);
 }
 

@@ -65,7 +65,8 @@ class VBlockHeap {
   /// A block of at least size bytes, or null. The flag is ignored. Sizes
   /// below 0 or above kLargestRequest are refused without asking the system.
   void* Allocate(int32_t size, int32_t flag);
-  /// Null and pointers outside every chunk are ignored.
+  /// Null, pointers outside every chunk and blocks already free are ignored
+  /// (a debug build stops at anything but a live block).
   void Free(void* block);
   /// Classifies an address (PointerCheck); answer, when not null, receives
   /// the chunk, header or data start the code names, else null.

@@ -599,4 +599,22 @@ TEST(VBlockHeapDeathTest, ADebugBuildCatchesADoubleFree) {
 #endif
 }
 
+// A block freed twice is refused in every build: a debug build stops at the
+// second free, a release build leaves the heap as the first free left it.
+TEST(VBlockHeapDeathTest, ASecondFreeOfABlockIsRefused) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  VBlockHeap heap(false);
+  void* block = heap.Allocate(64, 0);
+  ASSERT_NE(heap.Allocate(64, 0), nullptr);  // keeps the block apart from the rest
+  heap.Free(block);
+  const HeapStats freed = StatsOf(heap);
+  EXPECT_DEBUG_DEATH(heap.Free(block), "not a live block");
+  EXPECT_EQ(StatsOf(heap), freed);
+  EXPECT_EQ(heap.CheckPointer(block, nullptr), H::kFreeDataStart);
+  // The free tree holds the block once: it is handed out once.
+  void* again = heap.Allocate(64, 0);
+  EXPECT_EQ(again, block);
+  EXPECT_NE(heap.Allocate(64, 0), again);
+}
+
 }  // namespace

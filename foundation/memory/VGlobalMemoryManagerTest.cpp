@@ -156,6 +156,33 @@ TEST_F(VGlobalMemoryManagerTest, GranularityAddsAUnitEvenToAnExactMultiple) {
   }
 }
 
+// A resize takes a new block only when the size outgrows the block or a
+// shrink leaves more than a unit of slack; the new block is sized as a new
+// handle's would be.
+TEST_F(VGlobalMemoryManagerTest, ResizingReallocatesByTheSameRule) {
+  struct Case {
+    const char* name;
+    uint32_t size;
+    uint16_t granularity;
+    uint32_t resized;
+    int32_t allocated;
+  };
+  const Case kCases[] = {
+      {"shrink past a unit of slack", 100, 16, 80, 96},
+      {"shrink within a unit of slack", 100, 16, 97, 112},
+      {"shrink without granularity", 100, 0, 80, 80},
+      {"grow past the block", 100, 16, 120, 128},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const VMemoryHandle handle = mm().NewHandle(c.size, c.granularity);
+    ASSERT_NE(handle, 0u);
+    ASSERT_TRUE(mm().SetHandleSize(handle, c.resized));
+    EXPECT_EQ(mm().GetHandleSize(handle), c.resized);
+    EXPECT_EQ(AllocatedSizeAndDispose(handle), c.allocated);
+  }
+}
+
 TEST_F(VGlobalMemoryManagerTest, NewHandleClearIsZeroAndNewHandleFromDataCopies) {
   const VMemoryHandle clear = mm().NewHandleClear(40, 16);
   EXPECT_EQ(Contents(clear), Bytes(40, 0));

@@ -21,12 +21,12 @@ constexpr int32_t kLongestName = 255;
 constexpr int32_t kLongestStem = 251;
 constexpr int32_t kExtensionLookBack = 4;
 constexpr char kExtension[] = ".RSR";
-constexpr uint8_t kDot = '.';
-constexpr uint8_t kFolderSeparator = '\\';
+constexpr char16_t kDot = u'.';
+constexpr char16_t kFolderSeparator = u'\\';
 
-/// A count-byte text of up to 255 characters.
+/// A count-byte text of up to 255 characters, with room for a terminator.
 struct Pascal {
-  uint8_t bytes[kLongestName + 1] = {0};
+  uint8_t bytes[kLongestName + 2] = {0};
   operator const uint8_t*() const { return bytes; }
 };
 
@@ -76,24 +76,6 @@ void CopyInto(ToolboxHandle block, const void* data, int32_t length) {
   tbport::HUnlock(block);
 }
 
-/// The naming rule: a dot among the last four characters (after the last
-/// folder separator) cuts the name there; then ".RSR" when it fits.
-void ApplyNamingRule(Pascal& path) {
-  int32_t length = path.bytes[0];
-  for (int32_t i = length; i >= 1 && i > length - kExtensionLookBack; --i) {
-    if (path.bytes[i] == kFolderSeparator) break;
-    if (path.bytes[i] == kDot) {
-      length = i - 1;
-      break;
-    }
-  }
-  if (length <= kLongestStem) {
-    std::memcpy(path.bytes + 1 + length, kExtension, sizeof kExtension - 1);
-    length += static_cast<int32_t>(sizeof kExtension - 1);
-  }
-  path.bytes[0] = static_cast<uint8_t>(length);
-}
-
 }  // namespace
 
 /// Makes the container's file current for one operation and the previous
@@ -128,10 +110,24 @@ VMacResourceFile::~VMacResourceFile() {
   if (owned_) tbport::CloseResFile(fileNumber_);
 }
 
+void VMacResourceFile::AddFileExtension(VString& name) {
+  const int32_t length = name.GetLength();
+  for (int32_t i = length; i >= 1 && i > length - kExtensionLookBack; --i) {
+    const char16_t c = name.GetCharAt(i);
+    if (c == kFolderSeparator) break;
+    if (c == kDot) {
+      name.Keep(1, i - 1);
+      break;
+    }
+  }
+  if (name.GetLength() <= kLongestStem) name.AppendCString8(kExtension, true);
+}
+
 void VMacResourceFile::Open(VString& name, bool create) {
   const int16_t previous = tbport::CurResFile();
   Pascal path = MacName(&name);
-  ApplyNamingRule(path);
+  VMacStr over(path.bytes, kLongestName, false);
+  AddFileExtension(over);
   fileNumber_ = tbport::OpenResFile(path);
   if (fileNumber_ == kNoFile && create) {
     tbport::CreateResFile(path);
@@ -336,7 +332,12 @@ VTextArray* VMacResourceFile::GetResourceNames(uint32_t type) {
   if (!names) return nullptr;
   for (int16_t i = 1; i <= count; ++i) {
     const ToolboxHandle resource = FindByIndex(type, i);
-    if (resource == 0) continue;
+    // Counted but not found: the porting layer ran out of memory, and a
+    // list with a gap would pass for the whole one.
+    if (resource == 0) {
+      delete names;
+      return nullptr;
+    }
     Pascal text;
     tbport::GetResInfo(resource, nullptr, nullptr, text.bytes);
     auto* name = new VMacStr255();
@@ -355,7 +356,10 @@ VIntegerArray* VMacResourceFile::GetResourceIds(uint32_t type) {
   if (!ids) return nullptr;
   for (int16_t i = 1; i <= count; ++i) {
     const ToolboxHandle resource = FindByIndex(type, i);
-    if (resource == 0) continue;
+    if (resource == 0) {
+      delete ids;
+      return nullptr;
+    }
     int16_t id = kNoResourceId;
     tbport::GetResInfo(resource, &id, nullptr, nullptr);
     ids->SetShort(id, i);

@@ -21,6 +21,11 @@ class VMacResourceFile : public VResourceFile {
   VMacResourceFile(VString& name, bool create);
   /// The same on the item's path.
   VMacResourceFile(VFileSystemItem& file, bool create);
+
+  /// The naming rule: the name the file opened under this name has. A dot
+  /// among the last four characters (after the last folder separator) cuts
+  /// the name there; then ".RSR" is appended when the name stays within 255.
+  static void AddFileExtension(VString& name);
   /// Writes pending changes, and closes the file when owned.
   ~VMacResourceFile() override;
 

@@ -465,7 +465,11 @@ TEST_F(VMacResourceFileTest, ChangedDataSurvivesReleaseUntilUpdate) {
   ASSERT_TRUE(file->SetDataSize(resource, 4));
   std::memcpy(file->LockData(resource), "\x0A\x0B\x0C\x0D", 4);
   file->UnlockData(resource);
+  // The porting layer would keep changed data itself; here the file's own
+  // check has to.
+  tbport::hooks::ReleaseChangedData(true);
   file->ReleaseResourceHandle(resource);
+  tbport::hooks::ReleaseChangedData(false);
   EXPECT_EQ(DataOf(*file, file->GetResource(kTestType, 128, nullptr)), (Bytes{10, 11, 12, 13}));
   EXPECT_EQ(StoredData(folder_ / "Changed.RSR", kTestType, 128), (Bytes{1, 2, 3}));
 

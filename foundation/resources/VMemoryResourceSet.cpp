@@ -91,6 +91,15 @@ void GetName(VString& out, const VResourceSetEntry& entry, int32_t charset) {
   out.SetFromChars8(entry.name, 1, entry.name[0], charset);
 }
 
+/// The array when every one of the count elements was appended; a list with
+/// gaps would pass for the whole one, so it is deleted instead.
+template <class Array>
+Array* IfWhole(Array* array, int32_t count) {
+  if (array->Count() == count) return array;
+  delete array;
+  return nullptr;
+}
+
 }  // namespace
 
 /// The image's bytes for the life of the object: the handle locked, or the
@@ -600,9 +609,12 @@ void VMemoryResourceSet::GetHandleName(VString& name, ResHandle resource) {
 VLongArray* VMemoryResourceSet::GetResourceTypes() {
   if (!valid_ || tree_.IsEmpty()) return nullptr;
   auto* types = new VLongArray();
-  tree_.ForEachType(
-      [types](uint32_t type) { types->AppendLong(static_cast<int32_t>(type), false); });
-  return types;
+  int32_t visited = 0;
+  tree_.ForEachType([types, &visited](uint32_t type) {
+    ++visited;
+    types->AppendLong(static_cast<int32_t>(type), false);
+  });
+  return IfWhole(types, visited);
 }
 
 VTextArray* VMemoryResourceSet::GetResourceNames(uint32_t type) {
@@ -614,7 +626,7 @@ VTextArray* VMemoryResourceSet::GetResourceNames(uint32_t type) {
     names->AppendOwned(name, false);
     return true;
   });
-  return names;
+  return IfWhole(names, CountResources(type));
 }
 
 VIntegerArray* VMemoryResourceSet::GetResourceIds(uint32_t type) {
@@ -624,7 +636,7 @@ VIntegerArray* VMemoryResourceSet::GetResourceIds(uint32_t type) {
     ids->AppendShort(entry.id, false);
     return true;
   });
-  return ids;
+  return IfWhole(ids, CountResources(type));
 }
 
 int16_t VMemoryResourceSet::CountResources(uint32_t type) {

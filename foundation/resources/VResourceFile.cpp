@@ -72,8 +72,8 @@ class ListReader {
 
 /// The image of a string list: the count, then each element as a
 /// count-byte Mac text, an empty element as an empty text. It grows an
-/// element at a time; when it cannot grow it keeps the elements gathered
-/// so far. 0 when not even the count could be had.
+/// element at a time; 0 when it cannot hold them all, since a list cut
+/// short must not take the old one's place.
 VMemoryHandle NewListImage(VTextArray& array) {
   const VMemoryHandle image = gMemoryManager->NewHandleClear(kCountSize, 0);
   if (image == 0) return 0;
@@ -92,11 +92,12 @@ VMemoryHandle NewListImage(VTextArray& array) {
       mac->GetPascal8(item, kLongestListItem, kMacCharset);
     }
     const uint32_t grown = size + 1 + item[0];
-    if (!gMemoryManager->SetHandleSize(image, grown)) break;
-    auto* data = static_cast<uint8_t*>(gMemoryManager->LockHandle(image));
+    auto* data = gMemoryManager->SetHandleSize(image, grown)
+                     ? static_cast<uint8_t*>(gMemoryManager->LockHandle(image))
+                     : nullptr;
     if (!data) {
-      gMemoryManager->SetHandleSize(image, size);
-      break;
+      gMemoryManager->DisposeHandle(image);
+      return 0;
     }
     ++count;
     std::memcpy(data, &count, kCountSize);

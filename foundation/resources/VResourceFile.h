@@ -77,9 +77,11 @@ class VResourceFile : public VStreamable {
   virtual VLongArray* GetResourceTypes() = 0;
   /// An id not used yet for the type.
   virtual int16_t UniqueId(uint32_t type) = 0;
-  /// The names of the type's resources; the caller owns the array.
+  /// The names of the type's resources; the caller owns the array. None when
+  /// not all of them can be listed, as for the types.
   virtual VTextArray* GetResourceNames(uint32_t type) = 0;
-  /// The ids of the type's resources; the caller owns the array.
+  /// The ids of the type's resources; the caller owns the array. None when
+  /// not all of them can be listed.
   virtual VIntegerArray* GetResourceIds(uint32_t type) = 0;
   /// Gives up the loaded data of the resource.
   virtual void ReleaseResource(uint32_t type, int16_t id) = 0;
@@ -149,9 +151,9 @@ class VResourceFile : public VStreamable {
   /// Stores the array's elements as a list resource of the type: a 16-bit
   /// count, then each element as a count-byte Mac text (an empty element as
   /// an empty text), at most 32767 of them. When memory runs out while the
-  /// list is built, the elements gathered so far are stored. A resource of
-  /// the type and id in this container is replaced in place, so a failure
-  /// leaves it as it was. The id stored under, -1 when nothing was stored.
+  /// list is built, nothing is stored. A resource of the type and id in this
+  /// container is replaced in place, so a failure leaves it as it was. The
+  /// id stored under, -1 when nothing was stored.
   int16_t WriteStringList(VTextArray& array, int16_t id, VString* name, uint32_t type);
 
   bool IsThisFileOnly() const { return thisFileOnly_; }

@@ -243,9 +243,8 @@ TEST_P(VStringListsTest, WritingAListDropsTheCachedCopy) {
   EXPECT_EQ(Indexed(100, 1), u"c");
 }
 
-// Whichever allocation fails, the list of that id is either the old one,
-// untouched, or the new one (cut short when memory ran out while the new
-// list was built); it is never lost.
+// Whichever allocations fail, the list of that id is either the old one,
+// untouched, or the new one whole; never one cut short.
 TEST_P(VStringListsTest, FailedWriteKeepsTheOldList) {
   const Texts fresh = {"first of the new", "second of the new", "third of the new"};
   auto array = ArrayOf(fresh);
@@ -261,12 +260,8 @@ TEST_P(VStringListsTest, FailedWriteKeepsTheOldList) {
       continue;
     }
     EXPECT_EQ(id, 100);
-    ASSERT_LE(list.size(), fresh.size());
-    EXPECT_TRUE(std::equal(list.begin(), list.end(), fresh.begin()));
-    succeeded = list == fresh;
-    if (!succeeded) {
-      ASSERT_EQ(ArrayOf({"one", "two", "three"})->SaveAsStringList(*file_, 100, nullptr), 100);
-    }
+    EXPECT_EQ(list, fresh);
+    succeeded = true;
   }
   EXPECT_TRUE(succeeded);
 }

@@ -166,21 +166,10 @@ int32_t VHandleStream::SetLength(int32_t length) {
 }
 
 int32_t VHandleStream::SetPosition(int32_t position) {
-  if (GetStatus() > kStreamEndOfData) return GetStatus();
-  // A position before the data would make the next copy land outside it.
-  if (position < 0) {
-    SetStatus(kStreamEndOfData);
-    return kStreamEndOfData;
-  }
-  position_ = position;
-  SetStatus(kStreamOK);
-  return kStreamOK;
+  return SetBufferPosition(&position_, position);
 }
 
-int32_t VHandleStream::Skip(int32_t delta) {
-  const int64_t target = int64_t{position_} + delta;
-  return SetPosition(static_cast<int32_t>(std::clamp<int64_t>(target, INT32_MIN, INT32_MAX)));
-}
+int32_t VHandleStream::Skip(int32_t delta) { return SkipFrom(position_, delta); }
 
 // --- Search -----------------------------------------------------------------
 

@@ -1,7 +1,6 @@
 #include "foundation/streams/VMemoryStream.h"
 
 #include <algorithm>
-#include <climits>
 
 // Without a block there is nothing to read, whatever length came with it.
 VMemoryStream::VMemoryStream(const void* data, int32_t length)
@@ -16,11 +15,15 @@ int32_t VMemoryStream::OpenForReading() {
   return kStreamOK;
 }
 
+// An open stream always closes, a stopped one too, or it could never be
+// opened again; a stopped one answers the status it stopped with.
 int32_t VMemoryStream::CloseReading() {
-  if (!open_ || data_ == nullptr || GetStatus() > kStreamEndOfData) return GetStatus();
+  if (!open_) return GetStatus();
+  const int32_t before = GetStatus();
   open_ = false;
+  position_ = 0;
   SetStatus(kStreamNotOpen);
-  return kStreamOK;
+  return before > kStreamEndOfData ? before : kStreamOK;
 }
 
 int32_t VMemoryStream::ReadData(void* buffer, int32_t* length) {
@@ -48,10 +51,7 @@ int32_t VMemoryStream::SetPosition(int32_t position) {
   return GetStatus();
 }
 
-int32_t VMemoryStream::Skip(int32_t delta) {
-  const int64_t target = int64_t{position_} + delta;
-  return SetPosition(static_cast<int32_t>(std::clamp<int64_t>(target, INT32_MIN, INT32_MAX)));
-}
+int32_t VMemoryStream::Skip(int32_t delta) { return SkipFrom(position_, delta); }
 
 int32_t VMemoryStream::Find(const void* pattern, int32_t width) {
   if (!open_) return 0;

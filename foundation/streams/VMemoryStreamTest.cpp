@@ -63,9 +63,9 @@ TEST(VMemoryStreamTest, ReadsTheCallersBlock) {
   EXPECT_EQ(length, 0);
 }
 
-// Closing works only on an open stream that has a block and has not been
-// stopped; it answers 0, not the status it found.
-TEST(VMemoryStreamTest, CloseReadingOnlyFromARecoverableState) {
+// Closing an open stream always closes it, so that it can be opened again;
+// it answers 0, or the status a stopped stream stopped with.
+TEST(VMemoryStreamTest, CloseReadingClosesAnOpenStreamWhateverItsStatus) {
   struct Case {
     const char* name;
     const void* data;
@@ -77,9 +77,9 @@ TEST(VMemoryStreamTest, CloseReadingOnlyFromARecoverableState) {
   const Case kCases[] = {
       {"open", kData, true, kStreamOK, kStreamOK, kStreamNotOpen},
       {"after end of data", kData, true, kStreamEndOfData, kStreamOK, kStreamNotOpen},
-      {"stopped", kData, true, kStreamAborted, kStreamAborted, kStreamAborted},
+      {"stopped", kData, true, kStreamAborted, kStreamAborted, kStreamNotOpen},
       {"not open", kData, false, kStreamNotOpen, kStreamNotOpen, kStreamNotOpen},
-      {"no block", nullptr, true, kStreamOK, kStreamOK, kStreamOK},
+      {"no block", nullptr, true, kStreamOK, kStreamOK, kStreamNotOpen},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -88,6 +88,8 @@ TEST(VMemoryStreamTest, CloseReadingOnlyFromARecoverableState) {
     stream.SetStatus(c.status);
     EXPECT_EQ(stream.CloseReading(), c.answer);
     EXPECT_EQ(stream.GetStatus(), c.statusAfter);
+    EXPECT_EQ(stream.OpenForReading(), kStreamOK);
+    EXPECT_EQ(stream.GetPosition(), 0);
   }
 }
 

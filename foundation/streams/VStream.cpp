@@ -557,6 +557,23 @@ int32_t VStream::ReadFromBuffer(const uint8_t* data, int32_t length, int32_t* po
   return kStreamEndOfData;
 }
 
+int32_t VStream::SetBufferPosition(int32_t* position, int32_t target) {
+  if (status_ > kStreamEndOfData) return status_;
+  // A position before the data would make the next copy land outside it.
+  if (target < 0) {
+    SetStatus(kStreamEndOfData);
+    return kStreamEndOfData;
+  }
+  *position = target;
+  SetStatus(kStreamOK);
+  return kStreamOK;
+}
+
+int32_t VStream::SkipFrom(int32_t position, int32_t delta) {
+  const int64_t target = int64_t{position} + delta;
+  return SetPosition(static_cast<int32_t>(std::clamp<int64_t>(target, INT32_MIN, INT32_MAX)));
+}
+
 // --- Search -----------------------------------------------------------------
 
 int32_t VStream::FindInBuffer(const uint8_t* data, int32_t position, int32_t length,

@@ -173,7 +173,8 @@ class VStream : public VStreamable {
   /// A new value read from the tagged form (kind, then data), or null for a
   /// kind that makes none, whose kind is consumed and data left unread. A
   /// value that was made is answered whatever the status: the caller owns it
-  /// and checks the status.
+  /// and checks the status, which is 100 when the value had no memory for
+  /// its data.
   VValue* GetValue();
   /// Writes the value, its kind first when withKind. Answers the value's own
   /// answer when it is not 0 (-2: a kind without a stream form, which wrote
@@ -226,6 +227,12 @@ class VStream : public VStreamable {
   /// stores and answers 200.
   int32_t ReadFromBuffer(const uint8_t* data, int32_t length, int32_t* position, void* buffer,
                          int32_t wanted, int32_t* count);
+  /// The positioning of a stream over one buffer: a stopped stream (above
+  /// 200) answers its status; a target before the data stores and answers
+  /// 200; any other becomes *position, status 0.
+  int32_t SetBufferPosition(int32_t* position, int32_t target);
+  /// Skip as SetPosition(position + delta), the sum kept within 32 bits.
+  int32_t SkipFrom(int32_t position, int32_t delta);
 
  private:
   // Which status lets a typed transfer run.

@@ -43,7 +43,12 @@ VValue* VStream::GetValue() {
   const int32_t kind = GetLong();
   if (GetStatus() > kStreamOK) return nullptr;
   VValue* value = NewValueForStream(*this, kind);
-  if (value != nullptr) value->ReadFrom(*this, 0);
+  if (value == nullptr) return value;
+  // A value with no memory for its data skips it and keeps the stream going;
+  // the status is all the caller sees, so it must tell of the loss.
+  if (value->ReadFrom(*this, 0) == kStreamOutOfMemory && GetStatus() == kStreamOK) {
+    SetStatus(kStreamOutOfMemory);
+  }
   return value;
 }
 

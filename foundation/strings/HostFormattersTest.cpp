@@ -60,10 +60,11 @@ TEST_F(HostFormattersFetch, AFailedCallGivesNoTable) {
 // resolve to nothing, and the next host is asked for its own.
 TEST(HostFormattersHosts, ATableOfAHostThatIsGoneIsFetchedAgain) {
   VUniStr255 text;
+  // The bridge's call-back routes to whichever host is current.
+  std::optional<HostSession> session;
   {
     standin::StandInHost first;
-    // The call-back routes to whichever host is current.
-    HostSession session(first);
+    session.emplace(first);
     first.SetDateFormatter([](int16_t, int16_t, int16_t, int32_t) { return std::string("first"); });
     text.SetFromDate({1, 2, 2000}, 0);
     EXPECT_EQ(Text(text), u"first");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "foundation/strings/VString.h"
@@ -18,7 +19,8 @@ class VFixedString : public Family {
   bool IsHandleBased() override { return false; }
   VStringStorageKind GetStorageKind() override { return Family::kFixedKind; }
   void SetEmpty(bool shrink) override;
-  int32_t GetLength() override { return buffer_[0]; }
+  /// A caller's length unit may count past the buffer; the text ends there.
+  int32_t GetLength() override { return std::min<int32_t>(buffer_[0], this->capacity_); }
   /// Just past the length unit; fixed characters need no lock.
   void* LockChars() override { return buffer_ + 1; }
   void UnlockChars() override {}

@@ -131,6 +131,8 @@ TEST(VStringConvert, FixedStringsCutConvertedText) {
   const std::u16string accents = {kEAcute, kSmallEGrave, u'z'};
   const std::u16string withCjk = {u'a', kCjk, u'b', u'c', u'd', u'e'};
   const std::u16string long1000(1000, kEAcute);
+  const std::u16string uni255(255, u'x');
+  const std::string ascii255(255, 'x');
   struct Case {
     const char* name;
     std::function<VString*()> make;
@@ -151,6 +153,10 @@ TEST(VStringConvert, FixedStringsCutConvertedText) {
        {'a', 'b', 'c', 'd'}},
       {"a setter cuts the same", [] { return new VWinStr8(); }, "old",
        [&](VString& s) { s.SetFromMacCString(mac10.c_str()); }, Repeat(kWinEAcute, 8)},
+      {"exactly 255 characters fill a VMacStr255", [] { return new VMacStr255(); }, "",
+       [&](VString& s) { s.AppendUniCString(uni255.c_str()); }, Repeat('x', 255)},
+      {"exactly 255 characters fill a VUniStr255", [] { return new VUniStr255(); }, "",
+       [&](VString& s) { s.AppendCString8(ascii255.c_str(), 1); }, Repeat('x', 255)},
       {"a handle string takes all", [] { return new VWinHandleString(); }, "",
        [&](VString& s) { s.AppendUniCString(long1000.c_str()); }, Repeat(kWinEAcute, 1000)},
   };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -411,6 +412,42 @@ TEST(VStringOverBuffer, TakesTheBuffersTextUnlessCleared) {
   PutAscii(cleared, "xy");
   EXPECT_EQ(Ascii(kept), "xy");
   EXPECT_FALSE(kept.SetLength(7));
+}
+
+// A length unit that counts past the capacity is cut to it, so nothing
+// reaches past the buffer (each buffer is exactly capacity + 2 units on the
+// heap, where the sanitizer sees an overrun).
+TEST(VStringOverBuffer, ALengthUnitPastTheCapacityIsCutToIt) {
+  constexpr int32_t kCapacity = 3;
+  constexpr int32_t kUnits = kCapacity + 2;
+  constexpr int32_t kCountedPast = 9;
+  auto check = [&](VString& text, int32_t unitSize) {
+    EXPECT_EQ(text.GetLength(), kCapacity);
+    EXPECT_EQ(text.GetCharAt(kCapacity), u'c');
+    EXPECT_EQ(text.GetCharAt(kCountedPast), 0);
+    std::vector<uint8_t> flat((kCountedPast + 2) * unitSize, kUntouchedByte);
+    EXPECT_EQ(text.WriteToBuffer(flat.data()) - flat.data(), kUnits * unitSize);
+    text.Terminate();
+    EXPECT_EQ(Ascii(text), "abc");
+  };
+  {
+    SCOPED_TRACE("VUniStr");
+    auto buffer = std::make_unique<char16_t[]>(kUnits);
+    const char16_t image[kUnits] = {kCountedPast, u'a', u'b', u'c', u'!'};
+    std::copy_n(image, kUnits, buffer.get());
+    VUniStr text(buffer.get(), kCapacity, false);
+    check(text, 2);
+    EXPECT_EQ(buffer[kCapacity + 1], 0);
+  }
+  {
+    SCOPED_TRACE("VMacStr");
+    auto buffer = std::make_unique<uint8_t[]>(kUnits);
+    const uint8_t image[kUnits] = {kCountedPast, 'a', 'b', 'c', '!'};
+    std::copy_n(image, kUnits, buffer.get());
+    VMacStr text(buffer.get(), kCapacity, false);
+    check(text, 1);
+    EXPECT_EQ(buffer[kCapacity + 1], 0);
+  }
 }
 
 // The sized classes point into themselves: a copy must point into the copy.

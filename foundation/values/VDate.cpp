@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <limits>
 
 #include "foundation/streams/VStream.h"
 #include "foundation/strings/VString.h"
@@ -53,7 +54,12 @@ YearAndMonth RollMonth(int32_t year, int32_t month) {
   return {year + years, static_cast<int32_t>(month - years * kMonthsPerYear)};
 }
 
-bool IsZeroDate(const VDateRecord& date) { return date.day == 0 && date.month == 0 && date.year == 0; }
+// The zero date stands for no date.
+constexpr VDateRecord kNoDate = {0, 0, 0};
+
+bool IsZeroDate(const VDateRecord& date) {
+  return date.day == kNoDate.day && date.month == kNoDate.month && date.year == kNoDate.year;
+}
 
 // The stored count: the base counts the leap years up to and including the
 // year itself, and a year before 0 is counted as its mirror image.
@@ -94,6 +100,11 @@ VDateRecord DateOfDayNumber(int64_t dayNumber) {
   const int64_t day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
   const int64_t month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
   const int64_t year = yearOfEra + era * 400 + (month <= kFebruary ? 1 : 0);
+  // A year the record cannot hold would wrap to the other end of the
+  // calendar: such a day is no date, as a text that names none.
+  if (year < std::numeric_limits<int16_t>::min() || year > std::numeric_limits<int16_t>::max()) {
+    return kNoDate;
+  }
   return {static_cast<int16_t>(day), static_cast<int16_t>(month), static_cast<int16_t>(year)};
 }
 

@@ -358,6 +358,8 @@ TEST(VDateArithmetic, SetFromSecondsSinceCountsThroughTheCalendar) {
       {3029529600, 1904, {1, 1, 2000}},
       {59 * kDay, 2000, {29, 2, 2000}},
       {-366 * kDay, 2001, {1, 1, 2000}},
+      {364 * kDay, 32767, {31, 12, 32767}},
+      {365 * kDay, 32767, {0, 0, 0}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.seconds);
@@ -388,6 +390,11 @@ TEST(VDateArithmetic, AddYearsMonthsDaysThenNormalises) {
       {{30, 12, 2004}, 0, 0, 1, {31, 12, 2004}},
       {{31, 12, 2004}, 0, 0, 0, {31, 12, 2004}},
       {{10, 10, 2010}, 0, 27, 0, {10, 1, 2013}},
+      // The ends of the 16-bit year stay; a day past them is no date.
+      {{30, 12, 32767}, 0, 0, 1, {31, 12, 32767}},
+      {{31, 12, 32767}, 0, 0, 1, {0, 0, 0}},
+      {{2, 1, -32768}, 0, 0, -1, {1, 1, -32768}},
+      {{1, 1, -32768}, 0, 0, -1, {0, 0, 0}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.from.day << "/" << c.from.month << "/" << c.from.year);

@@ -123,7 +123,8 @@ class VDateRef : public VScalarRef<VDateRecord> {
   /// calendar (1 January 2000 is 730485). Months out of range roll over into
   /// years and days count on linearly, so any fields give a day.
   int64_t GetDayNumber();
-  /// The date of a day number; the null flag stays.
+  /// The date of a day number, or the zero date when its year does not fit
+  /// the record's 16 bits; the null flag stays.
   void SetFromDayNumber(int64_t dayNumber);
   /// Rolls fields out of range into the next ones; a valid date and the zero
   /// date stay as they are.

@@ -7,6 +7,7 @@
 #include "graphics/looks/VLook.h"
 #include "graphics/looks/VLookTestFixture.h"
 #include "graphics/shapes/VRectShape.h"
+#include "testing/ReferenceImage.h"
 
 namespace {
 
@@ -404,8 +405,65 @@ class VLookContactSheetTest : public LookDrawingTest {
   }
 };
 
-TEST_F(VLookContactSheetTest, WritesOneSheetPerLookWhenAsked) {
-  if (w32::TestImageFolder().empty()) GTEST_SKIP() << "SHEETPACK_WRITE_IMAGES is not set";
+// The sheets as images for a person to look at, only when asked.
+class VLookContactSheetImagesTest : public VLookContactSheetTest {
+ protected:
+  // Decided before the canvas is made and painted.
+  void SetUp() override {
+    if (w32::TestImageFolder().empty()) GTEST_SKIP() << "SHEETPACK_WRITE_IMAGES is not set";
+    VLookContactSheetTest::SetUp();
+  }
+  void TearDown() override {
+    if (!IsSkipped()) VLookContactSheetTest::TearDown();
+  }
+};
+
+// Each look's sheet against its reviewed image: a changed colour in a look's
+// table or a changed element drawing shows as a difference to look at.
+TEST_F(VLookContactSheetTest, EachSheetMatchesItsReference) {
+  for (int32_t look : kLooks) {
+    SCOPED_TRACE(LookName(look));
+    DrawSheet(look);
+    EXPECT_TRUE(testimages::MatchesReference(dc_, std::string("looks-") + LookName(look)));
+  }
+}
+
+// Every colour of every look as a swatch against the reviewed image: a
+// changed entry of a look's table shows even where no element uses it. One
+// row per look (mac, win, cop), codes 0 to 79 left to right; a code the look
+// has no colour for stays paper with a black dot.
+class VLookColourSheetTest : public LookDrawingTest {
+ protected:
+  static constexpr int32_t kCodes = 80;
+  static constexpr int32_t kSwatchWidth = 10;
+  static constexpr int32_t kSwatchHeight = 16;
+  static constexpr int32_t kGap = 2;
+  static constexpr int32_t kBand = kSwatchHeight + 2 * kGap;
+
+  VLookColourSheetTest()
+      : LookDrawingTest(kCodes * kSwatchWidth, kBand * static_cast<int32_t>(std::size(kLooks))) {}
+};
+
+TEST_F(VLookColourSheetTest, EveryColourOfEveryLookMatchesItsReference) {
+  for (size_t row = 0; row < std::size(kLooks); ++row) {
+    const VLook& look = Look(kLooks[row]);
+    const int32_t top = static_cast<int32_t>(row) * kBand + kGap;
+    for (int32_t code = 0; code < kCodes; ++code) {
+      const int32_t left = code * kSwatchWidth;
+      if (look.GetColor(code) == VLook::kNoColor) {
+        w32::SetPixel(dc_, left + kSwatchWidth / 2, top + kSwatchHeight / 2, kBlack);
+        continue;
+      }
+      const w32::HBRUSH brush = w32::CreateSolidBrush(ColorOf(look, code));
+      const w32::RECT swatch{left + 1, top, left + kSwatchWidth - 1, top + kSwatchHeight};
+      w32::FillRect(dc_, &swatch, brush);
+      w32::DeleteObject(brush);
+    }
+  }
+  EXPECT_TRUE(testimages::MatchesReference(dc_, "look-colours"));
+}
+
+TEST_F(VLookContactSheetImagesTest, WritesOneSheetPerLookWhenAsked) {
   for (int32_t look : kLooks) {
     SCOPED_TRACE(LookName(look));
     DrawSheet(look);

@@ -82,6 +82,8 @@ class LookDrawingTest : public ::testing::Test {
     w32::hooks::ResetSystemColors();
     w32::hooks::ResetSystemMetrics();
     w32::hooks::ResetGdi();
+    // The system kind is module-wide: decided again on the reset Windows.
+    delete new VEnvironment();
   }
 
   /// Runs on the Windows of a system kind from now on: a version with no
@@ -103,9 +105,10 @@ class LookDrawingTest : public ::testing::Test {
   }
 
   void Fill(w32::COLORREF color) const {
-    for (int32_t y = 0; y < height_; ++y) {
-      for (int32_t x = 0; x < width_; ++x) w32::SetPixel(dc_, x, y, color);
-    }
+    const w32::HBRUSH brush = w32::CreateSolidBrush(color);
+    const w32::RECT all{0, 0, width_, height_};
+    w32::FillRect(dc_, &all, brush);
+    w32::DeleteObject(brush);
   }
 
   w32::COLORREF Pixel(int32_t x, int32_t y) const { return w32::GetPixel(dc_, x, y); }

@@ -15,6 +15,7 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/GlobalMemory.h"
 #include "services/pictures/VPictData.h"
+#include "testing/AllocationSweep.h"
 
 namespace {
 
@@ -265,6 +266,26 @@ TEST_F(DibToPictTest, RowBytesAndPackingFollowTheThresholds) {
   }
 }
 
+// A section wider than the port (sections are at least 8 wide): the head,
+// the header's frame and the clip are all the port's, written out by hand;
+// the image keeps the section's bounds.
+TEST_F(DibToPictTest, ASectionWiderThanThePortKeepsThePortsFrame) {
+  for (const int32_t depth : {8, 32}) {
+    SCOPED_TRACE(depth);
+    Section section(8, 3, depth);
+    section.FillPattern();
+    const Bytes picture = Convert(section.Source(5, 3));
+    EXPECT_EQ(Prefix(picture, 52), OpeningBytes(5, 3));
+    const pict_test::DecodedPict decoded = pict_test::DecodePict(picture);
+    ASSERT_EQ(decoded.error, "");
+    ASSERT_EQ(decoded.images.size(), 1u);
+    const pict_test::PictImage& image = decoded.images[0];
+    EXPECT_EQ(image.bounds, (pict_test::Rect16{0, 0, 3, 8}));
+    EXPECT_EQ(image.source, (pict_test::Rect16{0, 0, 3, 5}));
+    EXPECT_EQ(image.destination, (pict_test::Rect16{0, 0, 3, 5}));
+  }
+}
+
 // The strongest check: what the reader gets back is every pixel of the
 // section, at every depth that carries an image.
 TEST_F(DibToPictTest, PixelsRoundTripAtEveryImageDepth) {
@@ -412,6 +433,27 @@ TEST_F(DibToPictTest, MemoryFailureWhileWritingGivesNull) {
     EXPECT_EQ(ConvertDibToPict(section.Source(64, 64)), nullptr);
     w32::hooks::Reset();
     EXPECT_EQ(w32::hooks::LiveBlockCount(), blocks);
+  }
+}
+
+// Each allocation failing alone: the whole picture or null, never one cut
+// short, and nothing held after either; at a depth with a colour table and
+// at one without.
+TEST_F(DibToPictTest, EachFailingAllocationGivesTheWholePictureOrNull) {
+  for (int32_t depth : {8, 32}) {
+    SCOPED_TRACE(depth);
+    Section section(8, 4, depth, depth == 8 ? DistinctColors(256) : std::vector<w32::COLORREF>{});
+    section.FillPattern();
+    const Bytes whole = Convert(section.Source(8, 4));
+    const allocsweep::SweepResult result = allocsweep::Sweep([&] {
+      allocsweep::Begin();
+      std::unique_ptr<VPictData> picture(ConvertDibToPict(section.Source(8, 4)));
+      allocsweep::End();
+      if (!picture) return false;
+      EXPECT_EQ(HandleBytes(picture->NativeHandle()), whole);
+      return true;
+    });
+    EXPECT_GT(result.allocations, 0u);
   }
 }
 

@@ -634,7 +634,7 @@ class VGraphicsPort : public VStreamable {
   /// Pops an object and selects it again.
   void PopAndSelect();
   /// A colour as the port stores it: 24 bits, plus the palette flag in
-  /// palette mode; kColorNotSet stays as it is.
+  /// palette mode.
   static uint32_t StoredColor(uint32_t color);
   /// The colour of a code through the port's look (the standard table
   /// without one).

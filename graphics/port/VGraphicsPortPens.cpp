@@ -252,7 +252,9 @@ int16_t VGraphicsPort::SetTextMode(int16_t mode) {
 // Colours
 
 uint32_t VGraphicsPort::StoredColor(uint32_t color) {
-  if (color == kColorNotSet) return color;
+  // All bits set is white to a caller (and what a look answers for a code
+  // it does not know); kept whole it would read as "not set", and its top
+  // byte as a palette index.
   color &= kRgbMask;
   return InPaletteMode() ? color | kPaletteColorFlag : color;
 }

@@ -78,8 +78,11 @@ TEST_F(VGraphicsPortPens, ColoursAreStoredWithThePaletteFlagAndAnsweredWithout) 
       {"RGB in palette mode", true, By::kRgb, 0x123456, 0x02123456, 0x123456, 0x02123456},
       {"code 11", false, By::kCode, 11, 0x0000FF, 0x0000FF, 0x0000FF},
       {"code 11 in palette mode", true, By::kCode, 11, 0x020000FF, 0x0000FF, 0x020000FF},
-      {"unknown code", false, By::kCode, 99, 0xFFFFFFFF, 0xFFFFFF, 0x02FFFFFF},
-      {"unknown code in palette mode", true, By::kCode, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFF,
+      {"RGB all bits set is white", false, By::kRgb, 0xFFFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF},
+      {"RGB all bits set in palette mode", true, By::kRgb, 0xFFFFFFFF, 0x02FFFFFF, 0xFFFFFF,
+       0x02FFFFFF},
+      {"unknown code", false, By::kCode, 99, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF},
+      {"unknown code in palette mode", true, By::kCode, 0xFFFFFFFF, 0x02FFFFFF, 0xFFFFFF,
        0x02FFFFFF},
   };
   for (const Case& c : kCases) {
@@ -400,6 +403,8 @@ TEST_F(VGraphicsPortPens, LinesReachTheirEndPointWhereTheDrawingModelSaysSo) {
       {"width 2, leftwards", 7, 2, 20, 3, 10, 3, 9, 3},
       {"shallow: x only", 7, 2, 0, 0, 10, 3, 11, 3},
       {"both", 7, 2, 0, 0, 10, 6, 11, 7},
+      {"down exactly half across: both", 7, 2, 0, 0, 10, 5, 11, 6},
+      {"across exactly half down: both", 7, 2, 0, 0, 5, 10, 6, 11},
       {"up and left: both", 7, 2, 10, 10, 4, 0, 3, -1},
       {"steep: y only", 7, 2, 0, 0, 2, 10, 2, 11},
       {"a point", 7, 3, 5, 5, 5, 5, 5, 6},

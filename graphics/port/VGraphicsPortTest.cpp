@@ -367,6 +367,12 @@ TEST_F(VGraphicsPortTest, SaveClipAndRestoreClip) {
     port.SaveClip(c.hide);
     EXPECT_EQ(Visible(40, 40, 60, 60), !c.hide);
     EXPECT_EQ(Visible(150, 150, 160, 160), !c.clipped && !c.hide);
+    // Hiding takes the whole box, its edge pixels included.
+    for (const RECT& pixel : {RECT{20, 30, 21, 31}, RECT{119, 30, 120, 31}, RECT{20, 89, 21, 90},
+                              RECT{119, 89, 120, 90}}) {
+      EXPECT_EQ(Visible(pixel.left, pixel.top, pixel.right, pixel.bottom), !c.hide)
+          << pixel.left << "," << pixel.top;
+    }
     port.SetClipRect(VRectShape(0, 0, 5, 5), false);  // changed meanwhile
     port.RestoreClip();
     RECT box{};

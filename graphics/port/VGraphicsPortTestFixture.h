@@ -146,6 +146,8 @@ class PortSurfaceTest : public ::testing::Test {
     tbport::hooks::ResetSystem();
     w32::hooks::ResetVersion();
     w32::hooks::ResetGdi();
+    // The system kind is module-wide: decided again on the reset Windows.
+    delete new VEnvironment();
   }
 
   int32_t size_;

@@ -666,6 +666,11 @@ TEST_F(PortTextTest, TextBlocksMeasureTheirLines) {
     port.SetPortScale(2.0, 2.0);
     port.MeasureTextBlock(s, &width, &height);
     EXPECT_EQ(width, ExtentA(port.GetDC(), c.widest) / 2);
+    // Each side back by its own factor.
+    port.SetPortScale(2.0, 3.0);
+    port.MeasureTextBlock(s, &width, &height);
+    EXPECT_EQ(width, ExtentA(port.GetDC(), c.widest) / 2);
+    EXPECT_EQ(height, c.lines * MetricsOn(port.GetDC()).tmHeight / 3);
   }
   VGraphicsPort port(dc_);
   VWinStr255 empty;

@@ -230,6 +230,27 @@ TEST_F(VOffscreenPortTest, TheWindowClipAfterTheFinalCopy) {
   EXPECT_EQ(ChangesSince(start).box, (RECT{14, 24, 30, 28})) << Art({0, 0, kSize, kSize});
 }
 
+// The final copy through a region of a scrolled pane: the copy and the
+// window's clip both move back by the scroll, as a rectangle's copy does.
+TEST_F(VOffscreenPortTest, AFinalRegionOfAScrolledPaneMovesBackByTheScroll) {
+  ScrolledPane pane(frame_, 2, 1);
+  {
+    OffscreenProbe port(dc_);
+    w32::hooks::GdiCallCapture capture;
+    port.BeginDraw(&pane);
+    VRegionShape region(14, 24, 20, 4);
+    port.EndDrawRegion(&region, false);
+    const auto blits = capture.Calls("BitBlt");
+    ASSERT_EQ(blits.size(), 1U);
+    const std::vector<int64_t> expected = {dc_.value, 12, 23, 20, 4, blits[0].args[5], 4, 7,
+                                           w32::SRCCOPY};
+    EXPECT_EQ(blits[0].args, expected);
+    EXPECT_TRUE(port.StacksEmpty());
+  }
+  EXPECT_EQ(WindowClip(), (Clip{true, {12, 23, 32, 27}}));
+  w32::SelectClipRgn(dc_, w32::HRGN());
+}
+
 // Whatever releases the buffer, nothing of it reaches the window and
 // nothing of it stays behind.
 TEST_F(VOffscreenPortTest, DroppingTheBufferCopiesNothingAndLeavesNothing) {

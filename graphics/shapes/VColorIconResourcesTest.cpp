@@ -20,6 +20,7 @@
 #include "platform/win32/PngWriter.h"
 #include "platform/win32/Version.h"
 #include "services/VEnvironment.h"
+#include "testing/ReferenceImage.h"
 
 namespace {
 
@@ -93,6 +94,8 @@ class CompiledIconsTest : public ::testing::Test {
     delete plugInFile_;
     ReleaseGraphics();
     w32::hooks::ResetVersion();
+    // The system kind is module-wide: decided again on the reset Windows.
+    delete new VEnvironment();
   }
 
   /// A memory context over a fresh 32-bit bitmap filled with the colour.
@@ -113,6 +116,36 @@ class CompiledIconsTest : public ::testing::Test {
     w32::HDC dc;
     w32::HBITMAP bitmap;
     w32::HGDIOBJ was;
+  };
+
+  /// Every icon in the four modes, three times its size, on the light grey
+  /// of a button face, drawn on the canvas the sheet makes.
+  struct IconSheet {
+    static constexpr int32_t kCell = 20;
+    static constexpr int32_t kPerRow = 5;
+    static constexpr int32_t kZoom = 3;
+    static constexpr int32_t kModes = 4;
+
+    explicit IconSheet(VMacResourceFile* file)
+        : canvas(kPerRow * kModes * kCell * kZoom, Rows() * kCell * kZoom,
+                 w32::RGB(212, 208, 200)) {
+      VGraphicsPort port(canvas.dc);
+      port.PushZoom(kZoom, kZoom);
+      for (size_t i = 0; i < AllIcons().size(); ++i) {
+        VColorIcon icon(nullptr, file, AllIcons()[i].name.c_str());
+        const auto column = static_cast<int32_t>(i) % kPerRow;
+        const auto row = static_cast<int32_t>(i) / kPerRow;
+        for (int32_t mode = 0; mode < kModes; ++mode) {
+          icon.SetOrigin((column * kModes + mode) * kCell + 2, row * kCell + 2);
+          port.DrawColorIcon(icon, mode);
+        }
+      }
+    }
+    static int32_t Rows() {
+      return (static_cast<int32_t>(AllIcons().size()) + kPerRow - 1) / kPerRow;
+    }
+
+    Canvas canvas;
   };
 
   VMacResourceFile* plugInFile_ = nullptr;
@@ -191,28 +224,19 @@ TEST_F(CompiledIconsTest, TheGrowBoxShowsItsRidges) {
   EXPECT_EQ(w32::GetPixel(canvas.dc, 8, 8), face);
 }
 
-// For a person to look at: every icon in the four modes, three times its
-// size, on the light grey of a button face.
+// Every icon in the four modes, three times its size, on the light grey of
+// a button face, against the reviewed image: a changed pixel of any icon, or
+// of the way icons are drawn, shows as a difference.
+TEST_F(CompiledIconsTest, TheSheetMatchesItsReference) {
+  IconSheet sheet(plugInFile_);
+  EXPECT_TRUE(testimages::MatchesReference(sheet.canvas.dc, "colour-icons"));
+}
+
+// The same sheet for a person to look at.
 TEST_F(CompiledIconsTest, ContactSheetOnRequest) {
   if (w32::TestImageFolder().empty()) GTEST_SKIP() << "SHEETPACK_WRITE_IMAGES is not set";
-  constexpr int32_t kCell = 20;
-  constexpr int32_t kPerRow = 5;
-  constexpr int32_t kZoom = 3;
-  constexpr int32_t kModes = 4;
-  const int32_t rows = (static_cast<int32_t>(AllIcons().size()) + kPerRow - 1) / kPerRow;
-  Canvas canvas(kPerRow * kModes * kCell * kZoom, rows * kCell * kZoom, w32::RGB(212, 208, 200));
-  VGraphicsPort port(canvas.dc);
-  port.PushZoom(kZoom, kZoom);
-  for (size_t i = 0; i < AllIcons().size(); ++i) {
-    VColorIcon icon(nullptr, plugInFile_, AllIcons()[i].name.c_str());
-    const auto column = static_cast<int32_t>(i) % kPerRow;
-    const auto row = static_cast<int32_t>(i) / kPerRow;
-    for (int32_t mode = 0; mode < kModes; ++mode) {
-      icon.SetOrigin((column * kModes + mode) * kCell + 2, row * kCell + 2);
-      port.DrawColorIcon(icon, mode);
-    }
-  }
-  EXPECT_FALSE(w32::WriteTestImage(canvas.dc, "colour-icons", false).empty());
+  IconSheet sheet(plugInFile_);
+  EXPECT_FALSE(w32::WriteTestImage(sheet.canvas.dc, "colour-icons", false).empty());
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 namespace {
 
 constexpr uint32_t kPointBytes = 8;
+constexpr uint32_t kGrowthFactor = 2;
+constexpr uint32_t kMaxPointBytes = VPolygonShape::kMaxPoints * kPointBytes;
 
 int32_t ReadInt32(const uint8_t* at) {
   int32_t value;
@@ -47,8 +49,13 @@ void VPolygonShape::UnlockPoints() const {
 
 bool VPolygonShape::AddPoint(int32_t x, int32_t y) {
   if (count_ >= kMaxPoints) return false;
-  if (!gMemoryManager->SetHandleSize(points_, (static_cast<uint32_t>(count_) + 1) * kPointBytes))
-    return false;
+  // The handle's room runs ahead of the count, doubling, so that adding n
+  // points costs n and not n squared; the count alone says what is stored.
+  const uint32_t needed = (static_cast<uint32_t>(count_) + 1) * kPointBytes;
+  if (gMemoryManager->GetHandleSize(points_) < needed) {
+    const uint32_t room = std::max(needed, std::min(needed * kGrowthFactor, kMaxPointBytes));
+    if (!gMemoryManager->SetHandleSize(points_, room)) return false;
+  }
   auto* data = static_cast<uint8_t*>(gMemoryManager->LockHandle(points_));
   if (!data) return false;
   WriteInt32(data + count_ * kPointBytes, x);

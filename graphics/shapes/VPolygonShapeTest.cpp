@@ -109,6 +109,9 @@ TEST(VPolygonShapeTest, CloseMoveAndScale) {
       // About (minX, minY), truncating toward zero: 1 + 0.5 * 3 = 2.5 -> 2.
       {"scale truncates", {{1, 1}, {4, 2}, {11, 11}}, [](VPolygonShape& p) { p.SetSize(5, 5); },
        {{1, 1}, {2, 1}, {6, 6}}, 1, 1, 5, 5},
+      // Each axis about its own edge: x about 2, y about 7.
+      {"scale about an anchor off the diagonal", {{2, 7}, {12, 9}, {6, 17}},
+       [](VPolygonShape& p) { p.SetSize(5, 20); }, {{2, 7}, {7, 11}, {4, 27}}, 2, 7, 5, 20},
       {"scale flat ignored", {{0, 0}, {10, 0}}, [](VPolygonShape& p) { p.SetSize(5, 5); },
        {{0, 0}, {10, 0}}, 0, 0, 10, 0},
       {"move", kTriangle, [](VPolygonShape& p) { p.SetOrigin(-3, 4); },
@@ -167,6 +170,22 @@ TEST(VPolygonShapeTest, AddPointRefusesWhatCannotBeStored) {
   EXPECT_EQ(ReadInto(back, bytes), kStreamOK);
   EXPECT_EQ(back.GetCount(), VPolygonShape::kMaxPoints);
   ExpectRect(back, 0, 1, VPolygonShape::kMaxPoints - 1, 0);
+}
+
+// The handle may hold room for more points than there are: the count, not
+// the handle's size, says what is stored and drawn.
+TEST(VPolygonShapeTest, RoomAheadOfTheCountIsNeitherStoredNorRead) {
+  VPolygonShape polygon;
+  AddAll(polygon, {{0, 0}, {10, 0}, {10, 10}});
+  EXPECT_EQ(polygon.GetCount(), 3);
+  EXPECT_EQ(Written(polygon, kBigEndian), kTriangleImage);
+  int32_t x = 0, y = 0;
+  EXPECT_FALSE(polygon.GetPoint(3, &x, &y));
+  polygon.Clear();
+  EXPECT_EQ(polygon.GetCount(), 0);
+  EXPECT_TRUE(Written(polygon, kBigEndian) == (Bytes{0x50, 0x4F, 0x4C, 0x59, 0x00, 0x00}));
+  AddAll(polygon, {{7, 8}});
+  EXPECT_EQ(PointsOf(polygon), (Points{{7, 8}}));
 }
 
 TEST(VPolygonShapeTest, StreamFormMatchesTheImageAndRoundTrips) {

@@ -45,6 +45,7 @@ struct ResourceManager {
   int16_t lastError = noErr;
   int16_t injectedError = noErr;
   int32_t swapCalls = 0;
+  bool releaseChanged = false;  // hooks::ReleaseChangedData
 };
 
 ResourceManager& Manager();

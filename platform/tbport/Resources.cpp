@@ -320,13 +320,14 @@ void ReleaseResource(ToolboxHandle resource) {
   if (!BeginCall()) return;
   ResourceEntry* entry = ResourceOf(resource).entry;
   if (!entry) return;
-  if (entry->changed) {
+  if (entry->changed && !Manager().releaseChanged) {
     SetError(resAttrErr);
     return;
   }
   DisposeHandle(entry->handle);
   entry->handle = 0;
   entry->loaded = false;
+  entry->changed = false;
 }
 
 namespace hooks {
@@ -341,6 +342,8 @@ bool PurgeResourceData(ToolboxHandle resource) {
 }
 
 void InjectResError(int16_t code) { Manager().injectedError = code; }
+
+void ReleaseChangedData(bool release) { Manager().releaseChanged = release; }
 
 }  // namespace hooks
 }  // namespace tbport

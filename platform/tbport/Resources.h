@@ -157,6 +157,9 @@ namespace hooks {
 bool PurgeResourceData(ToolboxHandle resource);
 /// The next resource call fails with the code without doing anything.
 void InjectResError(int16_t code);
+/// With true, ReleaseResource drops changed data too, losing the change, so
+/// a caller's own guard is what a test sees; Reset turns it off.
+void ReleaseChangedData(bool release);
 /// Calls of installed swap procedures so far.
 int32_t SwapProcCallCount();
 void ResetSwapProcCallCount();

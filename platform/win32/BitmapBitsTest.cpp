@@ -22,6 +22,8 @@ class Win32BitmapBitsTest : public ::testing::Test {
     for (HBITMAP bitmap : bitmaps_) EXPECT_EQ(DeleteObject(bitmap), 1);
     EXPECT_EQ(DeleteDC(dc_), 1);
     EXPECT_EQ(hooks::LiveObjectCount(), 0u);
+    // Refused handles are counted process-wide: leave none for the next test.
+    hooks::ResetGdi();
   }
 
   HBITMAP Keep(HBITMAP bitmap) {

@@ -304,6 +304,8 @@ TEST_F(Win32DeviceBitmapsTest, TheDescriptionReadBackNamesTheBitsOfADibSectionOn
   const uint64_t invalidBefore = hooks::InvalidHandleCount();
   EXPECT_EQ(GetObjectA(HGDIOBJ(0x70000123), sizeof read, &read), 0);
   EXPECT_EQ(hooks::InvalidHandleCount(), invalidBefore + 1);
+  // The count of refused handles is process-wide: the next test starts at 0.
+  hooks::ResetGdi();
 }
 
 TEST_F(Win32DeviceBitmapsTest, TheCallsAreLogged) {

@@ -44,6 +44,8 @@ class DibSectionsTest : public ::testing::Test {
     SelectObject(dc_, GetStockObject(STANDIN_DEFAULT_BITMAP));
     DeleteDC(dc_);
     EXPECT_EQ(hooks::LiveObjectCount(), 0u);
+    // Refused handles are counted process-wide: leave none for the next test.
+    hooks::ResetGdi();
   }
   HDC dc_;
 };

@@ -123,6 +123,8 @@ TEST_F(Win32FontsTest, AnInvalidDeviceContextOrNoCallbackEnumeratesNothing) {
   EXPECT_EQ(hooks::InvalidHandleCount(), refused + 2);
   EXPECT_EQ(EnumFontFamiliesA(dc_, nullptr, nullptr, 0), 0);
   EXPECT_TRUE(collector.fonts.empty());
+  // The count of refused handles is process-wide: the next test starts at 0.
+  hooks::ResetGdi();
 }
 
 TEST_F(Win32FontsTest, TestsAddReplaceAndRemoveFaces) {

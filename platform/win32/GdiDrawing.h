@@ -19,6 +19,12 @@
 // Edge rules, as GDI draws:
 // - A line covers the pixels of Bresenham's walk from its start up to, not
 //   including, its end point (pens of width 1 or less).
+// - The stand-in's own rule, which no description of GDI states: a thin pen
+//   stroking a path (StrokePath) leaves out each figure's end pixel too, as
+//   LineTo does. The port strokes its lines as paths and moves the end point
+//   one pixel on itself where its drawing model reaches the end; it relies on
+//   a path and LineTo covering the same pixels, so that a line ends where the
+//   model says however it was drawn.
 // - Rectangle, Ellipse and RoundRect with the null pen fill the shape of the
 //   box less its right column and bottom row: Rectangle(0, 0, 10, 10) fills
 //   pixels 0..8. With a pen of width 1 the outline lies inside the box (pixels
@@ -70,8 +76,9 @@ BOOL EndPath(HDC dc);
 /// Drops an open or closed path.
 BOOL AbortPath(HDC dc);
 /// Draws the closed path with the selected pen and drops it: each figure as
-/// joined lines, a wide geometric pen with its end caps and joins. FALSE
-/// without a closed path.
+/// joined lines, a wide geometric pen with its end caps and joins. A thin
+/// pen leaves out the figure's end pixel (the stand-in's rule, see above).
+/// FALSE without a closed path.
 BOOL StrokePath(HDC dc);
 
 /// Calls `proc` for each point of the line's walk (the pixels LineTo would

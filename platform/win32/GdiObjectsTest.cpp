@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Regions.h"
 
@@ -27,7 +29,16 @@ TEST(Win32GdiObjectsTest, HandlesCarryTheirKind) {
 TEST(Win32GdiObjectsTest, StaleAndWrongKindHandlesFailSoftly) {
   const HRGN first = CreateRectRgn(0, 0, 4, 4);
   ASSERT_EQ(DeleteObject(first), 1);
-  const HRGN second = CreateRectRgn(0, 0, 4, 4);  // takes the freed slot
+  // Freed slots are reused oldest first: slots that earlier tests freed come
+  // round before this one.
+  std::vector<HRGN> older;
+  HRGN second = CreateRectRgn(0, 0, 4, 4);
+  while (second && (second.value & 0xFFFF) != (first.value & 0xFFFF)) {
+    older.push_back(second);
+    second = CreateRectRgn(0, 0, 4, 4);
+  }
+  ASSERT_TRUE(second);
+  for (const HRGN region : older) DeleteObject(region);
   EXPECT_NE(second, first);
   EXPECT_EQ(second.value & 0xFFFF, first.value & 0xFFFF);
 
@@ -47,6 +58,8 @@ TEST(Win32GdiObjectsTest, StaleAndWrongKindHandlesFailSoftly) {
   EXPECT_EQ(refused[1].note, "");
   EXPECT_EQ(refused[1].result, 1);
   DeleteObject(second);
+  // The count of refused handles is process-wide: the next test starts at 0.
+  hooks::ResetGdi();
 }
 
 TEST(Win32GdiObjectsTest, InjectedFailuresHitTheNamedCallOnly) {

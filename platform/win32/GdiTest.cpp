@@ -12,16 +12,23 @@ namespace {
 /// when the test failed.
 class Win32GdiTest : public ::testing::Test {
  protected:
-  void SetUp() override { dc_ = CreateCompatibleDC(HDC()); }
+  void SetUp() override {
+    dc_ = CreateCompatibleDC(HDC());
+    // Counted process-wide: only this test's refusals count here.
+    invalidHandlesBefore_ = hooks::InvalidHandleCount();
+  }
   void TearDown() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     WriteTestImage(dc_, std::string(info->test_suite_name()) + "." + info->name(), HasFailure());
     EXPECT_EQ(DeleteDC(dc_), 1);
     EXPECT_EQ(hooks::LiveObjectCount(), 0u);
-    EXPECT_EQ(hooks::InvalidHandleCount(), invalidHandlesExpected_);
+    EXPECT_EQ(hooks::InvalidHandleCount() - invalidHandlesBefore_, invalidHandlesExpected_);
+    // The count is process-wide: the next test must not see this one's refusals.
+    if (invalidHandlesExpected_ != 0) hooks::ResetGdi();
   }
 
   HDC dc_;
+  uint64_t invalidHandlesBefore_ = 0;
   uint64_t invalidHandlesExpected_ = 0;
 };
 
@@ -286,6 +293,7 @@ TEST_F(Win32GdiTest, DeviceCapsComeFromTheConfiguration) {
   SelectObject(dc_, GetStockObject(STANDIN_DEFAULT_BITMAP));
   DeleteObject(bitmap);
   hooks::ResetGdi();
+  invalidHandlesBefore_ = 0;  // the reset clears the count too
   EXPECT_EQ(GetDeviceCaps(dc_, LOGPIXELSX), 96);
 }
 

@@ -211,6 +211,8 @@ TEST_F(Win32IconsTest, IconsKeepTheirOwnCopiesUntilDestroyed) {
   EXPECT_EQ(hooks::InvalidHandleCount(), invalid + 3);
   icons_.clear();
   DestroyIcon(cursor);
+  // The count of refused handles is process-wide: the next test starts at 0.
+  hooks::ResetGdi();
 }
 
 TEST_F(Win32IconsTest, AnIconNeedsAMask) {

@@ -37,6 +37,8 @@ TEST(MapModesTest, OnlyTextMappingAndTheGraphicsModeIsKeptWithTheState) {
   EXPECT_EQ(SetMapMode(dc, MM_TEXT), 0);
   EXPECT_EQ(SetGraphicsMode(dc, GM_ADVANCED), 0);
   EXPECT_EQ(SetWindowExtEx(dc, 1, 1, nullptr), 0);
+  // Refused handles are counted process-wide: leave none for the next test.
+  hooks::ResetGdi();
 }
 
 }  // namespace

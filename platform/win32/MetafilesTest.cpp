@@ -18,7 +18,11 @@ void Poke32(Bytes& bytes, size_t at, uint32_t value) {
 
 class MetafilesTest : public ::testing::Test {
  protected:
-  void TearDown() override { EXPECT_EQ(hooks::LiveObjectCount(), 0u); }
+  void TearDown() override {
+    EXPECT_EQ(hooks::LiveObjectCount(), 0u);
+    // Refused handles are counted process-wide: leave none for the next test.
+    hooks::ResetGdi();
+  }
   const Bytes whole_ = metafile_test::MinimalMetafile({0, 0, 2500, 1250});
 };
 

@@ -46,6 +46,8 @@ std::vector<RECT> RandomRects(std::mt19937& random) {
 }
 
 TEST(Win32RegionTest, CombiningAgreesWithAPixelOracle) {
+  // Counted process-wide: only this test's refusals count here.
+  const uint64_t invalidBefore = hooks::InvalidHandleCount();
   struct Mode {
     int32_t mode;
     bool (*apply)(bool, bool);
@@ -97,7 +99,7 @@ TEST(Win32RegionTest, CombiningAgreesWithAPixelOracle) {
     DeleteObject(rb);
   }
   EXPECT_EQ(hooks::LiveObjectCount(), 0u);
-  EXPECT_EQ(hooks::InvalidHandleCount(), 0u);
+  EXPECT_EQ(hooks::InvalidHandleCount(), invalidBefore);
 }
 
 TEST(Win32RegionTest, CombineMayWriteIntoItsOwnSources) {
@@ -113,6 +115,8 @@ TEST(Win32RegionTest, CombineMayWriteIntoItsOwnSources) {
   EXPECT_EQ(CombineRgn(a, a, a, RGN_DIFF), NULLREGION);
   DeleteObject(a);
   DeleteObject(b);
+  // Refused handles are counted process-wide: leave none for the next test.
+  hooks::ResetGdi();
 }
 
 TEST(Win32RegionTest, RectanglesPointsAndOffsets) {
@@ -245,6 +249,8 @@ class Win32RegionClipTest : public ::testing::Test {
     DeleteDC(dc_);
     DeleteObject(bitmap_);
     EXPECT_EQ(hooks::LiveObjectCount(), 0u);
+    // Refused handles are counted process-wide: leave none for the next test.
+    hooks::ResetGdi();
   }
 
   /// The clip region as its rectangles' data.

@@ -9,6 +9,8 @@
 namespace {
 
 constexpr int32_t kHeadWords = kPictHeadSize / 2;
+// The body's size comes before its bytes.
+constexpr int32_t kPictSizeWidth = 4;
 // Offsets of the frame's edges in the head.
 constexpr int32_t kFrameTop = 2;
 constexpr int32_t kFrameLeft = 4;
@@ -96,7 +98,19 @@ int32_t VPictData::WriteTo(VStream& stream, int32_t tag) {
 }
 
 int32_t VPictData::ReadFrom(VStream& stream, int32_t) {
-  if (ReadBody(stream) != BodyRead::kRead || handle_ == 0) return stream.GetStatus();
+  const int32_t start = stream.GetPosition();
+  const BodyRead read = ReadBody(stream);
+  // Without memory the bytes are skipped; the answer says they were lost,
+  // as the metafile's does.
+  if (read == BodyRead::kNoBuffer) return kMemOutOfMemory;
+  if (read != BodyRead::kRead) return stream.GetStatus();
+  if (handle_ == 0) {
+    // A whole head that found no handle was lost for memory; a shorter body
+    // is no picture at all.
+    const int32_t bodyBytes = stream.GetPosition() - start - kPictSizeWidth;
+    const bool lost = stream.GetStatus() == kStreamOK && bodyBytes >= kPictHeadSize;
+    return lost ? kMemOutOfMemory : stream.GetStatus();
+  }
   ReversePictHead(static_cast<uint8_t*>(gMemoryManager->LockHandle(handle_)));
   gMemoryManager->UnlockHandle(handle_);
   return stream.GetStatus();

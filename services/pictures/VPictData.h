@@ -33,7 +33,8 @@ class VPictData : public VPictureData {
   /// Under "VVAL" the kind and format, then the size and the data with its
   /// head big-endian; size 0 without a picture. Answers the stream's status.
   int32_t WriteTo(VStream& stream, int32_t tag) override;
-  /// The generic body, then the head turned back to host order.
+  /// The generic body, then the head turned back to host order. Bytes that
+  /// find no memory are skipped and the answer is 100.
   int32_t ReadFrom(VStream& stream, int32_t tag) override;
 
   int32_t Format() override { return kPictFormat; }
