@@ -26,6 +26,7 @@
 #include "graphics/shapes/VPolygonShape.h"
 #include "graphics/shapes/VRegionShape.h"
 #include "host/VHostBridge.h"
+#include "host/VHostFieldRef.h"
 #include "host/VHostValue.h"
 #include "platform/tbport/Memory.h"
 #include "platform/tbport/PackBits.h"
@@ -35,6 +36,7 @@
 #include "platform/win32/Metafiles.h"
 #include "services/pictures/VPictureData.h"
 #include "testing/fuzz/FuzzEnvironment.h"
+#include "testing/host/LanguageModel.h"
 
 namespace {
 
@@ -475,6 +477,146 @@ void ModuleFiles() {
   Write("fuzz_module_file", "three_resources", module);
 }
 
+
+// --- References to host fields and expressions --------------------------------
+
+// The record as the reference writes it, on a stream of the order; the
+// target's first byte says how to read it.
+Bytes FieldRefRecord(VHostFieldRef& reference, bool bigEndian) {
+  VMemoryHandle handle = 0;
+  {
+    VHandleStream stream(&handle);
+    stream.OpenForWriting();
+    if (bigEndian) stream.SetByteOrders(kByteOrderBig, kByteOrderKeep);
+    reference.WriteTo(stream, 0);
+    stream.CloseWriting(true);
+  }
+  Bytes bytes = HandleBytes(handle);
+  gMemoryManager->DisposeHandle(handle);
+  return bytes;
+}
+
+void HostFieldRefs() {
+  // The target's first byte.
+  constexpr uint8_t kBigStream = 0x01;
+  constexpr uint8_t kEvaluate = 0x04;
+  VHostFieldRef field(3, 7, false);
+  VUniStr255 format;
+  format.SetFromWinCString("#0.00");
+  field.SetFormat(format);
+  field.SetDateFormat(2);
+  field.SetTimeFormat(3);
+  VHostFieldRef expression(standin::LanguageModel::NewTokens("1+2"), false);
+
+  const Bytes fieldLittle = FieldRefRecord(field, false);
+  const Bytes fieldBig = FieldRefRecord(field, true);
+  const Bytes expressionLittle = FieldRefRecord(expression, false);
+  Write("fuzz_host_field_ref", "field", Join({kEvaluate}, fieldLittle));
+  Write("fuzz_host_field_ref", "field_big", Join({kBigStream | kEvaluate}, fieldBig));
+  // Read in the other order: the tag reads reversed and the stream turns.
+  Write("fuzz_host_field_ref", "field_other_order", Join({kEvaluate}, fieldBig));
+  Write("fuzz_host_field_ref", "expression", Join({kEvaluate}, expressionLittle));
+  Write("fuzz_host_field_ref", "expression_other_order",
+        Join({kBigStream}, expressionLittle));
+  // The older record: tag '4OBJ' and one 16-bit format value (102: date
+  // format 2) in place of the two format bytes.
+  constexpr size_t kFormatsAt = 8;
+  Bytes older = fieldBig;
+  older[3] = '4';
+  older[kFormatsAt] = 0;
+  older[kFormatsAt + 1] = 102;
+  Write("fuzz_host_field_ref", "older_big", Join({kBigStream | kEvaluate}, older));
+}
+
+// --- The preferences list -----------------------------------------------------
+
+// The list in the machine's order: version, count, then type and id range.
+struct PreferencesEntry {
+  uint32_t type;
+  int16_t first;
+  int16_t last;
+};
+
+Bytes PreferencesList(int32_t version, std::initializer_list<PreferencesEntry> entries) {
+  Bytes out(6);
+  const auto count = static_cast<int16_t>(entries.size());
+  std::memcpy(out.data(), &version, sizeof version);
+  std::memcpy(out.data() + 4, &count, sizeof count);
+  for (const PreferencesEntry& entry : entries) {
+    uint8_t bytes[8];
+    std::memcpy(bytes, &entry.type, 4);
+    std::memcpy(bytes + 4, &entry.first, 2);
+    std::memcpy(bytes + 6, &entry.last, 2);
+    out.insert(out.end(), bytes, bytes + 8);
+  }
+  return out;
+}
+
+// The target's chunk: a 16-bit big-endian length and the bytes.
+Bytes LongChunk(const Bytes& bytes) {
+  return Join({static_cast<uint8_t>(bytes.size() >> 8), static_cast<uint8_t>(bytes.size())},
+              bytes);
+}
+
+// The target's resources: a count, then each a type index (0 'TSTA', 1
+// 'TSTB'), a big-endian id and a byte-counted data.
+struct SeedResource {
+  uint8_t type;
+  int16_t id;
+  Bytes data;
+};
+
+Bytes Resources(std::initializer_list<SeedResource> resources) {
+  Bytes out{static_cast<uint8_t>(resources.size())};
+  for (const SeedResource& r : resources) {
+    out.push_back(r.type);
+    out.push_back(static_cast<uint8_t>(static_cast<uint16_t>(r.id) >> 8));
+    out.push_back(static_cast<uint8_t>(r.id));
+    out.push_back(static_cast<uint8_t>(r.data.size()));
+    out.insert(out.end(), r.data.begin(), r.data.end());
+  }
+  return out;
+}
+
+void PreferencesLists() {
+  constexpr uint32_t kTypeA = 0x54535441;  // 'TSTA'
+  constexpr uint32_t kTypeB = 0x54535442;  // 'TSTB'
+  constexpr uint8_t kA = 0;
+  constexpr uint8_t kB = 1;
+  // The target's first byte: the file exists, and holds a list.
+  constexpr uint8_t kNoFile = 0x00;
+  constexpr uint8_t kFileWithoutList = 0x01;
+  constexpr uint8_t kFileWithList = 0x03;
+  const Bytes every = PreferencesList(3, {{kTypeA, -1, 0}});
+  const Bytes plugInA = Resources({{kA, 128, {1, 2, 3}}, {kA, 129, {4}}});
+  const Bytes prefsA = Resources({{kA, 128, {9}}, {kA, 200, {8}}});
+  struct Seed {
+    const char* name;
+    uint8_t setup;
+    Bytes list;
+    Bytes ownList;
+  };
+  const Seed kSeeds[] = {
+      {"no_file", kNoFile, every, {}},
+      {"no_list", kFileWithoutList, every, {}},
+      {"older", kFileWithList, every, PreferencesList(2, {})},
+      {"negative_version", kFileWithList, every, PreferencesList(-1, {})},
+      {"same_version", kFileWithList, every, PreferencesList(3, {})},
+      {"short_own_list", kFileWithList, every, {0, 0}},
+  };
+  for (const Seed& seed : kSeeds) {
+    Bytes input = Join(Join({seed.setup}, LongChunk(seed.list)), LongChunk(seed.ownList));
+    if (seed.setup & kFileWithoutList) input = Join(input, prefsA);
+    Write("fuzz_preferences_list", seed.name, Join(input, plugInA));
+  }
+  // A range: only what the plug-in has inside it replaces the file's.
+  Bytes ranged = Join({kFileWithoutList}, LongChunk(PreferencesList(1, {{kTypeB, 1000, 1005}})));
+  ranged = Join(ranged, LongChunk({}));
+  ranged = Join(ranged, Resources({{kB, 999, {0xA}}, {kB, 1001, {0xB}}, {kB, 1002, {0xC}}}));
+  ranged = Join(ranged, Resources({{kB, 999, {99}}, {kB, 1001, {1}}, {kB, 1005, {5}}, {kB, 1010, {10}}}));
+  Write("fuzz_preferences_list", "range", ranged);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -495,6 +637,8 @@ int main(int argc, char** argv) {
   Texts();
   HostValues();
   ModuleFiles();
+  HostFieldRefs();
+  PreferencesLists();
   ReleaseGraphics();
   return EXIT_SUCCESS;
 }

@@ -51,9 +51,11 @@ run_one() {
   local dict=$root/testing/fuzz/dict/$target.dict
   [ -f "$dict" ] && args+=(-dict="$dict")
   local seeds=$root/testing/fuzz/corpus/$target
+  # A copy runs, so that a rebuild during the run changes nothing under it.
+  cp "$build/$target" "$work/$target"
   # The first folder takes what the run finds; the seeds are only read. After
   # a finding the run goes on from the inputs it had (fork mode).
-  "$build/$target" "${args[@]}" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+  "$work/$target" "${args[@]}" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
     "$work/corpus" $( [ -d "$seeds" ] && echo "$seeds" ) >"$work/log" 2>&1 || true
 }
 export -f run_one
