@@ -63,7 +63,9 @@ export out seconds root build
 
 printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one {}'
 
-printf '%-24s %10s %10s %10s %9s\n' target "exec/s" coverage features findings
+# Crashes, leaks, timeouts and running out of memory are findings; an input
+# slower than libFuzzer's slow-unit mark (10 s) is only counted beside them.
+printf '%-24s %10s %10s %10s %9s %5s\n' target "exec/s" coverage features findings slow
 for target in "${targets[@]}"; do
   log=$out/$target/log
   # The last status line: "#N ... cov: C ft: F ... exec/s E" (fork mode).
@@ -71,6 +73,7 @@ for target in "${targets[@]}"; do
   cov=$(sed -nE 's/.*cov: ([0-9]+).*/\1/p' <<<"$last")
   ft=$(sed -nE 's/.*ft: ([0-9]+).*/\1/p' <<<"$last")
   execs=$(sed -nE 's/.*exec\/s:? ([0-9]+).*/\1/p' <<<"$last")
-  findings=$(find "$out/$target/findings" -type f | wc -l)
-  printf '%-24s %10s %10s %10s %9s\n' "$target" "${execs:-?}" "${cov:-?}" "${ft:-?}" "$findings"
+  findings=$(find "$out/$target/findings" -type f ! -name 'slow-unit-*' | wc -l)
+  slow=$(find "$out/$target/findings" -type f -name 'slow-unit-*' | wc -l)
+  printf '%-24s %10s %10s %10s %9s %5s\n' "$target" "${execs:-?}" "${cov:-?}" "${ft:-?}" "$findings" "$slow"
 done
