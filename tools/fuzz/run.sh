@@ -68,11 +68,15 @@ printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one {}'
 printf '%-24s %10s %10s %10s %9s %5s\n' target "exec/s" coverage features findings slow
 for target in "${targets[@]}"; do
   log=$out/$target/log
-  # The last status line: "#N ... cov: C ft: F ... exec/s E" (fork mode).
+  # The last status line: "#N: cov: C ft: F ... time: Ts" (fork mode); the
+  # rate is over the whole run, not the last job's.
   last=$(grep -E 'cov: [0-9]+' "$log" | tail -1 || true)
   cov=$(sed -nE 's/.*cov: ([0-9]+).*/\1/p' <<<"$last")
   ft=$(sed -nE 's/.*ft: ([0-9]+).*/\1/p' <<<"$last")
-  execs=$(sed -nE 's/.*exec\/s:? ([0-9]+).*/\1/p' <<<"$last")
+  runs=$(sed -nE 's/^#([0-9]+).*/\1/p' <<<"$last")
+  elapsed=$(sed -nE 's/.*time: ([0-9]+)s.*/\1/p' <<<"$last")
+  execs=
+  [ -n "$runs" ] && [ -n "$elapsed" ] && [ "$elapsed" -gt 0 ] && execs=$((runs / elapsed))
   findings=$(find "$out/$target/findings" -type f ! -name 'slow-unit-*' | wc -l)
   slow=$(find "$out/$target/findings" -type f -name 'slow-unit-*' | wc -l)
   printf '%-24s %10s %10s %10s %9s %5s\n' "$target" "${execs:-?}" "${cov:-?}" "${ft:-?}" "$findings" "$slow"
