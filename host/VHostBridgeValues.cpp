@@ -72,6 +72,10 @@ void TextOf(VValue& value, VString& out) {
 }
 
 // How many of the elements 1 to last the bytes hold, element 0 first.
+// The least an element of an array whose layout the host keeps to itself
+// (kind 29) can take.
+constexpr int32_t kSmallestElementSize = 1;
+
 int32_t ElementsHeld(int32_t last, int32_t bytes, int32_t elementSize) {
   if (last <= 0 || elementSize <= 0) return 0;
   return std::clamp(bytes / elementSize - 1, 0, last);
@@ -263,8 +267,11 @@ VValue* NewArrayValue(uint8_t* record, bool release) {
     case kHostPictureArrayKind: array = NewPictureArray(data, last, release); break;
     case kHostFixedTextArrayKind: array = NewFixedTextArray(data, last); break;
     case kHostBooleanArrayKind: array = NewBooleanArray(data, last); break;
-    // Converted as zeros: the host says no more of it.
-    case kHostArray29Kind: array = new VRealArray(std::max(last, 0)); break;
+    // Converted as zeros: the host says no more of it. Its elements take a
+    // byte at least, so its handle still bounds how many there are.
+    case kHostArray29Kind:
+      array = new VRealArray(ElementsHeld(last, data.Size(), kSmallestElementSize));
+      break;
     default: return nullptr;
   }
   array->SetCurrent(VHostValue::GetI16(record, Field::kCurrentElement));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -478,6 +479,25 @@ TEST_F(VHostBridgeValues, ArrayLengthsAndCountsNeverReachPastTheHandle) {
   EXPECT_EQ(static_cast<VValueArray&>(*Value(VHostBridge::NewValueFromHost(reals.Bytes(), false)))
                 .Count(),
             2);
+
+  // Kind 29 becomes zeros, as many as its handle can hold (a byte each at
+  // least): a last element of a billion over 4 bytes makes 3, none without
+  // a handle.
+  for (const int32_t handleSize : {24, 4, 0}) {
+    SCOPED_TRACE(handleSize);
+    const ToolboxHandle handle = handleSize ? tbport::NewHandle(handleSize) : 0;
+    HostRecord unknown;
+    unknown.Bytes()[0] = 29;
+    VHostValue::SetI32(unknown.Bytes(), 2, handleSize == 24 ? 2 : 1000000000);
+    VHostValue::SetI32(unknown.Bytes(), 6, static_cast<int32_t>(handle));
+    Value zeros(VHostBridge::NewValueFromHost(unknown.Bytes(), false));
+    VHostValue::SetI32(unknown.Bytes(), 6, 0);
+    tbport::DisposeHandle(handle);
+    ASSERT_TRUE(zeros);
+    auto& array = static_cast<VValueArray&>(*zeros);
+    EXPECT_EQ(array.Count(), handleSize == 24 ? 2 : std::max(handleSize - 1, 0));
+    for (int32_t i = 1; i <= array.Count(); ++i) EXPECT_EQ(array.GetReal(i), 0.0);
+  }
 }
 
 TEST_F(VHostBridgeValues, ReleasingAHostArrayFreesEveryElementHandle) {

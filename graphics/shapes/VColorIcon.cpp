@@ -185,6 +185,12 @@ bool VColorIcon::ReadLayout(const uint8_t* data, int32_t size, Layout* layout) {
   const MacPixMapView& pixMap = layout->pixMap;
   const int64_t pixelHeight = int64_t{pixMap.bottom} - pixMap.top;
   if (pixelHeight < 0 || pixMap.right < pixMap.left) return false;
+  // Pixel rows too short for the width are refused as the bit maps' are:
+  // every depth takes at least a bit a pixel. Otherwise empty rows could
+  // claim an icon of any size, which drawing would then walk.
+  const int64_t pixelWidth = int64_t{pixMap.right} - pixMap.left;
+  if (pixelHeight > 0 && (pixelWidth + 7) / 8 > (pixMap.rowBytes & kMacRowBytesMask))
+    return false;
 
   const int64_t tableAt = kHeaderBytes + maskBytes + silhouetteBytes;
   if (tableAt + kTableHeaderBytes > size) return false;

@@ -224,6 +224,10 @@ TEST(ColorIconLayout, SizesThatDoNotFitTheDataMakeTheIconMalformed) {
       {"silhouette rows too short for its width", 68, 0, 0, false},
       {"pixel rows without the flag", 4, 10, 0, true},
       {"pixel rows longer than the data", 4, 11, 0, false},
+      // Rows must hold at least a bit a pixel, or empty rows could claim
+      // any size.
+      {"pixel rows too short for its width", 4, 0x8001, 0, false},
+      {"pixel rows of no bytes", 4, 0x8000, 0, false},
       {"pixel map bounds reversed", 10, -1, 0, false},
       {"table claims an entry more", 96, 2, 0, false},
       {"table size below -1", 96, -2, 0, false},

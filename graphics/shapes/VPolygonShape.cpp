@@ -160,11 +160,14 @@ int32_t VPolygonShape::ReadFrom(VStream& stream, int32_t) {
   if (points_) gMemoryManager->DisposeHandle(points_);
   points_ = gMemoryManager->NewEmptyHandle();
   ResetBounds();
-  // A negative count (a corrupt stream) reads no points.
+  // A negative count (a corrupt stream) reads no points. A count beyond the
+  // stream's end keeps the points that arrived whole and stops there: the
+  // stream cannot make up the rest.
   const int16_t count = stream.GetShort();
-  for (int16_t i = 0; i < count; ++i) {
+  for (int16_t i = 0; i < count && stream.GetStatus() == kStreamOK; ++i) {
     const int32_t x = stream.GetLong();
     const int32_t y = stream.GetLong();
+    if (stream.GetStatus() != kStreamOK) break;
     AddPoint(x, y);
   }
   return stream.GetStatus();

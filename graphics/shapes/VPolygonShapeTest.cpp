@@ -220,9 +220,12 @@ TEST(VPolygonShapeTest, ReadingBadFormsIsSafe) {
       {"other tag", {0x50, 0x4F, 0x4C, 0x5A, 0x00, 0x00}, false, {{7, 7}}, false},
       {"no bytes", {}, false, {{7, 7}}, true},
       {"negative count", {0x50, 0x4F, 0x4C, 0x59, 0xFF, 0xFF}, true, {}, false},
-      // The count promises two points; the second never arrives.
+      // The count promises two points; the second never arrives and is not
+      // made up.
       {"cut short", {0x50, 0x4F, 0x4C, 0x59, 0x00, 0x02, 0, 0, 0, 1, 0, 0, 0, 2}, true,
-       {{1, 2}, {0, 0}}, true},
+       {{1, 2}}, true},
+      {"a count of 32767 over one point",
+       {0x50, 0x4F, 0x4C, 0x59, 0x7F, 0xFF, 0, 0, 0, 3, 0, 0, 0, 4}, true, {{3, 4}}, true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

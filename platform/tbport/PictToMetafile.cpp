@@ -1,6 +1,8 @@
 #include "platform/tbport/PictToMetafile.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -228,6 +230,12 @@ bool SizeImage(const ToolboxRect& bounds, Image& image) {
   return true;
 }
 
+/// The source rectangle is copied whole, wherever it lies against the
+/// bounds, so it is held to the largest image too.
+bool SourceFits(const ToolboxRect& source) {
+  return std::abs(int64_t{Width(source)}) * std::abs(int64_t{Height(source)}) <= kLargestImage;
+}
+
 /// BitsRect and PackBitsRect: a bit map or an indexed pixel map.
 std::optional<Drawing> ReadBitsRect(Reader& in, bool packed) {
   PixelMap map;
@@ -246,7 +254,8 @@ std::optional<Drawing> ReadBitsRect(Reader& in, bool packed) {
   drawing.source = in.Rect();
   drawing.destination = in.Rect();
   in.Skip(2);  // transfer mode: every mode copies here
-  if (!in.Ok() || !SizeImage(map.bounds, drawing.image)) return std::nullopt;
+  if (!in.Ok() || !SizeImage(map.bounds, drawing.image) || !SourceFits(drawing.source))
+    return std::nullopt;
   if (!ReadIndexedRows(in, map, packed, drawing.image)) return std::nullopt;
   return drawing;
 }
@@ -266,7 +275,8 @@ std::optional<Drawing> ReadDirectBitsRect(Reader& in) {
   drawing.source = in.Rect();
   drawing.destination = in.Rect();
   in.Skip(2);  // transfer mode
-  if (!in.Ok() || !SizeImage(map.bounds, drawing.image)) return std::nullopt;
+  if (!in.Ok() || !SizeImage(map.bounds, drawing.image) || !SourceFits(drawing.source))
+    return std::nullopt;
   if (!ReadDirectRows(in, map, drawing.image)) return std::nullopt;
   return drawing;
 }

@@ -393,6 +393,16 @@ TEST_F(PictToMetafileTest, PicturesThatCannotBeReadGiveNoMetafile) {
          b[7] = 0;
        }},
       {"a colour table larger than 256", [](Bytes& b) { b[94] = 0x01; }},
+      // The source rectangle follows the 256 colours of 8 bytes at 96; its
+      // bottom and right far past the bounds would copy 4 GB.
+      {"a source rectangle larger than the largest image",
+       [](Bytes& b) {
+         const size_t source = 96 + 256 * 8;
+         for (size_t at : {source + 4, source + 6}) {
+           b[at] = 0x7F;
+           b[at + 1] = 0xFF;
+         }
+       }},
       {"only the head", [](Bytes& b) { b.resize(10); }},
   };
   for (const Case& c : kCases) {

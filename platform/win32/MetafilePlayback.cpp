@@ -55,8 +55,9 @@ struct Transform {
   double offsetX = 0;
   double offsetY = 0;
 
-  POINT Map(POINT p) const {
-    return {Round(offsetX + p.x * scaleX), Round(offsetY + p.y * scaleY)};
+  POINT Map(POINT p) const { return Map(p.x, p.y); }
+  POINT Map(double x, double y) const {
+    return {Round(offsetX + x * scaleX), Round(offsetY + y * scaleY)};
   }
   int32_t SizeX(int32_t v) const { return Round(v * std::fabs(scaleX)); }
   int32_t SizeY(int32_t v) const { return Round(v * std::fabs(scaleY)); }
@@ -79,9 +80,11 @@ class Player {
 
  private:
   /// Metafile logical -> target logical.
+  /// The origins move the point in 64 bits: the file's points and origins
+  /// may lie anywhere in 32, and the transform clamps what it makes.
   POINT Map(POINT p) const {
-    return t_.Map({p.x - origins_.window.x + origins_.viewport.x,
-                   p.y - origins_.window.y + origins_.viewport.y});
+    return t_.Map(static_cast<double>(int64_t{p.x} - origins_.window.x + origins_.viewport.x),
+                  static_cast<double>(int64_t{p.y} - origins_.window.y + origins_.viewport.y));
   }
   RECT MapRect(const RECT& r) const {
     const POINT a = Map({r.left, r.top});

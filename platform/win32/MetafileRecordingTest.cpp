@@ -584,5 +584,52 @@ TEST_F(MetafileRecordingTest, PlaybackRefusesWhatItCannotMapAndSurvivesBadRecord
   DeleteEnhMetaFile(liar);
 }
 
+TEST_F(MetafileRecordingTest, OriginsAnywhereInThirtyTwoBitsMovePointsWithoutWrapping) {
+  // A 10 x 10 frame, then the file's own origins and a rectangle inside
+  // the frame, written by hand.
+  const RECT frame = FrameOf(10, 10);
+  const HDC recording = CreateEnhMetaFileA(HDC(), nullptr, &frame, nullptr);
+  Rectangle(recording, 0, 0, 10, 10);
+  const HENHMETAFILE good = CloseEnhMetaFile(recording);
+  const Bytes bytes = BitsOf(good);
+  DeleteEnhMetaFile(good);
+  const size_t header = Get32(bytes, 4);
+
+  struct Case {
+    const char* name;
+    int32_t windowX;
+    int32_t viewportX;
+    bool drawn;
+  };
+  const Case kCases[] = {
+      {"origins at zero", 0, 0, true},
+      // Logical x less the window origin is past 32 bits: far off the target.
+      {"window origin far left", INT32_MIN + 5, 0, false},
+      {"viewport origin far right", 0, INT32_MAX, false},
+      // Past 32 bits on the way, back inside once both origins are applied.
+      {"far origins that cancel", INT32_MIN, INT32_MIN, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Bytes file(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(header));
+    const std::vector<Bytes> records = {
+        Record(10, {static_cast<uint32_t>(c.windowX), 0}),    // EMR_SETWINDOWORGEX
+        Record(12, {static_cast<uint32_t>(c.viewportX), 0}),  // EMR_SETVIEWPORTORGEX
+        Record(43, {2, 2, 8, 8}),                              // EMR_RECTANGLE
+        Record(14, {0, 16, 20}),                               // EMR_EOF
+    };
+    for (const Bytes& r : records) file.insert(file.end(), r.begin(), r.end());
+    file[48] = static_cast<uint8_t>(file.size());
+    file[49] = static_cast<uint8_t>(file.size() >> 8);
+    const HENHMETAFILE metafile = SetEnhMetaFileBits(static_cast<UINT>(file.size()), file.data());
+    ASSERT_TRUE(metafile);
+    Canvas target(10, 10);
+    const RECT rect{0, 0, 10, 10};
+    EXPECT_EQ(PlayEnhMetaFile(target.dc(), metafile, &rect), 1);
+    EXPECT_EQ(target.Pixels() != std::vector<COLORREF>(100, kWhite), c.drawn);
+    DeleteEnhMetaFile(metafile);
+  }
+}
+
 }  // namespace
 }  // namespace w32

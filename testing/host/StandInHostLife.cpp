@@ -109,9 +109,11 @@ int16_t StandInHost::HostFileReference() {
       {kTimeFormatList, StringList(kTimeFormatNames)},
   };
   for (const auto& [id, data] : defaults) {
-    const bool own = std::any_of(image.resources.begin(), image.resources.end(), [&](auto& r) {
-      return r.type == kStringListType && r.id == id;
-    });
+    // The id by an init-capture: clang 14 cannot capture a structured binding.
+    const bool own =
+        std::any_of(image.resources.begin(), image.resources.end(), [listId = id](auto& r) {
+          return r.type == kStringListType && r.id == listId;
+        });
     if (own) continue;
     tbport::format::ResourceRecord names;
     names.type = kStringListType;

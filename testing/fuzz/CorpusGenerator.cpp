@@ -1,0 +1,644 @@
+// Writes the seed corpora of the fuzz targets from the system's own writers:
+// small valid inputs, one file each, in <folder>/<target>/. Run by
+// tools/fuzz/make_corpus.sh; the output is checked in.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/arrays/VValueArray.h"
+#include "foundation/memory/VMemoryManager.h"
+#include "foundation/resources/VMemoryResourceSet.h"
+#include "foundation/streams/VHandleStream.h"
+#include "foundation/strings/VMacStr.h"
+#include "foundation/strings/VString.h"
+#include "foundation/strings/VUniStr.h"
+#include "foundation/values/NewValueOfKind.h"
+#include "foundation/values/VValue.h"
+#include "graphics/port/VDibPort.h"
+#include "graphics/port/VGraphicsModule.h"
+#include "graphics/port/VGraphicsPort.h"
+#include "graphics/shapes/VPolygonShape.h"
+#include "graphics/shapes/VRegionShape.h"
+#include "host/VHostBridge.h"
+#include "host/VHostFieldRef.h"
+#include "host/VHostValue.h"
+#include "platform/tbport/Memory.h"
+#include "platform/tbport/PackBits.h"
+#include "platform/tbport/ResourceFileFormat.h"
+#include "platform/tbport/Resources.h"
+#include "platform/win32/GdiDrawing.h"
+#include "platform/win32/Metafiles.h"
+#include "services/pictures/VPictureData.h"
+#include "testing/fuzz/FuzzEnvironment.h"
+#include "testing/host/LanguageModel.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+namespace fs = std::filesystem;
+
+fs::path gRoot;
+
+void Write(const std::string& target, const std::string& name, const Bytes& bytes) {
+  const fs::path folder = gRoot / target;
+  fs::create_directories(folder);
+  std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes HandleBytes(VMemoryHandle handle) {
+  Bytes bytes(gMemoryManager->GetHandleSize(handle));
+  if (!bytes.empty()) {
+    std::memcpy(bytes.data(), gMemoryManager->LockHandle(handle), bytes.size());
+    gMemoryManager->UnlockHandle(handle);
+  }
+  return bytes;
+}
+
+Bytes PortingHandleBytes(ToolboxHandle handle) {
+  Bytes bytes(static_cast<size_t>(tbport::GetHandleSize(handle)));
+  if (!bytes.empty()) {
+    std::memcpy(bytes.data(), tbport::HLock(handle), bytes.size());
+    tbport::HUnlock(handle);
+  }
+  return bytes;
+}
+
+Bytes Join(Bytes head, const Bytes& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+/// What a writer put into a stream of the byte order, as a handle's bytes.
+template <typename WriteFn>
+Bytes Written(int16_t order, int16_t charSize, WriteFn write) {
+  VMemoryHandle handle = 0;
+  Bytes bytes;
+  {
+    VHandleStream out(&handle);
+    out.OpenForWriting();
+    out.SetByteOrders(kLittleEndian, order);
+    out.SetCharSizes(charSize, charSize);
+    write(out);
+    out.CloseWriting(true);
+  }
+  bytes = HandleBytes(handle);
+  gMemoryManager->DisposeHandle(handle);
+  return bytes;
+}
+
+constexpr int16_t kOrders[] = {kBigEndianExtended, kBigEndian, kLittleEndian};
+
+// --- Values -----------------------------------------------------------------
+
+std::unique_ptr<VValue> SampleValue(VValueKind kind) {
+  std::unique_ptr<VValue> value(NewValueOfKind(kind));
+  if (!value) return nullptr;
+  if (auto* text = dynamic_cast<VString*>(value.get())) {
+    text->SetFromWinCString("Sheet 42");
+    return value;
+  }
+  if (auto* array = dynamic_cast<VValueArray*>(value.get())) {
+    array->SetCount(3, true);
+    for (int32_t i = 1; i <= 3; ++i) array->SetLong(i * 7, i);
+    return value;
+  }
+  if (kind == kDateKind) {
+    value->SetDate(VDateRecord{15, 12, 2026});
+  } else {
+    value->SetLong(1234);
+  }
+  return value;
+}
+
+constexpr VValueKind kValueKinds[] = {
+    kNullKind,        kBooleanKind,      kShortKind,     kLongKind,         kWideIntegerKind,
+    kRealKind,        kTimeKind,         kDateKind,      kTextKind,         kBlobKind,
+    kPictureKind,     kFixedDecimalKind, kLongLongKind,  kBooleanArrayKind, kShortArrayKind,
+    kLongArrayKind,   kRealArrayKind,    kTimeArrayKind, kDateArrayKind,    kTextArrayKind,
+    kPictureArrayKind,
+};
+
+void ValueStreams() {
+  for (const VValueKind kind : kValueKinds) {
+    for (uint8_t order = 0; order < 3; ++order) {
+      for (const int16_t charSize : {int16_t{1}, int16_t{2}}) {
+        std::unique_ptr<VValue> value = SampleValue(kind);
+        if (!value) continue;
+        const uint8_t setup = static_cast<uint8_t>(order | (charSize == 2 ? 0x0C : 0));
+        const Bytes body = Written(kOrders[order], charSize,
+                                   [&](VStream& out) { out.PutValue(*value, true); });
+        Write("fuzz_value_stream",
+              "kind" + std::to_string(kind) + "_order" + std::to_string(order) + "_char" +
+                  std::to_string(charSize),
+              Join({setup}, body));
+      }
+    }
+  }
+}
+
+// --- Resources --------------------------------------------------------------
+
+Bytes StringList(std::initializer_list<const char*> items) {
+  Bytes bytes{0, static_cast<uint8_t>(items.size())};
+  for (const char* item : items) {
+    bytes.push_back(static_cast<uint8_t>(std::strlen(item)));
+    bytes.insert(bytes.end(), item, item + std::strlen(item));
+  }
+  return bytes;
+}
+
+Bytes Pascal(const char* text) {
+  Bytes bytes{static_cast<uint8_t>(std::strlen(text))};
+  bytes.insert(bytes.end(), text, text + std::strlen(text));
+  return bytes;
+}
+
+void ResourceSets() {
+  VMemoryHandle image = gMemoryManager->NewEmptyHandle();
+  {
+    VMemoryResourceSet set(image, true);
+    const Bytes list = StringList({"First", "Second", ""});
+    const Bytes str = Pascal("A text");
+    const char text[] = "Plain text\rof two lines";
+    VMacStr31 name;
+    name.SetFromWinCString("Named");
+    set.AddResource(kStringListResource, 128, &name, list.data(), static_cast<int32_t>(list.size()));
+    set.AddResource(kStringResource, 129, nullptr, str.data(), static_cast<int32_t>(str.size()));
+    set.AddResource(kTextResource, 130, nullptr, text, static_cast<int32_t>(sizeof text - 1));
+    set.Update();
+  }
+  Write("fuzz_resource_set", "strings", HandleBytes(image));
+  gMemoryManager->DisposeHandle(image);
+
+  image = gMemoryManager->NewEmptyHandle();
+  { VMemoryResourceSet empty(image, true); empty.Update(); }
+  Write("fuzz_resource_set", "empty", HandleBytes(image));
+  gMemoryManager->DisposeHandle(image);
+}
+
+// The plug-in's own resource file: the whole of it seeds nothing small, so
+// the files here are made from a few of its resources.
+tbport::format::ResourceFileImage PlugInFile() {
+  std::ifstream in(SHEETPACK_RESOURCE_FILE, std::ios::binary);
+  const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  tbport::format::ResourceFileImage image;
+  std::string error;
+  if (!tbport::format::DecodeResourceFile(bytes, &image, &error)) {
+    std::fprintf(stderr, "cannot read %s: %s\n", SHEETPACK_RESOURCE_FILE, error.c_str());
+    std::exit(EXIT_FAILURE);
+  }
+  return image;
+}
+
+std::string CodeText(uint32_t type) {
+  std::string text;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    const char c = static_cast<char>((type >> shift) & 0xFF);
+    text.push_back((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? c
+                                                                                            : '_');
+  }
+  return text;
+}
+
+constexpr const char* kSwapTypes[] = {
+    "NSAM", "BLFI", "DOCK", "FGET", "FMAP", "FPUT", "TIPS", "XBAR", "XBUT", "XCAT",
+    "XCCH", "XCHK", "XCOM", "XDLC", "XDLN", "XDOK", "XDRE", "XDRP", "XDVE", "XEDT",
+    "XIC#", "XICO", "XKEY", "XKLI", "XMBA", "XMBR", "XMBU", "XMNU", "XPRF", "XPRO",
+    "XRAD", "XTH#", "XTHM", "XTXT", "char", "diac", "lowr", "lwra", "lwrn", "sort",
+    "uppr", "upra", "uprn", "uset", "macu", "winu", "umac", "uwin", "xVER",
+};
+
+uint32_t CodeOf(const char* text) {
+  return (uint32_t{static_cast<uint8_t>(text[0])} << 24) |
+         (uint32_t{static_cast<uint8_t>(text[1])} << 16) |
+         (uint32_t{static_cast<uint8_t>(text[2])} << 8) | uint32_t{static_cast<uint8_t>(text[3])};
+}
+
+// Small resources only: a seed of a few kilobytes mutates as well as a big one.
+constexpr size_t kLargestSeed = 4096;
+
+void ResourceFilesAndSwaps(const tbport::format::ResourceFileImage& plugIn) {
+  tbport::format::ResourceFileImage small;
+  for (const auto& resource : plugIn.resources) {
+    if (resource.data.size() > kLargestSeed) continue;
+    for (size_t index = 0; index < std::size(kSwapTypes); ++index) {
+      if (CodeOf(kSwapTypes[index]) != resource.type) continue;
+      const std::string name = CodeText(resource.type) + "_" + std::to_string(resource.id);
+      // Stored data, read: direction 1.
+      Write("fuzz_swap_rsrc", name, Join({static_cast<uint8_t>(index), 1}, resource.data));
+    }
+    if (small.resources.size() < 6 &&
+        (small.resources.empty() || small.resources.back().type != resource.type)) {
+      small.resources.push_back(resource);
+    }
+  }
+  Write("fuzz_resource_file", "six_types", tbport::format::EncodeResourceFile(small));
+  Write("fuzz_resource_file", "empty", tbport::format::EncodeResourceFile({}));
+}
+
+/// Up to four resources of the type as the porting layer hands them over
+/// from the plug-in's file (converted to this machine's order), each after
+/// the prefix.
+void PortingResources(uint32_t type, const std::string& target, const Bytes& prefix) {
+  const int16_t count = tbport::CountResources(type);
+  for (int16_t index = 1; index <= count && index <= 4; ++index) {
+    const ToolboxHandle resource = tbport::GetIndResource(type, index);
+    if (resource == 0) continue;
+    const Bytes bytes = PortingHandleBytes(resource);
+    if (bytes.size() <= kLargestSeed) {
+      Write(target, CodeText(type) + "_" + std::to_string(index), Join(prefix, bytes));
+    }
+    tbport::ReleaseResource(resource);
+  }
+}
+
+void PlugInResources() {
+  PortingResources(0x6369636E, "fuzz_color_icon", {});         // cicn
+  PortingResources(0x464D4150, "fuzz_plugin_resources", {0});  // FMAP
+  PortingResources(0x43555253, "fuzz_plugin_resources", {1});  // CURS
+
+  // The plug-in's file holds neither a file-type map nor a cursor of its
+  // own, so these follow the layouts in this machine's order: a count and
+  // entries of type, extension, alias and two flag bytes; a cursor's 16 x 16
+  // image, mask and hot spot.
+  Bytes map{0, 2, 0};
+  for (const uint32_t code : {0x54455854u, 0x2E747874u, 0x54455854u}) {
+    for (int shift = 0; shift < 32; shift += 8) map.push_back(static_cast<uint8_t>(code >> shift));
+  }
+  map.insert(map.end(), {1, 0});
+  for (const uint32_t code : {0x50494354u, 0x2E706374u, 0x3F3F3F3Fu}) {
+    for (int shift = 0; shift < 32; shift += 8) map.push_back(static_cast<uint8_t>(code >> shift));
+  }
+  map.insert(map.end(), {0, 0});
+  Write("fuzz_plugin_resources", "fmap_two_entries", map);
+  Bytes cursor{1};
+  for (int row = 0; row < 16; ++row) cursor.insert(cursor.end(), {0x80, static_cast<uint8_t>(row)});
+  for (int row = 0; row < 16; ++row) cursor.insert(cursor.end(), {0xC0, 0xFF});
+  cursor.insert(cursor.end(), {1, 0, 1, 0});
+  Write("fuzz_plugin_resources", "curs_arrow", cursor);
+}
+
+// --- Pictures and packed rows ---------------------------------------------
+
+void PackedRows() {
+  const Bytes rows[] = {
+      {1, 2, 3, 4, 5, 6, 7, 8},
+      Bytes(200, 0xAA),
+      {0, 0, 0, 9, 9, 1, 2, 2, 2, 2, 3},
+  };
+  int number = 0;
+  for (const Bytes& row : rows) {
+    Bytes packed(static_cast<size_t>(tbport::MaxPackedSize(static_cast<int32_t>(row.size()))));
+    const uint8_t* from = row.data();
+    uint8_t* to = packed.data();
+    tbport::PackBits(&from, &to, static_cast<int32_t>(row.size()));
+    packed.resize(static_cast<size_t>(to - packed.data()));
+    const uint16_t length = static_cast<uint16_t>(row.size());
+    Write("fuzz_unpack_bits", "row" + std::to_string(++number),
+          Join({static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length & 0xFF)}, packed));
+  }
+}
+
+Bytes RecordedMetafile() {
+  const w32::RECT frame{0, 0, 2000, 1000};
+  const w32::HDC dc = w32::CreateEnhMetaFileA(w32::HDC(), nullptr, &frame, nullptr);
+  w32::Rectangle(dc, 2, 2, 30, 20);
+  w32::Ellipse(dc, 10, 5, 40, 30);
+  w32::MoveToEx(dc, 0, 0, nullptr);
+  w32::LineTo(dc, 50, 25);
+  const w32::HENHMETAFILE metafile = w32::CloseEnhMetaFile(dc);
+  Bytes bytes(w32::GetEnhMetaFileBits(metafile, 0, nullptr));
+  w32::GetEnhMetaFileBits(metafile, static_cast<w32::UINT>(bytes.size()), bytes.data());
+  w32::DeleteEnhMetaFile(metafile);
+  return bytes;
+}
+
+Bytes DibPicture(int32_t depth) {
+  VDibPort port(24, 12, depth);
+  port.PaintRect(2, 2, 10, 6);
+  std::unique_ptr<VPictureData> picture(port.ConvertToPict());
+  if (!picture) return {};
+  return HandleBytes(picture->NativeHandle());
+}
+
+void Pictures() {
+  const Bytes metafile = RecordedMetafile();
+  Write("fuzz_emf_playback", "shapes", Join({0, 0, 64, 64}, metafile));
+  Write("fuzz_emf_playback", "mirrored", Join({64, 64, 0, 0}, metafile));
+  for (const int32_t depth : {8, 16, 32}) {
+    const Bytes pict = DibPicture(depth);
+    if (pict.empty()) continue;
+    Write("fuzz_pict_to_metafile", "dib" + std::to_string(depth), pict);
+    // The picture value's own stream form: a 32-bit size, then the bytes.
+    const uint32_t size = static_cast<uint32_t>(pict.size());
+    Write("fuzz_picture_value", "pict" + std::to_string(depth),
+          Join({2, static_cast<uint8_t>(size >> 24), static_cast<uint8_t>(size >> 16),
+                static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size)},
+               pict));
+  }
+  const uint32_t size = static_cast<uint32_t>(metafile.size());
+  Write("fuzz_picture_value", "emf",
+        Join({3, static_cast<uint8_t>(size >> 24), static_cast<uint8_t>(size >> 16),
+              static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size)},
+             metafile));
+}
+
+// --- Shapes -------------------------------------------------------------------
+
+void ShapeForms() {
+  VRegionShape region(3, 4, 20, 10);
+  region.XorRectLTWH(8, 6, 30, 12);
+  VMemoryHandle packed = region.MakeRegionHandle();
+  Write("fuzz_shape_forms", "region", Join({0}, HandleBytes(packed)));
+  gMemoryManager->DisposeHandle(packed);
+
+  VPolygonShape polygon;
+  polygon.AddPoint(1, 1);
+  polygon.AddPoint(40, 5);
+  polygon.AddPoint(20, 30);
+  for (uint8_t order = 0; order < 3; ++order) {
+    const Bytes body = Written(kOrders[order], 1, [&](VStream& out) { out << polygon; });
+    Write("fuzz_shape_forms", "polygon_order" + std::to_string(order),
+          Join({static_cast<uint8_t>(1 | (order << 1))}, body));
+  }
+}
+
+// --- Texts --------------------------------------------------------------------
+
+void Texts() {
+  const char* const kTexts[] = {
+      "42",         "-17",        "3.25",        "1.5e3",      "12/31/1999", "2026-12-15",
+      "10:30:15 PM", "23:59",     "true",        "False",      "7FFF",       "TEXT",
+      "123456789012345678901234567890", "0,5", "",
+  };
+  int number = 0;
+  for (const char* text : kTexts) {
+    Bytes bytes(text, text + std::strlen(text));
+    Write("fuzz_text_values", "mac" + std::to_string(++number), Join({0x00}, bytes));
+    Write("fuzz_text_values", "win_comma" + std::to_string(number), Join({0x25}, bytes));
+  }
+}
+
+// --- Host value records -------------------------------------------------------
+
+Bytes Chunk(ToolboxHandle handle) {
+  if (handle == 0) return {0xFF};
+  Bytes bytes = PortingHandleBytes(handle);
+  if (bytes.size() >= 0xFF) bytes.resize(0xFE);
+  return Join({static_cast<uint8_t>(bytes.size())}, bytes);
+}
+
+void HostValues() {
+  struct Sample {
+    const char* name;
+    HostValueKind hostKind;
+    VValueKind kind;
+  };
+  const Sample kSamples[] = {
+      {"text", kHostTextKind, kTextKind},        {"string", kHostStringKind, kTextKind},
+      {"real", kHostRealKind, kRealKind},        {"date", kHostDateKind, kDateKind},
+      {"long", kHostLongKind, kLongKind},        {"time", kHostTimeKind, kTimeKind},
+      {"reals", kHostRealArrayKind, kRealArrayKind},
+      {"longs", kHostLongArrayKind, kLongArrayKind},
+      {"texts", kHostTextArrayKind, kTextArrayKind},
+      {"fixed_texts", kHostFixedTextArrayKind, kTextArrayKind},
+      {"booleans", kHostBooleanArrayKind, kBooleanArrayKind},
+  };
+  for (const Sample& sample : kSamples) {
+    std::unique_ptr<VValue> value = SampleValue(sample.kind);
+    uint8_t record[VHostValue::kSize] = {};
+    record[VHostValue::kKind] = static_cast<uint8_t>(sample.hostKind);
+    VHostBridge::StoreValueInHost(*value, record);
+    Bytes seed(record, record + VHostValue::kSize);
+    std::vector<ToolboxHandle> owned;
+    ToolboxHandle main = 0;
+    if (sample.hostKind == kHostTextKind) {
+      main = static_cast<ToolboxHandle>(VHostValue::GetI32(record, VHostValue::kTextHandle));
+    } else if (sample.hostKind >= kHostRealArrayKind && sample.hostKind <= kHostBooleanArrayKind) {
+      main = static_cast<ToolboxHandle>(VHostValue::GetI32(record, VHostValue::kArrayHandle));
+    }
+    if (main != 0) owned.push_back(main);
+    seed = Join(seed, Chunk(main));
+    if (sample.hostKind == kHostTextArrayKind && main != 0) {
+      const Bytes elements = PortingHandleBytes(main);
+      for (size_t at = 0; at + VHostValue::kTextSlotSize <= elements.size();
+           at += VHostValue::kTextSlotSize) {
+        const auto element = static_cast<ToolboxHandle>(
+            VHostValue::GetI32(elements.data(), static_cast<int32_t>(at) + VHostValue::kTextSlotHandle));
+        if (element != 0) owned.push_back(element);
+        seed = Join(seed, Chunk(element));
+      }
+    }
+    for (const ToolboxHandle handle : owned) tbport::DisposeHandle(handle);
+    Write("fuzz_host_value", sample.name, seed);
+  }
+}
+
+// --- Module files ---------------------------------------------------------------
+
+// The stand-in's module files have no writer in the system: this one follows
+// the documented layout.
+void PutKeyText(Bytes& out, const std::string& text) {
+  out.push_back(1);
+  out.push_back(static_cast<uint8_t>(text.size()));
+  out.insert(out.end(), text.begin(), text.end());
+}
+
+void PutKeyId(Bytes& out, uint16_t id) {
+  out.push_back(0);
+  out.push_back(static_cast<uint8_t>(id & 0xFF));
+  out.push_back(static_cast<uint8_t>(id >> 8));
+}
+
+void PutData(Bytes& out, const Bytes& data) {
+  const uint32_t size = static_cast<uint32_t>(data.size());
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(size >> shift));
+  out.insert(out.end(), data.begin(), data.end());
+}
+
+void ModuleFiles() {
+  Bytes module{'S', 'P', 'M', 'D', 1, 0, 3, 0};
+  PutKeyText(module, "STR#");
+  PutKeyId(module, 128);
+  PutData(module, StringList({"One", "Two"}));
+  PutKeyText(module, "XMNU");
+  PutKeyText(module, "MAIN");
+  PutData(module, {'a', 'b', 'c'});
+  PutKeyText(module, "_4ABC");
+  PutKeyId(module, 7);
+  PutData(module, {1, 2});
+  Write("fuzz_module_file", "three_resources", module);
+}
+
+
+// --- References to host fields and expressions --------------------------------
+
+// The record as the reference writes it, on a stream of the order; the
+// target's first byte says how to read it.
+Bytes FieldRefRecord(VHostFieldRef& reference, bool bigEndian) {
+  VMemoryHandle handle = 0;
+  {
+    VHandleStream stream(&handle);
+    stream.OpenForWriting();
+    if (bigEndian) stream.SetByteOrders(kByteOrderBig, kByteOrderKeep);
+    reference.WriteTo(stream, 0);
+    stream.CloseWriting(true);
+  }
+  Bytes bytes = HandleBytes(handle);
+  gMemoryManager->DisposeHandle(handle);
+  return bytes;
+}
+
+void HostFieldRefs() {
+  // The target's first byte.
+  constexpr uint8_t kBigStream = 0x01;
+  constexpr uint8_t kEvaluate = 0x04;
+  VHostFieldRef field(3, 7, false);
+  VUniStr255 format;
+  format.SetFromWinCString("#0.00");
+  field.SetFormat(format);
+  field.SetDateFormat(2);
+  field.SetTimeFormat(3);
+  VHostFieldRef expression(standin::LanguageModel::NewTokens("1+2"), false);
+
+  const Bytes fieldLittle = FieldRefRecord(field, false);
+  const Bytes fieldBig = FieldRefRecord(field, true);
+  const Bytes expressionLittle = FieldRefRecord(expression, false);
+  Write("fuzz_host_field_ref", "field", Join({kEvaluate}, fieldLittle));
+  Write("fuzz_host_field_ref", "field_big", Join({kBigStream | kEvaluate}, fieldBig));
+  // Read in the other order: the tag reads reversed and the stream turns.
+  Write("fuzz_host_field_ref", "field_other_order", Join({kEvaluate}, fieldBig));
+  Write("fuzz_host_field_ref", "expression", Join({kEvaluate}, expressionLittle));
+  Write("fuzz_host_field_ref", "expression_other_order",
+        Join({kBigStream}, expressionLittle));
+  // The older record: tag '4OBJ' and one 16-bit format value (102: date
+  // format 2) in place of the two format bytes.
+  constexpr size_t kFormatsAt = 8;
+  Bytes older = fieldBig;
+  older[3] = '4';
+  older[kFormatsAt] = 0;
+  older[kFormatsAt + 1] = 102;
+  Write("fuzz_host_field_ref", "older_big", Join({kBigStream | kEvaluate}, older));
+}
+
+// --- The preferences list -----------------------------------------------------
+
+// The list in the machine's order: version, count, then type and id range.
+struct PreferencesEntry {
+  uint32_t type;
+  int16_t first;
+  int16_t last;
+};
+
+Bytes PreferencesList(int32_t version, std::initializer_list<PreferencesEntry> entries) {
+  Bytes out(6);
+  const auto count = static_cast<int16_t>(entries.size());
+  std::memcpy(out.data(), &version, sizeof version);
+  std::memcpy(out.data() + 4, &count, sizeof count);
+  for (const PreferencesEntry& entry : entries) {
+    uint8_t bytes[8];
+    std::memcpy(bytes, &entry.type, 4);
+    std::memcpy(bytes + 4, &entry.first, 2);
+    std::memcpy(bytes + 6, &entry.last, 2);
+    out.insert(out.end(), bytes, bytes + 8);
+  }
+  return out;
+}
+
+// The target's chunk: a 16-bit big-endian length and the bytes.
+Bytes LongChunk(const Bytes& bytes) {
+  return Join({static_cast<uint8_t>(bytes.size() >> 8), static_cast<uint8_t>(bytes.size())},
+              bytes);
+}
+
+// The target's resources: a count, then each a type index (0 'TSTA', 1
+// 'TSTB'), a big-endian id and a byte-counted data.
+struct SeedResource {
+  uint8_t type;
+  int16_t id;
+  Bytes data;
+};
+
+Bytes Resources(std::initializer_list<SeedResource> resources) {
+  Bytes out{static_cast<uint8_t>(resources.size())};
+  for (const SeedResource& r : resources) {
+    out.push_back(r.type);
+    out.push_back(static_cast<uint8_t>(static_cast<uint16_t>(r.id) >> 8));
+    out.push_back(static_cast<uint8_t>(r.id));
+    out.push_back(static_cast<uint8_t>(r.data.size()));
+    out.insert(out.end(), r.data.begin(), r.data.end());
+  }
+  return out;
+}
+
+void PreferencesLists() {
+  constexpr uint32_t kTypeA = 0x54535441;  // 'TSTA'
+  constexpr uint32_t kTypeB = 0x54535442;  // 'TSTB'
+  constexpr uint8_t kA = 0;
+  constexpr uint8_t kB = 1;
+  // The target's first byte: the file exists, and holds a list.
+  constexpr uint8_t kNoFile = 0x00;
+  constexpr uint8_t kFileWithoutList = 0x01;
+  constexpr uint8_t kFileWithList = 0x03;
+  const Bytes every = PreferencesList(3, {{kTypeA, -1, 0}});
+  const Bytes plugInA = Resources({{kA, 128, {1, 2, 3}}, {kA, 129, {4}}});
+  const Bytes prefsA = Resources({{kA, 128, {9}}, {kA, 200, {8}}});
+  struct Seed {
+    const char* name;
+    uint8_t setup;
+    Bytes list;
+    Bytes ownList;
+  };
+  const Seed kSeeds[] = {
+      {"no_file", kNoFile, every, {}},
+      {"no_list", kFileWithoutList, every, {}},
+      {"older", kFileWithList, every, PreferencesList(2, {})},
+      {"negative_version", kFileWithList, every, PreferencesList(-1, {})},
+      {"same_version", kFileWithList, every, PreferencesList(3, {})},
+      {"short_own_list", kFileWithList, every, {0, 0}},
+  };
+  for (const Seed& seed : kSeeds) {
+    Bytes input = Join(Join({seed.setup}, LongChunk(seed.list)), LongChunk(seed.ownList));
+    if (seed.setup & kFileWithoutList) input = Join(input, prefsA);
+    Write("fuzz_preferences_list", seed.name, Join(input, plugInA));
+  }
+  // A range: only what the plug-in has inside it replaces the file's.
+  Bytes ranged = Join({kFileWithoutList}, LongChunk(PreferencesList(1, {{kTypeB, 1000, 1005}})));
+  ranged = Join(ranged, LongChunk({}));
+  ranged = Join(ranged, Resources({{kB, 999, {0xA}}, {kB, 1001, {0xB}}, {kB, 1002, {0xC}}}));
+  ranged = Join(ranged, Resources({{kB, 999, {99}}, {kB, 1001, {1}}, {kB, 1005, {5}}, {kB, 1010, {10}}}));
+  Write("fuzz_preferences_list", "range", ranged);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
+    return EXIT_FAILURE;
+  }
+  gRoot = argv[1];
+  fuzzing::StartFuzzEnvironment();
+  InitGraphics();
+  ValueStreams();
+  ResourceSets();
+  ResourceFilesAndSwaps(PlugInFile());
+  PlugInResources();
+  PackedRows();
+  Pictures();
+  ShapeForms();
+  Texts();
+  HostValues();
+  ModuleFiles();
+  HostFieldRefs();
+  PreferencesLists();
+  ReleaseGraphics();
+  return EXIT_SUCCESS;
+}
