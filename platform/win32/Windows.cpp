@@ -426,9 +426,24 @@ int32_t ReleaseDC(HWND handle, HDC dc) {
   return 1;
 }
 
+BOOL ScreenToClient(HWND, POINT*) { return 0; }
+BOOL MoveWindow(HWND, int32_t, int32_t, int32_t, int32_t, BOOL) { return 0; }
+BOOL ShowWindow(HWND, int32_t) { return 0; }
+BOOL IsWindowVisible(HWND) { return 0; }
+BOOL SetWindowTextA(HWND, const char*) { return 0; }
+int32_t GetWindowTextA(HWND, char*, int32_t) { return 0; }
+BOOL InvalidateRect(HWND, const RECT*, BOOL) { return 0; }
+BOOL ValidateRect(HWND, const RECT*) { return 0; }
+BOOL InvalidateRgn(HWND, HRGN, BOOL) { return 0; }
+BOOL ValidateRgn(HWND, HRGN) { return 0; }
+int32_t GetUpdateRgn(HWND, HRGN, BOOL) { return 0; }
+BOOL GetUpdateRect(HWND, RECT*, BOOL) { return 0; }
+BOOL ScrollDC(HDC, int32_t, int32_t, const RECT*, const RECT*, HRGN, RECT*) { return 0; }
+
 namespace hooks {
 
 size_t LiveWindowCount() { return TheState().table.LiveCount(); }
+std::vector<RECT> UpdateRegionRects(HWND) { return {}; }
 
 }  // namespace hooks
 }  // namespace w32
