@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "graphics/shapes/VRectShape.h"
+#include "panes/VContainerPane.h"
 #include "platform/core/Timeline.h"
 #include "services/VEnvironment.h"
 #include "testing/panes/PaneHarness.h"
@@ -149,6 +151,50 @@ TEST(VEventStateTest, ClicksCountAgainstTheLastOne) {
     EXPECT_EQ(event.GetClickCount(), c.count);
     EXPECT_EQ(event.IsDoubleClick(), c.count > 1);
     EXPECT_EQ(event.IsTripleClick(), c.count > 2);
+  }
+}
+
+// Keeps a copy of the last click it got.
+class ClickedPane : public VPane {
+ public:
+  ClickedPane(VContainerPane* parent, const VRectShape& frame) : VPane(parent, &frame) {}
+  bool MouseDown(VEventState& event) override {
+    event.Get(&x, &y);
+    shift = event.IsShift();
+    command = event.IsCommand();
+    count = event.GetClickCount();
+    hadRecord = event.HasEventRecord();
+    return true;
+  }
+  int32_t x = -1;
+  int32_t y = -1;
+  bool shift = false;
+  bool command = false;
+  int16_t count = -1;
+  bool hadRecord = false;
+};
+
+TEST(VEventStateTest, ScriptedClicksArriveInThePanesCoordinates) {
+  PaneHarness h;
+  ClickedPane pane(&h.Window(), VRectShape(30, 40, 50, 50));
+  struct Case {
+    const char* name;
+    pane_testing::ClickOptions options;
+    int16_t count;
+  };
+  const Case kCases[] = {
+      {"explicit state", {true, false, 2, false}, 2},
+      {"from an event record", {true, true, 1, true}, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(h.Click(pane, 3, 4, c.options));
+    EXPECT_EQ(pane.x, 3);
+    EXPECT_EQ(pane.y, 4);
+    EXPECT_EQ(pane.shift, c.options.shift);
+    EXPECT_EQ(pane.command, c.options.ctrl);
+    EXPECT_EQ(pane.count, c.count);
+    EXPECT_EQ(pane.hadRecord, c.options.fromRecord);
   }
 }
 

@@ -115,15 +115,17 @@ TEST(VPaneTest, TheFrameIsTakenAsTheRectangleHoldsIt) {
   EXPECT_TRUE(VRectShape(pane).Equals(frame));
 }
 
-// A container that scrolls its content by a set amount.
+// A container that scrolls its content, placing its children again.
 class ScrolledContainer : public VContainerPane {
  public:
-  ScrolledContainer(VContainerPane* parent, const VRectShape& frame, int32_t h, int32_t v)
-      : VContainerPane(parent, &frame) {
+  ScrolledContainer(VContainerPane* parent, const VRectShape& frame)
+      : VContainerPane(parent, &frame) {}
+  bool IsScrollingPane() const override { return true; }
+  void ScrollTo(int32_t h, int32_t v) {
     scrollH_ = h;
     scrollV_ = v;
+    UpdateOrigin(false);
   }
-  bool IsScrollingPane() const override { return true; }
 };
 
 TEST(VPaneTest, GeometryFollowsTheCoordinateRules) {
@@ -135,9 +137,10 @@ TEST(VPaneTest, GeometryFollowsTheCoordinateRules) {
   VPane filling(&parent, nullptr);
   const VRectShape atTenTwenty(10, 20, 30, 40);
   VPane placed(&window, &atTenTwenty);
-  ScrolledContainer scroller(&window, VRectShape(50, 60, 100, 100), 40, 100);
+  ScrolledContainer scroller(&window, VRectShape(50, 60, 100, 100));
   const VRectShape atTen(10, 10, 5, 5);
   VPane scrolledChild(&scroller, &atTen);
+  scroller.ScrollTo(40, 100);
 
   EXPECT_EQ(FrameOf(filling), (Frame{0, 0, 300, 200}));
   EXPECT_EQ(OriginOf(filling), (XY{7, 9}));
@@ -175,7 +178,7 @@ TEST(VPaneTest, BoxesAreHalfOpen) {
     bool inParent;
   };
   const Case kCases[] = {
-      {{0, 0}, true, false},   {{29, 39}, true, false},  {{30, 0}, false, false},
+      {{0, 0}, true, false},   {{29, 39}, true, true},   {{30, 0}, false, false},
       {{0, 40}, false, false}, {{-1, 0}, false, false},  {{10, 20}, true, true},
       {{39, 59}, false, true}, {{40, 20}, false, false}, {{10, 60}, false, false},
   };

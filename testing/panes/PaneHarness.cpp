@@ -13,6 +13,7 @@
 #include "host/VPackage.h"
 #include "panes/VEventState.h"
 #include "panes/VPane.h"
+#include "platform/tbport/Drawing.h"
 #include "platform/tbport/Events.h"
 #include "platform/tbport/Resources.h"
 #include "platform/win32/AsciiArt.h"
@@ -145,21 +146,18 @@ std::vector<w32::RECT> PaneHarness::UpdateRects() const {
   return w32::hooks::UpdateRegionRects(Hwnd());
 }
 
+w32::HDC PaneHarness::ClientDC() const {
+  return window_ ? tbport::GetPortDC(window_->GetMacPort()) : w32::HDC();
+}
+
 uint32_t PaneHarness::Pixel(int32_t x, int32_t y) const {
-  const w32::HWND hwnd = Hwnd();
-  const w32::HDC dc = w32::GetDC(hwnd);
-  const uint32_t color = w32::GetPixel(dc, x, y);
-  w32::ReleaseDC(hwnd, dc);
-  return color;
+  return w32::GetPixel(ClientDC(), x, y);
 }
 
 void PaneHarness::Paint(const w32::RECT& rect, uint32_t color) {
-  const w32::HWND hwnd = Hwnd();
-  const w32::HDC dc = w32::GetDC(hwnd);
   const w32::HBRUSH brush = w32::CreateSolidBrush(color);
-  w32::FillRect(dc, &rect, brush);
+  w32::FillRect(ClientDC(), &rect, brush);
   w32::DeleteObject(brush);
-  w32::ReleaseDC(hwnd, dc);
 }
 
 std::vector<int32_t> PaneHarness::InkColumns(const w32::RECT& rect, uint32_t background) const {
@@ -175,19 +173,11 @@ std::vector<int32_t> PaneHarness::InkColumns(const w32::RECT& rect, uint32_t bac
 }
 
 std::string PaneHarness::Art(const w32::RECT& rect) const {
-  const w32::HWND hwnd = Hwnd();
-  const w32::HDC dc = w32::GetDC(hwnd);
-  std::string art = "\n" + w32::AsciiArt(dc, rect, Legend());
-  w32::ReleaseDC(hwnd, dc);
-  return art + "\ntimeline:\n" + input.Trace();
+  return "\n" + w32::AsciiArt(ClientDC(), rect, Legend()) + "\ntimeline:\n" + input.Trace();
 }
 
 std::string PaneHarness::WriteImage(const std::string& name, bool always) const {
-  const w32::HWND hwnd = Hwnd();
-  const w32::HDC dc = w32::GetDC(hwnd);
-  std::string path = w32::WriteTestImage(dc, name, always);
-  w32::ReleaseDC(hwnd, dc);
-  return path;
+  return w32::WriteTestImage(ClientDC(), name, always);
 }
 
 }  // namespace pane_testing

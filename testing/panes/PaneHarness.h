@@ -74,6 +74,9 @@ class PaneHarness {
   standin::Timeline input;
 
  private:
+  /// The window's client context: what the window shows.
+  w32::HDC ClientDC() const;
+
   std::unique_ptr<standin::ScopedTimeline> installed_;
   VEnvironment* previousEnvironment_ = nullptr;
   std::unique_ptr<VEnvironment> environment_;
