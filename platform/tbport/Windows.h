@@ -64,8 +64,6 @@ void HideWindow(ToolboxWindow window);
 bool IsWindowVisible(ToolboxWindow window);
 /// In front of all other windows.
 void BringToFront(ToolboxWindow window);
-/// The frontmost top-level window of the layer; 0 when none.
-ToolboxWindow FrontWindow();
 
 /// The title, Mac character set.
 void SetWTitle(ToolboxWindow window, const std::string& title);

@@ -132,6 +132,8 @@ HDC GetDC(HWND window);
 /// released; 0 otherwise.
 int32_t ReleaseDC(HWND window, HDC dc);
 
+/// Grows a client rectangle by the frame a window of the style has.
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 /// Turns a point of the screen into the window's client coordinates.
 BOOL ScreenToClient(HWND window, POINT* point);
 /// Places the window's frame at (x, y) of its parent's client area (of the
