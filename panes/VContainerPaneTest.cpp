@@ -153,18 +153,19 @@ TEST(VContainerPaneTest, TheWheelStopsAtTheFirstVisibleChildUnderIt) {
 }
 
 TEST(VContainerPaneTest, ChildrenDrawInListOrderWithTheLookAtEntry) {
-  PaneHarness h(4);
+  PaneHarness h;
   Overlap tree(h);
   ClickPane third(&tree.k, VRectShape(200, 10, 20, 20), "C", tree.log);
   tree.b.SetAppearance(3);
   h.Window().Invalidate(kRedrawNow);
-  EXPECT_EQ(tree.log, (Log{"K look 4", "A look 4", "B look 3", "C look 4"}));
+  EXPECT_EQ(tree.log, (Log{"K look 2", "A look 2", "B look 3", "C look 2"}));
 
   // A container with a look of its own hands that on instead.
   tree.log.clear();
-  tree.k.SetAppearance(0);
+  tree.k.SetAppearance(3);
+  tree.b.SetAppearance(2);
   h.Window().Invalidate(kRedrawNow);
-  EXPECT_EQ(tree.log, (Log{"K look 0", "A look 0", "B look 3", "C look 0"}));
+  EXPECT_EQ(tree.log, (Log{"K look 3", "A look 3", "B look 2", "C look 3"}));
   EXPECT_EQ(h.Window().PortsOut(), 0);
 }
 

@@ -238,6 +238,10 @@ void VPane::InvalidateRect(int32_t x, int32_t y, int32_t width, int32_t height, 
   if (!hwnd) return;
   bool drew = false;
   if (mode == kRedrawNow) {
+    // A pane hidden with an ancestor would only copy an undrawn buffer
+    // over the window: like a pane nobody can see, it draws and marks
+    // nothing.
+    if (!IsVisible()) return;
     VRegionShape visible;
     GetVisibleRegion(&visible);
     // Nothing of it can be seen: nothing is drawn, and nothing is marked.

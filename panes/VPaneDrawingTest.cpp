@@ -171,6 +171,7 @@ TEST(VPaneRedraw, ATransparentPaneHasItsParentRepaintUnderIt) {
   VContainerPane parent(&h.Window(), &parentFrame);
   ClearPane clear(&parent, VRectShape(20, 20, 40, 30));
   Settle(h);
+  clear.draws = 0;
 
   clear.Invalidate(kRedrawNow);
   const w32::RECT around{60, 60, 120, 110};
@@ -218,20 +219,23 @@ TEST(VPaneScroll, ScrollContentMovesTheBoxPixelsOnly) {
   const std::vector<uint32_t> inside = column(40);
   const std::vector<uint32_t> outside = column(80);
 
-  VRegionShape uncovered;
-  pane.ScrollContent(0, 10, &uncovered);
-  const std::vector<uint32_t> moved = column(40);
-  for (int32_t y = 0; y < 120; ++y) {
-    SCOPED_TRACE(y);
-    const bool landed = y >= 40 && y < 80;
-    EXPECT_EQ(moved[y], landed ? inside[y - 10] : inside[y]);
-  }
-  EXPECT_EQ(column(80), outside);
-  EXPECT_TRUE(SameRegion(uncovered, VRegionShape(0, 0, 60, 10)));
-  VRegionShape clipAfter;
-  EXPECT_EQ(w32::GetClipRgn(dc, clipAfter.GetHandle(false)), hadClip);
-  if (hadClip == 1) {
-    EXPECT_TRUE(SameRegion(clipAfter, clipBefore));
+  std::vector<uint32_t> moved;
+  {
+    VRegionShape uncovered;
+    pane.ScrollContent(0, 10, &uncovered);
+    moved = column(40);
+    for (int32_t y = 0; y < 120; ++y) {
+      SCOPED_TRACE(y);
+      const bool landed = y >= 40 && y < 80;
+      EXPECT_EQ(moved[y], landed ? inside[y - 10] : inside[y]);
+    }
+    EXPECT_EQ(column(80), outside);
+    EXPECT_TRUE(SameRegion(uncovered, VRegionShape(0, 0, 60, 10)));
+    VRegionShape clipAfter;
+    EXPECT_EQ(w32::GetClipRgn(dc, clipAfter.GetHandle(false)), hadClip);
+    if (hadClip == 1) {
+      EXPECT_TRUE(SameRegion(clipAfter, clipBefore));
+    }
   }
   EXPECT_EQ(w32::hooks::LiveObjectCount(), objects) << "a GDI object is left over";
 
@@ -241,11 +245,19 @@ TEST(VPaneScroll, ScrollContentMovesTheBoxPixelsOnly) {
   EXPECT_TRUE(SameRegion(whole, VRegionShape(0, 0, 60, 50)));
 }
 
-// Counts what reaches it.
+// Counts what reaches it and paints itself blue.
 class CountingPane : public VPane {
  public:
+  static constexpr uint32_t kBlue = 0x00FF0000;
   CountingPane(VContainerPane* parent, const VRectShape& frame) : VPane(parent, &frame) {}
   void Idle(bool) override { ++idles; }
+  void DrawContent(VGraphicsPort* port) override {
+    int32_t width = 0;
+    int32_t height = 0;
+    GetSize(&width, &height);
+    port->SetPaintColorRGB(kBlue);
+    port->PaintRect(0, 0, width, height);
+  }
   int32_t idles = 0;
 };
 
@@ -258,10 +270,13 @@ TEST(VPaneVisibility, AHiddenAncestorHidesItsSubtree) {
   const VPoint inChild(120, 120);
 
   parent.Show(false);
-  h.Update();
   EXPECT_TRUE(child.IsShown());
   EXPECT_FALSE(child.IsVisible());
-  EXPECT_EQ(h.Pixel(120, 120), kMagenta) << "not drawn";
+  child.Invalidate(kRedrawNow);
+  EXPECT_EQ(h.Pixel(120, 120), kMagenta) << "not drawn: the pixels stay";
+  EXPECT_FALSE(h.UpdateRects().empty()) << "the parent marked its box when it hid";
+  h.Update();
+  EXPECT_EQ(h.Pixel(120, 120), LookColor(0)) << "the window shows through";
   EXPECT_EQ(h.Window().FindPaneAt(inChild), &h.Window());
   EXPECT_EQ(h.Window().FindTarget(inChild, true), &h.Window());
   h.Idle(1);
@@ -270,7 +285,7 @@ TEST(VPaneVisibility, AHiddenAncestorHidesItsSubtree) {
   parent.Show(true);
   h.Update();
   EXPECT_TRUE(child.IsVisible());
-  EXPECT_EQ(h.Pixel(120, 120), LookColor(0));
+  EXPECT_EQ(h.Pixel(120, 120), CountingPane::kBlue);
   EXPECT_EQ(h.Window().FindPaneAt(inChild), &child);
   EXPECT_EQ(h.Window().FindTarget(inChild, true), &child);
   h.Idle(1);

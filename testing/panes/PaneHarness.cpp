@@ -129,8 +129,10 @@ void PaneHarness::Idle(uint32_t ticks) {
 
 void PaneHarness::Update() {
   const w32::HWND hwnd = Hwnd();
-  VRegionShape update;
-  w32::GetUpdateRgn(hwnd, update.GetHandle(false), 0);
+  const w32::HRGN region = w32::CreateRectRgn(0, 0, 0, 0);
+  w32::GetUpdateRgn(hwnd, region, 0);
+  // The shape takes the region over and learns its bounds.
+  VRegionShape update(region, true);
   if (update.IsEmpty()) return;
   VGraphicsPort* port = window_->GetPort();
   ASSERT_NE(port, nullptr) << "the port is out during an update";
