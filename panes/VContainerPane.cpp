@@ -153,8 +153,9 @@ void VContainerPane::Draw(VGraphicsPort* port) {
   port->ClipToPane(*this, nullptr, true);
   port->SetLookIndex(look);
   DrawContent(port);
-  for (VPane* child : std::vector<VPane*>(children_)) {
-    if (!HasChild(child) || !child->IsVisible()) continue;
+  for (const uint32_t token : ChildTokens()) {
+    VPane* child = LiveChild(token);
+    if (!child || !child->IsVisible()) continue;
     int32_t cx = 0;
     int32_t cy = 0;
     child->GetPosition(&cx, &cy);

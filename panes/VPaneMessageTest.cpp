@@ -97,6 +97,29 @@ TEST(VPaneMessageTest, FocusMessagesGoOnlyOnChange) {
   EXPECT_EQ(WithCode(log, kMsgLostFocus).size(), 1u);
 }
 
+// Counts activations.
+class ActivatedPane : public VPane {
+ public:
+  explicit ActivatedPane(VContainerPane* parent) : VPane(parent, nullptr) {}
+  void OnActivate(bool active) override { log.push_back(active); }
+  std::vector<bool> log;
+};
+
+TEST(VPaneMessageTest, TheWindowAnswersActivationItself) {
+  PaneHarness h;
+  VContainerPane middle(&h.Window());
+  ActivatedPane pane(&middle);
+  const int32_t checkouts = h.Window().Checkouts();
+  EXPECT_TRUE(pane.HandleMessage(&pane, kMsgDeactivate, 0));
+  EXPECT_FALSE(pane.IsActiveWindow());
+  EXPECT_TRUE(pane.HandleMessage(&pane, kMsgActivate, 0));
+  EXPECT_TRUE(pane.IsActiveWindow());
+  EXPECT_EQ(pane.log, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(h.Window().messages.empty()) << "answered, not logged";
+  EXPECT_EQ(h.Window().Checkouts(), checkouts + 2) << "each redraws at once";
+  EXPECT_TRUE(h.UpdateRects().empty());
+}
+
 // Logs the detach message and the removal in the order they reach it.
 class TracingContainer : public VContainerPane {
  public:

@@ -78,6 +78,31 @@ TEST(VPaneTearDownTest, CloseDeletesEveryDescendantOnce) {
   EXPECT_EQ(LivePanes(), start);
 }
 
+TEST(VPaneTearDownTest, AWindowClosesItsTreeBeforeItGoes) {
+  const size_t start = LivePanes();
+  Record record;
+  int32_t detachedSeen = 0;
+  {
+    PaneHarness h;
+    auto* a = new Box(&h.Window(), "a", record);
+    new Leaf(a, "a1", record);
+    new Leaf(&h.Window(), "b", record);
+    // The window's own handler still sees every pane leave.
+    h.Window().onMessage = [&detachedSeen](VStreamable*, int32_t code, intptr_t) {
+      if (code == kMsgDetach) ++detachedSeen;
+      return false;
+    };
+    h.DropWindow();
+  }
+  EXPECT_EQ(detachedSeen, 3);
+  for (const char* name : {"a", "a1", "b"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(record.deleted[name], 1);
+    EXPECT_TRUE(record.closingWhenDeleted[name]);
+  }
+  EXPECT_EQ(LivePanes(), start);
+}
+
 TEST(VPaneTearDownTest, AContainerDeletedWithoutCloseEmptiesItsList) {
   const size_t start = LivePanes();
   Record record;
