@@ -39,6 +39,9 @@ constexpr uint32_t kVersionType = 0x78564552;  // 'xVER'
 constexpr int16_t kStartupTexts = 12260;
 constexpr int16_t kHostTooOldText = 50;
 constexpr int16_t kPlugInTooNewText = 51;
+// A start-up that ran out of memory refuses without a text: it has none to
+// tell, and showing one would need memory too.
+constexpr int16_t kNoText = 0;
 
 // -433: byte 8 says whether the module comes up.
 constexpr uint8_t kModuleUp = 1;
@@ -54,6 +57,10 @@ VPackage* const kRefusalMark = reinterpret_cast<VPackage*>(~static_cast<uintptr_
 // The host's call-back as start-up found it; the last announcement goes
 // through it after the bridge is gone.
 HostCallBack gStartupCallBack = nullptr;
+// Whether the module was announced as up, so that only then is its end.
+bool gAnnounced = false;
+
+bool gHeapPassThrough = VBlockHeap::kDefaultPassThrough;
 
 std::vector<std::string> gTrace;
 
@@ -83,7 +90,7 @@ void Announce(HostCallBack callBack, uint8_t up) {
 }
 
 void Refuse(int32_t selector, int16_t text, void** instanceSlot) {
-  if (selector == kStartNotice && gEnvironment)
+  if (text != kNoText && selector == kStartNotice && gEnvironment)
     gEnvironment->ShowAlertString(VPackage::GetResourceFile(), kStartupTexts, text);
   *instanceSlot = nullptr;
   gPackageReference = kRefusalMark;
@@ -119,7 +126,10 @@ bool ReadPlugInVersionLimit(int16_t id, uint32_t* limit) {
 // Start-up: false when the host was refused.
 bool StartUp(int32_t selector, void* parameters, void** instanceSlot) {
   auto* record = static_cast<uint8_t*>(parameters);
-  InitGlobals(record);
+  if (!InitGlobals(record)) {
+    Refuse(selector, kNoText, instanceSlot);
+    return false;
+  }
 
   if ((gHostBridge->GetHostVersion() & 0xFFFF) < kLowestHostVersion) {
     Refuse(selector, kHostTooOldText, instanceSlot);
@@ -129,6 +139,11 @@ bool StartUp(int32_t selector, void* parameters, void** instanceSlot) {
   auto* package = new SheetPackage(record);
   gPackageReference = package;
   VPackage::SetPackage(package);
+  if (!package->IsComplete()) {
+    DeletePackage();
+    Refuse(selector, kNoText, instanceSlot);
+    return false;
+  }
   package->Startup();
   *instanceSlot = package;
 
@@ -165,30 +180,33 @@ const std::vector<std::string>& GetLifeCycleTrace() { return gTrace; }
 
 void ClearLifeCycleTrace() { gTrace.clear(); }
 
-void InitGlobals(uint8_t* parameters) {
+bool InitGlobals(uint8_t* parameters) {
   // Only the latest run is kept, or the trace would grow with every start.
   gTrace.clear();
   gStartupCallBack = VHostBridge::CallBackFromRecord(parameters);
-  Announce(gStartupCallBack, kModuleUp);
-  Trace("announce up");
 
   // Neither can come from the block heap: the heap cannot make itself, and
   // the memory manager lives beside it.
-  gBlockHeap = new VBlockHeap();
+  gBlockHeap = new VBlockHeap(gHeapPassThrough);
   Trace("block heap");
   gMemoryManager = new VGlobalMemoryManager();
   Trace("memory manager");
+  // Only the user's language may be missing: the fallback has every table
+  // unless memory ran out.
   InitTextEncoding();
   Trace("text encoding");
+  if (!gTextEncoding->HasEveryTable()) return false;
   gHostBridge = new VHostBridge(parameters);
   Trace("host bridge");
 
   gEnvironment = new VEnvironment();
   Trace("environment");
-  gEnvironment->LoadFileTypeMap();
+  const bool mapLoaded = gEnvironment->LoadFileTypeMap();
   Trace("file-type map");
-  gEnvironment->LoadFontsAndPrinter();
+  if (!mapLoaded) return false;
+  const bool fontsLoaded = gEnvironment->LoadFontsAndPrinter();
   Trace("fonts and printer");
+  if (!fontsLoaded) return false;
   gCursorManager = new VCursorManager();
   Trace("cursor manager");
   gHelpTipState = new VHelpTipState();
@@ -198,8 +216,9 @@ void InitGlobals(uint8_t* parameters) {
 
   InitGraphics();
   Trace("InitGraphics");
-  MenuModuleInit();
+  const bool menusReady = MenuModuleInit();
   Trace("MenuModuleInit");
+  if (!menusReady) return false;
   MenuBarModuleInit();
   Trace("MenuBarModuleInit");
   TextEditModuleInit();
@@ -208,7 +227,16 @@ void InitGlobals(uint8_t* parameters) {
   Trace("InitFileDialogs");
   QuickTimeInit();
   Trace("QuickTimeInit");
+
+  // Only a module whose every step is done is announced: a start-up that
+  // ran out of memory tells the host of nothing it did not finish.
+  Announce(gStartupCallBack, kModuleUp);
+  gAnnounced = true;
+  Trace("announce up");
+  return true;
 }
+
+void SetStartupHeapPassThrough(bool passThrough) { gHeapPassThrough = passThrough; }
 
 void TeardownGlobals() {
   if (!gBlockHeap) return;
@@ -240,6 +268,8 @@ void TeardownGlobals() {
   gBlockHeap = nullptr;
   Trace("release block heap");
 
+  if (!gAnnounced) return;
+  gAnnounced = false;
   Announce(gStartupCallBack, kModuleDown);
   Trace("announce down");
 }
@@ -258,8 +288,15 @@ void NorvoPack(int32_t selector, void* parameters, void** instanceSlot, int32_t*
     if (!StartUp(selector, parameters, instanceSlot)) return;
   }
 
-  if (HasPackage() && *instanceSlot == gPackageReference)
+  if (HasPackage() && *instanceSlot == gPackageReference) {
     gPackageReference->Dispatch(selector, parameters, result);
+    // The start-up notice opens the preferences file: a package that ran
+    // out of memory there refuses the host as one that did in InitGlobals.
+    if (IsStart(selector) && !gPackageReference->IsComplete()) {
+      DeletePackage();
+      Refuse(selector, kNoText, instanceSlot);
+    }
+  }
 
   if (IsStop(selector)) {
     // The package goes whatever the slot holds: it is the plug-in's own.

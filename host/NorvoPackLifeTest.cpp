@@ -108,11 +108,13 @@ TEST_F(NorvoPackLife, StartAndStopRunTheStepsInTheirOrder) {
   host_.Stop(kStop);
   EXPECT_EQ(w32::GetWindowLongPtrA(host_.MainWindow(), w32::GWLP_WNDPROC), hostProcedure);
 
+  // The module is announced once every step is done, so that a start-up
+  // that runs out of memory has announced nothing it did not finish.
   const std::vector<std::string> expected = {
-      "announce up", "block heap", "memory manager", "text encoding", "host bridge",
+      "block heap", "memory manager", "text encoding", "host bridge",
       "environment", "file-type map", "fonts and printer", "cursor manager", "help tips",
       "clipboard", "InitGraphics", "MenuModuleInit", "MenuBarModuleInit", "TextEditModuleInit",
-      "InitFileDialogs", "QuickTimeInit",
+      "InitFileDialogs", "QuickTimeInit", "announce up",
       // Stop.
       "QuickTimeTeardown", "TextEditModuleTeardown", "MenuBarModuleTeardown",
       "MenuModuleTeardown", "ReleaseGraphics", "host formatters", "delete clipboard",
@@ -122,9 +124,9 @@ TEST_F(NorvoPackLife, StartAndStopRunTheStepsInTheirOrder) {
 
   const std::vector<int32_t> selectors = Selectors();
   ASSERT_GE(selectors.size(), 4u);
-  EXPECT_EQ(selectors.front(), -433);
-  EXPECT_EQ(selectors[1], -56) << "the bridge asks first";
-  EXPECT_EQ(selectors[2], -347);
+  EXPECT_EQ(selectors.front(), -56) << "the bridge asks first";
+  EXPECT_EQ(selectors[1], -347);
+  EXPECT_EQ(std::count(selectors.begin(), selectors.end(), -433), 2);
   EXPECT_EQ(selectors.back(), -433);
   EXPECT_EQ(std::count(selectors.begin(), selectors.end(), -115), 1)
       << "the preferences folder is asked once, by the start-up notice";

@@ -49,6 +49,7 @@ constexpr int32_t kEntryLast = 6;
 constexpr int16_t kEveryId = -1;
 
 constexpr char kPreferencesSuffix[] = " Prefs";
+constexpr int32_t kPreferencesSuffixLength = sizeof kPreferencesSuffix - 1;
 
 // Host records are read and written a byte at a time in the machine's
 // order: nothing about their alignment is known.
@@ -144,6 +145,30 @@ std::vector<uint8_t> CopyOfData(VResourceFile& file, ResHandle resource) {
 
 bool InList(PointerList& list, VPane* instance) { return list.IndexOf(instance) > 0; }
 
+/// Whether the file lists the resource although it could not be read: then
+/// memory ran out. Looking it up by index or name, and asking here, leave
+/// the porting layer an empty handle for it, which goes again.
+bool ListedButUnread(VResourceFile& file, uint32_t type, int16_t id) {
+  if (id == kNoResourceId || !file.HasResource(type, id)) return false;
+  file.ReleaseResource(type, id);
+  return true;
+}
+
+bool ListedByNameButUnread(VResourceFile& file, uint32_t type, VString& name) {
+  return ListedButUnread(file, type, file.IdFromName(type, name));
+}
+
+/// Whether the file itself, not the files opened before it, holds resources
+/// of the type. Counting takes no memory, so it still answers when the
+/// lookup by name could not.
+bool HoldsOwnOfType(VResourceFile& file, uint32_t type) {
+  const bool alone = file.IsThisFileOnly();
+  file.SetThisFileOnly(true);
+  const bool holds = file.CountResources(type) > 0;
+  file.SetThisFileOnly(alone);
+  return holds;
+}
+
 }  // namespace
 
 /// A resource file shared by key, with the number of its users.
@@ -173,8 +198,7 @@ VPackage::VPackage(uint8_t* startupRecord) {
     WriteI32(startupRecord + kStartupAnswer, kPackageAnswer);
   for (PointerList* list : InstanceLists()) list->SetNoDuplicates(true);
   plugInFile_ = GetResourceFile();
-  ReadPackageResource();
-  ReadAreaRoutines();
+  complete_ = ReadPackageResource() && ReadAreaRoutines();
 }
 
 VPackage::~VPackage() {
@@ -188,37 +212,47 @@ VPackage::~VPackage() {
   for (PointerList* list : InstanceLists()) list->RemoveAll(true);
 }
 
-void VPackage::ReadPackageResource() {
+bool VPackage::ReadPackageResource() {
   resourceId_ = kNoResourceId;
-  if (!plugInFile_) return;
+  if (!plugInFile_) return true;
   const int16_t id = plugInFile_->GetIdByIndex(kPackageType, 1);
   resourceId_ = id;
+  // Counted but not found: the porting layer ran out of memory.
+  if (id == kNoResourceId && plugInFile_->CountResources(kPackageType) > 0) return false;
   plugInFile_->GetResourceName(name_, kPackageType, id);
   const ResHandle resource = plugInFile_->GetResource(kPackageType, id, nullptr);
-  if (resource == kNoResHandle) return;
+  if (resource == kNoResHandle) return !ListedButUnread(*plugInFile_, kPackageType, id);
   // Nothing converts "NBNX": its bytes stand as the file stores them,
   // big-endian.
   const std::vector<uint8_t> data = CopyOfData(*plugInFile_, resource);
   if (data.size() >= kPackageIdEnd) resourceId_ = ReadBigEndian16(data.data() + kPackageIdOffset);
   plugInFile_->ReleaseResourceHandle(resource);
+  return true;
 }
 
-void VPackage::ReadAreaRoutines() {
-  if (!plugInFile_ || !gMemoryManager) return;
+bool VPackage::ReadAreaRoutines() {
+  if (!plugInFile_ || !gMemoryManager) return true;
+  const auto listId = static_cast<int16_t>(resourceId_);
+  // Held through the scan, which reads the same loaded list: a list that
+  // cannot be loaded must not pass for one without area routines.
+  const ResHandle list = plugInFile_->GetResource(kStringListResource, listId, nullptr);
+  if (list == kNoResHandle) return !ListedButUnread(*plugInFile_, kStringListResource, listId);
   std::vector<int16_t> found;
   VUniStr255 item;
   for (int32_t n = 1; n <= kLastRoutine; ++n) {
-    plugInFile_->GetIndexedString(item, static_cast<int16_t>(resourceId_), static_cast<int16_t>(n));
+    plugInFile_->GetIndexedString(item, listId, static_cast<int16_t>(n));
     if (item.GetLength() == 0) break;
     const char16_t mark = item.GetCharAt(1);
     if (mark == kAreaMark || mark == kOtherAreaMark) found.push_back(static_cast<int16_t>(n));
   }
-  if (found.empty()) return;
+  plugInFile_->ReleaseResourceHandle(list);
+  if (found.empty()) return true;
   const auto bytes = static_cast<uint32_t>((found.size() + 1) * sizeof(int16_t));
   areaRoutines_ = static_cast<int16_t*>(gMemoryManager->NewPointer(bytes));
-  if (!areaRoutines_) return;
+  if (!areaRoutines_) return false;
   std::copy(found.begin(), found.end(), areaRoutines_);
   areaRoutines_[found.size()] = 0;
+  return true;
 }
 
 // --- Default slots ---------------------------------------------------------------
@@ -289,7 +323,7 @@ void VPackage::HandleHostSelector(int32_t selector, void* parameters, int32_t* r
   switch (selector) {
     case kStartNotice:
     case kStartQuietNotice:
-      OpenPreferencesFile();
+      if (!OpenPreferencesFile()) complete_ = false;
       Startup();
       return;
     case kStopNotice:
@@ -367,28 +401,44 @@ void VPackage::ClosePreferencesFile() {
   preferencesFile_ = nullptr;
 }
 
-void VPackage::OpenPreferencesFile() {
+bool VPackage::OpenPreferencesFile() {
   // Closed first: a second open of the same file would share the porting
   // layer's file, which deleting the old object would then close.
   ClosePreferencesFile();
   VUniHandleString path;
-  if (!PreferencesFolderPath(path)) return;
+  if (!PreferencesFolderPath(path)) return true;
+  // A text that cannot grow stays as it was, and a path cut short would
+  // open another file (an empty folder path, one in the current folder):
+  // the folder's path and the whole name must both have come through.
+  if (path.GetLength() == 0) return false;
+  const int32_t whole = path.GetLength() + name_.GetLength() + kPreferencesSuffixLength;
   path.Append(name_);
   path.AppendCString8(kPreferencesSuffix, true);
+  if (path.GetLength() != whole) return false;
   preferencesFile_ = OpenSharedResourceFile(path);
-  RefreshPreferences();
+  return RefreshPreferences();
 }
 
-void VPackage::RefreshPreferences() {
-  if (!plugInFile_ || !preferencesFile_) return;
+bool VPackage::RefreshPreferences() {
+  if (!plugInFile_ || !preferencesFile_) return true;
   const ResHandle source = plugInFile_->GetResourceByName(kPreferencesType, name_, nullptr);
-  if (source == kNoResHandle) return;
+  // The plug-in's file holds its "XPRF" under the package's name alone: one
+  // of the type that cannot be found ran out of memory, perhaps in the very
+  // lookup that would tell.
+  if (source == kNoResHandle) {
+    const bool listed = ListedByNameButUnread(*plugInFile_, kPreferencesType, name_);
+    return !listed && !HoldsOwnOfType(*plugInFile_, kPreferencesType);
+  }
   const std::vector<uint8_t> wanted = CopyOfData(*plugInFile_, source);
   plugInFile_->ReleaseResourceHandle(source);
   // Too short to hold a version and a count: nothing to bring up to.
-  if (wanted.size() < kTemplateHeader) return;
+  if (wanted.size() < kTemplateHeader) return true;
 
   const ResHandle own = preferencesFile_->GetResourceByName(kPreferencesType, name_, nullptr);
+  // One that is there but cannot be read must not be taken for missing: a
+  // second copy would be added beside it.
+  if (own == kNoResHandle && ListedByNameButUnread(*preferencesFile_, kPreferencesType, name_))
+    return false;
   if (own != kNoResHandle) {
     const int16_t ownId = preferencesFile_->GetResourceId(own);
     const std::vector<uint8_t> kept = CopyOfData(*preferencesFile_, own);
@@ -396,41 +446,50 @@ void VPackage::RefreshPreferences() {
     // One too short to hold its version counts as outdated.
     const bool current = kept.size() >= sizeof(int32_t) &&
                          ReadI32(kept.data()) >= ReadI32(wanted.data() + kTemplateVersion);
-    if (current) return;
-    preferencesFile_->RemoveResource(kPreferencesType, ownId);
+    if (current) return true;
+    // Kept, it would stand beside the new list as a second one.
+    if (!preferencesFile_->RemoveResource(kPreferencesType, ownId)) return false;
   }
 
-  preferencesFile_->AddResource(kPreferencesType, preferencesFile_->UniqueId(kPreferencesType),
-                                &name_, wanted.data(), static_cast<int32_t>(wanted.size()));
   // The count as the resource claims it, but never past its data.
   const auto held = static_cast<int32_t>((wanted.size() - kTemplateHeader) / kTemplateEntry);
   const int32_t count =
       std::clamp(static_cast<int32_t>(ReadI16(wanted.data() + kTemplateCount)), 0, held);
   for (int32_t k = 0; k < count; ++k)
-    CopyPreferenceEntry(wanted.data() + kTemplateHeader + k * kTemplateEntry);
+    if (!CopyPreferenceEntry(wanted.data() + kTemplateHeader + k * kTemplateEntry)) return false;
+  // The version goes in last: a refresh that ran out of memory part-way
+  // leaves the file outdated, so the next start-up refreshes it again.
+  return preferencesFile_->AddResource(kPreferencesType,
+                                       preferencesFile_->UniqueId(kPreferencesType), &name_,
+                                       wanted.data(),
+                                       static_cast<int32_t>(wanted.size())) != kNoResourceId;
 }
 
-void VPackage::CopyPreferenceEntry(const uint8_t* entry) {
+bool VPackage::CopyPreferenceEntry(const uint8_t* entry) {
   const uint32_t type = ReadU32(entry + kEntryType);
   const int16_t first = ReadI16(entry + kEntryFirst);
   const int16_t last = ReadI16(entry + kEntryLast);
   // Every resource of the type: what the plug-in no longer has goes too.
-  if (first == kEveryId) preferencesFile_->RemoveAll(type);
+  if (first == kEveryId && !preferencesFile_->RemoveAll(type)) return false;
   const int16_t count = plugInFile_->CountResources(type);
   for (int16_t i = 1; i <= count; ++i) {
     const ResHandle resource = plugInFile_->GetIndexedResource(type, i, nullptr);
-    if (resource == kNoResHandle) continue;
+    // Counted but not found: the porting layer ran out of memory.
+    if (resource == kNoResHandle) return false;
     const int16_t id = plugInFile_->GetResourceId(resource);
+    bool copied = true;
     if (first == kEveryId || (id >= first && id <= last)) {
       if (first != kEveryId) preferencesFile_->RemoveResource(type, id);
       VUniStr255 name;
       plugInFile_->GetHandleName(name, resource);
       const std::vector<uint8_t> data = CopyOfData(*plugInFile_, resource);
-      preferencesFile_->AddResource(type, id, &name, data.data(),
-                                    static_cast<int32_t>(data.size()));
+      copied = preferencesFile_->AddResource(type, id, &name, data.data(),
+                                             static_cast<int32_t>(data.size())) != kNoResourceId;
     }
     plugInFile_->ReleaseResourceHandle(resource);
+    if (!copied) return false;
   }
+  return true;
 }
 
 // --- Shared resource files -----------------------------------------------------------

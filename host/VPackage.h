@@ -122,6 +122,11 @@ class VPackage : public VStreamable {
   void SendToOutputInstance(VPane* instance, void* parameters);
   void SendToPrintingInstance(VPane* instance, void* parameters);
 
+  /// False when memory ran out while construction read the package's
+  /// resources, or while the start-up notice opened the preferences file:
+  /// the package then lacks what the plug-in's file holds for it.
+  bool IsComplete() const { return complete_; }
+
   int32_t GetResourceID() const { return resourceId_; }
   VUniStr255& GetName() { return name_; }
   /// Notices -201 received less notices -202 received.
@@ -132,8 +137,10 @@ class VPackage : public VStreamable {
   VResourceFile* GetPreferencesFile();
   /// Opens "<name> Prefs" in the host's preferences folder, creating it
   /// when missing, and brings it up to the plug-in's "XPRF" (see the .cpp).
-  /// A file already open is closed first.
-  void OpenPreferencesFile();
+  /// A file already open is closed first. False when memory ran out; a
+  /// folder the host does not give or a file that does not open is no such
+  /// failure (the next GetPreferencesFile tries again).
+  bool OpenPreferencesFile();
 
   /// The resource file shared under the key, opened from the folder of the
   /// host's preferences folder on first use; null when it cannot be opened.
@@ -177,8 +184,9 @@ class VPackage : public VStreamable {
  private:
   class SharedFile;
 
-  void ReadPackageResource();
-  void ReadAreaRoutines();
+  // False when memory ran out.
+  bool ReadPackageResource();
+  bool ReadAreaRoutines();
   void CloseDetachedWindows(int32_t value);
   void OpenArea(int32_t selector, void* parameters, uint8_t* event);
   void RunDesignInstance(int32_t selector, void* parameters, bool kept);
@@ -190,9 +198,9 @@ class VPackage : public VStreamable {
   void HandleNotice205(uint8_t* record, int32_t* result);
   void ClosePreferencesFile();
   /// Refreshes the preferences file from the plug-in's "XPRF" when its own
-  /// is missing or older.
-  void RefreshPreferences();
-  void CopyPreferenceEntry(const uint8_t* entry);
+  /// is missing or older; false when memory ran out.
+  bool RefreshPreferences();
+  bool CopyPreferenceEntry(const uint8_t* entry);
   SharedFile* FindSharedFile(int16_t key);
   /// Every list of instances the package keeps.
   std::array<PointerList*, 5> InstanceLists() {
@@ -214,4 +222,5 @@ class VPackage : public VStreamable {
   VResourceFile* plugInFile_ = nullptr;
   VMacResourceFile* preferencesFile_ = nullptr;
   int32_t noticeBalance_ = 0;
+  bool complete_ = true;
 };

@@ -18,6 +18,7 @@
 #include "host/VPackage.h"
 #include "platform/tbport/Resources.h"
 #include "platform/win32/FileSystem.h"
+#include "testing/AllocationSweep.h"
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
@@ -387,6 +388,49 @@ TEST_F(VPackagePreferences, TheStartNoticesOpenTheFileBeforeStartup) {
     StartingPackage package;
     package.Dispatch(notice, nullptr, nullptr);
     EXPECT_EQ(package.prefsAtStartup, std::vector<bool>{true});
+  }
+}
+
+// A refresh short of memory either brings the file up whole or leaves it to
+// be refreshed whole by the next open: never a current list over entries
+// that were not copied.
+TEST_F(VPackagePreferences, ARefreshShortOfMemoryIsDoneWholeByTheNextOpen) {
+  UseResourcesInMemory();
+  const Bytes wanted = Template(3, {{kTypeA, -1, 0}, {kTypeB, 1, 2}});
+  Add(*set_, kPreferencesType, 128, "TestPack", wanted);
+  Add(*set_, kTypeA, 128, "New", {1, 2, 3});
+  Add(*set_, kTypeA, 129, "Two", {4});
+  Add(*set_, kTypeB, 1, "B", {5});
+  const std::vector<std::pair<int16_t, Held>> wantedA = {{128, {"New", {1, 2, 3}}},
+                                                         {129, {"Two", {4}}}};
+  const std::vector<std::pair<int16_t, Held>> wantedB = {{1, {"B", {5}}}, {7, {"Kept", {7}}}};
+  const auto isWhole = [&](VResourceFile& prefs) {
+    const std::vector<std::pair<int16_t, Held>> lists = All(prefs, kPreferencesType);
+    return lists.size() == 1 && lists[0].second.data == wanted && All(prefs, kTypeA) == wantedA &&
+           All(prefs, kTypeB) == wantedB;
+  };
+  const auto attempt = [&] {
+    fs::remove(root_ / "Prefs" / "TestPack Prefs.RSR");
+    WritePrefs([](VResourceFile& prefs) {
+      Add(prefs, kPreferencesType, 500, "TestPack", Template(2, {}));
+      Add(prefs, kTypeA, 128, "Old", {9});
+      Add(prefs, kTypeB, 7, "Kept", {7});
+    });
+    VPackage& package = MakePackage();
+    allocsweep::Begin();
+    const bool opened = package.OpenPreferencesFile();
+    allocsweep::End();
+    if (!opened) {
+      EXPECT_TRUE(package.OpenPreferencesFile()) << "the next open";
+    }
+    ReadPrefs([&](VResourceFile& prefs) { EXPECT_TRUE(isWhole(prefs)); });
+    return opened;
+  };
+  for (const allocsweep::HeapPath path :
+       {allocsweep::HeapPath::kCurrent, allocsweep::HeapPath::kChunked}) {
+    SCOPED_TRACE(path == allocsweep::HeapPath::kChunked ? "chunked heap" : "current heap");
+    const allocsweep::SweepResult result = allocsweep::Sweep(attempt, path);
+    EXPECT_GT(result.failuresRefused, 0);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "host/VHostBridge.h"
 #include "host/VPackage.h"
 #include "platform/tbport/Events.h"
+#include "platform/tbport/Fonts.h"
 #include "platform/tbport/Memory.h"
 #include "platform/tbport/Resources.h"
 #include "platform/tbport/System.h"
@@ -50,6 +51,9 @@ constexpr uint64_t kMillisecondsPerTenthSecond = 100;
 // this much they are a 16-bit fraction of the span.
 constexpr int64_t kRandomOffset = 32768;
 constexpr int32_t kRandomBits = 16;
+// A counted face name of the porting layer, in the Windows character set.
+constexpr int32_t kFaceNameBytes = 256;
+constexpr int32_t kWindowsCharsetArgument = 1;
 
 // Kept module-wide, as the system kind outlives any one question about it.
 int32_t systemKind = 0;
@@ -131,14 +135,16 @@ int32_t DecideSystemKind() {
 struct FontPass {
   VEnvironment* environment;
   bool printer;
+  bool complete;
 };
 
 int32_t EnumerateFontFamily(const w32::LOGFONTA* font, const w32::TEXTMETRICA*, w32::DWORD,
                             w32::LPARAM param) {
-  const auto* pass = reinterpret_cast<const FontPass*>(param);
+  auto* pass = reinterpret_cast<FontPass*>(param);
   // EnumFontFamiliesA hands an ENUMLOGFONTA whose first member this is.
-  pass->environment->AddFontFamily(*reinterpret_cast<const w32::ENUMLOGFONTA*>(font),
-                                   pass->printer);
+  if (!pass->environment->AddFontFamily(*reinterpret_cast<const w32::ENUMLOGFONTA*>(font),
+                                        pass->printer))
+    pass->complete = false;
   return 1;
 }
 
@@ -255,44 +261,54 @@ VEnvironment::~VEnvironment() {
   w32::CoUninitialize();
 }
 
-void VEnvironment::LoadFileTypeMap() {
+bool VEnvironment::LoadFileTypeMap() {
   VResourceFile* file = VPackage::GetResourceFile();
-  if (!file) return;
-  fileTypes_.Load(*file);
+  if (!file) return true;
+  return fileTypes_.Load(*file);
 }
 
-void VEnvironment::LoadFontsAndPrinter() {
+bool VEnvironment::LoadFontsAndPrinter() {
+  // A list without storage could never take a name.
+  bool complete = allFonts_.GetStorage() != 0 && scalableFonts_.GetStorage() != 0;
   const w32::HWND top = w32::GetTopWindow(0);
   const w32::HDC screen = w32::GetDC(top);
   if (screen) {
-    FontPass pass{this, false};
+    FontPass pass{this, false, true};
     w32::EnumFontFamiliesA(screen, nullptr, EnumerateFontFamily,
                            reinterpret_cast<w32::LPARAM>(&pass));
     w32::ReleaseDC(top, screen);
+    complete = complete && pass.complete;
   }
   // Only the screen's fonts are listed for now.
   SortFontNames();
+  return complete;
 }
 
-void VEnvironment::AddFontFamily(const w32::ENUMLOGFONTA& font, bool printerPass) {
+bool VEnvironment::AddFontFamily(const w32::ENUMLOGFONTA& font, bool printerPass) {
   const char* face = font.elfLogFont.lfFaceName;
   VUniStr63 name;
   const char* end = std::find(face, face + sizeof font.elfLogFont.lfFaceName, '\0');
   name.SetFromChars8(reinterpret_cast<const uint8_t*>(face), 0, static_cast<int32_t>(end - face),
                      kWindowsCharset);
-  if (printerPass && allFonts_.Find(name, 1, true, kFindEqual) > 0) return;
+  if (printerPass && allFonts_.Find(name, 1, true, kFindEqual) > 0) return true;
   if (!gFontRecordList) gFontRecordList = new PointerList();
   // Without memory for the record the face still gets its names: the
   // graphics port adds a plain record for a face it does not find.
   if (void* record = NewFontRecord(font)) gFontRecordList->Append(record);
+  // An append that finds no room drops the string; only the count tells.
+  bool added = true;
   if (font.elfLogFont.lfOutPrecision >= kScalablePrecision) {
     auto* scalable = new VUniStr63();
     scalable->Assign(name);
+    const int32_t before = scalableFonts_.Count();
     scalableFonts_.AppendOwned(scalable, false);
+    added = scalableFonts_.Count() == before + 1;
   }
   auto* listed = new VUniStr63();
   listed->Assign(name);
+  const int32_t before = allFonts_.Count();
   allFonts_.AppendOwned(listed, false);
+  return added && allFonts_.Count() == before + 1;
 }
 
 void VEnvironment::SortFontNames() {
@@ -338,6 +354,12 @@ int32_t VEnvironment::RandomInRange(int32_t low, int32_t high) {
   const int64_t span = high > low ? int64_t{high} - low : int64_t{low} - high;
   const int64_t draw = int64_t{tbport::Random()} + kRandomOffset;
   return static_cast<int32_t>(low + ((draw * span) >> kRandomBits));
+}
+
+void VEnvironment::FontNameFromId(int16_t number, VString& name) {
+  uint8_t face[kFaceNameBytes] = {};
+  tbport::GetFontName(number, face);
+  name.SetFromPascal8(face, kWindowsCharsetArgument);
 }
 
 uint32_t VEnvironment::ElapsedTicks() {

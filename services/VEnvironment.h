@@ -72,14 +72,16 @@ class VEnvironment : public VStreamable {
   ~VEnvironment() override;
 
   /// Fills the file-type map from the 'FMAP' resources of the plug-in's
-  /// resource file.
-  void LoadFileTypeMap();
-  /// Fills both font-name lists from the fonts of the screen, sorted.
-  void LoadFontsAndPrinter();
+  /// resource file; false when memory ran out (true without a file).
+  bool LoadFileTypeMap();
+  /// Fills both font-name lists from the fonts of the screen, sorted; false
+  /// when memory ran out for a name.
+  bool LoadFontsAndPrinter();
   /// Adds one enumerated font family: its name to the lists and a copy of
   /// the record to the font record list. On the printer pass a name the
-  /// screen already listed is dropped.
-  void AddFontFamily(const w32::ENUMLOGFONTA& font, bool printerPass);
+  /// screen already listed is dropped. False when a list could not take
+  /// the name.
+  bool AddFontFamily(const w32::ENUMLOGFONTA& font, bool printerPass);
 
   /// The kind of Windows (a VSystemKind; the porting layer's answer may lie
   /// beyond them, from 4096 up). Asked of the porting layer while it is
@@ -128,6 +130,10 @@ class VEnvironment : public VStreamable {
   /// The 16 colours (COLORREF values) the colour dialog offers the user,
   /// kept between calls.
   const uint32_t* GetCustomColors() const { return customColors_; }
+
+  /// The porting layer's face name of a font number; empty for a number it
+  /// does not know.
+  static void FontNameFromId(int16_t number, VString& name);
 
   /// All font names when allFonts, else the scalable ones: the list itself.
   VTextArray& GetFontNames(bool allFonts) { return allFonts ? allFonts_ : scalableFonts_; }

@@ -7,6 +7,8 @@
 #include "cells/PointerList.h"
 #include "foundation/memory/VBlockHeap.h"
 #include "foundation/strings/VString.h"
+#include "foundation/strings/VUniStr.h"
+#include "platform/tbport/Fonts.h"
 #include "platform/win32/Fonts.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Windows.h"
@@ -185,6 +187,26 @@ TEST_F(VEnvironmentFonts, AFailedEnumerationListsNothing) {
   EXPECT_EQ(environment.GetFontNames(true).Count(), 0);
   EXPECT_EQ(environment.GetFontNames(false).Count(), 0);
   EXPECT_EQ(gFontRecordList, nullptr);
+}
+
+// The porting layer's numbers: 0 the system face, 1 the application face,
+// then the other faces; no environment object is needed.
+TEST(VEnvironmentFontNames, FontNameFromIdAnswersThePortingLayersFaceName) {
+  struct Case {
+    int16_t number;
+    std::u16string name;
+  };
+  const Case kCases[] = {
+      {0, u"MS Sans Serif"}, {1, u"Arial"}, {2, u"Times New Roman"}, {6, u""}, {-3, u""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.number);
+    VUniStr63 name;
+    name.SetFromWinCString("stale");
+    VEnvironment::FontNameFromId(c.number, name);
+    EXPECT_EQ(Text(name), c.name);
+  }
+  tbport::hooks::ResetFontNumbers();
 }
 
 }  // namespace

@@ -79,35 +79,44 @@ uint8_t UpperMacChar(uint8_t c) {
 
 }  // namespace
 
-void VFileTypeMap::Load(VResourceFile& file) {
+bool VFileTypeMap::Load(VResourceFile& file) {
+  // Arrays without storage could never take an entry.
+  bool complete = types_.GetStorage() != 0 && aliases_.GetStorage() != 0 &&
+                  extensions_.GetStorage() != 0 && flags_.GetStorage() != 0;
   const int16_t count = file.CountResources(kResourceType);
   for (int16_t index = 1; index <= count; ++index) {
     const ResHandle resource = file.GetIndexedResource(kResourceType, index, nullptr);
-    if (resource == kNoResHandle) continue;
+    // Counted but not found: the porting layer ran out of memory.
+    if (resource == kNoResHandle) {
+      complete = false;
+      continue;
+    }
     const int32_t size = file.GetDataSize(resource);
     if (const auto* data = static_cast<const uint8_t*>(file.LockData(resource))) {
-      AppendResourceEntries(data, size);
+      if (!AppendResourceEntries(data, size)) complete = false;
       file.UnlockData(resource);
     }
     file.ReleaseResourceHandle(resource);
   }
+  return complete;
 }
 
 // The count is the resource's claim: only entries that lie wholly inside
 // the data are read.
-void VFileTypeMap::AppendResourceEntries(const uint8_t* data, int32_t size) {
-  if (size < kCountSize) return;
+bool VFileTypeMap::AppendResourceEntries(const uint8_t* data, int32_t size) {
+  if (size < kCountSize) return true;
   const int32_t count = NativeInt16At(data, 0);
   for (int32_t i = 0; i < count; ++i) {
     const int32_t offset = kCountSize + kEntrySize * i;
-    if (offset + kEntrySize > size) return;
+    if (offset + kEntrySize > size) return true;
     uint32_t extension = NativeUInt32At(data, offset + kExtensionOffset);
     NormalizeExtension(&extension);
     const bool flag = (data[offset + kFlagsOffset] & kFlagBit) != 0;
     if (Append(NativeUInt32At(data, offset + kTypeOffset),
                NativeUInt32At(data, offset + kAliasOffset), extension, flag) == 0)
-      return;
+      return false;
   }
+  return true;
 }
 
 uint32_t VFileTypeMap::ExtensionOfType(uint32_t type) {

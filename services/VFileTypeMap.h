@@ -26,8 +26,8 @@ class VFileTypeMap {
   VFileTypeMap& operator=(const VFileTypeMap&) = delete;
 
   /// Appends the entries of every 'FMAP' resource of the file, in the order
-  /// the file lists them.
-  void Load(VResourceFile& file);
+  /// the file lists them; false when memory ran out for one of them.
+  bool Load(VResourceFile& file);
 
   int32_t Count() { return types_.Count(); }
 
@@ -68,8 +68,9 @@ class VFileTypeMap {
   static uint32_t CodeAt(VLongArray& array, int32_t index);
   /// Appends to all four arrays, or to none; the new index, 0 on failure.
   int32_t Append(uint32_t type, uint32_t alias, uint32_t extension, bool flag);
-  /// Appends the entries of one resource's data, in this machine's order.
-  void AppendResourceEntries(const uint8_t* data, int32_t size);
+  /// Appends the entries of one resource's data, in this machine's order;
+  /// false when an entry found no room.
+  bool AppendResourceEntries(const uint8_t* data, int32_t size);
   /// The character 8 and the digits of the entry count plus one.
   uint32_t InventType();
 

@@ -88,6 +88,7 @@ struct Window {
   uint64_t begun = 0;
   uint64_t ended = 0;
   bool open = false;
+  bool called = false;  // Begin() ran; begun may be 0 in a fresh process
 };
 
 inline Window& CurrentWindow() {
@@ -103,10 +104,10 @@ struct ClearFailures {
 // whether it succeeded and, in made, the allocations its load made.
 inline bool Run(const Attempt& attempt, uint64_t failing, uint64_t* made) {
   Window& window = CurrentWindow();
-  window = Window{failing, 0, 0, false};
+  window = Window{failing, 0, 0, false, false};
   const bool succeeded = attempt();
   EXPECT_FALSE(window.open) << "the attempt did not call End()";
-  EXPECT_NE(window.begun, 0u) << "the attempt did not call Begin()";
+  EXPECT_TRUE(window.called) << "the attempt did not call Begin()";
   w32::hooks::FailAllocations(0);
   *made = window.ended - window.begun;
   return succeeded;
@@ -118,6 +119,7 @@ inline bool Run(const Attempt& attempt, uint64_t failing, uint64_t* made) {
 inline void Begin() {
   detail::Window& window = detail::CurrentWindow();
   window.open = true;
+  window.called = true;
   window.begun = w32::hooks::AllocationAttempts();
   if (window.failing != 0) w32::hooks::FailAllocations(static_cast<int32_t>(window.failing), 1);
 }

@@ -33,8 +33,10 @@ MenuCommandId* MenuCommandId::FromEntry(int32_t entry) {
       Tokens().Resolve(static_cast<uint32_t>(entry), MenuTokenKind::kMenuCommandId));
 }
 
-void MenuModuleInit() {
+bool MenuModuleInit() {
   if (!gMenuCommandTable) gMenuCommandTable = new VLongArray();
+  // A table without storage could never take a command.
+  return gMenuCommandTable->GetStorage() != 0;
 }
 
 void MenuModuleTeardown() {

@@ -40,8 +40,9 @@ extern w32::HBITMAP gMixedMarkBitmap;
 constexpr int32_t kMenuMarkIconCount = 3;
 extern VShape* gMenuMarkIcons[kMenuMarkIconCount];
 
-/// Start-up: makes the empty command table.
-void MenuModuleInit();
+/// Start-up: makes the empty command table; false when memory ran out for
+/// its storage (the table is then made again at the next start-up).
+bool MenuModuleInit();
 /// Shut-down: frees the mixed-state bitmap, the mark icons, every record
 /// still in the table and the table.
 void MenuModuleTeardown();

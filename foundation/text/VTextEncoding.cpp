@@ -302,6 +302,11 @@ int32_t VTextEncoding::LoadTables(int32_t language) {
   return 0;
 }
 
+bool VTextEncoding::HasEveryTable() const {
+  return std::all_of(std::begin(tables_), std::end(tables_),
+                     [](const Table& table) { return table.handle != 0; });
+}
+
 bool VTextEncoding::LoadSlot(TableSlot slot, uint32_t type, int16_t id, bool fallBackToZero) {
   if (tables_[slot].handle != 0) return true;
   if (TryLoadSlot(slot, type, id)) return true;

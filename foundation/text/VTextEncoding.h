@@ -30,6 +30,9 @@ class VTextEncoding : public VStreamable {
   /// Loads every table not loaded yet for the language; kTableMissing at the
   /// first one that cannot be found.
   int32_t LoadTables(int32_t language);
+  /// True when every table is loaded: after the fallback to 1033 only
+  /// memory running out leaves one missing.
+  bool HasEveryTable() const;
   /// The language, resolving "the user's" and "the system's" defaults.
   int32_t CurrentLanguage();
   /// A table of the current resource file, copied into a memory handle.
