@@ -190,9 +190,8 @@ bool VDragTypeList::AddType(bool offered, bool accepted, VString& text) {
     index = GetCount();
     if (index >= INT16_MAX) return false;
     if (index + 1 > ReadI16(block_, kCapacityOffset)) {
-      if (!gMemoryManager->SetHandleSizeClear(block_, static_cast<uint32_t>(EntryOffset(index + 1)))) {
-        return false;
-      }
+      const auto grown = static_cast<uint32_t>(EntryOffset(index + 1));
+      if (!gMemoryManager->SetHandleSizeClear(block_, grown)) return false;
       WriteI16(block_, kCapacityOffset, static_cast<int16_t>(index + 1));
     }
     LockedBlock locked(block_);
