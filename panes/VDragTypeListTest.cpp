@@ -9,6 +9,7 @@
 #include "foundation/arrays/VTextArray.h"
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/strings/VUniStr.h"
+#include "platform/win32/GlobalMemory.h"
 
 namespace {
 
@@ -225,6 +226,34 @@ TEST(VDragTypeListTest, FlagClearingAndListingWalkEveryEntry) {
   EXPECT_EQ(list.IndexOfType(three), 1);
   list.ClearAccepted();
   EXPECT_TRUE(list.IsEmpty());
+}
+
+TEST(VDragTypeListTest, GrowthSurvivesMovesAndFailsCleanly) {
+  const size_t blocks = w32::hooks::LiveBlockCount();
+  {
+    VDragTypeList list;
+    w32::hooks::SetMoveOnEveryResize(true);
+    for (const char16_t* name : {u"A", u"B", u"C", u"D"}) {
+      auto text = Text(name);
+      ASSERT_TRUE(list.AddType(true, false, text));
+    }
+    EXPECT_EQ(list.CountTypes(true, false), 4);
+    auto last = Text(u"D");
+    EXPECT_EQ(list.IndexOfType(last), 4);
+
+    const Bytes before = BlockBytes(list.GetBlock());
+    w32::hooks::FailAllocations(1, -1);
+    auto fresh = Text(u"E");
+    EXPECT_FALSE(list.AddType(true, false, fresh)) << "the block cannot grow";
+    auto known = Text(u"A");
+    EXPECT_TRUE(list.AddType(false, true, known)) << "a known name needs no room";
+    w32::hooks::Reset();
+    Bytes expected = before;
+    expected[27] = 1;  // A's accepted flag
+    EXPECT_EQ(BlockBytes(list.GetBlock()), expected);
+  }
+  w32::hooks::Reset();
+  EXPECT_EQ(w32::hooks::LiveBlockCount(), blocks) << "the list frees its block";
 }
 
 }  // namespace
