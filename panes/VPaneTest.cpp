@@ -11,6 +11,7 @@
 #include "graphics/shapes/VPoint.h"
 #include "graphics/shapes/VRectShape.h"
 #include "platform/win32/SystemMetrics.h"
+#include "testing/panes/PaneHarness.h"
 #include "testing/panes/TestWindowPane.h"
 
 namespace {
@@ -188,6 +189,19 @@ TEST(VPaneTest, BoxesAreHalfOpen) {
     EXPECT_EQ(pane.ContainsLocalPoint(point), c.local);
     EXPECT_EQ(pane.ContainsPoint(point), c.inParent);
   }
+}
+
+TEST(VPaneTest, TheMouseIsReadInPaneCoordinates) {
+  pane_testing::PaneHarness h;
+  const VRectShape frame(10, 20, 30, 40);
+  VPane pane(&h.Window(), &frame);
+  standin::InputState state;
+  state.mouseX = pane_testing::PaneHarness::kScreenX + 10 + 5;
+  state.mouseY = pane_testing::PaneHarness::kScreenY + 20 - 7;
+  h.input.SetState(state);
+  XY mouse{};
+  pane.GetMousePosition(&mouse.x, &mouse.y);
+  EXPECT_EQ(mouse, (XY{5, -7}));
 }
 
 }  // namespace
