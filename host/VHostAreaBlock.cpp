@@ -48,21 +48,11 @@ uint32_t VHostAreaBlock::GetInstanceToken() const {
 
 VPane* VHostAreaBlock::GetInstance() const {
   return static_cast<VPane*>(
-      standin::Tokens().Resolve(GetInstanceToken(), TokenKind::kAreaInstance));
+      standin::Tokens().Resolve(GetInstanceToken(), TokenKind::kPane));
 }
 
 void VHostAreaBlock::SetInstance(uint32_t instanceToken) {
   auto* cell = static_cast<uint8_t*>(
       standin::Tokens().Resolve(GetToken(kSlot), TokenKind::kAreaSlot));
   if (cell) StoreNative(cell, instanceToken);
-}
-
-// --- Instance tokens ---------------------------------------------------------------
-
-uint32_t IssueInstanceToken(VPane* instance) {
-  return standin::Tokens().Issue(TokenKind::kAreaInstance, instance);
-}
-
-void ReleaseInstanceToken(uint32_t token) {
-  if (token != 0) standin::Tokens().Release(token);
 }

@@ -105,7 +105,3 @@ class VHostAreaBlock {
   uint8_t* bytes_;
 };
 
-/// Instances of an area stand in a slot by a token of their own, which they
-/// issue when they are made and release when they die.
-uint32_t IssueInstanceToken(VPane* instance);
-void ReleaseInstanceToken(uint32_t token);

@@ -24,7 +24,7 @@
 #include "host/VHostBridgeTestSupport.h"
 #include "host/VHostValueTestSupport.h"
 #include "host/VPackage.h"
-#include "panes/VPane.h"
+#include "panes/VContainerPane.h"
 #include "platform/core/TokenRegistry.h"
 #include "platform/tbport/Memory.h"
 #include "platform/tbport/ResourceFileFormat.h"
@@ -154,10 +154,10 @@ class TestResources {
 };
 
 // A pane whose window has a port.
-class WindowPane : public VPane {
+class WindowPane : public VContainerPane {
  public:
-  WindowPane(VPane* parent, const VRectShape& frame, ToolboxPort port)
-      : VPane(parent, &frame), port_(port) {}
+  WindowPane(VContainerPane* parent, const VRectShape& frame, ToolboxPort port)
+      : VContainerPane(parent, &frame), port_(port) {}
   ToolboxPort GetMacPort() const override { return port_; }
 
  private:

@@ -243,14 +243,14 @@ class AreaEvents : public ::testing::Test {
     package_ = std::make_unique<AreaPackage>(trace_);
     savedPackage_ = VPackage::GetPackage();
     VPackage::SetPackage(package_.get());
-    instances_ = standin::Tokens().LiveCount(TokenKind::kAreaInstance);
+    instances_ = standin::Tokens().LiveCount(TokenKind::kPane);
     host_.Areas().SetDelivery(
         [this](int32_t selector, void* block) { package_->Dispatch(selector, block, &result_); });
   }
 
   void TearDown() override {
     EXPECT_EQ(trace_.made, trace_.deleted) << "every instance made is deleted";
-    EXPECT_EQ(standin::Tokens().LiveCount(TokenKind::kAreaInstance), instances_);
+    EXPECT_EQ(standin::Tokens().LiveCount(TokenKind::kPane), instances_);
     EXPECT_TRUE(host_.Calls().empty()) << "area events ask nothing of the host";
     VPackage::SetPackage(savedPackage_);
     package_.reset();
@@ -268,7 +268,7 @@ class AreaEvents : public ::testing::Test {
   }
   VPane* InSlot(const PlugInArea& area) {
     return static_cast<VPane*>(
-        standin::Tokens().Resolve(area.SlotToken(), TokenKind::kAreaInstance));
+        standin::Tokens().Resolve(area.SlotToken(), TokenKind::kPane));
   }
   int32_t KindInSlot(const PlugInArea& area) { return package_->GetInstanceKind(InSlot(area)); }
 
@@ -584,9 +584,8 @@ TEST_F(AreaEvents, AWindowThatRefusesToCloseStaysUntilTheHostForcesIt) {
 TEST_F(AreaEvents, EventsForDetachedWindowsStrangersAndEmptySlotsAreDropped) {
   auto* detached = new TestWindow(trace_, "X");
   VPane stranger(nullptr, nullptr);
-  const uint32_t strangerToken = IssueInstanceToken(&stranger);
-  const uint32_t deadToken = IssueInstanceToken(&stranger);
-  ReleaseInstanceToken(deadToken);
+  const uint32_t strangerToken = stranger.GetPaneToken();
+  const uint32_t deadToken = VPane(nullptr, nullptr).GetPaneToken();
   struct Case {
     const char* name;
     uint32_t token;
@@ -608,7 +607,6 @@ TEST_F(AreaEvents, EventsForDetachedWindowsStrangersAndEmptySlotsAreDropped) {
     EXPECT_TRUE(trace_.Take().empty());
     EXPECT_EQ(trace_.deleted, 0);
   }
-  ReleaseInstanceToken(strangerToken);
   delete detached;
   trace_.Take();
 }

@@ -55,7 +55,7 @@ class FocusEvent {
 /// True while the token still names the instance: an instance that died
 /// while it handled its event has released it.
 bool StillAlive(uint32_t token, VPane* instance) {
-  return standin::Tokens().Resolve(token, TokenKind::kAreaInstance) == instance;
+  return standin::Tokens().Resolve(token, TokenKind::kPane) == instance;
 }
 
 /// The kind event 16 or 602 asks for.

@@ -1,3 +1,4 @@
+#include "panes/VContainerPane.h"
 #include "panes/VPane.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "graphics/shapes/VPoint.h"
 #include "graphics/shapes/VRectShape.h"
+#include "platform/win32/SystemMetrics.h"
+#include "testing/panes/PaneHarness.h"
+#include "testing/panes/TestWindowPane.h"
 
 namespace {
 
@@ -46,9 +51,9 @@ XY OriginOf(const VPane& pane) {
 
 TEST(VPaneTest, FrameAndOriginFollowTheParentChain) {
   const VRectShape rootFrame(5, 6, 400, 300);
-  VPane root(nullptr, &rootFrame);
+  VContainerPane root(nullptr, &rootFrame);
   const VRectShape childFrame(10, 20, 100, 50);
-  VPane child(&root, &childFrame);
+  VContainerPane child(&root, &childFrame);
   const VRectShape grandchildFrame(-3, 4, 7, 8);
   VPane grandchild(&child, &grandchildFrame);
   VPane filling(&child, nullptr);
@@ -77,7 +82,7 @@ TEST(VPaneTest, FrameAndOriginFollowTheParentChain) {
 
 TEST(VPaneTest, RectanglesAreMadeAndAssignedFromTheFrame) {
   const VRectShape rootFrame(100, 100, 400, 300);
-  VPane root(nullptr, &rootFrame);
+  VContainerPane root(nullptr, &rootFrame);
   const VRectShape frame(10, 20, 30, 40);
   VPane pane(&root, &frame);
 
@@ -109,6 +114,94 @@ TEST(VPaneTest, TheFrameIsTakenAsTheRectangleHoldsIt) {
   VPane pane(nullptr, &frame);
   EXPECT_EQ(FrameOf(pane), (Frame{50, 60, -10, 10}));
   EXPECT_TRUE(VRectShape(pane).Equals(frame));
+}
+
+// A container that scrolls its content, placing its children again.
+class ScrolledContainer : public VContainerPane {
+ public:
+  ScrolledContainer(VContainerPane* parent, const VRectShape& frame)
+      : VContainerPane(parent, &frame) {}
+  bool IsScrollingPane() const override { return true; }
+  void ScrollTo(int32_t h, int32_t v) {
+    scrollH_ = h;
+    scrollV_ = v;
+    UpdateOrigin(false);
+  }
+};
+
+TEST(VPaneTest, GeometryFollowsTheCoordinateRules) {
+  w32::hooks::SetSystemMetric(w32::SM_CYCAPTION, 19);
+  // A window whose client area lies at (100, 50) on the screen.
+  pane_testing::TestWindowPane window(ToolboxRect{50, 100, 450, 500}, 2);
+  const VRectShape parentFrame(7, 9, 300, 200);
+  VContainerPane parent(&window, &parentFrame);
+  VPane filling(&parent, nullptr);
+  const VRectShape atTenTwenty(10, 20, 30, 40);
+  VPane placed(&window, &atTenTwenty);
+  ScrolledContainer scroller(&window, VRectShape(50, 60, 100, 100));
+  const VRectShape atTen(10, 10, 5, 5);
+  VPane scrolledChild(&scroller, &atTen);
+  scroller.ScrollTo(40, 100);
+
+  EXPECT_EQ(FrameOf(filling), (Frame{0, 0, 300, 200}));
+  EXPECT_EQ(OriginOf(filling), (XY{7, 9}));
+  EXPECT_EQ(OriginOf(scrolledChild), (XY{50 - 30, 60 - 90}));
+
+  struct Origins {
+    const char* name;
+    const VPane& pane;
+    XY screen;
+    XY topWindow;
+  };
+  const Origins kOrigins[] = {
+      {"pane at window (10, 20)", placed, {110, 70}, {10, 39}},
+      {"the window itself", window, {100, 50}, {0, 19}},
+  };
+  for (const auto& c : kOrigins) {
+    SCOPED_TRACE(c.name);
+    XY screen{};
+    c.pane.GetScreenOrigin(&screen.x, &screen.y);
+    EXPECT_EQ(screen, c.screen);
+    XY top{};
+    c.pane.GetTopWindowOrigin(&top.x, &top.y);
+    EXPECT_EQ(top, c.topWindow);
+  }
+  w32::hooks::ResetSystemMetrics();
+}
+
+TEST(VPaneTest, BoxesAreHalfOpen) {
+  VContainerPane parent(nullptr, nullptr);
+  const VRectShape frame(10, 20, 30, 40);
+  VPane pane(&parent, &frame);
+  struct Case {
+    XY point;
+    bool local;
+    bool inParent;
+  };
+  const Case kCases[] = {
+      {{0, 0}, true, false},   {{29, 39}, true, true},   {{30, 0}, false, false},
+      {{0, 40}, false, false}, {{-1, 0}, false, false},  {{10, 20}, true, true},
+      {{39, 59}, false, true}, {{40, 20}, false, false}, {{10, 60}, false, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << c.point);
+    const VPoint point(c.point.x, c.point.y);
+    EXPECT_EQ(pane.ContainsLocalPoint(point), c.local);
+    EXPECT_EQ(pane.ContainsPoint(point), c.inParent);
+  }
+}
+
+TEST(VPaneTest, TheMouseIsReadInPaneCoordinates) {
+  pane_testing::PaneHarness h;
+  const VRectShape frame(10, 20, 30, 40);
+  VPane pane(&h.Window(), &frame);
+  standin::InputState state;
+  state.mouseX = pane_testing::PaneHarness::kScreenX + 10 + 5;
+  state.mouseY = pane_testing::PaneHarness::kScreenY + 20 - 7;
+  h.input.SetState(state);
+  XY mouse{};
+  pane.GetMousePosition(&mouse.x, &mouse.y);
+  EXPECT_EQ(mouse, (XY{5, -7}));
 }
 
 }  // namespace

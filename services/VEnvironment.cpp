@@ -1,6 +1,7 @@
 #include "services/VEnvironment.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -11,6 +12,7 @@
 #include "foundation/text/VTextEncoding.h"
 #include "host/VHostBridge.h"
 #include "host/VPackage.h"
+#include "platform/tbport/Events.h"
 #include "platform/tbport/Fonts.h"
 #include "platform/tbport/Memory.h"
 #include "platform/tbport/Resources.h"
@@ -18,6 +20,7 @@
 #include "platform/tbport/Windows.h"
 #include "platform/win32/Com.h"
 #include "platform/win32/Fonts.h"
+#include "platform/win32/Input.h"
 #include "platform/win32/Locale.h"
 #include "platform/win32/Modules.h"
 #include "platform/win32/Time.h"
@@ -364,6 +367,57 @@ uint32_t VEnvironment::ElapsedTicks() {
   const uint64_t milliseconds = w32::GetTickCount();
   return static_cast<uint32_t>(milliseconds * kTicksPerTenthSecond / kMillisecondsPerTenthSecond);
 }
+
+// --- Mouse, keys and clicks ---
+
+namespace {
+
+// Key state answers: the top bit says the key is down.
+constexpr int16_t kKeyDownBit = static_cast<int16_t>(0x8000);
+// Clicks further apart than this, on either axis, start a new count.
+constexpr int32_t kClickSlop = 3;
+
+bool KeyIsDown(int32_t virtualKey) { return (w32::GetAsyncKeyState(virtualKey) & kKeyDownBit) != 0; }
+
+}  // namespace
+
+void VEnvironment::GetMousePosition(int32_t& horizontal, int32_t& vertical) const {
+  w32::POINT point;
+  w32::GetCursorPos(&point);
+  horizontal = point.x;
+  vertical = point.y;
+}
+
+bool VEnvironment::IsMouseButtonDown() const {
+  // Any bit counts, so a press since the last query would too.
+  const bool left = w32::GetAsyncKeyState(w32::VK_LBUTTON) != 0;
+  const bool right = w32::GetAsyncKeyState(w32::VK_RBUTTON) != 0;
+  return left || right;
+}
+
+bool VEnvironment::IsShiftDown() const { return KeyIsDown(w32::VK_SHIFT); }
+
+bool VEnvironment::IsControlDown() const { return KeyIsDown(w32::VK_CONTROL); }
+
+bool VEnvironment::IsAltDown() const { return KeyIsDown(w32::VK_MENU); }
+
+uint32_t VEnvironment::GetDoubleClickInterval() const { return tbport::GetDblTime(); }
+
+int32_t VEnvironment::CountClicks(bool mouseUp, int32_t horizontal, int32_t vertical,
+                                  uint32_t when) {
+  if (mouseUp) return 0;
+  const bool near = std::abs(int64_t{horizontal} - lastClickH_) < kClickSlop &&
+                    std::abs(int64_t{vertical} - lastClickV_) < kClickSlop;
+  // Unsigned, so a clock that wrapped between the clicks still measures.
+  const bool soon = when - lastClickTime_ < GetDoubleClickInterval();
+  clickCount_ = near && soon ? clickCount_ + 1 : 0;
+  lastClickH_ = horizontal;
+  lastClickV_ = vertical;
+  lastClickTime_ = when;
+  return clickCount_ + 1;
+}
+
+// --- end of mouse, keys and clicks ---
 
 void VEnvironment::GetLocalDateTime(VDateTimeRecord& record) {
   w32::SYSTEMTIME now;

@@ -107,6 +107,23 @@ class VEnvironment : public VStreamable {
   /// The same for a month, 1 January to 12 December.
   static void GetMonthName(int32_t month, VString& name);
 
+  // --- Mouse, keys and clicks ---
+  /// The mouse on the screen.
+  void GetMousePosition(int32_t& horizontal, int32_t& vertical) const;
+  /// The left or the right button is down. Asking for the left button takes
+  /// one step of the test timeline.
+  bool IsMouseButtonDown() const;
+  bool IsShiftDown() const;
+  bool IsControlDown() const;
+  bool IsAltDown() const;
+  /// The porting layer's double-click interval, in ticks.
+  uint32_t GetDoubleClickInterval() const;
+  /// The click number of a mouse-down at (h, v) at `when` (ticks): 1 for a
+  /// single click, 2 for a double click and so on; 0 for a mouse-up, which
+  /// changes nothing. The event state passes its own fields.
+  int32_t CountClicks(bool mouseUp, int32_t horizontal, int32_t vertical, uint32_t when);
+  // --- end of mouse, keys and clicks ---
+
   void GetLastClickPosition(int32_t& horizontal, int32_t& vertical) const {
     horizontal = lastClickH_;
     vertical = lastClickV_;

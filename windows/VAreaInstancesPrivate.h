@@ -8,7 +8,7 @@
 #include "platform/tbport/Drawing.h"
 
 // What the area instances (windows and area panes) share. Each stands in
-// one of the package's lists and in the area's slot by a token of its own;
+// one of the package's lists and in the area's slot by its pane token;
 // the output and printing instances (kinds 4 and 5) also handle their
 // events alike.
 
@@ -18,22 +18,21 @@ struct AreaInstanceList {
   void (VPackage::*remove)(VPane*);
 };
 
-/// Enters the instance in the package's list and its new token in the
+/// Enters the instance in the package's list and its pane token in the
 /// area's slot; the token.
 inline uint32_t EnterAreaInstance(VPane* instance, const AreaInstanceList& list,
                                   void* hostAreaBlock) {
-  const uint32_t token = IssueInstanceToken(instance);
+  const uint32_t token = instance->GetPaneToken();
   if (VPackage* package = VPackage::GetPackage()) (package->*list.add)(instance);
   VHostAreaBlock(hostAreaBlock).SetInstance(token);
   return token;
 }
 
-/// Leaves the package's list, if the instance is still in it, and releases
-/// its token last: a host that names the instance from then on finds
-/// nothing.
-inline void LeaveAreaInstance(VPane* instance, const AreaInstanceList& list, uint32_t token) {
+/// Leaves the package's list, if the instance is still in it. The pane
+/// releases its token when it dies: a host that names the instance from
+/// then on finds nothing.
+inline void LeaveAreaInstance(VPane* instance, const AreaInstanceList& list, uint32_t) {
   if (VPackage* package = VPackage::GetPackage()) (package->*list.remove)(instance);
-  ReleaseInstanceToken(token);
 }
 
 /// Events 16 and 602 open the instance and put its token back in the slot;

@@ -86,7 +86,7 @@ TEST(AreaPaneKind1, TheDesignInstanceHandles605And606AndKeepsThePort) {
   VPane* gone = design.get();
   design.reset();
   EXPECT_EQ(package.GetInstanceKind(gone), kNoInstance) << "compared only";
-  EXPECT_EQ(standin::Tokens().Resolve(area.SlotToken(), standin::TokenKind::kAreaInstance),
+  EXPECT_EQ(standin::Tokens().Resolve(area.SlotToken(), standin::TokenKind::kPane),
             nullptr);
 
   VPackage::SetPackage(savedPackage);

@@ -135,7 +135,7 @@ TYPED_TEST(AreaPaneKinds4And5, TheDestructorLeavesTheListWithout17) {
   const uint32_t token = this->instance_->GetInstanceToken();
   this->instance_.reset();
   EXPECT_EQ(this->package_.GetInstanceKind(gone), kNoInstance) << "compared only";
-  EXPECT_EQ(standin::Tokens().Resolve(token, standin::TokenKind::kAreaInstance), nullptr);
+  EXPECT_EQ(standin::Tokens().Resolve(token, standin::TokenKind::kPane), nullptr);
 }
 
 }  // namespace

@@ -65,14 +65,14 @@ TEST_F(DockWindowTest, AWindowOfAnAreaIsAnAreaWindowInTheSlotUntilDeleted) {
   ASSERT_TRUE(window_);
   const uint32_t token = window_->GetInstanceToken();
   EXPECT_EQ(area_.SlotToken(), token);
-  EXPECT_EQ(standin::Tokens().Resolve(token, standin::TokenKind::kAreaInstance),
+  EXPECT_EQ(standin::Tokens().Resolve(token, standin::TokenKind::kPane),
             static_cast<VPane*>(window_.get()));
   EXPECT_EQ(package_.GetInstanceKind(window_.get()), kAreaWindowKind);
 
   VPane* gone = window_.get();
   window_.reset();
   EXPECT_EQ(package_.GetInstanceKind(gone), kNoInstance) << "compared only";
-  EXPECT_EQ(standin::Tokens().Resolve(token, standin::TokenKind::kAreaInstance), nullptr);
+  EXPECT_EQ(standin::Tokens().Resolve(token, standin::TokenKind::kPane), nullptr);
 }
 
 TEST_F(DockWindowTest, AWindowWithoutAreaIsDetached) {

@@ -45,10 +45,12 @@ enum class TokenKind : uint32_t {
   // What the host lends the plug-in.
   kHostShapeRecord,   // the 180-byte record 180 answers
   kTextServiceEntry,  // the host's text service (184)
+  // A pane, for its whole life: what its guard and the area slots hold.
+  kPane,
 };
 
 /// The last kind: loops over every kind stop here.
-constexpr TokenKind kLastTokenKind = TokenKind::kTextServiceEntry;
+constexpr TokenKind kLastTokenKind = TokenKind::kPane;
 
 /// Addresses that travel in 32-bit fields: the owner of the memory registers
 /// it, the other side resolves the token, and the owner releases it when the

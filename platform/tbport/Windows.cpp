@@ -1,11 +1,78 @@
 #include "platform/tbport/Windows.h"
 
 #include <atomic>
+#include <map>
+#include <mutex>
+
+#include "platform/tbport/Drawing.h"
 
 namespace tbport {
 namespace {
 
 std::atomic<const MainWindowRecord*> gMainWindowRecord{nullptr};
+
+constexpr const char* kWindowClass = "ToolboxWindow";
+// A title of the layer is a Pascal string: at most 255 bytes.
+constexpr int32_t kTitleCapacity = 256;
+
+struct WindowRecord {
+  w32::HWND hwnd = 0;
+  w32::HDC dc;
+  w32::DWORD style = 0;
+  int32_t refCon = 0;
+};
+
+struct WindowState {
+  std::mutex mutex;
+  std::map<ToolboxWindow, WindowRecord> windows;
+};
+
+WindowState& State() {
+  static WindowState state;
+  return state;
+}
+
+WindowRecord* Find(WindowState& s, ToolboxWindow window) {
+  auto it = s.windows.find(window);
+  return it == s.windows.end() ? nullptr : &it->second;
+}
+
+/// The frame the definition asks for. Windows start hidden; NewWindow shows
+/// them once placed.
+w32::DWORD StyleOf(int16_t definition) {
+  switch (definition) {
+    case kDocumentWindow:
+    case kZoomDocument:
+      return w32::WS_OVERLAPPED | w32::WS_CAPTION | w32::WS_THICKFRAME;
+    case kNoGrowDocument:
+    case kZoomNoGrow:
+      return w32::WS_OVERLAPPED | w32::WS_CAPTION;
+    case kMovableDialog:
+      return w32::WS_POPUP | w32::WS_CAPTION;
+    case kDialogBox:
+      return w32::WS_POPUP | w32::WS_DLGFRAME;
+    default:
+      return w32::WS_POPUP | w32::WS_BORDER;
+  }
+}
+
+/// Puts the client area at (left, top) of the screen with the size, the
+/// frame around it.
+void PlaceContent(w32::HWND hwnd, w32::DWORD style, int32_t left, int32_t top, int32_t width,
+                  int32_t height) {
+  w32::RECT frame{left, top, left + width, top + height};
+  w32::AdjustWindowRectEx(&frame, style, 0, 0);
+  w32::MoveWindow(hwnd, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                  0);
+}
+
+/// A copy of the window's record; an empty one for an unknown window.
+WindowRecord RecordOf(ToolboxWindow window) {
+  WindowState& s = State();
+  std::lock_guard lock(s.mutex);
+  const WindowRecord* record = Find(s, window);
+  return record ? *record : WindowRecord();
+}
 
 }  // namespace
 
@@ -16,4 +83,127 @@ const MainWindowRecord* GetSystemObject(int16_t code) {
 
 void SetMainWindowRecord(const MainWindowRecord* record) { gMainWindowRecord.store(record); }
 
+ToolboxWindow NewWindow(const ToolboxRect& bounds, const std::string& title, bool visible,
+                        int16_t definition, int32_t refCon) {
+  const w32::DWORD style = StyleOf(definition);
+  const w32::HWND hwnd = w32::CreateWindowExA(0, kWindowClass, title.c_str(), style, bounds.left,
+                                              bounds.top, 0, 0, 0, 0, 0, nullptr);
+  if (hwnd == 0) return 0;
+  PlaceContent(hwnd, style, bounds.left, bounds.top, bounds.right - bounds.left,
+               bounds.bottom - bounds.top);
+  const w32::HDC dc = w32::GetDC(hwnd);
+  if (!dc) {
+    w32::DestroyWindow(hwnd);
+    return 0;
+  }
+  const ToolboxWindow window = NewPort(dc);
+  {
+    WindowState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.windows[window] = WindowRecord{hwnd, dc, style, refCon};
+  }
+  if (visible) w32::ShowWindow(hwnd, w32::SW_SHOWNA);
+  return window;
+}
+
+void DisposeWindow(ToolboxWindow window) {
+  WindowRecord record;
+  {
+    WindowState& s = State();
+    std::lock_guard lock(s.mutex);
+    auto it = s.windows.find(window);
+    if (it == s.windows.end()) return;
+    record = it->second;
+    s.windows.erase(it);
+  }
+  DisposePort(window);
+  w32::ReleaseDC(record.hwnd, record.dc);
+  w32::DestroyWindow(record.hwnd);
+}
+
+w32::HWND GetWindowHwnd(ToolboxWindow window) { return RecordOf(window).hwnd; }
+
+ToolboxWindow GetHwndWindow(w32::HWND hwnd) {
+  WindowState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (hwnd == 0) return 0;
+  for (const auto& [window, record] : s.windows) {
+    if (record.hwnd == hwnd) return window;
+  }
+  return 0;
+}
+
+ToolboxRect GetPortRect(ToolboxPort port) {
+  w32::RECT client;
+  if (!w32::GetClientRect(GetWindowHwnd(port), &client)) return {};
+  return {0, 0, static_cast<int16_t>(client.bottom), static_cast<int16_t>(client.right)};
+}
+
+void MoveWindow(ToolboxWindow window, int16_t h, int16_t v, bool front) {
+  const WindowRecord record = RecordOf(window);
+  w32::RECT client;
+  if (!w32::GetClientRect(record.hwnd, &client)) return;
+  PlaceContent(record.hwnd, record.style, h, v, client.right, client.bottom);
+  if (front) w32::SetForegroundWindow(record.hwnd);
+}
+
+void SizeWindow(ToolboxWindow window, int16_t width, int16_t height, bool update) {
+  const WindowRecord record = RecordOf(window);
+  w32::POINT origin;
+  if (!w32::ClientToScreen(record.hwnd, &origin)) return;
+  PlaceContent(record.hwnd, record.style, origin.x, origin.y, width, height);
+  if (update) w32::InvalidateRect(record.hwnd, nullptr, 0);
+}
+
+void ShowWindow(ToolboxWindow window) {
+  if (const w32::HWND hwnd = GetWindowHwnd(window)) w32::ShowWindow(hwnd, w32::SW_SHOWNA);
+}
+
+void HideWindow(ToolboxWindow window) {
+  if (const w32::HWND hwnd = GetWindowHwnd(window)) w32::ShowWindow(hwnd, w32::SW_HIDE);
+}
+
+bool IsWindowVisible(ToolboxWindow window) {
+  const w32::HWND hwnd = GetWindowHwnd(window);
+  return hwnd != 0 && w32::IsWindowVisible(hwnd) != 0;
+}
+
+void BringToFront(ToolboxWindow window) {
+  if (const w32::HWND hwnd = GetWindowHwnd(window)) w32::SetForegroundWindow(hwnd);
+}
+
+void SetWTitle(ToolboxWindow window, const std::string& title) {
+  if (const w32::HWND hwnd = GetWindowHwnd(window)) w32::SetWindowTextA(hwnd, title.c_str());
+}
+
+std::string GetWTitle(ToolboxWindow window) {
+  const w32::HWND hwnd = GetWindowHwnd(window);
+  if (hwnd == 0) return {};
+  char text[kTitleCapacity];
+  const int32_t length = w32::GetWindowTextA(hwnd, text, kTitleCapacity);
+  return std::string(text, static_cast<size_t>(length));
+}
+
+void SetWRefCon(ToolboxWindow window, int32_t value) {
+  WindowState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (WindowRecord* record = Find(s, window)) record->refCon = value;
+}
+
+int32_t GetWRefCon(ToolboxWindow window) {
+  WindowState& s = State();
+  std::lock_guard lock(s.mutex);
+  const WindowRecord* record = Find(s, window);
+  return record ? record->refCon : 0;
+}
+
+namespace hooks {
+
+size_t LiveToolboxWindowCount() {
+  WindowState& s = State();
+  std::lock_guard lock(s.mutex);
+  return s.windows.size();
+}
+
+}  // namespace hooks
 }  // namespace tbport

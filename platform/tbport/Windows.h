@@ -1,13 +1,84 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "platform/tbport/ToolboxTypes.h"
 #include "platform/win32/Modules.h"
 #include "platform/win32/Windows.h"
 
-// The porting layer's query for system objects by code. The only object the
-// system asks for is the host application's main-window record.
+// The windows of the porting layer, and its query for system objects by code
+// (the only object the system asks for is the host application's
+// main-window record).
+//
+// A window is a top-level Win32 window with a port on its client area's
+// device context, and one number is both: the window is its port, so every
+// port operation takes it. Bounds are the content (client) area in screen
+// coordinates, as top, left, bottom, right; the port rectangle is the client
+// area in the window's own coordinates, (0, 0) at its top-left. The window's
+// device context is taken when the window is made and given back when it is
+// disposed, with the port and the HWND.
 namespace tbport {
+
+/// A window of the porting layer: the number of its port, 0 meaning none.
+using ToolboxWindow = ToolboxPort;
+
+/// Definition ids of the windows the stand-in makes: they pick the frame.
+enum WindowDefinition : int16_t {
+  kDocumentWindow = 0,  // caption and sizing frame
+  kDialogBox = 1,       // dialog frame, no caption
+  kPlainBox = 2,        // one-pixel border, no caption
+  kShadowBox = 3,
+  kNoGrowDocument = 4,  // caption, no sizing frame
+  kMovableDialog = 5,
+  kZoomDocument = 8,
+  kZoomNoGrow = 12,
+};
+
+/// A new window in front of all others, its content at `bounds` on the
+/// screen, with the title (Mac character set), shown when `visible`; 0 when
+/// Win32 refuses. The reference value starts as `refCon`.
+ToolboxWindow NewWindow(const ToolboxRect& bounds, const std::string& title, bool visible,
+                        int16_t definition, int32_t refCon);
+/// Destroys the HWND, gives back the device context and forgets the port.
+/// An unknown window changes nothing.
+void DisposeWindow(ToolboxWindow window);
+
+/// The window's HWND; 0 for an unknown window.
+w32::HWND GetWindowHwnd(ToolboxWindow window);
+/// The window of an HWND; 0 for an HWND that is no window of the layer.
+ToolboxWindow GetHwndWindow(w32::HWND hwnd);
+
+/// The client area in the window's own coordinates; zeros for a port that is
+/// no window.
+ToolboxRect GetPortRect(ToolboxPort port);
+
+/// Puts the content's top-left at (h, v) on the screen; `front` brings the
+/// window to the front too.
+void MoveWindow(ToolboxWindow window, int16_t h, int16_t v, bool front);
+/// Gives the content area the size. `update` marks the whole new area for
+/// update.
+void SizeWindow(ToolboxWindow window, int16_t width, int16_t height, bool update);
+void ShowWindow(ToolboxWindow window);
+void HideWindow(ToolboxWindow window);
+bool IsWindowVisible(ToolboxWindow window);
+/// In front of all other windows.
+void BringToFront(ToolboxWindow window);
+
+/// The title, Mac character set.
+void SetWTitle(ToolboxWindow window, const std::string& title);
+std::string GetWTitle(ToolboxWindow window);
+
+/// A 32-bit value the window keeps for its owner (a pane token).
+void SetWRefCon(ToolboxWindow window, int32_t value);
+int32_t GetWRefCon(ToolboxWindow window);
+
+namespace hooks {
+
+/// Windows of the layer made and not yet disposed.
+size_t LiveToolboxWindowCount();
+
+}  // namespace hooks
 
 /// The code of the host application's main-window record.
 constexpr int16_t kMainWindowRecordCode = 158;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/tbport/Drawing.h"
+#include "platform/win32/Gdi.h"
+
 namespace tbport {
 namespace {
 
@@ -27,6 +30,152 @@ TEST_F(TbportWindowsTest, OnlyCode158AnswersTheHostsRecord) {
 
   SetMainWindowRecord(nullptr);
   EXPECT_EQ(GetSystemObject(158), nullptr);
+}
+
+// Each test disposes of its windows: no window, port or GDI object stays.
+class ToolboxWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { objectsBefore_ = w32::hooks::LiveObjectCount(); }
+  void TearDown() override {
+    EXPECT_EQ(hooks::LiveToolboxWindowCount(), 0u);
+    EXPECT_EQ(w32::hooks::LiveWindowCount(), 0u);
+    EXPECT_EQ(w32::hooks::LiveObjectCount(), objectsBefore_);
+  }
+
+  static ToolboxRect Bounds(int16_t left, int16_t top, int16_t width, int16_t height) {
+    return {top, left, static_cast<int16_t>(top + height), static_cast<int16_t>(left + width)};
+  }
+  static w32::POINT ClientOrigin(w32::HWND hwnd) {
+    w32::POINT origin;
+    w32::ClientToScreen(hwnd, &origin);
+    return origin;
+  }
+
+  size_t objectsBefore_ = 0;
+};
+
+TEST_F(ToolboxWindowTest, OneNumberIsTheWindowAndItsPortOnTheClientArea) {
+  const ToolboxWindow window = NewWindow(Bounds(100, 100, 640, 480), "Sums", true,
+                                         kDocumentWindow, 1234);
+  ASSERT_NE(window, 0u);
+  const w32::HWND hwnd = GetWindowHwnd(window);
+  ASSERT_NE(hwnd, 0u);
+  EXPECT_EQ(GetHwndWindow(hwnd), window);
+  EXPECT_EQ(GetHwndWindow(0), 0u);
+  EXPECT_EQ(GetWindowHwnd(window + 1000), 0u);
+
+  // The port draws into the HWND's client area.
+  const w32::HDC dc = GetPortDC(window);
+  ASSERT_TRUE(dc);
+  w32::SetPixel(dc, 639, 479, w32::RGB(9, 8, 7));
+  const w32::HDC windowDC = w32::GetDC(hwnd);
+  EXPECT_EQ(w32::GetPixel(windowDC, 639, 479), w32::RGB(9, 8, 7));
+  w32::ReleaseDC(hwnd, windowDC);
+  SetPort(window);
+  EXPECT_EQ(GetPort(), window) << "a window is a port of the layer";
+
+  EXPECT_EQ(ClientOrigin(hwnd), (w32::POINT{100, 100}));
+  EXPECT_EQ(GetPortRect(window), (ToolboxRect{0, 0, 480, 640}));
+  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_EQ(GetWTitle(window), "Sums");
+  EXPECT_EQ(GetWRefCon(window), 1234);
+  EXPECT_EQ(w32::GetTopWindow(0), hwnd) << "in front";
+  DisposeWindow(window);
+}
+
+TEST_F(ToolboxWindowTest, ThePortRectangleFollowsMovesAndSizes) {
+  const ToolboxWindow window = NewWindow(Bounds(10, 20, 200, 100), "", false, kPlainBox, 0);
+  const w32::HWND hwnd = GetWindowHwnd(window);
+  EXPECT_FALSE(IsWindowVisible(window));
+
+  MoveWindow(window, 300, 250, false);
+  EXPECT_EQ(ClientOrigin(hwnd), (w32::POINT{300, 250}));
+  EXPECT_EQ(GetPortRect(window), (ToolboxRect{0, 0, 100, 200})) << "moving keeps the size";
+
+  SizeWindow(window, 50, 60, false);
+  EXPECT_EQ(ClientOrigin(hwnd), (w32::POINT{300, 250})) << "sizing keeps the place";
+  EXPECT_EQ(GetPortRect(window), (ToolboxRect{0, 0, 60, 50}));
+  EXPECT_TRUE(w32::hooks::UpdateRegionRects(hwnd).empty());
+  SizeWindow(window, 70, 60, true);
+  EXPECT_EQ(w32::hooks::UpdateRegionRects(hwnd), (std::vector<w32::RECT>{{0, 0, 70, 60}}));
+
+  // The port's context draws at the new size.
+  const w32::HDC dc = GetPortDC(window);
+  EXPECT_EQ(w32::SetPixel(dc, 69, 59, w32::RGB(1, 1, 1)), w32::RGB(1, 1, 1));
+  EXPECT_EQ(w32::SetPixel(dc, 70, 59, w32::RGB(1, 1, 1)), w32::CLR_INVALID);
+  DisposeWindow(window);
+}
+
+TEST_F(ToolboxWindowTest, EveryFrameKeepsTheContentAtTheBounds) {
+  const int16_t kDefinitions[] = {kDocumentWindow, kDialogBox,     kPlainBox,     kShadowBox,
+                                  kNoGrowDocument, kMovableDialog, kZoomDocument, kZoomNoGrow};
+  for (int16_t definition : kDefinitions) {
+    SCOPED_TRACE(definition);
+    const ToolboxWindow window = NewWindow(Bounds(-500, -500, 100, 100), "", true, definition, 0);
+    EXPECT_EQ(ClientOrigin(GetWindowHwnd(window)), (w32::POINT{-500, -500}));
+    EXPECT_EQ(GetPortRect(window), (ToolboxRect{0, 0, 100, 100}));
+    MoveWindow(window, 5, 6, false);
+    SizeWindow(window, 0, 0, false);
+    SizeWindow(window, 30, 40, false);
+    EXPECT_EQ(ClientOrigin(GetWindowHwnd(window)), (w32::POINT{5, 6}));
+    EXPECT_EQ(GetPortRect(window), (ToolboxRect{0, 0, 40, 30})) << "even after a size of 0";
+    DisposeWindow(window);
+  }
+}
+
+TEST_F(ToolboxWindowTest, ShowHideFrontTitleAndReferenceValue) {
+  const ToolboxWindow back = NewWindow(Bounds(0, 0, 10, 10), "back", true, kPlainBox, 0);
+  const ToolboxWindow front = NewWindow(Bounds(0, 0, 10, 10), "front", true, kPlainBox, 0);
+  EXPECT_EQ(w32::GetTopWindow(0), GetWindowHwnd(front));
+  BringToFront(back);
+  EXPECT_EQ(w32::GetTopWindow(0), GetWindowHwnd(back));
+  MoveWindow(front, 1, 1, true);
+  EXPECT_EQ(w32::GetTopWindow(0), GetWindowHwnd(front)) << "moved to the front";
+
+  HideWindow(front);
+  EXPECT_FALSE(IsWindowVisible(front));
+  EXPECT_EQ(w32::IsWindowVisible(GetWindowHwnd(front)), 0);
+  ShowWindow(front);
+  EXPECT_TRUE(IsWindowVisible(front));
+
+  SetWTitle(front, std::string(300, 'x'));
+  EXPECT_EQ(GetWTitle(front), std::string(255, 'x')) << "at most a Pascal string";
+  SetWTitle(front, "Table 1");
+  EXPECT_EQ(GetWTitle(front), "Table 1");
+
+  SetWRefCon(front, -7);
+  EXPECT_EQ(GetWRefCon(front), -7);
+  EXPECT_EQ(GetWRefCon(back), 0);
+  DisposeWindow(back);
+  DisposeWindow(front);
+}
+
+TEST_F(ToolboxWindowTest, NothingIsLeftAfterDisposal) {
+  const ToolboxWindow window = NewWindow(Bounds(0, 0, 40, 30), "gone", true, kDialogBox, 5);
+  const w32::HWND hwnd = GetWindowHwnd(window);
+  SetPort(window);
+  DisposeWindow(window);
+
+  EXPECT_EQ(w32::IsWindow(hwnd), 0);
+  EXPECT_EQ(GetHwndWindow(hwnd), 0u);
+  EXPECT_EQ(GetWindowHwnd(window), 0u);
+  EXPECT_FALSE(GetPortDC(window));
+  EXPECT_EQ(GetPort(), 0u) << "the current port went with it";
+  EXPECT_EQ(GetPortRect(window), ToolboxRect());
+  EXPECT_EQ(GetWRefCon(window), 0);
+  EXPECT_EQ(GetWTitle(window), "");
+  EXPECT_FALSE(IsWindowVisible(window));
+  // What a stale number is asked to do changes nothing.
+  MoveWindow(window, 1, 1, true);
+  SizeWindow(window, 5, 5, true);
+  ShowWindow(window);
+  BringToFront(window);
+  SetWTitle(window, "x");
+  SetWRefCon(window, 1);
+  DisposeWindow(window);
+  EXPECT_EQ(NewWindow(Bounds(0, 0, 10, 10), "", true, kPlainBox, 0) == window, false)
+      << "numbers are not reused";
+  DisposeWindow(GetHwndWindow(w32::GetTopWindow(0)));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/core/NumberedTable.h"
 #include "platform/win32/ErrorCodes.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/GdiPrivate.h"
 
 namespace w32 {
 namespace {
@@ -41,6 +43,8 @@ struct Window {
   HBITMAP clientBitmap;
   HDC dc;
   int32_t dcUses = 0;
+  /// Client coordinates, within the client area.
+  BandedRegion update;
   /// Set once DestroyWindow began, so a procedure destroying its own window
   /// again during WM_DESTROY does not free it twice.
   bool destroying = false;
@@ -223,6 +227,59 @@ HDC GetWindowDC(Window& window) {
   window.dc = dc;
   window.dcUses = 1;
   return dc;
+}
+
+RECT ClientRect(const Window& window) {
+  const POINT size = ClientSize(window);
+  return {0, 0, size.x, size.y};
+}
+
+/// The part of the client area a rectangle names; all of it for null.
+BandedRegion AreaOf(const Window& window, const RECT* rect) {
+  const BandedRegion client = BandedRegion::FromRect(ClientRect(window));
+  if (!rect) return client;
+  return BandedRegion::Combine(client, BandedRegion::FromRect(*rect), BandedRegion::Op::And);
+}
+
+/// As above for a region; nothing for a region that does not exist.
+std::optional<BandedRegion> AreaOf(const Window& window, HRGN region) {
+  if (!region) return AreaOf(window, static_cast<const RECT*>(nullptr));
+  std::lock_guard gdiLock(gdi::Mutex());
+  const auto* source = gdi::Find<gdi::RegionObj>(region.value);
+  if (!source) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return std::nullopt;
+  }
+  return BandedRegion::Combine(AreaOf(window, static_cast<const RECT*>(nullptr)), source->region,
+                               BandedRegion::Op::And);
+}
+
+void Mark(Window& window, const BandedRegion& area, BandedRegion::Op op) {
+  window.update = BandedRegion::Combine(window.update, area, op);
+}
+
+/// After a size change: a client bitmap of the new size with the old pixels
+/// that still fit, and the update region cut to the new client area.
+void FitClientArea(Window& window) {
+  window.update = BandedRegion::Combine(window.update, AreaOf(window, nullptr),
+                                        BandedRegion::Op::And);
+  if (!window.clientBitmap) return;
+  const POINT size = ClientSize(window);
+  std::lock_guard gdiLock(gdi::Mutex());
+  const auto* old = gdi::Find<gdi::BitmapObj>(window.clientBitmap.value);
+  if (!old || (old->surface.width == size.x && old->surface.height == size.y)) return;
+  const HBITMAP bitmap = CreateCompatibleBitmap(HDC(), size.x, size.y);
+  auto* fresh = bitmap ? gdi::Find<gdi::BitmapObj>(bitmap.value) : nullptr;
+  // Without a new bitmap the old one stays: drawing still lands somewhere.
+  if (!fresh) return;
+  const int32_t width = std::min(size.x, old->surface.width);
+  const int32_t height = std::min(size.y, old->surface.height);
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) fresh->surface.Set(x, y, old->surface.Get(x, y));
+  }
+  if (window.dcUses > 0) SelectObject(window.dc, bitmap);
+  DeleteObject(window.clientBitmap);
+  window.clientBitmap = bitmap;
 }
 
 }  // namespace
@@ -426,9 +483,141 @@ int32_t ReleaseDC(HWND handle, HDC dc) {
   return 1;
 }
 
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL /*menu*/, DWORD /*exStyle*/) {
+  if (!rect) return 0;
+  const RECT insets = FrameInsets(style);
+  *rect = {rect->left - insets.left, rect->top - insets.top, rect->right + insets.right,
+           rect->bottom + insets.bottom};
+  return 1;
+}
+
+BOOL ScreenToClient(HWND handle, POINT* point) {
+  Lock lock(TheState().mutex);
+  const Window* window = FindOrFail(handle);
+  if (!window || !point) return 0;
+  const POINT origin = ClientOrigin(*window);
+  point->x -= origin.x;
+  point->y -= origin.y;
+  return 1;
+}
+
+BOOL MoveWindow(HWND handle, int32_t x, int32_t y, int32_t width, int32_t height, BOOL repaint) {
+  Lock lock(TheState().mutex);
+  Window* window = FindOrFail(handle);
+  if (!window) return 0;
+  window->rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
+  FitClientArea(*window);
+  if (repaint) window->update = BandedRegion::FromRect(ClientRect(*window));
+  return 1;
+}
+
+BOOL ShowWindow(HWND handle, int32_t command) {
+  Lock lock(TheState().mutex);
+  Window* window = FindOrFail(handle);
+  if (!window) return 0;
+  const BOOL wasVisible = (window->style & WS_VISIBLE) ? 1 : 0;
+  if (command == SW_HIDE) {
+    window->style &= ~WS_VISIBLE;
+  } else {
+    window->style |= WS_VISIBLE;
+  }
+  return wasVisible;
+}
+
+BOOL IsWindowVisible(HWND handle) {
+  Lock lock(TheState().mutex);
+  const Window* window = Find(handle);
+  while (window) {
+    if ((window->style & WS_VISIBLE) == 0) return 0;
+    if (!window->IsChild()) return 1;
+    window = Find(window->parent);
+  }
+  return 0;
+}
+
+BOOL SetWindowTextA(HWND handle, const char* text) {
+  Lock lock(TheState().mutex);
+  Window* window = FindOrFail(handle);
+  if (!window) return 0;
+  window->text = text ? text : "";
+  return 1;
+}
+
+int32_t GetWindowTextA(HWND handle, char* text, int32_t capacity) {
+  Lock lock(TheState().mutex);
+  const Window* window = FindOrFail(handle);
+  if (!window || !text || capacity <= 0) return 0;
+  const size_t length = std::min(window->text.size(), static_cast<size_t>(capacity - 1));
+  window->text.copy(text, length);
+  text[length] = '\0';
+  return static_cast<int32_t>(length);
+}
+
+BOOL InvalidateRect(HWND handle, const RECT* rect, BOOL /*erase*/) {
+  Lock lock(TheState().mutex);
+  Window* window = FindOrFail(handle);
+  if (!window) return 0;
+  Mark(*window, AreaOf(*window, rect), BandedRegion::Op::Or);
+  return 1;
+}
+
+BOOL ValidateRect(HWND handle, const RECT* rect) {
+  Lock lock(TheState().mutex);
+  Window* window = FindOrFail(handle);
+  if (!window) return 0;
+  Mark(*window, AreaOf(*window, rect), BandedRegion::Op::Diff);
+  return 1;
+}
+
+BOOL InvalidateRgn(HWND handle, HRGN region, BOOL /*erase*/) {
+  Lock lock(TheState().mutex);
+  Window* window = FindOrFail(handle);
+  std::optional<BandedRegion> area = window ? AreaOf(*window, region) : std::nullopt;
+  if (!area) return 0;
+  Mark(*window, *area, BandedRegion::Op::Or);
+  return 1;
+}
+
+BOOL ValidateRgn(HWND handle, HRGN region) {
+  Lock lock(TheState().mutex);
+  Window* window = FindOrFail(handle);
+  std::optional<BandedRegion> area = window ? AreaOf(*window, region) : std::nullopt;
+  if (!area) return 0;
+  Mark(*window, *area, BandedRegion::Op::Diff);
+  return 1;
+}
+
+int32_t GetUpdateRgn(HWND handle, HRGN region, BOOL /*erase*/) {
+  Lock lock(TheState().mutex);
+  const Window* window = FindOrFail(handle);
+  if (!window) return ERROR;
+  std::lock_guard gdiLock(gdi::Mutex());
+  auto* target = gdi::Find<gdi::RegionObj>(region.value);
+  if (!target) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return ERROR;
+  }
+  target->region = window->update;
+  return gdi::KindOfRegion(window->update);
+}
+
+BOOL GetUpdateRect(HWND handle, RECT* rect, BOOL /*erase*/) {
+  Lock lock(TheState().mutex);
+  const Window* window = FindOrFail(handle);
+  if (!window) return 0;
+  if (rect) *rect = window->update.Box();
+  return window->update.IsEmpty() ? 0 : 1;
+}
+
 namespace hooks {
 
 size_t LiveWindowCount() { return TheState().table.LiveCount(); }
+
+std::vector<RECT> UpdateRegionRects(HWND handle) {
+  Lock lock(TheState().mutex);
+  const Window* window = Find(handle);
+  return window ? window->update.Rects() : std::vector<RECT>();
+}
 
 }  // namespace hooks
 }  // namespace w32

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/win32/GdiObjects.h"
 #include "platform/win32/GlobalMemory.h"
@@ -28,7 +30,14 @@
 // window is destroyed. GetDC(0) gives one on a screen bitmap the size of the
 // GDI stand-in's screen (HORZRES x VERTRES), kept while a screen device
 // context is out. Nested GetDC calls for one window answer the same device
-// context, counted: the last ReleaseDC deletes it.
+// context, counted: the last ReleaseDC deletes it. The client bitmap follows
+// the client area's size: a resized window gets a new one, its old pixels
+// copied over where they still fit.
+//
+// Each window keeps an update region, a real region in client coordinates
+// cut to the client area, grown by InvalidateRect and InvalidateRgn and
+// shrunk by ValidateRect and ValidateRgn. Nothing paints by itself: whoever
+// plays the window's owner reads the region and validates it.
 namespace w32 {
 
 using HWND = uint32_t;
@@ -57,6 +66,13 @@ constexpr DWORD WS_OVERLAPPEDWINDOW =
 constexpr int32_t GWLP_WNDPROC = -4;
 constexpr int32_t GWLP_ID = -12;
 constexpr int32_t GWLP_USERDATA = -21;
+
+// ShowWindow commands.
+constexpr int32_t SW_HIDE = 0;
+constexpr int32_t SW_SHOWNORMAL = 1;
+constexpr int32_t SW_SHOWNOACTIVATE = 4;
+constexpr int32_t SW_SHOW = 5;
+constexpr int32_t SW_SHOWNA = 8;
 
 // Messages.
 constexpr UINT WM_DESTROY = 0x0002;
@@ -116,11 +132,59 @@ HDC GetDC(HWND window);
 /// released; 0 otherwise.
 int32_t ReleaseDC(HWND window, HDC dc);
 
+/// Grows a client rectangle by the frame a window of the style has.
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
+/// Turns a point of the screen into the window's client coordinates.
+BOOL ScreenToClient(HWND window, POINT* point);
+/// Places the window's frame at (x, y) of its parent's client area (of the
+/// screen for a top-level window) with that size. `repaint` marks the whole
+/// new client area for update.
+BOOL MoveWindow(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, BOOL repaint);
+/// SW_HIDE hides; the other commands show. Answers whether the window was
+/// visible before.
+BOOL ShowWindow(HWND window, int32_t command);
+/// Whether the window and all its parents have WS_VISIBLE.
+BOOL IsWindowVisible(HWND window);
+BOOL SetWindowTextA(HWND window, const char* text);
+/// Copies the text, cut to `capacity` - 1 bytes and terminated; answers the
+/// bytes copied.
+int32_t GetWindowTextA(HWND window, char* text, int32_t capacity);
+
+/// Adds the rectangle (client coordinates; the whole client area for null)
+/// to the update region. `erase` is kept by nobody here.
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+/// Takes the rectangle (the whole client area for null) off the update
+/// region.
+BOOL ValidateRect(HWND window, const RECT* rect);
+/// As InvalidateRect with a region; null means the whole client area.
+BOOL InvalidateRgn(HWND window, HRGN region, BOOL erase);
+/// As ValidateRect with a region; null means the whole client area.
+BOOL ValidateRgn(HWND window, HRGN region);
+/// Sets `region` to a copy of the update region; answers its kind
+/// (NULLREGION, SIMPLEREGION, COMPLEXREGION), ERROR for a bad window or
+/// region.
+int32_t GetUpdateRgn(HWND window, HRGN region, BOOL erase);
+/// The update region's bounding box in `rect` (zeros when empty; null
+/// allowed); answers whether the region is not empty.
+BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);
+
+/// Moves the pixels of `scroll` (the whole surface for null) by (dx, dy),
+/// in logical coordinates. Only pixels inside `clip` (everywhere for null)
+/// and the context's own clip region are read or written. Sets `update`
+/// (when given) to the uncovered part, the pixels of scroll and clip not
+/// written by the move, and `updateRect` (when given) to its box.
+BOOL ScrollDC(HDC dc, int32_t dx, int32_t dy, const RECT* scroll, const RECT* clip, HRGN update,
+              RECT* updateRect);
+
 /// Observations of the stand-in, for tests.
 namespace hooks {
 
 /// Windows created and not yet destroyed.
 size_t LiveWindowCount();
+/// The window's update region as its rectangles, band by band from the top
+/// and each band's from the left (the region's own order); empty for a
+/// window that does not exist.
+std::vector<RECT> UpdateRegionRects(HWND window);
 
 }  // namespace hooks
 }  // namespace w32

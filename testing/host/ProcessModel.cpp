@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "platform/core/Timeline.h"
 #include "platform/core/TokenRegistry.h"
 #include "platform/win32/Time.h"
 #include "testing/host/StandInHost.h"
@@ -56,7 +57,7 @@ ProcessModel::ProcessModel(StandInHost& host) : host_(host) {
   auto test = std::make_unique<Process>();
   test->number = kTestProcess;
   processes_[kTestProcess] = std::move(test);
-  SetClock();
+  w32::hooks::SetTickCount(0);
 }
 
 ProcessModel::~ProcessModel() {
@@ -86,8 +87,7 @@ bool ProcessModel::Answer(int32_t selector, BlockView block) {
         return true;
       }
       const int32_t ticks = block.I32(kTicksOffset);
-      if (ticks > 0) ticks_ += static_cast<uint32_t>(ticks);
-      SetClock();
+      if (ticks > 0) MoveClock(static_cast<uint32_t>(ticks));
       Yielded();
       PassBaton();
       return true;
@@ -202,11 +202,14 @@ std::string ProcessModel::RecentCalls() const {
   return dump;
 }
 
-void ProcessModel::SetClock() {
-  // Rounded up, so that ElapsedTicks (rounding down) reads the count back.
-  const uint64_t milliseconds =
-      (uint64_t{ticks_} * kMillisecondsPerTenth + kTicksPerTenth - 1) / kTicksPerTenth;
-  w32::hooks::SetTickCount(static_cast<uint32_t>(milliseconds));
+uint32_t ProcessModel::Ticks() const {
+  return static_cast<uint32_t>(uint64_t{w32::GetTickCount()} * kTicksPerTenth /
+                               kMillisecondsPerTenth);
+}
+
+void ProcessModel::MoveClock(uint32_t ticks) {
+  // The one count the input timeline moves too, so both see the same ticks.
+  w32::hooks::SetTickCount(AdvanceTickCount(w32::GetTickCount(), ticks));
 }
 
 void ProcessModel::Failed(int32_t selector, BlockView block, const std::string& why) {
@@ -361,7 +364,7 @@ void ProcessModel::NextEvent(int32_t selector, BlockView block, bool take) {
     return e.what >= kMaskedKinds || (mask >> e.what & 1u) != 0;
   });
   HostEvent event;
-  event.when = ticks_;
+  event.when = Ticks();
   if (found != events.end()) event = *found;
   WriteShort(record + kEventWhat, static_cast<int16_t>(event.what));
   WriteWord(record + kEventMessage, event.message);
@@ -388,8 +391,7 @@ void ProcessModel::NextEvent(int32_t selector, BlockView block, bool take) {
 // --- For tests ------------------------------------------------------------------
 
 void ProcessModel::AdvanceTicks(uint32_t ticks) {
-  ticks_ += ticks;
-  SetClock();
+  MoveClock(ticks);
   Progress();
 }
 

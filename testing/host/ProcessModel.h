@@ -46,10 +46,10 @@ struct HostEvent {
 /// record whose token is at 266 (284 = 1), or writes a null event (284 = 0)
 /// and yields; 362 looks without taking (8 = 1 when there is one).
 ///
-/// The tick count lives as long as the host: GetTickCount is held at the
-/// milliseconds that VEnvironment::ElapsedTicks reads back as the count
-/// exactly (ceil(ticks x 100 / 6)), and the clock is reset when the host
-/// goes.
+/// The tick count lives as long as the host: GetTickCount is fixed at 0 when
+/// the host is made and each tick moves it to the first millisecond that
+/// VEnvironment::ElapsedTicks reads back as that tick (the input timeline
+/// moves the same count); the clock is reset when the host goes.
 ///
 /// A watchdog fails the test, with the last calls of the log, when the
 /// processes yield too many times in a row without any other call; from then
@@ -96,7 +96,7 @@ class ProcessModel {
   // --- For tests, from the test's thread ----------------------------------
 
   /// The simulated ticks since the host was made.
-  uint32_t Ticks() const { return ticks_; }
+  uint32_t Ticks() const;
   void AdvanceTicks(uint32_t ticks);
   /// Queues an event for the process (1: the test's).
   void Post(int32_t process, const HostEvent& event);
@@ -161,7 +161,7 @@ class ProcessModel {
   void ThrowIfUnwinding() const;
   void Progress();
   std::string RecentCalls() const;
-  void SetClock();
+  void MoveClock(uint32_t ticks);
   void Failed(int32_t selector, BlockView block, const std::string& why);
 
   void StartProcess(int32_t selector, BlockView block);
@@ -182,7 +182,6 @@ class ProcessModel {
   int32_t printerHolder_ = 0;
   int32_t trackingProcess_ = 0;
   int32_t trackingPairs_ = 0;
-  uint32_t ticks_ = 0;
   int32_t watchdogLimit_ = kDefaultWatchdogLimit;
   int32_t idleYields_ = 0;
   size_t callsAtLastYield_ = 0;

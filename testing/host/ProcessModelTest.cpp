@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Timeline.h"
 #include "platform/core/TokenRegistry.h"
 #include "platform/win32/Time.h"
 #include "testing/host/StandInHost.h"
@@ -203,6 +204,19 @@ TEST_F(ProcessModelTest, TicksMoveOnlyWithMinus89AndTheHelperAndReadBackExactly)
     EXPECT_EQ(w32::GetTickCount(), c.milliseconds);
     EXPECT_EQ(uint64_t{w32::GetTickCount()} * 6 / 100, c.ticks) << "read back as ticks";
   }
+}
+
+TEST_F(ProcessModelTest, DelaysAndTheInputTimelineMoveOneCount) {
+  Timeline timeline;
+  ScopedTimeline installed(timeline);
+  timeline.AdvanceClock(10);
+  Block block;
+  block.Put32(276, 5);
+  block.Send(-89);
+  EXPECT_EQ(host_.Processes().Ticks(), 15u) << "the delay starts where the timeline left it";
+  EXPECT_EQ(w32::GetTickCount(), 250u);
+  timeline.Advance();
+  EXPECT_EQ(host_.Processes().Ticks(), 16u) << "and the timeline goes on from the delay";
 }
 
 void TakePrinterThenRelease() {

@@ -1,0 +1,73 @@
+#include "platform/tbport/Events.h"
+
+#include <atomic>
+#include <cstring>
+
+namespace tbport {
+namespace {
+
+constexpr uint32_t kDefaultDoubleClickTicks = 30;
+
+std::atomic<uint32_t> gDoubleClickTicks{kDefaultDoubleClickTicks};
+
+// The record is in the machine's order, which is little-endian here.
+uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t Read32(const uint8_t* p) {
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+void Write16(uint8_t* p, uint16_t value) {
+  p[0] = static_cast<uint8_t>(value);
+  p[1] = static_cast<uint8_t>(value >> 8);
+}
+void Write32(uint8_t* p, uint32_t value) {
+  Write16(p, static_cast<uint16_t>(value));
+  Write16(p + 2, static_cast<uint16_t>(value >> 16));
+}
+
+}  // namespace
+
+ToolboxEventRecord::ToolboxEventRecord(const uint8_t* bytes) {
+  if (bytes) std::memcpy(bytes_, bytes, kSize);
+}
+
+int16_t ToolboxEventRecord::What() const {
+  return static_cast<int16_t>(Read16(bytes_ + kWhatOffset));
+}
+void ToolboxEventRecord::SetWhat(int16_t what) {
+  Write16(bytes_ + kWhatOffset, static_cast<uint16_t>(what));
+}
+int32_t ToolboxEventRecord::Message() const {
+  return static_cast<int32_t>(Read32(bytes_ + kMessageOffset));
+}
+void ToolboxEventRecord::SetMessage(int32_t message) {
+  Write32(bytes_ + kMessageOffset, static_cast<uint32_t>(message));
+}
+uint32_t ToolboxEventRecord::When() const { return Read32(bytes_ + kWhenOffset); }
+void ToolboxEventRecord::SetWhen(uint32_t when) { Write32(bytes_ + kWhenOffset, when); }
+int16_t ToolboxEventRecord::WhereV() const {
+  return static_cast<int16_t>(Read16(bytes_ + kWhereVOffset));
+}
+void ToolboxEventRecord::SetWhereV(int16_t v) {
+  Write16(bytes_ + kWhereVOffset, static_cast<uint16_t>(v));
+}
+int16_t ToolboxEventRecord::WhereH() const {
+  return static_cast<int16_t>(Read16(bytes_ + kWhereHOffset));
+}
+void ToolboxEventRecord::SetWhereH(int16_t h) {
+  Write16(bytes_ + kWhereHOffset, static_cast<uint16_t>(h));
+}
+uint16_t ToolboxEventRecord::Modifiers() const { return Read16(bytes_ + kModifiersOffset); }
+void ToolboxEventRecord::SetModifiers(uint16_t modifiers) {
+  Write16(bytes_ + kModifiersOffset, modifiers);
+}
+
+uint32_t GetDblTime() { return gDoubleClickTicks.load(); }
+
+namespace hooks {
+
+void SetDoubleClickTime(uint32_t ticks) { gDoubleClickTicks.store(ticks); }
+
+void ResetEvents() { gDoubleClickTicks.store(kDefaultDoubleClickTicks); }
+
+}  // namespace hooks
+}  // namespace tbport

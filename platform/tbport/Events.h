@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The events of the porting layer: the 16-byte event record and the
+// double-click interval.
+//
+// The record, in the machine's byte order, read and written at its offsets:
+//   0   2  what: the event kind
+//   2   4  message: for a wheel event the delta in the low 16 bits
+//   6   4  when: ticks
+//   10  2  where v (vertical first, as the layer's points are)
+//   12  2  where h
+//   14  2  modifiers
+namespace tbport {
+
+/// Event kinds.
+enum ToolboxEventKind : int16_t {
+  kNullEvent = 0,
+  kMouseDownEvent = 1,
+  kMouseUpEvent = 2,
+  kKeyDownEvent = 3,
+  kKeyUpEvent = 4,
+  kAutoKeyEvent = 5,
+  kUpdateEvent = 6,
+  kActivateEvent = 8,
+  kMouseWheelEvent = 39,
+};
+
+/// Modifier bits.
+enum ToolboxModifier : uint16_t {
+  kCommandKey = 0x0100,
+  kShiftKey = 0x0200,
+  kOptionKey = 0x0800,
+  kControlKey = 0x1000,
+};
+
+/// One event as the layer hands it over.
+class ToolboxEventRecord {
+ public:
+  static constexpr size_t kSize = 16;
+  static constexpr size_t kWhatOffset = 0;
+  static constexpr size_t kMessageOffset = 2;
+  static constexpr size_t kWhenOffset = 6;
+  static constexpr size_t kWhereVOffset = 10;
+  static constexpr size_t kWhereHOffset = 12;
+  static constexpr size_t kModifiersOffset = 14;
+
+  /// All zero: a null event.
+  ToolboxEventRecord() = default;
+  /// The record from its 16 bytes.
+  explicit ToolboxEventRecord(const uint8_t* bytes);
+
+  int16_t What() const;
+  void SetWhat(int16_t what);
+  int32_t Message() const;
+  void SetMessage(int32_t message);
+  uint32_t When() const;
+  void SetWhen(uint32_t when);
+  int16_t WhereV() const;
+  void SetWhereV(int16_t v);
+  int16_t WhereH() const;
+  void SetWhereH(int16_t h);
+  uint16_t Modifiers() const;
+  void SetModifiers(uint16_t modifiers);
+
+  const uint8_t* Bytes() const { return bytes_; }
+  uint8_t* Bytes() { return bytes_; }
+
+  friend bool operator==(const ToolboxEventRecord&, const ToolboxEventRecord&) = default;
+
+ private:
+  uint8_t bytes_[kSize] = {};
+};
+
+/// The longest gap, in ticks, between the clicks of a double click.
+uint32_t GetDblTime();
+
+/// Controls of the stand-in, for tests.
+namespace hooks {
+
+/// The interval GetDblTime answers; 30 until set.
+void SetDoubleClickTime(uint32_t ticks);
+/// Back to 30.
+void ResetEvents();
+
+}  // namespace hooks
+}  // namespace tbport

@@ -1,0 +1,185 @@
+#include "testing/panes/PaneHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <utility>
+
+#include "foundation/resources/SwapRsrcProc.h"
+#include "foundation/resources/VMacResourceFile.h"
+#include "graphics/port/VGraphicsModule.h"
+#include "graphics/port/VOffscreenPort.h"
+#include "graphics/shapes/VRegionShape.h"
+#include "host/VPackage.h"
+#include "panes/VEventState.h"
+#include "panes/VPane.h"
+#include "platform/tbport/Drawing.h"
+#include "platform/tbport/Events.h"
+#include "platform/tbport/Resources.h"
+#include "platform/win32/AsciiArt.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/GdiDrawing.h"
+#include "platform/win32/Imm.h"
+#include "platform/win32/PngWriter.h"
+#include "platform/win32/Regions.h"
+#include "platform/win32/Time.h"
+#include "platform/win32/Windows.h"
+#include "services/VEnvironment.h"
+
+namespace pane_testing {
+
+namespace {
+
+constexpr size_t kLongestPath = 255;
+
+int16_t OpenFixtures() {
+  const std::string path = SHEETPACK_PANES_FIXTURES;
+  uint8_t name[kLongestPath + 1] = {};
+  name[0] = static_cast<uint8_t>(std::min(path.size(), kLongestPath));
+  std::memcpy(name + 1, path.data(), name[0]);
+  const int16_t current = tbport::CurResFile();
+  const int16_t file = tbport::OpenResFile(name);
+  if (file != tbport::kNoResFile) tbport::InstallSwapProc(file, SwapRsrcProc);
+  tbport::UseResFile(current);
+  return file;
+}
+
+// Which colour a pixel has, as a character of the art.
+std::vector<std::pair<w32::COLORREF, char>> Legend() {
+  return {{0x000000, '#'}, {0xFFFFFF, '.'}};
+}
+
+}  // namespace
+
+PaneHarness::PaneHarness(int16_t look) {
+  // The host stand-in, when a test has one, fixed the clock already; the
+  // harness starts it at 0 either way.
+  w32::hooks::SetTickCount(0);
+  installed_ = std::make_unique<standin::ScopedTimeline>(input);
+  w32::hooks::ResetIme();
+  tbport::hooks::ResetEvents();
+  InitGraphics();
+  previousEnvironment_ = gEnvironment;
+  environment_ = std::make_unique<VEnvironment>();
+  gEnvironment = environment_.get();
+  resourceFile_ = OpenFixtures();
+  EXPECT_NE(resourceFile_, tbport::kNoResFile) << "the panes fixtures are missing";
+  previousResources_ = VPackage::GetResourceFile();
+  if (resourceFile_ != tbport::kNoResFile) {
+    resources_ = std::make_unique<VMacResourceFile>(resourceFile_);
+    VPackage::SetResourceFile(resources_.get());
+  }
+  const ToolboxRect bounds{kScreenY, kScreenX, static_cast<int16_t>(kScreenY + kClientHeight),
+                           static_cast<int16_t>(kScreenX + kClientWidth)};
+  window_ = std::make_unique<TestWindowPane>(bounds, look);
+}
+
+PaneHarness::~PaneHarness() {
+  if (window_) {
+    EXPECT_EQ(window_->PortsOut(), 0) << "a port is still checked out";
+    if (const auto* test = ::testing::UnitTest::GetInstance()->current_test_info()) {
+      WriteImage(std::string(test->test_suite_name()) + "." + test->name(),
+                 ::testing::Test::HasFailure());
+    }
+  }
+  window_.reset();
+  VPackage::SetResourceFile(previousResources_);
+  resources_.reset();
+  if (resourceFile_ != tbport::kNoResFile) tbport::CloseResFile(resourceFile_);
+  gEnvironment = previousEnvironment_;
+  environment_.reset();
+  ReleaseGraphics();
+  EXPECT_EQ(w32::hooks::OpenImeContextCount(), 0) << "an input context was not released";
+  w32::hooks::ResetIme();
+  tbport::hooks::ResetEvents();
+  installed_.reset();
+  w32::hooks::ResetClock();
+}
+
+w32::HWND PaneHarness::Hwnd() const { return window_ ? window_->GetHwnd() : w32::HWND(); }
+
+bool PaneHarness::Click(VPane& pane, int32_t x, int32_t y, ClickOptions options) {
+  int32_t ox = 0;
+  int32_t oy = 0;
+  pane.GetOrigin(&ox, &oy);
+  const uint32_t now = gEnvironment->ElapsedTicks();
+  TestWindowPane& root = *window_;
+  if (options.fromRecord) {
+    tbport::ToolboxEventRecord record;
+    record.SetWhat(tbport::kMouseDownEvent);
+    record.SetWhen(now);
+    record.SetWhereH(static_cast<int16_t>(ox + x));
+    record.SetWhereV(static_cast<int16_t>(oy + y));
+    uint16_t modifiers = 0;
+    if (options.shift) modifiers |= tbport::kShiftKey;
+    if (options.ctrl) modifiers |= tbport::kCommandKey;
+    record.SetModifiers(modifiers);
+    VEventState event(record);
+    return root.HandleClick(event);
+  }
+  VEventState event(ox + x, oy + y, now, false, false, options.ctrl, false, options.shift,
+                    options.count, 0);
+  return root.HandleClick(event);
+}
+
+void PaneHarness::Idle(uint32_t ticks) {
+  input.AdvanceClock(ticks);
+  window_->IdleTree(false);
+}
+
+void PaneHarness::Update() {
+  const w32::HWND hwnd = Hwnd();
+  const w32::HRGN region = w32::CreateRectRgn(0, 0, 0, 0);
+  w32::GetUpdateRgn(hwnd, region, 0);
+  // The shape takes the region over and learns its bounds.
+  VRegionShape update(region, true);
+  if (update.IsEmpty()) return;
+  VGraphicsPort* port = window_->GetPort();
+  ASSERT_NE(port, nullptr) << "the port is out during an update";
+  port->SaveClip(false);
+  port->SetClipRegion(update, false);
+  window_->Draw(port);
+  port->RestoreClip();
+  window_->Flush();
+  w32::ValidateRgn(hwnd, update.GetHandle(false));
+}
+
+std::vector<w32::RECT> PaneHarness::UpdateRects() const {
+  return w32::hooks::UpdateRegionRects(Hwnd());
+}
+
+w32::HDC PaneHarness::ClientDC() const {
+  return window_ ? tbport::GetPortDC(window_->GetMacPort()) : w32::HDC();
+}
+
+uint32_t PaneHarness::Pixel(int32_t x, int32_t y) const {
+  return w32::GetPixel(ClientDC(), x, y);
+}
+
+void PaneHarness::Paint(const w32::RECT& rect, uint32_t color) {
+  const w32::HBRUSH brush = w32::CreateSolidBrush(color);
+  w32::FillRect(ClientDC(), &rect, brush);
+  w32::DeleteObject(brush);
+}
+
+std::vector<int32_t> PaneHarness::InkColumns(const w32::RECT& rect, uint32_t background) const {
+  std::vector<int32_t> columns;
+  for (int32_t x = rect.left; x < rect.right; ++x) {
+    for (int32_t y = rect.top; y < rect.bottom; ++y) {
+      if (Pixel(x, y) == background) continue;
+      columns.push_back(x);
+      break;
+    }
+  }
+  return columns;
+}
+
+std::string PaneHarness::Art(const w32::RECT& rect) const {
+  return "\n" + w32::AsciiArt(ClientDC(), rect, Legend()) + "\ntimeline:\n" + input.Trace();
+}
+
+std::string PaneHarness::WriteImage(const std::string& name, bool always) const {
+  return w32::WriteTestImage(ClientDC(), name, always);
+}
+
+}  // namespace pane_testing

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Timeline.h"
+#include "platform/win32/Windows.h"
+#include "testing/panes/TestWindowPane.h"
+
+class VEnvironment;
+class VMacResourceFile;
+class VResourceFile;
+class VPane;
+
+namespace pane_testing {
+
+/// How a scripted click is made.
+struct ClickOptions {
+  bool shift = false;
+  /// The Ctrl key: the event's command flag.
+  bool ctrl = false;
+  int16_t count = 1;
+  /// Through a porting-layer event record instead of the explicit state.
+  bool fromRecord = false;
+};
+
+/// One test's pane world: a test window (640 x 480 client area at screen
+/// (100, 100)), the input timeline, a fresh environment and the test
+/// resources, all put back as they were when the harness goes. The clock
+/// is fixed at 0 from the start.
+class PaneHarness {
+ public:
+  static constexpr int32_t kClientWidth = 640;
+  static constexpr int32_t kClientHeight = 480;
+  static constexpr int16_t kScreenX = 100;
+  static constexpr int16_t kScreenY = 100;
+
+  explicit PaneHarness(int16_t look = 2);
+  /// Also checks that no port is still out.
+  ~PaneHarness();
+  PaneHarness(const PaneHarness&) = delete;
+  PaneHarness& operator=(const PaneHarness&) = delete;
+
+  TestWindowPane& Window() { return *window_; }
+  w32::HWND Hwnd() const;
+  /// Deletes the window now (for tests whose panes delete it).
+  void DropWindow() { window_.reset(); }
+  /// Forgets the window without deleting it: something else did.
+  void ForgetWindow() { (void)window_.release(); }
+
+  /// A click at pane-local (x, y), routed by the root's HandleClick.
+  bool Click(VPane& pane, int32_t x, int32_t y, ClickOptions options = {});
+  /// Moves the clock `ticks` on, then idles the tree.
+  void Idle(uint32_t ticks);
+  /// Draws the tree clipped to the window's update region, then validates it.
+  void Update();
+
+  /// The update region's rectangles, window coordinates.
+  std::vector<w32::RECT> UpdateRects() const;
+  /// 0x00BBGGRR of a window pixel.
+  uint32_t Pixel(int32_t x, int32_t y) const;
+  /// Fills the client area with one colour, outside any pane drawing.
+  void Paint(const w32::RECT& rect, uint32_t color);
+  /// The columns of the rectangle holding a pixel other than `background`.
+  std::vector<int32_t> InkColumns(const w32::RECT& rect, uint32_t background) const;
+  /// The rectangle as text, for failure messages.
+  std::string Art(const w32::RECT& rect) const;
+  /// A PNG of the window (always when `always`, else when asked for by
+  /// SHEETPACK_WRITE_IMAGES); the path written or empty.
+  std::string WriteImage(const std::string& name, bool always) const;
+
+  standin::Timeline input;
+
+ private:
+  /// The window's client context: what the window shows.
+  w32::HDC ClientDC() const;
+
+  std::unique_ptr<standin::ScopedTimeline> installed_;
+  VEnvironment* previousEnvironment_ = nullptr;
+  std::unique_ptr<VEnvironment> environment_;
+  VResourceFile* previousResources_ = nullptr;
+  std::unique_ptr<VMacResourceFile> resources_;
+  int16_t resourceFile_ = -1;
+  std::unique_ptr<TestWindowPane> window_;
+};
+
+}  // namespace pane_testing
