@@ -377,7 +377,9 @@ constexpr int16_t kKeyDownBit = static_cast<int16_t>(0x8000);
 // Clicks further apart than this, on either axis, start a new count.
 constexpr int32_t kClickSlop = 3;
 
-bool KeyIsDown(int32_t virtualKey) { return (w32::GetAsyncKeyState(virtualKey) & kKeyDownBit) != 0; }
+bool KeyIsDown(int32_t virtualKey) {
+  return (w32::GetAsyncKeyState(virtualKey) & kKeyDownBit) != 0;
+}
 
 }  // namespace
 

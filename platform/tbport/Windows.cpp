@@ -66,6 +66,9 @@ void PlaceContent(w32::HWND hwnd, w32::DWORD style, int32_t left, int32_t top, i
                   0);
 }
 
+/// The title as a Pascal string holds it.
+std::string Pascal(const std::string& title) { return title.substr(0, kTitleCapacity - 1); }
+
 /// A copy of the window's record; an empty one for an unknown window.
 WindowRecord RecordOf(ToolboxWindow window) {
   WindowState& s = State();
@@ -86,8 +89,8 @@ void SetMainWindowRecord(const MainWindowRecord* record) { gMainWindowRecord.sto
 ToolboxWindow NewWindow(const ToolboxRect& bounds, const std::string& title, bool visible,
                         int16_t definition, int32_t refCon) {
   const w32::DWORD style = StyleOf(definition);
-  const w32::HWND hwnd = w32::CreateWindowExA(0, kWindowClass, title.c_str(), style, bounds.left,
-                                              bounds.top, 0, 0, 0, 0, 0, nullptr);
+  const w32::HWND hwnd = w32::CreateWindowExA(0, kWindowClass, Pascal(title).c_str(), style,
+                                              bounds.left, bounds.top, 0, 0, 0, 0, 0, nullptr);
   if (hwnd == 0) return 0;
   PlaceContent(hwnd, style, bounds.left, bounds.top, bounds.right - bounds.left,
                bounds.bottom - bounds.top);
@@ -173,7 +176,8 @@ void BringToFront(ToolboxWindow window) {
 }
 
 void SetWTitle(ToolboxWindow window, const std::string& title) {
-  if (const w32::HWND hwnd = GetWindowHwnd(window)) w32::SetWindowTextA(hwnd, title.c_str());
+  const w32::HWND hwnd = GetWindowHwnd(window);
+  if (hwnd != 0) w32::SetWindowTextA(hwnd, Pascal(title).c_str());
 }
 
 std::string GetWTitle(ToolboxWindow window) {

@@ -28,16 +28,18 @@ enum WindowDefinition : int16_t {
   kDocumentWindow = 0,  // caption and sizing frame
   kDialogBox = 1,       // dialog frame, no caption
   kPlainBox = 2,        // one-pixel border, no caption
-  kShadowBox = 3,
+  kShadowBox = 3,       // one-pixel border, no caption
   kNoGrowDocument = 4,  // caption, no sizing frame
-  kMovableDialog = 5,
-  kZoomDocument = 8,
-  kZoomNoGrow = 12,
+  kMovableDialog = 5,   // caption, no sizing frame
+  kZoomDocument = 8,    // caption and sizing frame
+  kZoomNoGrow = 12,     // caption, no sizing frame
+  // Any other id: one-pixel border, no caption.
 };
 
 /// A new window in front of all others, its content at `bounds` on the
-/// screen, with the title (Mac character set), shown when `visible`; 0 when
-/// Win32 refuses. The reference value starts as `refCon`.
+/// screen, with the title, shown when `visible`; 0 when Win32 refuses. The
+/// reference value starts as `refCon`. Titles keep their bytes: the stand-in
+/// converts no character set.
 ToolboxWindow NewWindow(const ToolboxRect& bounds, const std::string& title, bool visible,
                         int16_t definition, int32_t refCon);
 /// Destroys the HWND, gives back the device context and forgets the port.
@@ -65,7 +67,7 @@ bool IsWindowVisible(ToolboxWindow window);
 /// In front of all other windows.
 void BringToFront(ToolboxWindow window);
 
-/// The title, Mac character set.
+/// The title; at most 255 bytes are kept.
 void SetWTitle(ToolboxWindow window, const std::string& title);
 std::string GetWTitle(ToolboxWindow window);
 
