@@ -247,7 +247,10 @@ TEST_P(NorvoPackMemory, AStartUpThatStaysShortOfMemoryRefusesCleanlyOrComesUpWho
   const uint64_t unfailed = made_;
   // The chunked heap's first chunk is the start-up's first allocation: a
   // heap that never gets one ends the process, as it is meant to.
-  const int32_t first = GetParam().heap == allocsweep::HeapPath::kChunked ? 2 : 1;
+  // A build without the pass-through heap carves chunks on both paths.
+  const bool chunked =
+      GetParam().heap == allocsweep::HeapPath::kChunked || !VBlockHeap::kDefaultPassThrough;
+  const int32_t first = chunked ? 2 : 1;
   int32_t refused = 0;
   for (int32_t from = first; static_cast<uint64_t>(from) <= unfailed; ++from) {
     SCOPED_TRACE(testing::Message() << "every allocation from " << from << " fails");
