@@ -68,6 +68,8 @@ class SheetArea : public VGridArea {
   // Cell drawing.
   static uint32_t StandardGridColor();
   static bool FindSymbolFont();
+  /// Whether overflowing text may run into the cell.
+  bool IsEmptyNeighbour(int32_t column, int32_t row);
   uint32_t horizontalGridColor_ = StandardGridColor();
   uint32_t verticalGridColor_ = StandardGridColor();
   bool symbolFont_ = FindSymbolFont();
