@@ -12,7 +12,10 @@
 
 class HostWatcher;
 
+class VGraphicsPort;
+class VRectShape;
 class VString;
+class VValue;
 
 /// A spreadsheet area. For now it owns the document tables and the default
 /// records that the cell model resolves against.
@@ -60,6 +63,23 @@ class SheetArea : public VGridArea {
   /// The id of the font name in the area's font table, added when missing.
   uint16_t FontIdByName(VString& name) { return fonts_.AddByName(name); }
 
+  // --- Cell drawing ------------------------------------------------------
+  /// Draws a value in a cell's rectangle: a picture scaled into it unless
+  /// raw, otherwise its text, raw or through the display formats, with the
+  /// attributes' font and the colour of its sign class and row parity.
+  /// zoomed sizes the font by the area's zoom.
+  void DrawCellValue(VGraphicsPort& port, VValue& value, const CellAttributes& attributes,
+                     int32_t column, int32_t row, const VRectShape& rect, bool raw, bool zoomed);
+  /// Grows rect over the empty neighbours of (column, row) in the allowed
+  /// directions while needed pixels remain; leftwards and upwards its
+  /// origin moves.
+  void ExtendTextRect(int32_t column, int32_t row, VRectShape& rect, int32_t needed, bool left,
+                      bool right, bool up, bool down);
+  uint32_t GetHorizontalGridColor() const { return horizontalGridColor_; }
+  uint32_t GetVerticalGridColor() const { return verticalGridColor_; }
+  /// Whether "Webdings" was installed when the area was made.
+  bool HasSymbolFont() const { return symbolFont_; }
+
  private:
   int32_t windowId_;
 
@@ -81,4 +101,13 @@ class SheetArea : public VGridArea {
   DisplayFormatTable formats_;
   FontTable fonts_;
   StyleTable styles_;
+
+  // Cell drawing.
+  static uint32_t StandardGridColor();
+  static bool FindSymbolFont();
+  /// Whether overflowing text may run into the cell.
+  bool IsEmptyNeighbour(int32_t column, int32_t row);
+  uint32_t horizontalGridColor_ = StandardGridColor();
+  uint32_t verticalGridColor_ = StandardGridColor();
+  bool symbolFont_ = FindSymbolFont();
 };
