@@ -14,8 +14,8 @@ void SheetArea::HostChangeCallback(VHostWatcher* const* watchers, int32_t count)
   for (int32_t i = 0; i < count; ++i) {
     // Only watchers the area still lists: a report may come for one that
     // has left its cell in the meantime.
-    auto* watcher = static_cast<HostWatcher*>(watchers[i]);
-    if (!IsWatchedReference(watcher)) continue;
+    auto* watcher = dynamic_cast<HostWatcher*>(watchers[i]);
+    if (!watcher || !IsWatchedReference(watcher)) continue;
     watcher->OnHostChange(*this);
   }
 }
