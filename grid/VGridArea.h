@@ -90,12 +90,16 @@ class VGridArea {
   /// exist there is nothing to invalidate.
   void InvalidateCell(int32_t column, int32_t row, bool currentPaneOnly, int16_t mode);
 
+ protected:
+  /// Disposes and deletes every item and record. A derived area whose
+  /// items need it while they are disposed calls this in its destructor.
+  void ReleaseAll();
+
  private:
   /// The record, made with every default and stored when missing.
   VGridColumn* ColumnRecordForChange(int32_t column);
   VGridRow* RowRecordForChange(int32_t row);
   int16_t Zoomed(int32_t size, bool zoomed) const;
-  void ReleaseAll();
 
   double zoom_ = 1.0;
   int32_t columnCount_ = 0;

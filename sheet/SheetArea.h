@@ -5,8 +5,12 @@
 #include "cells/CellAttributes.h"
 #include "cells/DisplayFormatTable.h"
 #include "cells/FontTable.h"
+#include "cells/PointerList.h"
 #include "cells/StyleTable.h"
 #include "grid/VGridArea.h"
+#include "host/VHostWatchOwner.h"
+
+class HostWatcher;
 
 class VGraphicsPort;
 class VRectShape;
@@ -32,6 +36,25 @@ class SheetArea : public VGridArea {
   const CellAttributes& GetHeaderAttributes() const { return headerAttributes_; }
   void SetDefaultAttributes(const CellAttributes& attributes) { defaultAttributes_ = attributes; }
   void SetHeaderAttributes(const CellAttributes& attributes) { headerAttributes_ = attributes; }
+
+  // --- Cell contents and host watching -----------------------------------
+  /// Releases the cells while the area can still stop their watches.
+  ~SheetArea() override;
+  /// A new empty content without attributes.
+  VGridItem* NewCellItem() override;
+  /// The id the area's contents watch host objects with (a kWatchOwner
+  /// token). Until the document window exists it is the area's own.
+  uint32_t GetWatchId() const { return watchOwner_.GetWatchToken(); }
+  /// The host reported a change of what the watchers watch: each that is
+  /// in the area's list is told.
+  void HostChangeCallback(VHostWatcher* const* watchers, int32_t count);
+  /// The contents and controls that watch host objects for the area.
+  void AddWatchedReference(HostWatcher* watcher);
+  void RemoveWatchedReference(HostWatcher* watcher);
+  bool IsWatchedReference(HostWatcher* watcher);
+  /// The cell changed with the stamp's wave. Until dependencies exist it
+  /// notifies nobody and answers false.
+  virtual bool NotifyCellChanged(int32_t column, int32_t row, int64_t stamp);
 
   StyleTable& GetStyleTable() { return styles_; }
   FontTable& GetFontTable() { return fonts_; }
@@ -59,6 +82,20 @@ class SheetArea : public VGridArea {
 
  private:
   int32_t windowId_;
+
+  // Cell contents and host watching.
+  class WatchOwner : public VHostWatchOwner {
+   public:
+    explicit WatchOwner(SheetArea& area) : area_(area) {}
+    void HostChanged(VHostWatcher* const* watchers, int32_t count) override {
+      area_.HostChangeCallback(watchers, count);
+    }
+
+   private:
+    SheetArea& area_;
+  };
+  WatchOwner watchOwner_{*this};
+  PointerList watchedReferences_;  // members not owned
   CellAttributes defaultAttributes_;
   CellAttributes headerAttributes_;
   DisplayFormatTable formats_;
