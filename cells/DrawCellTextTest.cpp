@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "cells/CellAttributes.h"
+#include "cells/ConstantContent.h"
+#include "cells/EmptyContent.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VValue.h"
 #include "graphics/port/VGraphicsPort.h"
@@ -206,14 +208,16 @@ TEST_F(DrawCellTextTest, TextThatDoesNotFitAsksForOverflowInItsDirections) {
 
 TEST_F(DrawCellTextTest, OverflowGrowsOneNeighbourAtATimeAndStopsAtACell) {
   lumo_.SetColumnWidth(10, 4, 0);
-  // 12 pixels needed: column 4 gives 10, column 5 the rest.
+  // 12 pixels needed: column 4 gives 10, column 5 the rest. A cell that
+  // holds nothing but attributes counts as empty.
+  lumo_.SetCell(4, 3, new EmptyContent, true);
   {
     GdiCallCapture capture;
     Draw(lumo_, Aligned(1, 1, 0), hello_, kTextKind, kHelloWidth - 10, 20);
     EXPECT_EQ(ClipRects(capture),
               (std::vector<Edges>{{kLeft, kTop, kLeft + kHelloWidth - 10 + 10 + 80, kTop + 20}}));
   }
-  lumo_.SetCell(5, 3, new VGridItem, true);
+  lumo_.SetCell(5, 3, new ConstantContent(nullptr), true);
   {
     GdiCallCapture capture;
     Draw(lumo_, Aligned(1, 1, 0), hello_, kTextKind, kHelloWidth - 10, 20);
