@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cells/CellAttributes.h"
+#include "cells/ConstantContent.h"
+#include "cells/DrawCellText.h"
 #include "foundation/strings/VUniStr.h"
 #include "graphics/port/VGraphicsModule.h"
 #include "graphics/port/VGraphicsPort.h"
@@ -13,6 +16,7 @@
 #include "graphics/shapes/VRectShape.h"
 #include "platform/win32/Fonts.h"
 #include "platform/win32/GdiObjects.h"
+#include "platform/win32/PngWriter.h"
 #include "services/VEnvironment.h"
 #include "sheet/SheetArea.h"
 
@@ -134,6 +138,85 @@ TEST_F(SheetAreaValueDrawingTest, RawTextStartsLeftWithTheDefaultVerticalAndKeep
   EXPECT_EQ(moves[0].args[1], 10 + 2);
   EXPECT_EQ(moves[0].args[2], 20 + ascent) << "top, from the defaults";
   EXPECT_EQ(capture.Count("TextOutW"), 1U);
+}
+
+// Three by three cells of a Talo area, drawn the way the grid will draw
+// them: numbers on the right, a text running into its empty neighbour and
+// a number too wide for its cell crossed out. SHEETPACK_WRITE_IMAGES names
+// the folder for the picture.
+TEST_F(SheetAreaValueDrawingTest, ABlockOfCellsLooksRight) {
+  constexpr int32_t kWidth = 80;
+  constexpr int32_t kHeight = 20;
+  constexpr int32_t kOrigin = 10;
+  constexpr uint32_t kWhite = 0xFFFFFF;
+  constexpr uint32_t kBlack = 0;
+  area_.SetColumnCount(3);
+  area_.SetRowCount(3);
+  struct Cell {
+    int32_t column, row;
+    const char* text;
+    int32_t kind;
+  };
+  const Cell kCells[] = {
+      {1, 1, "1", kRealKind},      {1, 2, "22.5", kRealKind},  {1, 3, "-333", kRealKind},
+      {2, 1, "A text that runs on", kTextKind},
+      {2, 2, "123456789012345", kRealKind},                     {3, 3, "4.75", kRealKind},
+  };
+  for (const Cell& cell : kCells) area_.SetCell(cell.column, cell.row, new ConstantContent(nullptr), true);
+
+  const uint32_t grid = area_.GetHorizontalGridColor() & kWhite;
+  port_->SetBackColorRGB(kWhite);
+  port_->EraseRect(0, 0, 300, 100);
+  port_->SetTextColorRGB(kBlack);
+  port_->SetLineColorRGB(grid);
+  port_->SetLineWidth(1);
+  for (int32_t i = 0; i <= 3; ++i) {
+    port_->DrawLine(kOrigin + i * kWidth - 1, kOrigin - 1, kOrigin + i * kWidth - 1,
+                    kOrigin + 3 * kHeight - 1);
+    port_->DrawLine(kOrigin - 1, kOrigin + i * kHeight - 1, kOrigin + 3 * kWidth - 1,
+                    kOrigin + i * kHeight - 1);
+  }
+  CellAttributes standard;
+  standard.horizontal = 0;
+  standard.vertical = 2;
+  standard.rotation = 0;
+  const w32::HDC dc = port_->GetDC();
+  for (const Cell& cell : kCells) {
+    VUniStr255 text;
+    text.SetFromWinCString(cell.text);
+    DrawCellText(standard, area_, cell.column, cell.row, *port_, text, cell.kind,
+                 kOrigin + (cell.column - 1) * kWidth, kOrigin + (cell.row - 1) * kHeight,
+                 kWidth - 1, kHeight - 1);
+  }
+
+  // The ink of a row band between two x positions.
+  const auto ink = [&](int32_t row, int32_t fromX, int32_t toX, uint32_t color) {
+    std::vector<int32_t> xs;
+    const int32_t top = kOrigin + (row - 1) * kHeight;
+    for (int32_t y = top; y < top + kHeight - 1; ++y) {
+      for (int32_t x = fromX; x < toX; ++x) {
+        if ((w32::GetPixel(dc, x, y) & kWhite) == color) xs.push_back(x);
+      }
+    }
+    return xs;
+  };
+  for (int32_t row = 1; row <= 3; ++row) {
+    SCOPED_TRACE(row);
+    const std::vector<int32_t> xs = ink(row, kOrigin, kOrigin + kWidth - 1, kBlack);
+    ASSERT_FALSE(xs.empty());
+    const int32_t rightmost = *std::max_element(xs.begin(), xs.end());
+    EXPECT_LE(rightmost, kOrigin + kWidth - 1 - 2) << "2 pixels from the right edge";
+    EXPECT_GE(rightmost, kOrigin + kWidth - 1 - 4);
+  }
+  EXPECT_FALSE(ink(1, kOrigin + 2 * kWidth, kOrigin + 3 * kWidth - 1, kBlack).empty())
+      << "the text runs into the empty cell on its right";
+  EXPECT_TRUE(ink(2, kOrigin + kWidth, kOrigin + 2 * kWidth - 1, kBlack).empty())
+      << "the crossed-out number shows no text";
+  const int32_t crossLeft = kOrigin + kWidth;
+  const int32_t crossTop = kOrigin + kHeight;
+  EXPECT_EQ(w32::GetPixel(dc, crossLeft + 4, crossTop + 1) & kWhite, grid);
+  EXPECT_EQ(w32::GetPixel(dc, crossLeft + 4, crossTop + kHeight - 2) & kWhite, grid);
+  w32::WriteTestImage(dc, "SheetArea.CellBlock", HasFailure());
 }
 
 }  // namespace
