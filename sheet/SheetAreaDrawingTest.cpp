@@ -10,6 +10,8 @@
 #include "cells/ConstantContent.h"
 #include "cells/DrawCellText.h"
 #include "foundation/strings/VUniStr.h"
+#include "foundation/values/VScalarValues.h"
+#include "platform/win32/Text.h"
 #include "graphics/port/VGraphicsModule.h"
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/port/VGraphicsPortTestFixture.h"
@@ -99,7 +101,7 @@ class SheetAreaValueDrawingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     objects_ = w32::hooks::LiveObjectCount();
-    port_ = std::make_unique<VGraphicsPort>(contexts_.Make(300, 100));
+    port_ = std::make_unique<ProbePort>(contexts_.Make(300, 100));
     area_.SetColumnCount(5);
     area_.SetRowCount(5);
   }
@@ -113,9 +115,34 @@ class SheetAreaValueDrawingTest : public ::testing::Test {
 
   size_t objects_ = 0;
   MemoryContexts contexts_;
-  std::unique_ptr<VGraphicsPort> port_;
+  std::unique_ptr<ProbePort> port_;
   SheetArea area_;
 };
+
+// Resolved attributes as the grid hands them over: every colour its own.
+CellAttributes Resolved(SheetArea& area) {
+  CellAttributes attributes;
+  VUniStr63 font;
+  font.SetFromWinCString("MS Sans Serif");
+  attributes.font = area.FontIdByName(font);
+  attributes.size = 8;
+  attributes.face = 0;
+  attributes.textEven = 0x000011;
+  attributes.textOdd = 0x000012;
+  attributes.zeroEven = 0x000021;
+  attributes.zeroOdd = 0x000022;
+  attributes.minusEven = 0x000031;
+  attributes.minusOdd = 0x000032;
+  attributes.vertical = 1;
+  attributes.rotation = 0;
+  return attributes;
+}
+
+std::u16string DrawnText(const GdiCallCapture& capture) {
+  const auto outs = capture.Calls("TextOutW");
+  if (outs.size() != 1) return u"(not one text)";
+  return w32::hooks::LoggedText(outs[0]);
+}
 
 TEST_F(SheetAreaValueDrawingTest, RawTextStartsLeftWithTheDefaultVerticalAndKeepsTheFont) {
   CellAttributes defaults;
@@ -138,6 +165,117 @@ TEST_F(SheetAreaValueDrawingTest, RawTextStartsLeftWithTheDefaultVerticalAndKeep
   EXPECT_EQ(moves[0].args[1], 10 + 2);
   EXPECT_EQ(moves[0].args[2], 20 + ascent) << "top, from the defaults";
   EXPECT_EQ(capture.Count("TextOutW"), 1U);
+}
+
+TEST_F(SheetAreaValueDrawingTest, AFormattedValueTakesTheColourOfItsSignAndRow) {
+  struct Case {
+    double value;
+    int32_t row;
+    uint32_t color;
+  };
+  const Case kCases[] = {
+      {5.0, 2, 0x000011},  {5.0, 3, 0x000012},  {0.0, 2, 0x000021},
+      {-0.0, 3, 0x000022}, {-5.0, 2, 0x000031}, {-5.0, 3, 0x000032},
+  };
+  const CellAttributes attributes = Resolved(area_);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.value) + " in row " + std::to_string(c.row));
+    VReal value(c.value);
+    port_->SetTextColorRGB(0xABCDEF);
+    GdiCallCapture capture;
+    area_.DrawCellValue(*port_, value, attributes, 2, c.row, VRectShape(10, 20, 100, 21), false,
+                        false);
+    EXPECT_EQ(port_->StoredTextColor(), c.color);
+    EXPECT_EQ(capture.Count("TextOutW"), 1U);
+  }
+}
+
+// The text goes into the rectangle less its last column and row.
+TEST_F(SheetAreaValueDrawingTest, NumbersAreRightAlignedInTaloAreasAndUnsetBytesTakeTheDefaults) {
+  SheetArea lumo(2);
+  for (SheetArea* area : {&area_, &lumo}) {
+    CellAttributes defaults;
+    defaults.horizontal = 1;
+    defaults.vertical = 3;
+    area->SetDefaultAttributes(defaults);
+  }
+  struct Case {
+    const char* name;
+    SheetArea* area;
+    uint8_t horizontal;
+    bool right;
+  };
+  const Case kCases[] = {
+      {"Talo, unset", &area_, CellAttributes::kUnsetAlignment, true},
+      {"Talo, standard", &area_, 0, true},
+      {"Lumo, unset takes the default", &lumo, CellAttributes::kUnsetAlignment, false},
+      {"Lumo, standard", &lumo, 0, true},
+      {"Talo, left", &area_, 1, false},
+  };
+  VUniStr15 shown;
+  shown.SetFromWinCString("12.5");
+  int32_t width = 0;
+  int32_t height = 0;
+  port_->MeasureTextBlock(shown, &width, &height);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CellAttributes attributes = Resolved(*c.area);
+    attributes.horizontal = c.horizontal;
+    attributes.vertical = CellAttributes::kUnsetAlignment;
+    VReal value(12.5);
+    GdiCallCapture capture;
+    c.area->DrawCellValue(*port_, value, attributes, 2, 2, VRectShape(10, 20, 101, 21), false,
+                          false);
+    EXPECT_EQ(DrawnText(capture), u"12.5");
+    const auto moves = capture.Calls("MoveToEx");
+    ASSERT_EQ(moves.size(), 1U);
+    EXPECT_EQ(moves[0].args[1], c.right ? 10 + 100 - width - 2 : 10 + 2);
+    EXPECT_EQ(moves[0].args[2], 20 + 20 - port_->GetFontDescent() - 1) << "bottom, the default";
+  }
+}
+
+TEST_F(SheetAreaValueDrawingTest, AnEmptyTextDrawsNothing) {
+  VUniStr15 empty;
+  GdiCallCapture capture;
+  area_.DrawCellValue(*port_, empty, Resolved(area_), 2, 2, VRectShape(10, 20, 100, 21), false,
+                      false);
+  EXPECT_EQ(capture.Count("TextOutW"), 0U);
+  EXPECT_EQ(capture.Count("MoveToEx"), 0U);
+}
+
+TEST_F(SheetAreaValueDrawingTest, TheCheckCodeBecomesAMarkInTheSymbolFontOrARootSign) {
+  for (const bool symbolFont : {true, false}) {
+    SCOPED_TRACE(symbolFont ? "with the symbol font" : "without");
+    if (symbolFont) w32::hooks::AddFontFace({"Webdings"});
+    LoadedEnvironment environment;
+    SheetArea area;
+    ASSERT_EQ(area.HasSymbolFont(), symbolFont);
+    CellAttributes attributes = Resolved(area);
+    attributes.face = CellAttributes::StyleToFace(CellAttributes::kStyleBold |
+                                                  CellAttributes::kStyleUnderline);
+    VUniStr15 format;
+    const char16_t check[] = {18, u';', u'-'};
+    format.SetFromUniChars(check, 0, 3);
+    attributes.booleanFormat = area.GetDisplayFormatTable().AddByText(format);
+    VBoolean value(1);
+    GdiCallCapture capture;
+    area.DrawCellValue(*port_, value, attributes, 2, 2, VRectShape(10, 20, 100, 21), false,
+                       false);
+    EXPECT_EQ(DrawnText(capture), symbolFont ? u"a" : u"\u221A");
+    if (symbolFont) {
+      VUniStr63 name;
+      port_->GetFontName(name);
+      EXPECT_EQ(name.GetLength(), 8);
+      EXPECT_EQ(name.GetCharAt(1), u'W');
+      EXPECT_EQ(port_->GetFontSize(), 13.0);
+      EXPECT_TRUE(port_->IsItalic());
+      EXPECT_FALSE(port_->IsBold());
+      EXPECT_FALSE(port_->IsUnderline());
+    } else {
+      EXPECT_EQ(port_->GetFontSize(), 8.0);
+      EXPECT_TRUE(port_->IsBold());
+    }
+  }
 }
 
 // Three by three cells of a Talo area, drawn the way the grid will draw
