@@ -20,6 +20,7 @@
 #include "platform/win32/GdiObjects.h"
 #include "platform/win32/PngWriter.h"
 #include "services/VEnvironment.h"
+#include "services/pictures/VPictData.h"
 #include "sheet/SheetArea.h"
 
 namespace {
@@ -27,7 +28,6 @@ namespace {
 using w32::hooks::GdiCallCapture;
 
 constexpr int32_t kGridColorCode = 3;
-constexpr int32_t kAscent = 9;  // of the port's own font
 
 // An environment with the stand-in's fonts loaded, set back when done.
 class LoadedEnvironment {
@@ -276,6 +276,22 @@ TEST_F(SheetAreaValueDrawingTest, TheCheckCodeBecomesAMarkInTheSymbolFontOrARoot
       EXPECT_TRUE(port_->IsBold());
     }
   }
+}
+
+TEST_F(SheetAreaValueDrawingTest, APictureIsDrawnClippedToTheCell) {
+  VPictData picture;
+  ASSERT_EQ(picture.GetKind(), kPictureKind);
+  GdiCallCapture capture;
+  area_.DrawCellValue(*port_, picture, Resolved(area_), 2, 2, VRectShape(10, 20, 100, 21), false,
+                      false);
+  const auto clips = capture.Calls("IntersectClipRect");
+  ASSERT_EQ(clips.size(), 1U);
+  EXPECT_EQ(clips[0].args[1], 10);
+  EXPECT_EQ(clips[0].args[2], 20);
+  EXPECT_EQ(clips[0].args[3], 110);
+  EXPECT_EQ(clips[0].args[4], 41);
+  EXPECT_EQ(capture.Count("SelectClipRgn"), 1U) << "the clip is given back";
+  EXPECT_EQ(capture.Count("TextOutW"), 0U);
 }
 
 // Three by three cells of a Talo area, drawn the way the grid will draw
