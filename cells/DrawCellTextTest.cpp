@@ -156,6 +156,51 @@ TEST_F(DrawCellTextTest, UnrotatedTextStartsWhereTheAlignmentPutsThePen) {
   }
 }
 
+// Turned text reaches the device as one bitmap; where the port puts it
+// tells where the pen was: at -90 degrees (pen x - D, pen y), at 90
+// (pen x - A, pen y - W), at 180 (pen x - W, pen y - D).
+TEST_F(DrawCellTextTest, RotatedTextStartsWhereItsTablePutsThePen) {
+  constexpr int32_t kWidth = 100;
+  constexpr int32_t kHeight = 60;
+  struct Case {
+    uint8_t rotation, horizontal, vertical;
+    int32_t x, y;  // the pen, from the cell's corner
+  };
+  const Case kCases[] = {
+      {1, 1, 1, kWidth - kAscent, 2},
+      {1, 2, 2, kDescent + (kWidth - kDescent - kAscent) / 2, (kHeight - kHelloWidth) / 2},
+      {1, 3, 3, kDescent, kHeight - kHelloWidth - 2},
+      {1, 4, 4, kWidth, kWidth},
+      {2, 1, 1, kWidth - 2, kHeight - kAscent},
+      {2, 2, 2, (kWidth + kHelloWidth) / 2, kDescent + (kHeight - kDescent - kAscent) / 2},
+      {2, 3, 3, kHelloWidth + 2, kDescent},
+      {2, 4, 4, kWidth, kWidth},
+      {3, 1, 1, kAscent, kHeight - 2},
+      {3, 2, 2, (kDescent + kAscent + kWidth) / 2 - kDescent, (kHeight + kHelloWidth) / 2},
+      {3, 3, 3, kWidth - kDescent, kHelloWidth + 2},
+      {3, 4, 4, kWidth, kWidth},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE("rotation " + std::to_string(c.rotation) + ", " + std::to_string(c.horizontal) +
+                 "/" + std::to_string(c.vertical));
+    GdiCallCapture capture;
+    Draw(lumo_, Aligned(c.horizontal, c.vertical, c.rotation), hello_, kTextKind, kWidth,
+         kHeight);
+    constexpr float kAngles[] = {0.0F, -90.0F, 180.0F, 90.0F};
+    EXPECT_EQ(port_->GetTextAngle(), kAngles[c.rotation]);
+    EXPECT_TRUE(ClipRects(capture).empty()) << "it fits";
+    const auto blits = capture.Calls("BitBlt");
+    ASSERT_FALSE(blits.empty());
+    int64_t x = blits.back().args[1];
+    int64_t y = blits.back().args[2];
+    if (c.rotation == 1) x += kDescent;
+    if (c.rotation == 2) x += kHelloWidth, y += kDescent;
+    if (c.rotation == 3) x += kAscent, y += kHelloWidth;
+    EXPECT_EQ(x, kLeft + c.x);
+    EXPECT_EQ(y, kTop + c.y);
+  }
+}
+
 // The clip tells how far the text was allowed: the cell's own rectangle,
 // widened over empty neighbours (columns 80 wide, rows 20 high).
 TEST_F(DrawCellTextTest, TextThatDoesNotFitAsksForOverflowInItsDirections) {
