@@ -27,7 +27,7 @@ enum BlockMode : int32_t {
 constexpr float kAngleDown = -90.0F;
 constexpr float kAngleUpsideDown = 180.0F;
 constexpr float kAngleUp = 90.0F;
-constexpr int32_t kMargin = 2;  // between the text and the cell's edge
+constexpr int32_t kMargin = 2;                // between the text and the cell's edge
 constexpr int32_t kCentredBlockSlack = 1000;  // on each side of a centred block
 constexpr char16_t kCarriageReturn = 13;
 constexpr int32_t kCrossPenWidth = 1;
@@ -50,123 +50,192 @@ struct Layout {
 // overflow alone halves toward zero.
 int32_t Half(int32_t value) { return value >> 1; }
 
-Layout LayOut(uint8_t rotation, int32_t h, int32_t v, int32_t textWidth, int32_t ascent,
-              int32_t descent, int32_t width, int32_t height) {
+// The sizes LayOut works from: the text's width W, the font's ascent A and
+// descent D, and the cell's size.
+struct Metrics {
+  int32_t w, a, d;
+  int32_t width, height;
+};
+
+Layout LayOutLevel(int32_t h, int32_t v, const Metrics& m) {
   Layout l;
-  const int32_t w = textWidth;
-  const int32_t a = ascent;
-  const int32_t d = descent;
+  l.overflow = m.w - m.width + kMargin;
+  switch (h) {
+    case CellAttributes::kAlignStart:
+      l.x = kMargin;
+      l.right = true;
+      break;
+    case CellAttributes::kAlignCentre:
+      l.x = Half(m.width - m.w);
+      l.left = l.right = true;
+      l.overflow /= 2;
+      l.hMode = kBlockCentre;
+      break;
+    case CellAttributes::kAlignEnd:
+      l.x = m.width - m.w - kMargin;
+      l.left = true;
+      l.hMode = kBlockEnd;
+      break;
+    default:
+      l.x = m.width;
+      break;
+  }
+  switch (v) {
+    case CellAttributes::kAlignStart:
+      l.y = m.a;
+      break;
+    case CellAttributes::kAlignCentre:
+      l.y = m.a + Half(m.height - m.d - m.a - 1);
+      l.vMode = kBlockCentre;
+      break;
+    case CellAttributes::kAlignEnd:
+      l.y = m.height - m.d - 1;
+      l.vMode = kBlockEnd;
+      break;
+    default:
+      l.y = m.width;
+      l.vMode = kBlockEnd;
+      break;
+  }
+  return l;
+}
+
+Layout LayOutDown(int32_t h, int32_t v, const Metrics& m) {
+  Layout l;
+  l.angle = kAngleDown;
+  l.overflow = m.w - m.height + kMargin;
+  switch (h) {
+    case CellAttributes::kAlignStart:
+      l.y = kMargin;
+      l.down = true;
+      break;
+    case CellAttributes::kAlignCentre:
+      l.y = Half(m.height - m.w);
+      l.up = l.down = true;
+      l.overflow /= 2;
+      break;
+    case CellAttributes::kAlignEnd:
+      l.y = m.height - m.w - kMargin;
+      l.up = true;
+      break;
+    default:
+      l.y = m.width;
+      break;
+  }
+  switch (v) {
+    case CellAttributes::kAlignStart:
+      l.x = m.width - m.a;
+      break;
+    case CellAttributes::kAlignCentre:
+      l.x = m.d + Half(m.width - m.d - m.a);
+      break;
+    case CellAttributes::kAlignEnd:
+      l.x = m.d;
+      break;
+    default:
+      l.x = m.width;
+      break;
+  }
+  return l;
+}
+
+Layout LayOutUpsideDown(int32_t h, int32_t v, const Metrics& m) {
+  Layout l;
+  l.angle = kAngleUpsideDown;
+  l.overflow = m.w - m.width + kMargin;
+  switch (h) {
+    case CellAttributes::kAlignStart:
+      l.x = m.width - kMargin;
+      l.left = true;
+      break;
+    case CellAttributes::kAlignCentre:
+      l.x = Half(m.width + m.w);
+      l.left = l.right = true;
+      l.overflow /= 2;
+      break;
+    case CellAttributes::kAlignEnd:
+      l.x = m.w + kMargin;
+      l.right = true;
+      break;
+    default:
+      l.x = m.width;
+      break;
+  }
+  switch (v) {
+    case CellAttributes::kAlignStart:
+      l.y = m.height - m.a;
+      break;
+    case CellAttributes::kAlignCentre:
+      l.y = m.d + Half(m.height - m.d - m.a);
+      break;
+    case CellAttributes::kAlignEnd:
+      l.y = m.d;
+      break;
+    default:
+      l.y = m.width;
+      break;
+  }
+  return l;
+}
+
+Layout LayOutUp(int32_t h, int32_t v, const Metrics& m) {
+  Layout l;
+  l.angle = kAngleUp;
+  l.overflow = m.w - m.height + kMargin;
+  switch (h) {
+    case CellAttributes::kAlignStart:
+      l.y = m.height - kMargin;
+      l.up = true;
+      break;
+    case CellAttributes::kAlignCentre:
+      l.y = Half(m.height + m.w);
+      l.up = l.down = true;
+      l.overflow /= 2;
+      break;
+    case CellAttributes::kAlignEnd:
+      l.y = m.w + kMargin;
+      l.down = true;
+      break;
+    default:
+      l.y = m.width;
+      break;
+  }
+  switch (v) {
+    case CellAttributes::kAlignStart:
+      l.x = m.a;
+      break;
+    case CellAttributes::kAlignCentre:
+      l.x = Half(m.d + m.a + m.width) - m.d;
+      break;
+    case CellAttributes::kAlignEnd:
+      l.x = m.width - m.d;
+      break;
+    default:
+      l.x = m.width;
+      break;
+  }
+  return l;
+}
+
+Layout LayOut(uint8_t rotation, int32_t h, int32_t v, const Metrics& m) {
   switch (rotation) {
     case kRotationNone:
     case kRotationUnset:
-      l.overflow = w - width + kMargin;
-      switch (h) {
-        case CellAttributes::kAlignStart:
-          l.x = kMargin, l.right = true, l.hMode = kBlockStart;
-          break;
-        case CellAttributes::kAlignCentre:
-          l.x = Half(width - w), l.left = l.right = true, l.overflow /= 2, l.hMode = kBlockCentre;
-          break;
-        case CellAttributes::kAlignEnd:
-          l.x = width - w - kMargin, l.left = true, l.hMode = kBlockEnd;
-          break;
-        default:
-          l.x = width, l.hMode = kBlockStart;
-          break;
-      }
-      switch (v) {
-        case CellAttributes::kAlignStart:
-          l.y = a, l.vMode = kBlockStart;
-          break;
-        case CellAttributes::kAlignCentre:
-          l.y = a + Half(height - d - a - 1), l.vMode = kBlockCentre;
-          break;
-        case CellAttributes::kAlignEnd:
-          l.y = height - d - 1, l.vMode = kBlockEnd;
-          break;
-        default:
-          l.y = width, l.vMode = kBlockEnd;
-          break;
-      }
-      return l;
+      return LayOutLevel(h, v, m);
     case kRotationDown:
-      l.angle = kAngleDown;
-      l.overflow = w - height + kMargin;
-      switch (h) {
-        case CellAttributes::kAlignStart:
-          l.y = kMargin, l.down = true;
-          break;
-        case CellAttributes::kAlignCentre:
-          l.y = Half(height - w), l.up = l.down = true, l.overflow /= 2;
-          break;
-        case CellAttributes::kAlignEnd:
-          l.y = height - w - kMargin, l.up = true;
-          break;
-        default:
-          l.y = width;
-          break;
-      }
-      switch (v) {
-        case CellAttributes::kAlignStart: l.x = width - a; break;
-        case CellAttributes::kAlignCentre: l.x = d + Half(width - d - a); break;
-        case CellAttributes::kAlignEnd: l.x = d; break;
-        default: l.x = width; break;
-      }
-      return l;
+      return LayOutDown(h, v, m);
     case kRotationUpsideDown:
-      l.angle = kAngleUpsideDown;
-      l.overflow = w - width + kMargin;
-      switch (h) {
-        case CellAttributes::kAlignStart:
-          l.x = width - kMargin, l.left = true;
-          break;
-        case CellAttributes::kAlignCentre:
-          l.x = Half(width + w), l.left = l.right = true, l.overflow /= 2;
-          break;
-        case CellAttributes::kAlignEnd:
-          l.x = w + kMargin, l.right = true;
-          break;
-        default:
-          l.x = width;
-          break;
-      }
-      switch (v) {
-        case CellAttributes::kAlignStart: l.y = height - a; break;
-        case CellAttributes::kAlignCentre: l.y = d + Half(height - d - a); break;
-        case CellAttributes::kAlignEnd: l.y = d; break;
-        default: l.y = width; break;
-      }
-      return l;
+      return LayOutUpsideDown(h, v, m);
     case kRotationUp:
-      l.angle = kAngleUp;
-      l.overflow = w - height + kMargin;
-      switch (h) {
-        case CellAttributes::kAlignStart:
-          l.y = height - kMargin, l.up = true;
-          break;
-        case CellAttributes::kAlignCentre:
-          l.y = Half(height + w), l.up = l.down = true, l.overflow /= 2;
-          break;
-        case CellAttributes::kAlignEnd:
-          l.y = w + kMargin, l.down = true;
-          break;
-        default:
-          l.y = width;
-          break;
-      }
-      switch (v) {
-        case CellAttributes::kAlignStart: l.x = a; break;
-        case CellAttributes::kAlignCentre: l.x = Half(d + a + width) - d; break;
-        case CellAttributes::kAlignEnd: l.x = width - d; break;
-        default: l.x = width; break;
-      }
-      return l;
-    default:
-      // An unknown rotation puts the text outside the cell, which the clip
-      // then hides.
-      l.overflow = l.x = l.y = width;
+      return LayOutUp(h, v, m);
+    default: {
+      // Any other rotation puts the text outside the cell, where the clip
+      // hides it.
+      Layout l;
+      l.overflow = l.x = l.y = m.width;
       l.vMode = kBlockEnd;
       return l;
+    }
   }
 }
 
@@ -197,7 +266,7 @@ void DrawCellText(const CellAttributes& alignment, SheetArea& area, int32_t colu
   const int32_t descent = port.GetFontDescent();
 
   const Layout l =
-      LayOut(alignment.rotation, h, v, textWidth, ascent, descent, width, height);
+      LayOut(alignment.rotation, h, v, Metrics{textWidth, ascent, descent, width, height});
   port.SetTextAngle(l.angle);
 
   bool clipped = false;
@@ -229,9 +298,8 @@ void DrawCellText(const CellAttributes& alignment, SheetArea& area, int32_t colu
     port.MoveTo(left + l.x, top + l.y);
     port.DrawText(text);
   } else if (l.hMode == kBlockCentre) {
-    port.DrawTextBlock(text, l.hMode, l.vMode,
-                       VRectShape(left - kCentredBlockSlack, top,
-                                  width + 2 * kCentredBlockSlack, height));
+    port.DrawTextBlock(text, l.hMode, l.vMode, VRectShape(left - kCentredBlockSlack, top,
+                                                          width + 2 * kCentredBlockSlack, height));
   } else {
     port.DrawTextBlock(text, l.hMode, l.vMode, VRectShape(left, top, width, height));
   }

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cells/CellAttributes.h"
@@ -194,8 +194,14 @@ TEST_F(DrawCellTextTest, RotatedTextStartsWhereItsTablePutsThePen) {
     int64_t x = blits.back().args[1];
     int64_t y = blits.back().args[2];
     if (c.rotation == 1) x += kDescent;
-    if (c.rotation == 2) x += kHelloWidth, y += kDescent;
-    if (c.rotation == 3) x += kAscent, y += kHelloWidth;
+    if (c.rotation == 2) {
+      x += kHelloWidth;
+      y += kDescent;
+    }
+    if (c.rotation == 3) {
+      x += kAscent;
+      y += kHelloWidth;
+    }
     EXPECT_EQ(x, kLeft + c.x);
     EXPECT_EQ(y, kTop + c.y);
   }
