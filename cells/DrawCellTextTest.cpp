@@ -242,8 +242,6 @@ TEST_F(DrawCellTextTest, TextThatDoesNotFitAsksForOverflowInItsDirections) {
        3, {{kLeft, kTop, kLeft + 20, kTop + kHelloWidth}}},
       {"heading is only clipped", false, 1, 0, kHelloWidth, 20, 0,
        {{kLeft, kTop, right, kTop + 20}}},
-      // Widths with a low byte of 0 run over like any other.
-      {"256 wide", false, 1, 0, 256, 20, 3, {}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -282,6 +280,22 @@ TEST_F(DrawCellTextTest, OverflowGrowsOneNeighbourAtATimeAndStopsAtACell) {
     EXPECT_EQ(ClipRects(capture),
               (std::vector<Edges>{{kLeft, kTop, kLeft + kHelloWidth - 10, kTop + 20}}));
   }
+}
+
+// A cell 256 pixels wide (low byte 0) lets its text run over like any other.
+TEST_F(DrawCellTextTest, AWidthWithALowByteOfZeroStillRunsOver) {
+  VUniStr255 wide;
+  wide.SetFromWinCString("Hello Hello Hello Hello Hello Hello Hello Hello Hello Hello Hello");
+  int32_t textWidth = 0;
+  int32_t textHeight = 0;
+  port_->MeasureTextBlock(wide, &textWidth, &textHeight);
+  ASSERT_GT(textWidth, 256 - 2);
+  ASSERT_LT(textWidth, 256 + VGridArea::kDefaultColumnWidth);
+  GdiCallCapture capture;
+  Draw(lumo_, Aligned(1, 1, 0), wide, kTextKind, 256, 20);
+  EXPECT_EQ(ClipRects(capture),
+            (std::vector<Edges>{{kLeft, kTop, kLeft + 256 + VGridArea::kDefaultColumnWidth,
+                                 kTop + 20}}));
 }
 
 TEST_F(DrawCellTextTest, ATaloNumberThatDoesNotFitIsCrossedOut) {
