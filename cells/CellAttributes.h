@@ -151,6 +151,33 @@ class CellAttributes {
   /// the area's zoom.
   void FromSystemFont(SheetArea& area, VGraphicsPort& port);
 
+  // --- Drawing -----------------------------------------------------------
+  /// Which pair of text colours a formatted value takes; any other class
+  /// leaves the port's colour alone.
+  enum SignClass : int32_t {
+    kSignMinus = -1,
+    kSignZero = 0,
+    kSignPlus = 1,
+  };
+  /// Alignment codes: horizontal left, centre, right; vertical top, centre,
+  /// bottom. 0 is the standard alignment.
+  enum AlignmentCode : int32_t {
+    kAlignStandard = 0,
+    kAlignStart = 1,
+    kAlignCentre = 2,
+    kAlignEnd = 3,
+  };
+
+  /// Font, size, face and, by sign class and row parity, text colour of the
+  /// font group; zoomed scales the size by the area's zoom.
+  void ApplyFontToPort(SheetArea& area, VGraphicsPort& port, bool evenRow, int32_t signClass,
+                       bool zoomed) const;
+  /// As ApplyFontToPort with the even-row text colour, whatever the value.
+  void ApplyFontToPortScaled(SheetArea& area, VGraphicsPort& port, bool zoomed) const;
+  /// 1 top, 2 centre, 3 bottom: the vertical byte, bottom when standard or
+  /// unset.
+  int32_t VerticalAlignment(SheetArea& area) const;
+
   // --- Stream form -------------------------------------------------------
   /// The 62-byte form, with withVersion its version first. Reading a newer
   /// version throws LumoLanguageErrorKind 24 before anything else is read.

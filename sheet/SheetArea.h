@@ -5,10 +5,17 @@
 #include "cells/CellAttributes.h"
 #include "cells/DisplayFormatTable.h"
 #include "cells/FontTable.h"
+#include "cells/PointerList.h"
 #include "cells/StyleTable.h"
 #include "grid/VGridArea.h"
+#include "host/VHostWatchOwner.h"
 
+class HostWatcher;
+
+class VGraphicsPort;
+class VRectShape;
 class VString;
+class VValue;
 
 /// A spreadsheet area. For now it owns the document tables and the default
 /// records that the cell model resolves against.
@@ -30,6 +37,25 @@ class SheetArea : public VGridArea {
   void SetDefaultAttributes(const CellAttributes& attributes) { defaultAttributes_ = attributes; }
   void SetHeaderAttributes(const CellAttributes& attributes) { headerAttributes_ = attributes; }
 
+  // --- Cell contents and host watching -----------------------------------
+  /// Releases the cells while the area can still stop their watches.
+  ~SheetArea() override;
+  /// A new empty content without attributes.
+  VGridItem* NewCellItem() override;
+  /// The id the area's contents watch host objects with (a kWatchOwner
+  /// token). Until the document window exists it is the area's own.
+  uint32_t GetWatchId() const { return watchOwner_.GetWatchToken(); }
+  /// The host reported a change of what the watchers watch: each that is
+  /// in the area's list is told.
+  void HostChangeCallback(VHostWatcher* const* watchers, int32_t count);
+  /// The contents and controls that watch host objects for the area.
+  void AddWatchedReference(HostWatcher* watcher);
+  void RemoveWatchedReference(HostWatcher* watcher);
+  bool IsWatchedReference(HostWatcher* watcher);
+  /// The cell changed with the stamp's wave. Until dependencies exist it
+  /// notifies nobody and answers false.
+  virtual bool NotifyCellChanged(int32_t column, int32_t row, int64_t stamp);
+
   StyleTable& GetStyleTable() { return styles_; }
   FontTable& GetFontTable() { return fonts_; }
   DisplayFormatTable& GetDisplayFormatTable() { return formats_; }
@@ -37,11 +63,51 @@ class SheetArea : public VGridArea {
   /// The id of the font name in the area's font table, added when missing.
   uint16_t FontIdByName(VString& name) { return fonts_.AddByName(name); }
 
+  // --- Cell drawing ------------------------------------------------------
+  /// Draws a value in a cell's rectangle: a picture scaled into it unless
+  /// raw, otherwise its text, raw or through the display formats, with the
+  /// attributes' font and the colour of its sign class and row parity.
+  /// zoomed sizes the font by the area's zoom.
+  void DrawCellValue(VGraphicsPort& port, VValue& value, const CellAttributes& attributes,
+                     int32_t column, int32_t row, const VRectShape& rect, bool raw, bool zoomed);
+  /// Grows rect over the empty neighbours of (column, row) in the allowed
+  /// directions while needed pixels remain; leftwards and upwards its
+  /// origin moves.
+  void ExtendTextRect(int32_t column, int32_t row, VRectShape& rect, int32_t needed, bool left,
+                      bool right, bool up, bool down);
+  uint32_t GetHorizontalGridColor() const { return horizontalGridColor_; }
+  uint32_t GetVerticalGridColor() const { return verticalGridColor_; }
+  /// Whether "Webdings" was installed when the area was made.
+  bool HasSymbolFont() const { return symbolFont_; }
+
  private:
   int32_t windowId_;
+
+  // Cell contents and host watching.
+  class WatchOwner : public VHostWatchOwner {
+   public:
+    explicit WatchOwner(SheetArea& area) : area_(area) {}
+    void HostChanged(VHostWatcher* const* watchers, int32_t count) override {
+      area_.HostChangeCallback(watchers, count);
+    }
+
+   private:
+    SheetArea& area_;
+  };
+  WatchOwner watchOwner_{*this};
+  PointerList watchedReferences_;  // members not owned
   CellAttributes defaultAttributes_;
   CellAttributes headerAttributes_;
   DisplayFormatTable formats_;
   FontTable fonts_;
   StyleTable styles_;
+
+  // Cell drawing.
+  static uint32_t StandardGridColor();
+  static bool FindSymbolFont();
+  /// Whether overflowing text may run into the cell.
+  bool IsEmptyNeighbour(int32_t column, int32_t row);
+  uint32_t horizontalGridColor_ = StandardGridColor();
+  uint32_t verticalGridColor_ = StandardGridColor();
+  bool symbolFont_ = FindSymbolFont();
 };

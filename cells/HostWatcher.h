@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+#include "host/VHostWatchOwner.h"
+
+class SheetArea;
+
+/// What an object that watches a host variable or field offers its area:
+/// cell contents and the controls bound to host data. The host knows it by
+/// its token (VHostWatcher) for its whole life.
+class HostWatcher : public VHostWatcher {
+ public:
+  HostWatcher() = default;
+  ~HostWatcher() override = default;
+
+  /// The host reported a change of what is watched.
+  virtual void OnHostChange(SheetArea& area) = 0;
+  /// Asks the host to watch on behalf of the id (a kWatchOwner token),
+  /// calling back through callBack (a kWatchCallBack token).
+  virtual void StartWatching(uint32_t watchId, uint32_t callBack) = 0;
+  virtual void StopWatching(uint32_t watchId) = 0;
+};

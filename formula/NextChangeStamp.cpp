@@ -1,0 +1,9 @@
+#include "formula/NextChangeStamp.h"
+
+namespace {
+
+int64_t gChangeStamp = 0;
+
+}  // namespace
+
+int64_t NextChangeStamp() { return ++gChangeStamp; }

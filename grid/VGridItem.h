@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+
+#include "cells/PointerList.h"
+#include "foundation/memory/VStreamable.h"
+
+class VGridArea;
+
+/// What the grid keeps for a cell, a column, a column-band cell or a row:
+/// the views placed there, and hooks the grid calls as the item is stored,
+/// taken out and deleted. For a column item the row is -1, for a band item
+/// -2; for a row item the column is -1.
+class VGridItem : public VStreamable {
+ public:
+  /// The row of a column item's hooks, and the column of a row item's.
+  static constexpr int32_t kWholeLine = -1;
+  /// The row of a column-band item's hooks.
+  static constexpr int32_t kBandRow = -2;
+
+  VGridItem() = default;
+  /// Frees the view list's nodes; the views belong to their panes.
+  ~VGridItem() override = default;
+  VGridItem(const VGridItem&) = delete;
+  VGridItem& operator=(const VGridItem&) = delete;
+
+  /// True when no view is placed here: the grid may then drop the item.
+  virtual bool IsDisposable();
+  /// Called after the item was stored for a cell.
+  virtual void Attached(VGridArea& area, int32_t column, int32_t row);
+  /// Called when the item is taken out of a cell or before it is disposed.
+  virtual void Detached(VGridArea& area, int32_t column, int32_t row);
+  /// Called just before the item is deleted.
+  virtual void Disposing(VGridArea& area, int32_t column, int32_t row);
+
+  /// Detached, Disposing, then the views are let go; the caller deletes
+  /// the item afterwards.
+  void Dispose(VGridArea& area, int32_t column, int32_t row);
+
+  void AddView(void* view) { views_.Append(view); }
+  bool HasView(void* view) { return views_.IndexOf(view) > 0; }
+  int32_t ViewCount() { return views_.Count(); }
+  /// Empties the list without touching the views: until the panes exist
+  /// nothing here can close them.
+  void ReleaseViews() { views_.RemoveAll(true); }
+
+ protected:
+  PointerList views_;
+};

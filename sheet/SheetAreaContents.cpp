@@ -1,0 +1,36 @@
+#include "cells/EmptyContent.h"
+#include "cells/HostWatcher.h"
+#include "sheet/SheetArea.h"
+
+SheetArea::~SheetArea() {
+  // The contents stop their watches and leave the list while the area is
+  // still whole.
+  ReleaseAll();
+}
+
+VGridItem* SheetArea::NewCellItem() { return new EmptyContent(); }
+
+void SheetArea::HostChangeCallback(VHostWatcher* const* watchers, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    // Only watchers the area still lists: a report may come for one that
+    // has left its cell in the meantime.
+    auto* watcher = dynamic_cast<HostWatcher*>(watchers[i]);
+    if (!watcher || !IsWatchedReference(watcher)) continue;
+    watcher->OnHostChange(*this);
+  }
+}
+
+void SheetArea::AddWatchedReference(HostWatcher* watcher) {
+  if (IsWatchedReference(watcher)) return;
+  watchedReferences_.Append(watcher);
+}
+
+void SheetArea::RemoveWatchedReference(HostWatcher* watcher) {
+  watchedReferences_.Remove(watcher, true);
+}
+
+bool SheetArea::IsWatchedReference(HostWatcher* watcher) {
+  return watchedReferences_.IndexOf(watcher) > 0;
+}
+
+bool SheetArea::NotifyCellChanged(int32_t, int32_t, int64_t) { return false; }
