@@ -383,6 +383,37 @@ void VEnvironment::GetBooleanText(VString& text, bool value) {
   text.Assign(value ? trueText_ : falseText_);
 }
 
+namespace {
+
+constexpr int32_t kNameBufferSize = 32;
+constexpr int32_t kDaysPerWeek = 7;
+constexpr int32_t kMonthsPerYear = 12;
+constexpr int32_t kSunday = 0;
+
+// The locale's answer, from the Windows set; empty when it has none.
+void ReadName(w32::LCTYPE type, VString& name) {
+  uint8_t buffer[kNameBufferSize];
+  name.Clear();
+  if (w32::GetLocaleInfoA(w32::LOCALE_USER_DEFAULT, type, buffer, kNameBufferSize) <= 0) return;
+  name.SetFromCString8(reinterpret_cast<const char*>(buffer), kWindowsCharset);
+}
+
+}  // namespace
+
+// The locale numbers its days from Monday, so Sunday is its seventh.
+void VEnvironment::GetDayName(int32_t day, VString& name) {
+  name.Clear();
+  if (day < kSunday || day >= kDaysPerWeek) return;
+  const int32_t localeDay = day == kSunday ? kDaysPerWeek : day;
+  ReadName(w32::LOCALE_SDAYNAME1 + static_cast<w32::LCTYPE>(localeDay - 1), name);
+}
+
+void VEnvironment::GetMonthName(int32_t month, VString& name) {
+  name.Clear();
+  if (month < 1 || month > kMonthsPerYear) return;
+  ReadName(w32::LOCALE_SMONTHNAME1 + static_cast<w32::LCTYPE>(month - 1), name);
+}
+
 void VEnvironment::LoadLocaleSettings() {
   ReadSeparator(w32::LOCALE_SDECIMAL, decimalSeparator_);
   ReadSeparator(w32::LOCALE_STHOUSAND, groupingSeparator_);

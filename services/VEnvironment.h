@@ -100,6 +100,12 @@ class VEnvironment : public VStreamable {
   void GetLocalDateTime(VDateTimeRecord& record);
   /// Sets text to the user's text for true or for false.
   void GetBooleanText(VString& text, bool value);
+  /// The user's full name of the day (0 Sunday to 6 Saturday), asked of the
+  /// locale each time; another day, or a locale without the name, empties
+  /// name.
+  static void GetDayName(int32_t day, VString& name);
+  /// The same for a month, 1 January to 12 December.
+  static void GetMonthName(int32_t month, VString& name);
 
   void GetLastClickPosition(int32_t& horizontal, int32_t& vertical) const {
     horizontal = lastClickH_;

@@ -127,6 +127,42 @@ TEST_F(VEnvironmentTest, BooleanTextsComeFromTheStringListItems) {
   EXPECT_EQ(Text(mac), u"True");
 }
 
+TEST_F(VEnvironmentTest, DayAndMonthNamesAreTheLocalesFullNames) {
+  struct Case {
+    const char* what;
+    void (*get)(int32_t, VString&);
+    int32_t number;
+    const char16_t* expected;
+  };
+  const Case kCases[] = {
+      {"Sunday is the locale's seventh day", &VEnvironment::GetDayName, 0, u"Sunday"},
+      {"Monday", &VEnvironment::GetDayName, 1, u"Monday"},
+      {"Saturday", &VEnvironment::GetDayName, 6, u"Saturday"},
+      {"a day past Saturday", &VEnvironment::GetDayName, 7, u""},
+      {"a negative day", &VEnvironment::GetDayName, -1, u""},
+      {"January", &VEnvironment::GetMonthName, 1, u"January"},
+      {"December", &VEnvironment::GetMonthName, 12, u"December"},
+      {"month 0", &VEnvironment::GetMonthName, 0, u""},
+      {"month 13", &VEnvironment::GetMonthName, 13, u""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    VUniStr31 name;
+    name.SetFromCString8("stale", 1);
+    c.get(c.number, name);
+    EXPECT_EQ(Text(name), c.expected);
+  }
+
+  // Asked each time, in the Windows set; a name the locale lacks is empty.
+  w32::hooks::SetLocaleInfo(w32::LOCALE_SMONTHNAME1 + 2, "M\xE4rz");
+  w32::hooks::RemoveLocaleInfo(w32::LOCALE_SDAYNAME1 + 2);
+  VUniStr31 name;
+  VEnvironment::GetMonthName(3, name);
+  EXPECT_EQ(Text(name), u"M\u00E4rz");
+  VEnvironment::GetDayName(3, name);
+  EXPECT_EQ(Text(name), u"");
+}
+
 // Changes the first letter of the false text in the loaded list, and puts it
 // back when done.
 class BooleanListPatch {

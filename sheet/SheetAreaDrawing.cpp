@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "cells/CellContent.h"
 #include "cells/DisplayFormatter.h"
 #include "cells/DrawCellText.h"
 #include "foundation/arrays/VTextArray.h"
@@ -176,7 +177,9 @@ void SheetArea::ExtendTextRect(int32_t column, int32_t row, VRectShape& rect, in
 bool SheetArea::IsEmptyNeighbour(int32_t column, int32_t row) {
   // Linked cells stop the text too once the table link exists.
   VGridItem* item = GetCell(column, row);
-  return item == nullptr;
+  if (item == nullptr) return true;
+  auto* content = dynamic_cast<CellContent*>(item);
+  return content != nullptr && content->IsEmpty();
 }
 
 uint32_t SheetArea::StandardGridColor() { return StandardColor(kGridColorCode); }

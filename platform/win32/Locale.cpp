@@ -1,6 +1,7 @@
 #include "platform/win32/Locale.h"
 
 #include <atomic>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -15,12 +16,25 @@ std::atomic<LCID> systemLocale{kEnglishUnitedStates};
 // locales answer alike.
 std::mutex settingsMutex;
 
+constexpr const char* kDayNames[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                     "Friday", "Saturday", "Sunday"};
+constexpr const char* kMonthNames[] = {"January", "February", "March",     "April",
+                                       "May",     "June",     "July",      "August",
+                                       "September", "October", "November", "December"};
+static_assert(std::size(kDayNames) == LOCALE_SDAYNAME7 - LOCALE_SDAYNAME1 + 1);
+static_assert(std::size(kMonthNames) == LOCALE_SMONTHNAME12 - LOCALE_SMONTHNAME1 + 1);
+
 std::map<LCTYPE, std::string> UnitedStatesSettings() {
-  return {
+  std::map<LCTYPE, std::string> settings = {
       {LOCALE_SDECIMAL, "."}, {LOCALE_STHOUSAND, ","}, {LOCALE_SDATE, "/"},
       {LOCALE_STIME, ":"},    {LOCALE_ILDATE, "0"},    {LOCALE_S1159, "AM"},
       {LOCALE_S2359, "PM"},
   };
+  LCTYPE type = LOCALE_SDAYNAME1;
+  for (const char* name : kDayNames) settings[type++] = name;
+  type = LOCALE_SMONTHNAME1;
+  for (const char* name : kMonthNames) settings[type++] = name;
+  return settings;
 }
 
 std::map<LCTYPE, std::string>& Settings() {

@@ -4,9 +4,9 @@
 #include <string_view>
 
 // The locale role of the Win32 kernel: which language the user and the
-// system run in, the user's settings for numbers, dates and times, and the
-// locale's comparison of texts. Everything answers English (United States)
-// until a test says otherwise.
+// system run in, the user's settings for numbers, dates and times, the full
+// names of days and months, and the locale's comparison of texts. Everything
+// answers English (United States) until a test says otherwise.
 namespace w32 {
 
 using LCID = uint32_t;
@@ -30,6 +30,10 @@ enum LocaleInfoType : LCTYPE {
   LOCALE_ILDATE = 0x22,  // long-date order: "0" MDY, "1" DMY, "2" YMD
   LOCALE_S1159 = 0x28,  // the text for before noon
   LOCALE_S2359 = 0x29,  // the text for after noon
+  LOCALE_SDAYNAME1 = 0x2A,    // full day names: 1 Monday to 7 Sunday
+  LOCALE_SDAYNAME7 = 0x30,
+  LOCALE_SMONTHNAME1 = 0x38,  // full month names: 1 January to 12 December
+  LOCALE_SMONTHNAME12 = 0x43,
 };
 
 /// Flags of CompareStringW; any other bit makes the call fail.

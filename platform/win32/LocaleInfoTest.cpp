@@ -39,6 +39,31 @@ TEST_F(Win32LocaleInfoTest, AnswersUnitedStatesSettingsForTheMachineLocales) {
   EXPECT_EQ(Query(LOCALE_USER_DEFAULT, 0x7777), "<failed>");
 }
 
+TEST_F(Win32LocaleInfoTest, AnswersFullEnglishDayAndMonthNames) {
+  struct Case {
+    LCTYPE type;
+    const char* expected;
+  };
+  const Case kCases[] = {
+      {LOCALE_SDAYNAME1, "Monday"},         {LOCALE_SDAYNAME1 + 2, "Wednesday"},
+      {LOCALE_SDAYNAME7, "Sunday"},         {LOCALE_SMONTHNAME1, "January"},
+      {LOCALE_SMONTHNAME1 + 8, "September"}, {LOCALE_SMONTHNAME12, "December"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type);
+    EXPECT_EQ(Query(LOCALE_USER_DEFAULT, c.type), c.expected);
+  }
+  // The types on either side of the two runs stay unknown.
+  EXPECT_EQ(Query(LOCALE_USER_DEFAULT, LOCALE_SDAYNAME7 + 1), "<failed>");
+  EXPECT_EQ(Query(LOCALE_USER_DEFAULT, LOCALE_SMONTHNAME1 - 1), "<failed>");
+  EXPECT_EQ(Query(LOCALE_USER_DEFAULT, LOCALE_SMONTHNAME12 + 1), "<failed>");
+
+  hooks::SetLocaleInfo(LOCALE_SDAYNAME1, "lundi");
+  EXPECT_EQ(Query(LOCALE_USER_DEFAULT, LOCALE_SDAYNAME1), "lundi");
+  hooks::ResetLocales();
+  EXPECT_EQ(Query(LOCALE_USER_DEFAULT, LOCALE_SDAYNAME1), "Monday");
+}
+
 TEST_F(Win32LocaleInfoTest, SizeZeroAsksTheSizeAndASmallBufferFails) {
   hooks::SetLocaleInfo(LOCALE_S1159, "vorm.");
   EXPECT_EQ(GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_S1159, nullptr, 0), 6);
