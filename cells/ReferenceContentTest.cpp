@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -212,6 +213,54 @@ TEST_F(ReferenceContentTest, AWatchedVariableAnnouncesItsCellUntilDetached) {
   host_.Variables().Set(Scope::kProcess, "Rate", HostValue::Real(4.0));
   EXPECT_TRUE(Area().notices.empty());
   delete out;
+}
+
+TEST_F(ReferenceContentTest, EachKindOfReferenceHearsOfItsOwnObjectOnly) {
+  host_.Variables().Set(Scope::kProcess, "Rate", HostValue::Real(2.5));
+  host_.Variables().Set(Scope::kInterprocess, "Rate", HostValue::Real(2.5));
+  host_.Tables().AddField(3, 2, HostKind::kReal, "Price");
+  host_.Tables().AddField(3, 4, HostKind::kReal, "Cost");
+  Start();
+  Area().SetCell(1, 1, Variable("Rate", 1).release(), true);
+  Area().SetCell(1, 2, Variable("Rate", 2).release(), true);
+  Area().SetCell(2, 1, new FieldContent(2, 1, 3, 2), true);
+  ASSERT_EQ(host_.Watches().Watches().size(), 3u);
+
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+    int32_t column;
+    int32_t row;
+  };
+  const Case cases[] = {
+      {"process variable", [&] { host_.Variables().Set(Scope::kProcess, "Rate", HostValue::Real(1)); }, 1, 1},
+      {"interprocess variable", [&] { host_.Variables().Set(Scope::kInterprocess, "Rate", HostValue::Real(1)); }, 1, 2},
+      {"watched field", [&] { host_.Tables().SetField(3, 2, HostValue::Real(1)); }, 2, 1},
+  };
+  for (const Case& c : cases) {
+    Area().notices.clear();
+    c.make();
+    ASSERT_EQ(Area().notices.size(), 1u) << c.change;
+    EXPECT_EQ(Area().notices[0].column, c.column) << c.change;
+    EXPECT_EQ(Area().notices[0].row, c.row) << c.change;
+  }
+  Area().notices.clear();
+  host_.Tables().SetField(3, 4, HostValue::Real(1));
+  EXPECT_TRUE(Area().notices.empty());
+}
+
+// A moved content announces its new cell.
+TEST_F(ReferenceContentTest, PositionNoticesMoveTheAnnouncedCell) {
+  host_.Variables().Set(Scope::kProcess, "Rate", HostValue::Real(2.5));
+  Start();
+  auto* content = Variable("Rate").release();
+  Area().SetCell(3, 3, content, true);
+  content->RowsInserted(Area(), 3, 5, 1, 2);
+  content->ColumnsDeleted(Area(), 2, 5, 1, 1);
+  host_.Variables().Set(Scope::kProcess, "Rate", HostValue::Real(1));
+  ASSERT_EQ(Area().notices.size(), 1u);
+  EXPECT_EQ(Area().notices[0].column, 2);
+  EXPECT_EQ(Area().notices[0].row, 5);
 }
 
 TEST_F(ReferenceContentTest, AContentGoneWithoutStoppingItsWatchIsSkipped) {
