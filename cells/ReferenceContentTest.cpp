@@ -129,7 +129,7 @@ TEST_F(ReferenceContentTest, WritingBackTellsTheHostAfterwards) {
   host_.ClearCalls();
   variable->SetValue(nullptr);
   EXPECT_EQ(Selectors(), (std::vector<int32_t>{-20, -511}));
-  EXPECT_NE(host_.Variables().Get(Scope::kProcess, "Rate").kind, HostKind::kReal);
+  EXPECT_EQ(host_.Variables().Get(Scope::kProcess, "Rate").kind, HostKind::kUndefined);
 
   host_.ClearCalls();
   FieldContent field(1, 1, 3, 2);
