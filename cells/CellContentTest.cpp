@@ -12,6 +12,7 @@
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VScalarValues.h"
 #include "graphics/port/VGraphicsPort.h"
+#include "host/VHostValue.h"
 #include "graphics/port/VGraphicsPortTestFixture.h"
 #include "platform/win32/GdiObjects.h"
 #include "services/VEnvironment.h"
@@ -100,6 +101,21 @@ TEST(CellContentTest, AConstantAnswersNumbersForRealsAndTextsForAnyValue) {
   text.SetFromCString8("junk", 1);
   EXPECT_EQ(none.GetDisplayText(text, area, 1, 1, CellAttributes()), 1);
   EXPECT_EQ(text.GetLength(), 0);
+}
+
+TEST(CellContentTest, AConstantFillsAHostRecordWithItsValue) {
+  ConstantContent real(new VReal(2.5));
+  VHostValue record;
+  record.SetKind(kHostUndefinedKind);
+  real.StoreInHostValue(record.Bytes());
+  EXPECT_EQ(record.Kind(), kHostRealKind);
+  EXPECT_EQ(VHostValue::GetReal(record.Bytes(), VHostValue::kPayload), 2.5);
+
+  // Without a value the record stays as it was.
+  VHostValue untouched;
+  untouched.SetKind(kHostUndefinedKind);
+  ConstantContent(nullptr).StoreInHostValue(untouched.Bytes());
+  EXPECT_EQ(untouched.Kind(), kHostUndefinedKind);
 }
 
 TEST(CellContentTest, OnlyAnEmptyContentWithoutAttributesOrViewsIsDisposable) {
