@@ -26,6 +26,19 @@ bool IsQuarterTurn(uint8_t rotation) {
   return rotation == kQuarterLeft || rotation == kQuarterRight;
 }
 
+// Empty text measures 0 across but keeps a line's height down.
+int32_t TextExtent(CellContent& content, SheetArea& area, VGraphicsPort& port,
+                   const CellAttributes& attributes, int32_t column, int32_t row, bool across) {
+  VUniStr255 text;
+  content.GetDisplayText(text, area, column, row, attributes);
+  if (across && text.GetLength() == 0) return 0;
+  attributes.ApplyFontToPort(area, port, true, CellAttributes::kSignPlus, false);
+  int32_t width = 0;
+  int32_t height = 0;
+  port.MeasureTextBlock(text, &width, &height);
+  return across ? width + kWidthMargin : height + kHeightMargin;
+}
+
 }  // namespace
 
 CellContent::CellContent(const CellContent& other) : VGridItem() {
@@ -44,20 +57,6 @@ void CellContent::SetAttributes(SharedAttributes* holder) {
 
 bool CellContent::IsDisposable() {
   return IsEmpty() && !attributes_ && VGridItem::IsDisposable();
-}
-
-// Empty text measures 0 across but keeps a line's height down.
-static int32_t TextExtent(CellContent& content, SheetArea& area, VGraphicsPort& port,
-                          const CellAttributes& attributes, int32_t column, int32_t row,
-                          bool across) {
-  VUniStr255 text;
-  content.GetDisplayText(text, area, column, row, attributes);
-  if (across && text.GetLength() == 0) return 0;
-  attributes.ApplyFontToPort(area, port, true, CellAttributes::kSignPlus, false);
-  int32_t width = 0;
-  int32_t height = 0;
-  port.MeasureTextBlock(text, &width, &height);
-  return across ? width + kWidthMargin : height + kHeightMargin;
 }
 
 int32_t CellContent::WidthNeeded(SheetArea& area, VGraphicsPort& port,

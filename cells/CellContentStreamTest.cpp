@@ -13,6 +13,7 @@
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VBlobValue.h"
 #include "foundation/values/VScalarValues.h"
+#include "services/pictures/VPictData.h"
 
 namespace {
 
@@ -161,6 +162,28 @@ TEST_P(CellContentStreamTest, VersionZeroIsReadAndTwoIsRefused) {
 TEST_P(CellContentStreamTest, AValueWithoutStreamFormIsWrittenAsNone) {
   ConstantContent blob(new VBlobValue());
   EXPECT_EQ(Written(blob, Order()), Image({kConstant, kVersion1, kNone}, Order()));
+}
+
+TEST_P(CellContentStreamTest, APictureIsWrittenAsItsValue) {
+  // A picture in the host's order; streams carry its head big-endian.
+  const Bytes host = {0x00, 0x00, 0x02, 0x00, 0x03, 0x00, 0x16, 0x00,
+                      0x21, 0x00, 0x00, 0x11, 0x02, 0xFF, 0x00, 0xFF};
+  const Bytes carried = {0x00, 0x00, 0x00, 0x02, 0x00, 0x03, 0x00, 0x16,
+                         0x00, 0x21, 0x00, 0x11, 0x02, 0xFF, 0x00, 0xFF};
+  auto* picture = new VPictData();
+  picture->SetBytes(host.data(), static_cast<int32_t>(host.size()));
+  ConstantContent content(picture);
+
+  Bytes expected = Image({kConstant, kVersion1, {kPictureKind, 4}, {kPictFormat, 4}, {16, 4}}, Order());
+  expected.insert(expected.end(), carried.begin(), carried.end());
+  const Bytes written = Written(content, Order());
+  EXPECT_EQ(written, expected);
+
+  Reading reading(Bytes(written.begin() + 4, written.end()), Order());
+  ConstantContent read(reading.stream());
+  ASSERT_NE(read.GetValue(), nullptr);
+  EXPECT_EQ(read.GetValue()->GetKind(), kPictureKind);
+  EXPECT_EQ(static_cast<VPictData*>(read.GetValue())->Width(), 30);
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, CellContentStreamTest,
