@@ -170,6 +170,8 @@ TEST_F(ScrollDCTest, BadHandlesAreRefused) {
   EXPECT_EQ(ScrollDC(HDC(), 0, 1, &box, &box, HRGN(), nullptr), 0);
   EXPECT_EQ(ScrollDC(dc_, 0, 1, &box, &box, dead, nullptr), 0);
   ExpectPixels(Original);
+  // The count of refused handles is process-wide: the next test starts at 0.
+  hooks::ResetGdi();
 }
 
 }  // namespace
