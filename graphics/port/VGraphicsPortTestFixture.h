@@ -128,6 +128,9 @@ class PortSurfaceTest : public ::testing::Test {
   explicit PortSurfaceTest(int32_t size) : size_(size) {}
 
   void SetUp() override {
+    // The palette count is kept for the module's run: start from a fresh one
+    // whatever ran before.
+    SetPaletteColorCount(0);
     InitGraphics();
     baseline_ = w32::hooks::LiveObjectCount();
     dc_ = w32::CreateCompatibleDC(w32::HDC());
