@@ -391,10 +391,12 @@ TEST_F(FormulaContentTest, TheCharacterMapTranslatesWhatTheLexerClassifies) {
 }
 
 TEST_F(FormulaContentTest, LongFormulasAndCallsAreRefused) {
-  // 1 kind word, 2048 numbers of five words and 2047 operators: too long.
+  // n numbers added up take 1 + 5n + (n - 1) + 1 token words: 682 of them
+  // fit in 4096 words, 683 do not.
   std::u16string sum = u"=1";
-  for (int i = 0; i < 700; ++i) sum += u"+1";
-  EXPECT_EQ(Compile(sum).error, 17);
+  for (int i = 1; i < 682; ++i) sum += u"+1";
+  EXPECT_TRUE(Compile(sum).ok);
+  EXPECT_EQ(Compile(sum + u"+1").error, 17);
 
   std::u16string percent = u"=1" + std::u16string(2100, u'%');
   EXPECT_EQ(Compile(percent).error, 17);
@@ -441,6 +443,71 @@ TEST_F(FormulaContentTest, CloneCopiesTheBlockAndTheCounts) {
   EXPECT_EQ(failedFormula->GetErrorCode(), 15);
   ASSERT_NE(failedFormula->GetCachedResult(), nullptr);
   EXPECT_NE(failedFormula->GetCachedResult(), content.GetCachedResult());
+}
+
+TEST_F(FormulaContentTest, HostFieldsAreResolvedByTheHost) {
+  host_.Tables().AddTable(2, "Orders");
+  host_.Tables().AddField(2, 3, standin::HostKind::kReal, "Total");
+  host_.ClearCalls();
+  const Result result = Compile(u"=\u00AB[Orders]Total\u00BB*2");
+  ASSERT_TRUE(result.ok) << result.error;
+  CompiledFormula formula(result.image);
+  ASSERT_EQ(formula.TokenWord(1), kTokenHostField);
+  EXPECT_EQ(formula.TokenWord(2), 2);
+  EXPECT_EQ(formula.TokenWord(3), 3);
+  EXPECT_EQ(result.volatileCount, 1);
+  ASSERT_FALSE(Selectors().empty());
+  EXPECT_EQ(Selectors().front(), -50);
+  EXPECT_EQ(Compile(u"=\u00AB[Orders]Nothing\u00BB").error, 17);
+}
+
+TEST_F(FormulaContentTest, LumoAreasLookNothingUpInA1) {
+  SheetArea lumo(SheetArea::kTaloWindowId + 1);
+  lumo.SetColumnCount(5);
+  lumo.SetRowCount(5);
+  host_.ClearCalls();
+  FormulaContent content;
+  VUniHandleString hostCall = Text(u"=\u00A9Proc");
+  ASSERT_TRUE(content.CompileText(lumo, hostCall, 1, 1));
+  EXPECT_EQ(CompiledFormula(content.GetCompiled()).TokenWord(1), kTokenHostMethod);
+  EXPECT_TRUE(Selectors().empty());
+  // SUM is no function name here: a name followed by "(".
+  VUniHandleString sum = Text(u"=SUM(1)");
+  EXPECT_FALSE(content.CompileText(lumo, sum, 1, 1));
+  EXPECT_EQ(content.GetErrorCode(), 1);
+}
+
+TEST(FormulaHostStringsTest, PrefixesOfTheHostStartTheirForms) {
+  standin::StandInHost host;
+  host.SetNameByNumber(15, "#=");
+  host.SetNameByNumber(39, "<>");
+  host.Variables().Set(standin::VariableModel::Scope::kInterprocess, "<>shared",
+                       standin::HostValue::Real(1));
+  SheetSession session(host, 5, 5);
+  struct Case {
+    std::u16string text;
+    uint16_t kind;
+    uint16_t code;
+    int16_t volatileCount;
+  };
+  const Case cases[] = {
+      {u"#=1", kTokenFormulaKindHostPrefix, kTokenNumber, 0},
+      {u"=<>shared+1", kTokenFormulaKindEquals, kTokenInterprocessVariable, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+    FormulaContent content;
+    VUniHandleString text = Text(c.text);
+    ASSERT_TRUE(content.CompileText(session.GetArea(), text, 1, 1)) << content.GetErrorCode();
+    CompiledFormula formula(content.GetCompiled());
+    EXPECT_EQ(formula.TokenWord(0), c.kind);
+    EXPECT_EQ(formula.TokenWord(1), c.code);
+    EXPECT_EQ(content.GetVolatileCount(), c.volatileCount);
+  }
+  FormulaContent content;
+  VUniHandleString empty = Text(u"=<>");
+  EXPECT_FALSE(content.CompileText(session.GetArea(), empty, 1, 1));
+  EXPECT_EQ(content.GetErrorCode(), 17);
 }
 
 TEST(IsValidCellNameTest, NamesFollowTheCharacterRules) {
