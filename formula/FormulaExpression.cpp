@@ -1,35 +1,13 @@
 #include "formula/FormulaExpression.h"
 
+#include "formula/CompiledFormula.h"
+
 namespace {
 
-enum TokenCode : int32_t {
-  kEndOfTokens = 0,
-  kSeparator = 256,
-  kOpenParenthesis = 257,
-  kCloseParenthesis = 258,
+// The start and the end of an expression: operators without a token.
+enum Sentinel : int32_t {
   kStartOperator = 512,
   kEndOperator = 513,
-  kFirstComparison = 514,
-  kLastComparison = 519,
-  kPlus = 520,
-  kMinus = 521,
-  kOr = 522,
-  kPower = 523,
-  kAnd = 528,
-  kPercent = 529,
-  kNot = 530,
-  kLastOperator = 532,
-  kFirstLeaf = 768,
-  kLastLiteral = 774,
-  kUnresolvedName = 1024,
-  kHostMethodCall = 1025,
-  kBareHostMethodCall = 1029,
-  kLastNameToken = 1036,
-  kIfCall = 1280,
-  kFirstBuiltIn = 1280,
-  kLastBuiltIn = 1330,
-  kFirstHostCommand = 1536,
-  kLastHostCommand = 8191,
 };
 
 enum SyntaxErrorCode : int16_t {
@@ -45,11 +23,8 @@ enum SyntaxErrorCode : int16_t {
   kTooLong = 17,
 };
 
-// Program control words; every other negative word is a count word.
-constexpr int16_t kProgramEnd = -1000;
-constexpr int16_t kProgramJump = -2000;
-// The buffer the program is built in.
-constexpr size_t kMaxProgramWords = 4096;
+// IF is built-in id 1, the first call code.
+constexpr int32_t kIfCall = kTokenFirstFunction;
 // IF takes exactly condition, then-part and else-part.
 constexpr size_t kIfArguments = 3;
 // Argument counts whose count word would read as the end or the jump word.
@@ -63,35 +38,35 @@ constexpr int16_t kTwoOperands = -3;
 
 int32_t CodeAt(const std::vector<uint16_t>& tokens, const std::vector<int32_t>& positions,
                int32_t index) {
-  if (index < 0 || static_cast<size_t>(index) >= positions.size()) return kEndOfTokens;
+  if (index < 0 || static_cast<size_t>(index) >= positions.size()) return kTokenEnd;
   const int32_t position = positions[static_cast<size_t>(index)];
-  if (position < 0 || static_cast<size_t>(position) >= tokens.size()) return kEndOfTokens;
+  if (position < 0 || static_cast<size_t>(position) >= tokens.size()) return kTokenEnd;
   return tokens[static_cast<size_t>(position)];
 }
 
 bool IsCall(int32_t code) {
-  return code == kHostMethodCall || code == kBareHostMethodCall ||
-         (code >= kFirstBuiltIn && code <= kLastBuiltIn) ||
-         (code >= kFirstHostCommand && code <= kLastHostCommand);
+  return code == kTokenHostMethod || code == kTokenHostMethodByName ||
+         (code >= kTokenFirstFunction && code <= kTokenLastFunction) ||
+         (code >= kTokenFirstHostCommand && code <= kTokenLastHostCommand);
 }
 
 bool IsLeaf(int32_t code) {
-  if (code >= kFirstLeaf && code <= kLastLiteral) return true;
-  return code >= kUnresolvedName && code <= kLastNameToken && !IsCall(code);
+  if (code >= kTokenTrue && code <= kTokenTime) return true;
+  return code >= kTokenUnresolvedName && code <= kTokenUnderscoreName && !IsCall(code);
 }
 
 int32_t Precedence(int32_t code) {
   if (code == kStartOperator) return 1;
   if (code == kEndOperator) return 2;
-  if (code <= kLastComparison) return 3;
-  if (code <= kOr) return 4;
-  if (code <= kAnd) return 5;
+  if (code <= kTokenLessOrEqual) return 3;
+  if (code <= kTokenOr) return 4;
+  if (code <= kTokenAnd) return 5;
   return 6;
 }
 
 void Append(std::vector<int16_t>& program, int32_t word) {
   // Checked here so that no formula can write past the program's buffer.
-  if (program.size() >= kMaxProgramWords) Fail(kTooLong);
+  if (program.size() >= static_cast<size_t>(kMaxProgramWords)) Fail(kTooLong);
   program.push_back(static_cast<int16_t>(word));
 }
 
@@ -115,11 +90,11 @@ void FormulaOperatorNode::SetOperands(std::unique_ptr<FormulaNode> left,
 }
 
 void FormulaOperatorNode::Check() const {
-  const bool binaryOnly = (code_ >= kFirstComparison && code_ <= kLastComparison) ||
-                          (code_ >= kOr && code_ <= kPercent);
+  const bool binaryOnly = (code_ >= kTokenEqual && code_ <= kTokenLessOrEqual) ||
+                          (code_ >= kTokenOr && code_ <= kTokenPercent);
   if (binaryOnly && !left_) Fail(kMissingLeftOperand);
-  if (code_ >= kNot && code_ <= kLastOperator && left_) Fail(kSignAfterOperand);
-  if (code_ != kPercent && !right_) Fail(kMissingRightOperand);
+  if (code_ >= kTokenNot && code_ <= kTokenUnaryMinus && left_) Fail(kSignAfterOperand);
+  if (code_ != kTokenPercent && !right_) Fail(kMissingRightOperand);
 }
 
 void FormulaOperatorNode::Emit(const std::vector<int32_t>& positions,
@@ -139,12 +114,12 @@ void FormulaExpression::Parse(const std::vector<uint16_t>& tokens,
   bool operandRead = false;
   for (;;) {
     const int32_t code = CodeAt(tokens, positions, cursor);
-    if (code == kOpenParenthesis) {
+    if (code == kTokenOpenParenthesis) {
       if (operandRead) Fail(kOperandAfterOperand);
       ++cursor;
       auto inner = std::make_unique<FormulaExpression>();
       inner->Parse(tokens, positions, cursor, true, false);
-      if (CodeAt(tokens, positions, cursor) != kCloseParenthesis) Fail(kUnclosedParenthesis);
+      if (CodeAt(tokens, positions, cursor) != kTokenCloseParenthesis) Fail(kUnclosedParenthesis);
       ++cursor;
       operands.push_back(std::move(inner));
       operandRead = true;
@@ -163,19 +138,19 @@ void FormulaExpression::Parse(const std::vector<uint16_t>& tokens,
       operandRead = true;
       continue;
     }
-    if (code == kPercent) {
+    if (code == kTokenPercent) {
       if (operands.empty()) Fail(kMissingLeftOperand);
-      auto percent = std::make_unique<FormulaOperatorNode>(kPercent, cursor, true);
+      auto percent = std::make_unique<FormulaOperatorNode>(kTokenPercent, cursor, true);
       percent->SetOperands(Pop(operands), nullptr);
       ++cursor;
       operands.push_back(std::move(percent));
       operandRead = true;
       continue;
     }
-    const bool atEnd = (inParentheses && code == kCloseParenthesis) ||
-                       (inArgument && (code == kSeparator || code == kCloseParenthesis)) ||
-                       (!inParentheses && !inArgument && code == kEndOfTokens);
-    if (!atEnd && (code < kStartOperator || code > kLastOperator)) Fail(kMisplacedToken);
+    const bool atEnd = (inParentheses && code == kTokenCloseParenthesis) ||
+                       (inArgument && (code == kTokenSeparator || code == kTokenCloseParenthesis)) ||
+                       (!inParentheses && !inArgument && code == kTokenEnd);
+    if (!atEnd && (code < kStartOperator || code > kTokenUnaryMinus)) Fail(kMisplacedToken);
     const int32_t newCode = atEnd ? kEndOperator : code;
     auto node = std::make_unique<FormulaOperatorNode>(newCode, cursor, operandRead);
     if (!atEnd) ++cursor;
@@ -217,9 +192,9 @@ void FormulaExpression::Emit(const std::vector<int32_t>& positions,
 void FormulaCallNode::Parse(const std::vector<uint16_t>& tokens,
                             const std::vector<int32_t>& positions, int32_t& cursor) {
   ++cursor;
-  if (CodeAt(tokens, positions, cursor) == kOpenParenthesis) {
+  if (CodeAt(tokens, positions, cursor) == kTokenOpenParenthesis) {
     ++cursor;
-    if (CodeAt(tokens, positions, cursor) == kCloseParenthesis) {
+    if (CodeAt(tokens, positions, cursor) == kTokenCloseParenthesis) {
       ++cursor;
     } else {
       for (;;) {
@@ -228,8 +203,8 @@ void FormulaCallNode::Parse(const std::vector<uint16_t>& tokens,
         arguments_.push_back(std::move(argument));
         const int32_t code = CodeAt(tokens, positions, cursor);
         ++cursor;
-        if (code == kCloseParenthesis) break;
-        if (code != kSeparator) Fail(kMisplacedToken);
+        if (code == kTokenCloseParenthesis) break;
+        if (code != kTokenSeparator) Fail(kMisplacedToken);
       }
     }
   }
