@@ -504,6 +504,9 @@ TEST(FormulaHostStringsTest, PrefixesOfTheHostStartTheirForms) {
   const Case cases[] = {
       {u"#=1", kTokenFormulaKindHostPrefix, kTokenNumber, 0},
       {u"=<>shared+1", kTokenFormulaKindEquals, kTokenInterprocessVariable, 2},
+      {u"=1-<>shared", kTokenFormulaKindEquals, kTokenNumber, 2},
+      // After an operand the prefix's characters are the operator.
+      {u"=1<>2", kTokenFormulaKindEquals, kTokenNumber, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));

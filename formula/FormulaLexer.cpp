@@ -353,7 +353,11 @@ void FormulaLexer::Run() {
     const bool afterArithmetic =
         previous == kTokenPlus || previous == kTokenMinus ||
         (previous >= kTokenPower && previous <= kTokenRemainder) || previous == kTokenPercent;
-    if (StartsWith(interprocessPrefix)) {
+    // After an operand no variable can stand, so a prefix such as "<>" is
+    // the operator there.
+    const bool afterOperand = previous == kTokenCloseParenthesis || previous == kTokenPercent ||
+                              previous >= kTokenTrue;
+    if (!afterOperand && StartsWith(interprocessPrefix)) {
       cursor_ += interprocessPrefix.size();
       ReadInterprocessVariable();
     } else if (StartsWith(fieldOpening)) {
