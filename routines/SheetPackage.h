@@ -43,6 +43,18 @@ class SheetPackage : public VPackage {
   /// The column and row counts for new areas; false while either is unset.
   bool PreferredExtent(int32_t* columns, int32_t* rows) const;
 
+  // --- Command flags -----------------------------------------------------
+  /// The window command whose flag forbids host calls in the formulas of a
+  /// restricted area.
+  static constexpr int32_t kRestrictedFormulaFlag = 535;
+  /// Clears the table and sets the seventeen restricted commands.
+  void InitCommandFlags();
+  /// The command's byte as true or false; false outside 0..535.
+  bool IsCommandFlagSet(int32_t index) const;
+  /// Stores (flag != 0) as the command's byte and answers the former byte;
+  /// outside 0..535 nothing is stored and 0 is answered.
+  uint8_t SetCommandFlag(int32_t index, int32_t flag);
+
  private:
   void AskHostNames();
 

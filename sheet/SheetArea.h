@@ -5,6 +5,7 @@
 #include "cells/CellAttributes.h"
 #include "cells/DisplayFormatTable.h"
 #include "cells/FontTable.h"
+#include "cells/NamedCellTable.h"
 #include "cells/PointerList.h"
 #include "cells/StyleTable.h"
 #include "grid/VGridArea.h"
@@ -63,6 +64,20 @@ class SheetArea : public VGridArea {
   /// The id of the font name in the area's font table, added when missing.
   uint16_t FontIdByName(VString& name) { return fonts_.AddByName(name); }
 
+  // --- Formula services ---------------------------------------------------
+  NamedCellTable& GetNamedCells() { return namedCells_; }
+  /// The cell of that name in the named-cells table.
+  bool FindNamedCell(VString& name, int32_t* column, int32_t* row);
+  /// Stores the two bytes together. The document window's commands follow
+  /// once the window exists.
+  void SetRestricted(bool restricted, bool companion);
+  /// The first byte: the formula compiler refuses host calls while set.
+  bool IsRestricted() const { return restricted_ != 0; }
+  bool IsRestrictedCompanion() const { return restrictedCompanion_ != 0; }
+  /// Whether names written with a leading "_" keep it; off in a new area.
+  void SetKeepUnderscore(bool keep) { keepUnderscore_ = keep ? 1 : 0; }
+  bool KeepsUnderscore() const { return keepUnderscore_ != 0; }
+
   // --- Cell drawing ------------------------------------------------------
   /// Draws a value in a cell's rectangle: a picture scaled into it unless
   /// raw, otherwise its text, raw or through the display formats, with the
@@ -82,6 +97,10 @@ class SheetArea : public VGridArea {
 
  private:
   int32_t windowId_;
+  uint8_t restricted_ = 0;
+  uint8_t restrictedCompanion_ = 0;
+  uint8_t keepUnderscore_ = 0;
+  NamedCellTable namedCells_;
 
   // Cell contents and host watching.
   class WatchOwner : public VHostWatchOwner {

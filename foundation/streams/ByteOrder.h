@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -42,6 +43,18 @@ template <typename T>
 void StoreNative(void* at, T value) {
   std::memcpy(at, &value, sizeof value);
 }
+
+/// Little-endian loads and stores at a byte offset, whatever the machine's
+/// order and the alignment: how the plug-in's own little-endian images
+/// (compiled formulas) are read and written in place.
+uint16_t ReadLE16(const void* data, size_t offset);
+uint32_t ReadLE32(const void* data, size_t offset);
+uint64_t ReadLE64(const void* data, size_t offset);
+double ReadLEDouble(const void* data, size_t offset);
+void WriteLE16(void* data, size_t offset, uint16_t value);
+void WriteLE32(void* data, size_t offset, uint32_t value);
+void WriteLE64(void* data, size_t offset, uint64_t value);
+void WriteLEDouble(void* data, size_t offset, double value);
 
 /// The high half read unsigned plus the low half over 65535 (not 65536).
 double RealFromFixed(int32_t fixed);
