@@ -27,6 +27,7 @@ constexpr char16_t kHostCallMark = u'\u00A9';
 
 constexpr char16_t kDoubleQuote = u'"';
 constexpr char16_t kSingleQuote = u'\'';
+constexpr char16_t kUnderscore = u'_';
 
 // The numbered text styles of the literals.
 constexpr int32_t kNumberTextFormat = 3;  // the general real notation
@@ -258,6 +259,13 @@ void AppendTimeLiteral(VString& out, int32_t time) {
   out.AppendUniChar(kTimeQuote);
 }
 
+// An area that drops the "_" of such names stores them without it; the
+// text needs it back, or it would read as a plain name.
+void AppendUnderscoreName(VString& out, const std::u16string& name) {
+  if (name.empty() || name.front() != kUnderscore) out.AppendUniChar(kUnderscore);
+  AppendUnits(out, name);
+}
+
 // The host's name of the field in its shown numbering; a field the host
 // no longer knows is written so that it stands out.
 void AppendHostField(VString& out, int16_t table, int16_t field) {
@@ -368,8 +376,10 @@ bool AppendToken(VString& out, const WriteContext& context, uint16_t code, int32
     case kTokenUnresolvedName:
     case kTokenProcessVariable:
     case kTokenNamedCell:
-    case kTokenUnderscoreName:
       AppendUnits(out, formula.String(operand));
+      return true;
+    case kTokenUnderscoreName:
+      AppendUnderscoreName(out, formula.String(operand));
       return true;
     case kTokenHostMethod:
       out.AppendUniChar(kHostCallMark);
