@@ -1,7 +1,9 @@
 #include "routines/SheetPackage.h"
 
+#include <algorithm>
 #include <iterator>
 
+#include "formula/FormulaTables.h"
 #include "host/VHostBridge.h"
 #include "services/VEnvironment.h"
 
@@ -29,6 +31,10 @@ enum HostNameNumber : int32_t {
 
 constexpr int32_t kUnset = -1;
 
+// The window commands restricted areas disable unless a routine frees them.
+constexpr int32_t kDefaultRestrictedCommands[] = {101, 102, 304, 401, 402, 407, 408, 410, 412,
+                                                  501, 502, 504, 505, 506, 507, 509, 510};
+
 // The one area routine, and its tool's icon.
 constexpr int32_t kSheetAreaRoutine = 1;
 constexpr int16_t kSheetAreaToolIcon = 12550;
@@ -42,8 +48,9 @@ void Forget(String*& string) {
 }  // namespace
 
 SheetPackage::SheetPackage(uint8_t* startupRecord) : VPackage(startupRecord) {
-  // The formula language's caches and name tables come with the formula language.
-  // The command flag defaults come with the command flag table.
+  // The formula language's caches come with its evaluator.
+  InitFormulaTables();
+  InitCommandFlags();
   if (gEnvironment) {
     gFormulaDecimalSeparator = gEnvironment->GetDecimalSeparator();
     gFormulaThousandsSeparator = gEnvironment->GetGroupingSeparator();
@@ -52,6 +59,7 @@ SheetPackage::SheetPackage(uint8_t* startupRecord) : VPackage(startupRecord) {
 }
 
 SheetPackage::~SheetPackage() {
+  FreeFormulaTables();
   Forget(gInterprocessPrefix);
   Forget(gFormulaPrefix);
   Forget(gFieldOpening);
@@ -91,4 +99,21 @@ bool SheetPackage::PreferredExtent(int32_t* columns, int32_t* rows) const {
   *columns = preferredColumns_;
   *rows = preferredRows_;
   return true;
+}
+
+void SheetPackage::InitCommandFlags() {
+  std::fill(std::begin(commandFlags_), std::end(commandFlags_), uint8_t{0});
+  for (int32_t command : kDefaultRestrictedCommands) commandFlags_[command] = 1;
+}
+
+bool SheetPackage::IsCommandFlagSet(int32_t index) const {
+  if (index < 0 || index >= kCommandFlagCount) return false;
+  return commandFlags_[index] != 0;
+}
+
+uint8_t SheetPackage::SetCommandFlag(int32_t index, int32_t flag) {
+  if (index < 0 || index >= kCommandFlagCount) return 0;
+  const uint8_t previous = commandFlags_[index];
+  commandFlags_[index] = flag != 0 ? 1 : 0;
+  return previous;
 }

@@ -6,6 +6,8 @@ SheetArea::~SheetArea() {
   // The contents stop their watches and leave the list while the area is
   // still whole.
   ReleaseAll();
+  // The table frees only its storage: its entries go here.
+  namedCells_.RemoveAll(false);
 }
 
 VGridItem* SheetArea::NewCellItem() { return new EmptyContent(); }

@@ -388,3 +388,29 @@ TEST(ByteOrderHex, OnlyDigitsAndUpperCaseLettersHaveValues) {
 }
 
 }  // namespace
+
+TEST(ByteOrderLittleEndian, LoadsAndStoresAtOddOffsetsMatchHandWrittenImages) {
+  // One byte of padding in front, so every field sits at an odd address.
+  const uint8_t image[] = {0xEE, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0x08, 0x07, 0x06,
+                           0x05, 0x04, 0x03, 0x02, 0x01, 0x00, 0x00, 0x00, 0x00,
+                           0x00, 0x00, 0xF8, 0x3F};
+  EXPECT_EQ(ReadLE16(image, 1), 0x1234u);
+  EXPECT_EQ(ReadLE32(image, 3), 0x12345678u);
+  EXPECT_EQ(ReadLE64(image, 7), 0x0102030405060708u);
+  EXPECT_EQ(ReadLEDouble(image, 15), 1.5);
+
+  uint8_t written[sizeof image] = {0xEE};
+  WriteLE16(written, 1, 0x1234);
+  WriteLE32(written, 3, 0x12345678);
+  WriteLE64(written, 7, 0x0102030405060708u);
+  WriteLEDouble(written, 15, 1.5);
+  EXPECT_EQ(std::memcmp(written, image, sizeof image), 0);
+}
+
+TEST(ByteOrderLittleEndian, StoresTouchOnlyTheirOwnBytes) {
+  uint8_t bytes[6] = {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
+  WriteLE32(bytes, 1, 0xFFFFFFFEu);  // -2 as the token list holds it
+  const uint8_t expected[6] = {0xAA, 0xFE, 0xFF, 0xFF, 0xFF, 0xAA};
+  EXPECT_EQ(std::memcmp(bytes, expected, sizeof bytes), 0);
+  EXPECT_EQ(static_cast<int32_t>(ReadLE32(bytes, 1)), -2);
+}
