@@ -245,8 +245,11 @@ void AppendFormulaRef(std::vector<uint16_t>& words, const FormulaRef& ref) {
 // --- CompiledFormula ----------------------------------------------------------
 
 CompiledFormula::CompiledFormula(std::span<const uint16_t> tokens,
-                                 std::span<const int16_t> program)
-    : image_(kHeaderBytes + kWordBytes * (tokens.size() + program.size())) {
+                                 std::span<const int16_t> program) {
+  // Longer arrays would not fit the header's counts: no image rather than
+  // one whose counts lie.
+  if (tokens.size() > kMaxTokenWords || program.size() > kMaxProgramWords) return;
+  image_.resize(kHeaderBytes + kWordBytes * (tokens.size() + program.size()));
   WriteLE16(image_.data(), 0, static_cast<uint16_t>(tokens.size()));
   WriteLE16(image_.data(), kWordBytes, static_cast<uint16_t>(program.size()));
   size_t offset = kHeaderBytes;

@@ -145,8 +145,9 @@ class CompiledFormula {
  public:
   static constexpr size_t kHeaderBytes = 4;
 
-  /// The image of the two word arrays; they must hold at most 4096 words
-  /// each (the compiler refuses longer ones before it gets here).
+  /// The image of the two word arrays. Either holding more than 4096 words
+  /// gives no image (IsValid false); the compiler refuses such formulas
+  /// before it gets here.
   CompiledFormula(std::span<const uint16_t> tokens, std::span<const int16_t> program);
   /// Takes a stored image in little-endian order. IsValid tells whether its
   /// size agrees with T and P.

@@ -63,7 +63,7 @@ TEST(CompiledFormulaImage, BuildsTheHandWrittenImages) {
   EXPECT_EQ(Hex(CompiledFormula(piTokens, piProgram).Image()), Hex(kPiImage));
 }
 
-TEST(CompiledFormulaImage, ReadsAStoredImageAtItsOffsets) {
+TEST(CompiledFormulaImage, ReadsAnImageAtItsOffsetsAndRefusesBadSizes) {
   const CompiledFormula formula(kSumImage);
   ASSERT_TRUE(formula.IsValid());
   EXPECT_EQ(formula.TokenWordCount(), 15);
@@ -78,6 +78,12 @@ TEST(CompiledFormulaImage, ReadsAStoredImageAtItsOffsets) {
   EXPECT_EQ(formula.TokenWord(15), 0);
   EXPECT_EQ(formula.ProgramWord(5), 0);
   EXPECT_EQ(formula.ProgramWord(-1), 0);
+
+  const std::vector<uint16_t> tooLong(kMaxTokenWords + 1, kTokenPlus);
+  EXPECT_FALSE(CompiledFormula(tooLong, std::vector<int16_t>{kProgramEnd}).IsValid());
+  const std::vector<uint16_t> longest(kMaxTokenWords, kTokenPlus);
+  EXPECT_TRUE(CompiledFormula(longest, std::vector<int16_t>(kMaxProgramWords, 1)).IsValid());
+  EXPECT_FALSE(CompiledFormula(longest, std::vector<int16_t>(kMaxProgramWords + 1, 1)).IsValid());
 
   Bytes shorter(kSumImage.begin(), kSumImage.end() - 2);
   EXPECT_FALSE(CompiledFormula(shorter).IsValid());

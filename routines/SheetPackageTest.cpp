@@ -124,4 +124,42 @@ TEST_F(SheetPackageTest, TheFormulaSeparatorsComeFromTheEnvironment) {
   gFormulaThousandsSeparator = u',';
 }
 
+TEST_F(SheetPackageTest, CommandFlagsStartWithTheSeventeenRestrictedCommands) {
+  StartSession();
+  SheetPackage package(nullptr);
+  const std::vector<int32_t> restricted = {101, 102, 304, 401, 402, 407, 408, 410, 412,
+                                           501, 502, 504, 505, 506, 507, 509, 510};
+  std::vector<int32_t> set;
+  for (int32_t index = -1; index <= SheetPackage::kCommandFlagCount; ++index) {
+    if (package.IsCommandFlagSet(index)) set.push_back(index);
+  }
+  EXPECT_EQ(set, restricted);
+}
+
+TEST_F(SheetPackageTest, TheOneByteWriteAnswersTheFormerByte) {
+  StartSession();
+  SheetPackage package(nullptr);
+  struct Step {
+    int32_t index;
+    int32_t flag;
+    uint8_t previous;
+    bool setAfter;
+  };
+  const Step kSteps[] = {
+      {535, 7, 0, true},    // any non-zero flag stores 1
+      {535, 1, 1, true},    {535, 0, 1, false}, {101, 0, 1, false}, {101, -1, 0, true},
+      {0, 1, 0, true},      {536, 1, 0, false},  // outside: nothing stored
+      {-1, 1, 0, false},
+  };
+  for (const Step& step : kSteps) {
+    SCOPED_TRACE(step.index);
+    EXPECT_EQ(package.SetCommandFlag(step.index, step.flag), step.previous);
+    EXPECT_EQ(package.IsCommandFlagSet(step.index), step.setAfter);
+  }
+  package.InitCommandFlags();
+  EXPECT_FALSE(package.IsCommandFlagSet(SheetPackage::kRestrictedFormulaFlag));
+  EXPECT_FALSE(package.IsCommandFlagSet(0));
+  EXPECT_TRUE(package.IsCommandFlagSet(101));
+}
+
 }  // namespace

@@ -1,0 +1,67 @@
+#include "formula/FormulaContent.h"
+
+#include <string>
+
+#include "formula/CompiledFormula.h"
+#include "formula/FormulaExpression.h"
+#include "formula/FormulaLexer.h"
+#include "foundation/strings/VHandleString.h"
+
+namespace {
+
+// Any failure of the lexer that is not a syntax error of its own.
+constexpr int16_t kCannotEncode = 17;
+
+}  // namespace
+
+FormulaContent::FormulaContent(const FormulaContent& other)
+    : CellContent(other),
+      compiled_(other.compiled_),
+      cachedResult_(other.cachedResult_ ? other.cachedResult_->Clone() : nullptr),
+      errorCode_(other.errorCode_),
+      unresolvedCount_(other.unresolvedCount_),
+      volatileCount_(other.volatileCount_) {}
+
+FormulaContent::~FormulaContent() { delete cachedResult_; }
+
+void FormulaContent::ClearCompiled() {
+  compiled_.clear();
+  delete cachedResult_;
+  cachedResult_ = nullptr;
+}
+
+bool FormulaContent::Compile(SheetArea& area, VString& text, int32_t column, int32_t row,
+                             int32_t columnShift, int32_t rowShift, bool exchange) {
+  ClearCompiled();
+  FormulaLexer lexer(area, text, column, row, columnShift, rowShift, exchange);
+  int16_t error = 0;
+  std::vector<int16_t> program;
+  try {
+    lexer.Run();
+    BuildFormulaProgram(lexer.Tokens(), lexer.Positions(), program, error);
+  } catch (const FormulaSyntaxError& failure) {
+    error = failure.code;
+  } catch (...) {
+    error = kCannotEncode;
+  }
+  unresolvedCount_ = lexer.UnresolvedCount();
+  volatileCount_ = lexer.VolatileCount();
+  errorCode_ = error;
+  if (error != 0) {
+    // The cell shows what was typed.
+    cachedResult_ = new VUniHandleString(text);
+    return false;
+  }
+  CompiledFormula formula(lexer.Tokens(), program);
+  compiled_ = std::move(formula.Image());
+  return true;
+}
+
+bool FormulaContent::CompileText(SheetArea& area, VString& text, int32_t column, int32_t row) {
+  return Compile(area, text, column, row, 0, 0, false);
+}
+
+bool FormulaContent::CompileExchangeText(SheetArea& area, VString& text, int32_t column,
+                                         int32_t row, int32_t columnShift, int32_t rowShift) {
+  return Compile(area, text, column, row, columnShift, rowShift, true);
+}
