@@ -492,3 +492,11 @@ bool WriteCompiledFormulaText(VString& out, const CompiledFormula& formula, int3
   return false;
 }
 
+void FormulaContent::WriteFormulaText(VString& out, int32_t column, int32_t row,
+                                      int32_t tableFirstRow, int32_t tableLastRow, bool exchange,
+                                      const FormulaFunctionList& list) {
+  out.Clear();
+  if (!HasCompiled()) return;
+  const CompiledFormula formula(GetCompiled());
+  WriteCompiledFormulaText(out, formula, column, row, tableFirstRow, tableLastRow, exchange, list);
+}
