@@ -1,7 +1,9 @@
 #include "formula/FormulaText.h"
 
+#include <charconv>
 #include <cstdint>
 #include <limits>
+#include <system_error>
 #include <string>
 
 #include "formula/CompiledFormula.h"
@@ -35,6 +37,11 @@ constexpr int32_t kNumberPrecision = -1;  // the default digits
 constexpr int32_t kDateLiteralFormat = 7;
 constexpr int32_t kTimeLiteralFormat = 1;
 constexpr int32_t kDecimalFormat = 0;
+
+constexpr char16_t kExponentMark = u'E';
+// The longest fixed text of a double: 309 digits before the point, or 324
+// places after it.
+constexpr size_t kFullNumberRoom = 400;
 
 // Exchange files are read on machines of any locale.
 constexpr char16_t kExchangeDecimalSeparator = u'.';
@@ -236,9 +243,34 @@ void AppendTextLiteral(VString& out, const std::u16string& text) {
   out.AppendUniChar(quote);
 }
 
+bool HasExponent(VString& number) {
+  for (int32_t position = 1; position <= number.GetLength(); ++position) {
+    if (number.GetCharAt(position) == kExponentMark) return true;
+  }
+  return false;
+}
+
+// The general form writes very large and very small magnitudes with an
+// exponent, which the lexer does not read: the formula would fail when it
+// is compiled again from its text. Those are written in full, in the
+// shortest digits that read back as the same number.
 void AppendNumberLiteral(VString& out, double value, bool exchange) {
   const char16_t separator = exchange ? kExchangeDecimalSeparator : gFormulaDecimalSeparator;
-  out.AppendRealWithSeparator(value, kNumberTextFormat, separator, kNumberPrecision);
+  VUniStr63 general;
+  general.AppendRealWithSeparator(value, kNumberTextFormat, separator, kNumberPrecision);
+  if (!HasExponent(general)) {
+    out.Append(general);
+    return;
+  }
+  char digits[kFullNumberRoom];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
+  if (result.ec != std::errc()) {
+    out.Append(general);
+    return;
+  }
+  for (const char* c = digits; c != result.ptr; ++c) {
+    out.AppendUniChar(*c == '.' ? separator : static_cast<char16_t>(*c));
+  }
 }
 
 // The date is read back from the seconds exactly as the compiler stored

@@ -117,6 +117,10 @@ TEST_F(FormulaTextRoundTrip, A1TextsCompileBackToTheSameTokens) {
       {u"=?10:20:30?", u"=\u202010:20:30\u2020"},
       {u"=sum(a1:a2)", u"=SUM(A1:A2)"},
       {u"=1.5+PI", u"=1.5+PI"},
+      // Numbers whose general form has an exponent, which the lexer does
+      // not read.
+      {u"=100000000000000000000", u"=100000000000000000000"},
+      {u"=0.00000015", u"=0.00000015"},
   };
   for (const Case& c : cases) EXPECT_EQ(RoundTrip(c.text, false), c.written);
 }

@@ -331,12 +331,17 @@ TEST_F(FormulaTextTest, NumbersUseTheLocaleOnlyInA1Syntax) {
   AddNumber(tokens, BitsOf(1.5));
   Add(tokens, {520, 772});
   AddNumber(tokens, BitsOf(12.0));
+  // Magnitudes the general form would write with an exponent.
+  Add(tokens, {520, 772});
+  AddNumber(tokens, BitsOf(1e20));
+  Add(tokens, {520, 772});
+  AddNumber(tokens, BitsOf(1.5e-7));
   tokens.push_back(0);
   const std::u16string a1 = Write(tokens, false);
   const std::u16string exchange = Write(tokens, true);
   gFormulaDecimalSeparator = former;
-  EXPECT_EQ(a1, u"=1,5+12");
-  EXPECT_EQ(exchange, u"=1.5+12");
+  EXPECT_EQ(a1, u"=1,5+12+100000000000000000000+0,00000015");
+  EXPECT_EQ(exchange, u"=1.5+12+100000000000000000000+0.00000015");
 }
 
 TEST_F(FormulaTextTest, DateAndTimeLiteralsInTheirFormats) {
