@@ -86,8 +86,12 @@ bool OperandsOf(uint16_t code, Operand* operands, int32_t* count) {
 // and before they are reversed, so one walk serves both directions.
 class TokenListWalk {
  public:
-  TokenListWalk(uint8_t* list, int32_t wordCount, bool reversed, bool swap)
-      : list_(list), wordCount_(wordCount), reversed_(reversed), swap_(swap) {}
+  // A walk that only reads.
+  TokenListWalk(const uint8_t* list, int32_t wordCount, bool reversed)
+      : list_(list), wordCount_(wordCount), reversed_(reversed) {}
+  // A walk that reverses every token it passes.
+  TokenListWalk(uint8_t* list, int32_t wordCount, bool reversed)
+      : list_(list), swapped_(list), wordCount_(wordCount), reversed_(reversed) {}
 
   uint16_t Word(int32_t position) const {
     const size_t offset = static_cast<size_t>(position) * kWordBytes;
@@ -110,7 +114,7 @@ class TokenListWalk {
       at += words;
     }
     // Only a token that lies whole inside the list is touched.
-    if (swap_) {
+    if (swapped_ != nullptr) {
       Reverse(position, kWordBytes);
       at = position + 1;
       for (int32_t i = 0; i < count; ++i) at += SwapOperand(operands[i], at);
@@ -168,14 +172,14 @@ class TokenListWalk {
   }
 
   void Reverse(int32_t position, size_t width) {
-    uint8_t* at = list_ + static_cast<size_t>(position) * kWordBytes;
+    uint8_t* at = swapped_ + static_cast<size_t>(position) * kWordBytes;
     for (size_t i = 0; i < width / 2; ++i) std::swap(at[i], at[width - 1 - i]);
   }
 
-  uint8_t* list_;
+  const uint8_t* list_;
+  uint8_t* swapped_ = nullptr;
   int32_t wordCount_;
   bool reversed_;
-  bool swap_;
 };
 
 // Walks the whole token list from word 1 to the 0 word, which must be its
@@ -335,9 +339,7 @@ void CompiledFormula::SetRef(int32_t position, const FormulaRef& ref) {
 
 int32_t CompiledFormula::TokenWords(int32_t position) const {
   if (!IsValid()) return 0;
-  // The walk only reads when it is not asked to swap.
-  TokenListWalk walk(const_cast<uint8_t*>(image_.data()) + kHeaderBytes, TokenWordCount(), false,
-                     false);
+  TokenListWalk walk(image_.data() + kHeaderBytes, TokenWordCount(), false);
   return walk.Token(position);
 }
 
@@ -391,9 +393,9 @@ bool SwapFormulaImage(uint8_t* data, size_t size, FormulaImageOrder order) {
   uint8_t* list = data + CompiledFormula::kHeaderBytes;
   const auto wordCount = static_cast<int32_t>(tokenWords);
   // Checked whole before a byte moves, so a refused block stays as it was.
-  TokenListWalk check(list, wordCount, reversed, false);
+  TokenListWalk check(static_cast<const uint8_t*>(list), wordCount, reversed);
   if (!WalkTokenList(check, wordCount)) return false;
-  TokenListWalk swap(list, wordCount, reversed, true);
+  TokenListWalk swap(list, wordCount, reversed);
   WalkTokenList(swap, wordCount);
   SwapBytes16Array(data, 2);
   SwapBytes16(list);  // the formula kind
