@@ -12,6 +12,7 @@
 #include "formula/FormulaLexer.h"
 #include "formula/FormulaTables.h"
 #include "foundation/strings/VHandleString.h"
+#include "foundation/values/VDateTime.h"
 #include "host/VHostCallBlock.h"
 #include "routines/SheetPackage.h"
 #include "testing/SheetSession.h"
@@ -398,6 +399,12 @@ TEST_F(FormulaContentTest, LongFormulasAndCallsAreRefused) {
   EXPECT_TRUE(Compile(sum).ok);
   EXPECT_EQ(Compile(sum + u"+1").error, 17);
 
+  // As deep as the token list lets parentheses go.
+  const std::u16string deep =
+      u"=" + std::u16string(2040, u'(') + u"1" + std::u16string(2040, u')');
+  EXPECT_TRUE(Compile(deep).ok);
+  EXPECT_EQ(Compile(u"=" + std::u16string(5000, u'(') + u"1").error, 17);
+
   std::u16string percent = u"=1" + std::u16string(2100, u'%');
   EXPECT_EQ(Compile(percent).error, 17);
 
@@ -424,6 +431,10 @@ TEST_F(FormulaContentTest, LiteralsCompile) {
     EXPECT_EQ(CompiledFormula(result.image).TokenWord(1), c.code);
   }
   EXPECT_EQ(CompiledFormula(Compile(u"='say \"hi\"'").image).String(2), u"say \"hi\"");
+  // The date is stored as the date value's seconds (month first here).
+  VDateRecord date{2, 1, 2001};
+  const int64_t seconds = VDateRef(&date, false).ToSeconds();
+  EXPECT_EQ(CompiledFormula(Compile(u"=!1/2/2001!").image).Date(2), seconds);
 }
 
 TEST_F(FormulaContentTest, CloneCopiesTheBlockAndTheCounts) {

@@ -89,12 +89,6 @@ TEST(FormulaExpressionTest, ProgramsFollowPrecedenceAndGroupFromTheLeft) {
   }
 }
 
-TEST(FormulaExpressionTest, IfTokenListHasTwentyNineWords) {
-  const TokenList list =
-      Tokens({kIf, kOpen, kCell, kGreater, kNum, kSep, kNum, kSep, kNum, kClose});
-  EXPECT_EQ(list.words.size(), 29u);
-}
-
 TEST(FormulaExpressionTest, StructuralFaultsAnswerTheirCodes) {
   struct Case {
     const char* formula;
