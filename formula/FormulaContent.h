@@ -49,6 +49,12 @@ class FormulaContent : public CellContent {
   VValue* GetCachedResult() const { return cachedResult_; }
 
   // Formula text
+  /// Replaces out by the formula's text for the cell (column, row); the
+  /// table rows are the area's table link (0 without one). exchange writes
+  /// R1C1 references, "," between arguments and the English function names;
+  /// list is the area's function-name list. Empty without a block.
+  void WriteFormulaText(VString& out, int32_t column, int32_t row, int32_t tableFirstRow,
+                        int32_t tableLastRow, bool exchange, const class FormulaFunctionList& list);
 
  private:
   void ClearCompiled();
