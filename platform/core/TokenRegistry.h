@@ -25,7 +25,6 @@ enum class TokenKind : uint32_t {
   kAreaName,          // the area's counted name
   kAreaSlot,          // the 32-bit cell that holds the area's instance token
   kAreaOpeningRecord, // event 602: the record its message names
-  kAreaInstance,      // a plug-in instance, as it stands in a slot cell
   kHostValueRecord,   // a value record the plug-in lends the host
   // Functions the plug-in gives the host: permanent, registered when the
   // library loads (tests register their own).
