@@ -70,9 +70,17 @@ BorderStore::~BorderStore() = default;
 
 BorderSpec BorderStore::Lookup(Lines& lines, int32_t column, int32_t row) {
   if (!lines.index) {
+    // Filled at once from a copy: the rectangles lie at a fixed stride.
+    const std::vector<BorderSegment> all = Snapshot(lines.segments);
     lines.index = std::make_unique<RangeIndex>();
-    for (int32_t i = 1; i <= lines.segments.Count(); ++i) {
-      lines.index->Insert(lines.segments.GetAt(i).rect, i);
+    if (!all.empty() && !lines.index->AppendEntries(&all.front().rect, BorderSegment::kStreamSize,
+                                                    1, static_cast<int32_t>(all.size()))) {
+      // Without room for an index the segments are searched one by one.
+      lines.index.reset();
+      for (const BorderSegment& segment : all) {
+        if (CellRect(column, row, column, row).Intersects(segment.rect)) return segment.spec;
+      }
+      return BorderSpec();
     }
   }
   const int32_t position = lines.index->Find(column, row);

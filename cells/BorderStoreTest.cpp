@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <ostream>
+#include <random>
 #include <vector>
 
 #include "foundation/streams/LumoLanguageErrorKind.h"
@@ -324,6 +326,110 @@ TEST(BorderStoreTest, RangeBordersSummariseBySelection) {
   }
 }
 
+// The summary as first written: recursive, every search from the start of
+// the array.
+class RecursiveSummary {
+ public:
+  RecursiveSummary(const Segments& vertical, const Segments& horizontal, BorderSet& sides,
+                   bool first)
+      : lists_{vertical, horizontal}, sides_(sides), seen_{!first, !first} {}
+
+  bool Run(const CellRect& cells) {
+    Summarise(cells);
+    return Settled(0) && Settled(1);
+  }
+
+ private:
+  void Summarise(const CellRect& r) {
+    Pass(r, 0);
+    Pass(r, 1);
+  }
+  void Pass(const CellRect& r, int group) {
+    if (Settled(group)) return;
+    for (const BorderSegment& s : lists_[group]) {
+      if (!s.rect.Intersects(r)) continue;
+      const CellRect& g = s.rect;
+      std::vector<CellRect> parts;
+      if (r.firstColumn < g.firstColumn) parts.push_back({r.firstColumn, r.firstRow, g.firstColumn - 1, r.lastRow});
+      if (g.lastColumn < r.lastColumn) parts.push_back({g.lastColumn + 1, r.firstRow, r.lastColumn, r.lastRow});
+      const int32_t c1 = std::max(r.firstColumn, g.firstColumn), c2 = std::min(r.lastColumn, g.lastColumn);
+      if (r.firstRow < g.firstRow) parts.push_back({c1, r.firstRow, c2, g.firstRow - 1});
+      if (g.lastRow < r.lastRow) parts.push_back({c1, g.lastRow + 1, c2, r.lastRow});
+      for (const CellRect& part : parts) {
+        if (Settled(group)) break;
+        Summarise(part);
+      }
+      Contribute(group, s.spec);
+      return;
+    }
+    Contribute(group, kNoLine);
+  }
+  BorderSpec* Side(int group, int i) {
+    BorderSpec* all[] = {&sides_.left, &sides_.innerVertical, &sides_.right,
+                         &sides_.top,  &sides_.innerHorizontal, &sides_.bottom};
+    return all[group * 3 + i];
+  }
+  void Contribute(int group, const BorderSpec& x) {
+    if (!seen_[group]) {
+      seen_[group] = true;
+      for (int i = 0; i < 3; ++i) *Side(group, i) = x;
+      return;
+    }
+    if (x.kind == 255) return;
+    for (int i = 0; i < 3; ++i) {
+      if (Side(group, i)->kind != x.kind) *Side(group, i) = kNone;
+    }
+  }
+  bool Settled(int group) {
+    if (!seen_[group]) return false;
+    for (int i = 0; i < 3; ++i) {
+      if (Side(group, i)->kind != 255) return false;
+    }
+    return true;
+  }
+
+  Segments lists_[2];
+  BorderSet& sides_;
+  bool seen_[2];
+};
+
+TEST(BorderStoreTest, RangeBordersVisitAsTheRecursiveSummary) {
+  std::mt19937 random(20261215);
+  const uint8_t kinds[] = {1, 3, 255};
+  const auto pick = [&random](int32_t n) {
+    return std::uniform_int_distribution<int32_t>(1, n)(random);
+  };
+  const auto block = [&pick]() {
+    const int32_t c = pick(6), r = pick(6);
+    return CellRect(c, r, c + pick(3) - 1, r + pick(3) - 1);
+  };
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    BorderStore store;
+    for (int i = pick(8); i > 0; --i) {
+      const BorderSpec spec(kinds[pick(3) - 1], uint8_t(pick(3)), 0, 0);
+      if (pick(2) == 1) {
+        store.SetVerticalRange(block(), spec);
+      } else {
+        store.SetHorizontalRange(block(), spec);
+      }
+    }
+    BorderSet sides, expected;
+    sides.SetNone();
+    expected.SetNone();
+    bool first = true, expectedFirst = true;
+    for (int i = pick(3); i > 0; --i) {
+      const CellRect range = block();
+      const bool answer = store.GetRangeBorders(range, sides, first);
+      RecursiveSummary reference(Vertical(store), Horizontal(store), expected, expectedFirst);
+      expectedFirst = false;
+      ASSERT_EQ(answer, reference.Run(range));
+      ASSERT_TRUE(sides == expected);
+      if (answer) break;
+    }
+  }
+}
+
 TEST(BorderStoreTest, UsedExtentStopsOneShortOfTheRangesEnd) {
   VGridArea area;
   area.SetColumnCount(10);
@@ -471,15 +577,13 @@ TEST(BorderStoreTest, ReadingRefusesNewerVersionsAndCutsDamagedCounts) {
   }
 }
 
-// A sheet bordered cell by cell: the summary walks one piece per segment
+// A sheet bordered cell by cell: the summary takes one piece per segment
 // without recursing per segment.
 TEST(BorderStoreTest, SummarisesASheetBorderedCellByCell) {
   constexpr int32_t kCells = 20000;
   BorderStore store;
-  for (int32_t i = 1; i <= kCells; ++i) {
-    store.AddVertical({k3, {i, i, i, i}});
-    store.AddHorizontal({k3, {i, i, i, i}});
-  }
+  for (int32_t i = 1; i <= kCells; ++i) store.AddVertical({k3, {i, i, i, i}});
+  store.AddHorizontal({k1, {kCells, kCells, kCells, kCells}});
   BorderSet sides;
   sides.SetNone();
   bool first = true;
@@ -488,6 +592,12 @@ TEST(BorderStoreTest, SummarisesASheetBorderedCellByCell) {
   BorderSet mixed;
   mixed.SetNone();
   EXPECT_TRUE(sides == mixed);
+  // Only the lines' own cells carry them.
+  sides.SetNone();
+  first = true;
+  EXPECT_FALSE(store.GetRangeBorders({kCells, kCells, kCells, kCells}, sides, first));
+  EXPECT_EQ(sides.left, k3);
+  EXPECT_EQ(sides.top, k1);
   EXPECT_EQ(store.GetVertical(kCells, kCells), k3);
   EXPECT_EQ(store.GetVertical(kCells - 1, kCells), kNone);
 }
