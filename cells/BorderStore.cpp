@@ -11,10 +11,15 @@
 
 namespace {
 
+// A block cut by another leaves at most a part on each of its four sides.
+constexpr int32_t kMostParts = 4;
+// A group is the three sides of one direction.
+constexpr int32_t kSidesPerGroup = 3;
+
 // The parts of g outside t, in the order they are stored or visited: left
 // and right over g's rows, then above and below over g's columns clipped to
 // t. g and t overlap.
-int32_t PartsOutside(const CellRect& g, const CellRect& t, CellRect parts[4]) {
+int32_t PartsOutside(const CellRect& g, const CellRect& t, CellRect parts[kMostParts]) {
   int32_t count = 0;
   if (g.firstColumn < t.firstColumn) {
     parts[count++] = CellRect(g.firstColumn, g.firstRow, t.firstColumn - 1, g.lastRow);
@@ -123,7 +128,7 @@ void BorderStore::SetRange(Lines& lines, const CellRect& block, const BorderSpec
       continue;
     }
     RemoveAt(lines, position);
-    CellRect parts[4];
+    CellRect parts[kMostParts];
     const int32_t count = PartsOutside(found.rect, block, parts);
     for (int32_t i = 0; i < count; ++i) Append(lines, BorderSegment{found.spec, parts[i]});
   }
@@ -242,6 +247,7 @@ void BorderStore::DeleteRows(int32_t position, int32_t count) {
 namespace {
 
 enum Group : int32_t { kVerticalGroup = 0, kHorizontalGroup = 1, kNoGroup = 2 };
+constexpr int32_t kGroupCount = 2;
 
 // The summary of a selection: the two groups' sides and whether each has
 // had its first contribution.
@@ -250,7 +256,7 @@ class Summary {
   Summary(BorderSet& sides, bool first) : sides_(sides), seen_{!first, !first} {}
 
   void Contribute(Group group, const BorderSpec& spec) {
-    BorderSpec* three[3];
+    BorderSpec* three[kSidesPerGroup];
     Sides(group, three);
     if (!seen_[group]) {
       seen_[group] = true;
@@ -266,16 +272,16 @@ class Summary {
   // Nothing more can change the group: every side is already kind 255.
   bool Settled(Group group) {
     if (group == kNoGroup || !seen_[group]) return false;
-    BorderSpec* three[3];
+    BorderSpec* three[kSidesPerGroup];
     Sides(group, three);
-    return std::all_of(three, three + 3,
+    return std::all_of(three, three + kSidesPerGroup,
                        [](const BorderSpec* s) { return s->kind == BorderSpec::kNone; });
   }
 
   bool AllSettled() { return Settled(kVerticalGroup) && Settled(kHorizontalGroup); }
 
  private:
-  void Sides(Group group, BorderSpec* three[3]) {
+  void Sides(Group group, BorderSpec* three[kSidesPerGroup]) {
     if (group == kVerticalGroup) {
       three[0] = &sides_.left;
       three[1] = &sides_.innerVertical;
@@ -288,7 +294,7 @@ class Summary {
   }
 
   BorderSet& sides_;
-  bool seen_[2];
+  bool seen_[kGroupCount];
 };
 
 // One step of the walk. The walk visits what the procedure as first
@@ -303,14 +309,14 @@ struct Step {
   Kind kind;
   Group group;  // the pass, the contribution, or the pass a part came from
   CellRect rect;
-  int32_t start[2];  // vertical, horizontal; 0-based
+  int32_t start[kGroupCount];  // by group: where its search may begin, 0-based
   BorderSpec spec;
 };
 
 }  // namespace
 
 bool BorderStore::GetRangeBorders(const CellRect& cells, BorderSet& sides, bool& first) {
-  const std::vector<BorderSegment> segments[2] = {Snapshot(vertical_.segments),
+  const std::vector<BorderSegment> segments[kGroupCount] = {Snapshot(vertical_.segments),
                                                   Snapshot(horizontal_.segments)};
   Summary summary(sides, first);
   first = false;
@@ -345,7 +351,7 @@ bool BorderStore::GetRangeBorders(const CellRect& cells, BorderSet& sides, bool&
         }
         const BorderSegment& segment = list[static_cast<size_t>(found)];
         work.push_back(Step{Step::kContribute, step.group, segment.rect, {0, 0}, segment.spec});
-        CellRect parts[4];
+        CellRect parts[kMostParts];
         const int32_t partCount = PartsOutside(step.rect, segment.rect, parts);
         for (int32_t i = partCount - 1; i >= 0; --i) {
           Step part{Step::kSummarise, step.group, parts[i], {step.start[0], step.start[1]},
