@@ -58,7 +58,7 @@ struct BorderSpec {
   uint8_t blue = kDefaultBlue;
 };
 
-static_assert(sizeof(BorderSpec) == 4, "a border spec is four bytes");
+static_assert(sizeof(BorderSpec) == 4, "a border line is four bytes");
 
 /// The six sides of a cell rectangle in this order: left, inner vertical,
 /// right, top, inner horizontal, bottom.
@@ -77,11 +77,11 @@ struct BorderSet {
   BorderSpec bottom;
 };
 
-static_assert(sizeof(BorderSet) == 24, "a border set is six specs");
+static_assert(sizeof(BorderSet) == 24, "a border set is six four-byte lines");
 
-/// One stored block of line positions sharing one spec. For horizontal
-/// lines the rectangle's rows are row boundaries; for vertical lines its
-/// columns are column boundaries.
+/// One stored block of line positions sharing one line kind and colour.
+/// For horizontal lines the rectangle's rows are row boundaries; for
+/// vertical lines its columns are column boundaries.
 struct BorderSegment {
   static constexpr int32_t kStreamSize = BorderSpec::kStreamSize + kCellRectStreamSize;
 
@@ -91,7 +91,7 @@ struct BorderSegment {
   bool DeleteColumns(int32_t position, int32_t count);
   bool DeleteRows(int32_t position, int32_t count);
 
-  /// The spec, then the rectangle in the stream's byte order.
+  /// The line's four bytes, then the rectangle in the stream's byte order.
   void Read(VStream& stream);
   void Write(VStream& stream) const;
 

@@ -23,7 +23,7 @@ using BorderSegmentArray = VValueList<BorderSegment>;
 ///
 /// Stream form, in the stream's byte order: 16-bit version 1, 32-bit count of
 /// horizontal segments, the segments, 32-bit count of vertical segments, the
-/// segments; a segment is its spec's four bytes and four 32-bit coordinates.
+/// segments; a segment is its line's four bytes and four 32-bit coordinates.
 class BorderStore : public VStreamable {
  public:
   enum : int16_t { kStreamVersion = 1 };
@@ -33,7 +33,7 @@ class BorderStore : public VStreamable {
   BorderStore& operator=(const BorderStore&) = delete;
   ~BorderStore() override;
 
-  /// The spec of the segment holding the horizontal line position (column,
+  /// The line of the segment holding the horizontal line position (column,
   /// row boundary row), or kind 255 in the default colour.
   BorderSpec GetHorizontal(int32_t column, int32_t row);
   /// The same for the vertical position (column boundary column, row).
@@ -42,7 +42,7 @@ class BorderStore : public VStreamable {
   void GetCellBorders(int32_t column, int32_t row, BorderSpec& top, BorderSpec& left);
 
   /// Cuts what the block covers out of the array's segments and stores
-  /// (spec, block) unless the kind is 0. An empty block sets nothing.
+  /// (line, block) unless the kind is 0. An empty block sets nothing.
   void SetHorizontalRange(const CellRect& block, const BorderSpec& spec);
   void SetVerticalRange(const CellRect& block, const BorderSpec& spec);
   /// Sets the six sides of a cell rectangle; a side of all 255 is left as

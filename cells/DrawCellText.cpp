@@ -46,7 +46,7 @@ struct Layout {
   int32_t vMode = kBlockStart;
 };
 
-// The Part's halvings shift right, so negative positions round down; the
+// Positions halve by shifting right, so negative ones round down; the
 // overflow alone halves toward zero.
 int32_t Half(int32_t value) { return value >> 1; }
 
@@ -57,46 +57,38 @@ struct Metrics {
   int32_t width, height;
 };
 
+// The position for an alignment code; any other code takes the cell's
+// width, which puts the text outside the cell.
+int32_t ByAlignment(int32_t code, int32_t start, int32_t centre, int32_t end, int32_t other) {
+  switch (code) {
+    case CellAttributes::kAlignStart:
+      return start;
+    case CellAttributes::kAlignCentre:
+      return centre;
+    case CellAttributes::kAlignEnd:
+      return end;
+    default:
+      return other;
+  }
+}
+
+// Which ways a text of the alignment along its length runs over its cell:
+// away from the edge it starts at, both ways (with half the overflow each)
+// when centred.
+void SetRunDirections(int32_t code, bool& towardStart, bool& towardEnd, int32_t& overflow) {
+  towardStart = code == CellAttributes::kAlignCentre || code == CellAttributes::kAlignEnd;
+  towardEnd = code == CellAttributes::kAlignCentre || code == CellAttributes::kAlignStart;
+  if (code == CellAttributes::kAlignCentre) overflow /= 2;
+}
+
 Layout LayOutLevel(int32_t h, int32_t v, const Metrics& m) {
   Layout l;
   l.overflow = m.w - m.width + kMargin;
-  switch (h) {
-    case CellAttributes::kAlignStart:
-      l.x = kMargin;
-      l.right = true;
-      break;
-    case CellAttributes::kAlignCentre:
-      l.x = Half(m.width - m.w);
-      l.left = l.right = true;
-      l.overflow /= 2;
-      l.hMode = kBlockCentre;
-      break;
-    case CellAttributes::kAlignEnd:
-      l.x = m.width - m.w - kMargin;
-      l.left = true;
-      l.hMode = kBlockEnd;
-      break;
-    default:
-      l.x = m.width;
-      break;
-  }
-  switch (v) {
-    case CellAttributes::kAlignStart:
-      l.y = m.a;
-      break;
-    case CellAttributes::kAlignCentre:
-      l.y = m.a + Half(m.height - m.d - m.a - 1);
-      l.vMode = kBlockCentre;
-      break;
-    case CellAttributes::kAlignEnd:
-      l.y = m.height - m.d - 1;
-      l.vMode = kBlockEnd;
-      break;
-    default:
-      l.y = m.width;
-      l.vMode = kBlockEnd;
-      break;
-  }
+  l.x = ByAlignment(h, kMargin, Half(m.width - m.w), m.width - m.w - kMargin, m.width);
+  SetRunDirections(h, l.left, l.right, l.overflow);
+  l.hMode = ByAlignment(h, kBlockStart, kBlockCentre, kBlockEnd, kBlockStart);
+  l.y = ByAlignment(v, m.a, m.a + Half(m.height - m.d - m.a - 1), m.height - m.d - 1, m.width);
+  l.vMode = ByAlignment(v, kBlockStart, kBlockCentre, kBlockEnd, kBlockEnd);
   return l;
 }
 
@@ -104,38 +96,9 @@ Layout LayOutDown(int32_t h, int32_t v, const Metrics& m) {
   Layout l;
   l.angle = kAngleDown;
   l.overflow = m.w - m.height + kMargin;
-  switch (h) {
-    case CellAttributes::kAlignStart:
-      l.y = kMargin;
-      l.down = true;
-      break;
-    case CellAttributes::kAlignCentre:
-      l.y = Half(m.height - m.w);
-      l.up = l.down = true;
-      l.overflow /= 2;
-      break;
-    case CellAttributes::kAlignEnd:
-      l.y = m.height - m.w - kMargin;
-      l.up = true;
-      break;
-    default:
-      l.y = m.width;
-      break;
-  }
-  switch (v) {
-    case CellAttributes::kAlignStart:
-      l.x = m.width - m.a;
-      break;
-    case CellAttributes::kAlignCentre:
-      l.x = m.d + Half(m.width - m.d - m.a);
-      break;
-    case CellAttributes::kAlignEnd:
-      l.x = m.d;
-      break;
-    default:
-      l.x = m.width;
-      break;
-  }
+  l.y = ByAlignment(h, kMargin, Half(m.height - m.w), m.height - m.w - kMargin, m.width);
+  SetRunDirections(h, l.up, l.down, l.overflow);
+  l.x = ByAlignment(v, m.width - m.a, m.d + Half(m.width - m.d - m.a), m.d, m.width);
   return l;
 }
 
@@ -143,38 +106,9 @@ Layout LayOutUpsideDown(int32_t h, int32_t v, const Metrics& m) {
   Layout l;
   l.angle = kAngleUpsideDown;
   l.overflow = m.w - m.width + kMargin;
-  switch (h) {
-    case CellAttributes::kAlignStart:
-      l.x = m.width - kMargin;
-      l.left = true;
-      break;
-    case CellAttributes::kAlignCentre:
-      l.x = Half(m.width + m.w);
-      l.left = l.right = true;
-      l.overflow /= 2;
-      break;
-    case CellAttributes::kAlignEnd:
-      l.x = m.w + kMargin;
-      l.right = true;
-      break;
-    default:
-      l.x = m.width;
-      break;
-  }
-  switch (v) {
-    case CellAttributes::kAlignStart:
-      l.y = m.height - m.a;
-      break;
-    case CellAttributes::kAlignCentre:
-      l.y = m.d + Half(m.height - m.d - m.a);
-      break;
-    case CellAttributes::kAlignEnd:
-      l.y = m.d;
-      break;
-    default:
-      l.y = m.width;
-      break;
-  }
+  l.x = ByAlignment(h, m.width - kMargin, Half(m.width + m.w), m.w + kMargin, m.width);
+  SetRunDirections(h, l.right, l.left, l.overflow);
+  l.y = ByAlignment(v, m.height - m.a, m.d + Half(m.height - m.d - m.a), m.d, m.width);
   return l;
 }
 
@@ -182,38 +116,9 @@ Layout LayOutUp(int32_t h, int32_t v, const Metrics& m) {
   Layout l;
   l.angle = kAngleUp;
   l.overflow = m.w - m.height + kMargin;
-  switch (h) {
-    case CellAttributes::kAlignStart:
-      l.y = m.height - kMargin;
-      l.up = true;
-      break;
-    case CellAttributes::kAlignCentre:
-      l.y = Half(m.height + m.w);
-      l.up = l.down = true;
-      l.overflow /= 2;
-      break;
-    case CellAttributes::kAlignEnd:
-      l.y = m.w + kMargin;
-      l.down = true;
-      break;
-    default:
-      l.y = m.width;
-      break;
-  }
-  switch (v) {
-    case CellAttributes::kAlignStart:
-      l.x = m.a;
-      break;
-    case CellAttributes::kAlignCentre:
-      l.x = Half(m.d + m.a + m.width) - m.d;
-      break;
-    case CellAttributes::kAlignEnd:
-      l.x = m.width - m.d;
-      break;
-    default:
-      l.x = m.width;
-      break;
-  }
+  l.y = ByAlignment(h, m.height - kMargin, Half(m.height + m.w), m.w + kMargin, m.width);
+  SetRunDirections(h, l.down, l.up, l.overflow);
+  l.x = ByAlignment(v, m.a, Half(m.d + m.a + m.width) - m.d, m.width - m.d, m.width);
   return l;
 }
 

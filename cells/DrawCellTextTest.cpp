@@ -236,6 +236,8 @@ TEST_F(DrawCellTextTest, TextThatDoesNotFitAsksForOverflowInItsDirections) {
        {{kLeft, kTop, right + kColumnWidth, kTop + 20}}},
       {"rotated down runs down", false, 1, 1, 20, kHelloWidth, 3,
        {{kLeft, kTop, kLeft + 20, kTop + kHelloWidth + kRowHeight}}},
+      {"upside down, left-aligned, runs left", false, 1, 2, kHelloWidth, 20, 3,
+       {{kLeft - kColumnWidth, kTop, right, kTop + 20}}},
       {"rotated up runs up", false, 1, 3, 20, kHelloWidth, 3,
        {{kLeft, kTop - kRowHeight, kLeft + 20, kTop + kHelloWidth}}},
       {"rotated Talo text stays in its cell", true, 1, 1, 20, kHelloWidth,
