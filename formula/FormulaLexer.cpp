@@ -169,22 +169,24 @@ size_t ParseExchange(const std::u16string& text, size_t position, FormulaRef& ou
   return i - position;
 }
 
+// Reads "<letter>[n]" at i and moves i past it; false when the text has
+// another form there or n is too large, so that the text reads as a name.
+bool ReadLetterBracket(const std::u16string& text, size_t& i, char16_t letter, int64_t& value) {
+  if (ReadAt(text, i) != letter || ReadAt(text, i + 1) != kOpenBracket) return false;
+  ++i;
+  const BracketResult result = ReadBracket(text, i, value);
+  if (result == kBracketMalformed) Fail(kCannotEncode);
+  return result != kBracketTooBig;
+}
+
 size_t ParseBracketForm(const std::u16string& text, size_t position, FormulaRef& out) {
   size_t i = position;
   const char16_t first = ReadAt(text, i);
-  if ((first != u'C' && first != u'R') || ReadAt(text, i + 1) != kOpenBracket) return 0;
-  ++i;
   int64_t value = 0;
-  const BracketResult head = ReadBracket(text, i, value);
-  if (head == kBracketMalformed) Fail(kCannotEncode);
-  if (head == kBracketTooBig) return 0;
+  if ((first != u'C' && first != u'R') || !ReadLetterBracket(text, i, first, value)) return 0;
   if (first == u'R') {
-    if (ReadAt(text, i) != u'C' || ReadAt(text, i + 1) != kOpenBracket) return 0;
-    ++i;
     int64_t column = 0;
-    const BracketResult tail = ReadBracket(text, i, column);
-    if (tail == kBracketMalformed) Fail(kCannotEncode);
-    if (tail == kBracketTooBig) return 0;
+    if (!ReadLetterBracket(text, i, u'C', column)) return 0;
     out = FormulaRef{static_cast<int32_t>(column), static_cast<int32_t>(value), kColumnBracket,
                      kRowBracket};
     return i - position;
@@ -196,12 +198,8 @@ size_t ParseBracketForm(const std::u16string& text, size_t position, FormulaRef&
                      kColumnBracket, kRowIndex};
     return i + 3 - position;
   }
-  if (ReadAt(text, i) != u'R' || ReadAt(text, i + 1) != kOpenBracket) return 0;
-  ++i;
   int64_t row = 0;
-  const BracketResult tail = ReadBracket(text, i, row);
-  if (tail == kBracketMalformed) Fail(kCannotEncode);
-  if (tail == kBracketTooBig) return 0;
+  if (!ReadLetterBracket(text, i, u'R', row)) return 0;
   out = FormulaRef{static_cast<int32_t>(value), static_cast<int32_t>(row), kColumnBracket,
                    kRowBracket};
   return i - position;
