@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "cells/CellAttributes.h"
+#include "cells/CellPositionList.h"
+#include "cells/DependencyIndex.h"
 #include "cells/DisplayFormatTable.h"
 #include "cells/FontTable.h"
 #include "cells/NamedCellTable.h"
@@ -95,6 +97,10 @@ class SheetArea : public VGridArea {
   /// Whether "Webdings" was installed when the area was made.
   bool HasSymbolFont() const { return symbolFont_; }
 
+  // --- Range attributes and borders ---------------------------------------
+
+  // --- Dependencies and change notification --------------------------------
+
  private:
   int32_t windowId_;
   uint8_t restricted_ = 0;
@@ -129,4 +135,8 @@ class SheetArea : public VGridArea {
   uint32_t horizontalGridColor_ = StandardGridColor();
   uint32_t verticalGridColor_ = StandardGridColor();
   bool symbolFont_ = FindSymbolFont();
+
+  // Range attributes and borders.
+
+  // Dependencies and change notification.
 };
