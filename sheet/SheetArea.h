@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "cells/BandAttributeMap.h"
+#include "cells/BorderStore.h"
 #include "cells/CellAttributes.h"
 #include "cells/CellPositionList.h"
 #include "cells/DependencyIndex.h"
@@ -9,6 +11,7 @@
 #include "cells/FontTable.h"
 #include "cells/NamedCellTable.h"
 #include "cells/PointerList.h"
+#include "cells/RangeAttributeStore.h"
 #include "cells/StyleTable.h"
 #include "grid/VGridArea.h"
 #include "host/VHostWatchOwner.h"
@@ -98,6 +101,34 @@ class SheetArea : public VGridArea {
   bool HasSymbolFont() const { return symbolFont_; }
 
   // --- Range attributes and borders ---------------------------------------
+  /// The effective attributes of a cell, each layer filling only what is
+  /// still unset: the cell's own, its row's, its column's (row -1: the
+  /// column heading's, row -2: the column band's), the range attributes,
+  /// the named style; with complete, last the heading defaults for a
+  /// heading (column or row -1), else the cell defaults, which a Talo area
+  /// takes without their alignment.
+  void GetCellAttributes(CellAttributes& out, int32_t column, int32_t row, bool complete);
+  /// The range attributes' query hands each piece of a rectangle here: the
+  /// own attributes of the rectangle's cells, filled from base (null: none),
+  /// resolved through the layers, and once more base (else, withDefaults,
+  /// the defaults) for the cells without own attributes, are folded into
+  /// accumulated (the first record copied, when first, which it clears;
+  /// later ones keep only the fields that agree). True when nothing is left
+  /// in common.
+  virtual bool CollectCellAttributes(const CellRect& rect, const CellAttributes* base,
+                                     CellAttributes& accumulated, bool& first,
+                                     bool withDefaults);
+  RangeAttributeStore& GetRangeAttributes() { return rangeAttributes_; }
+  /// Holders of whole columns, whole rows, column headings and column band
+  /// cells, by column or row.
+  BandAttributeMap& GetColumnAttributes() { return columnAttributes_; }
+  BandAttributeMap& GetRowAttributes() { return rowAttributes_; }
+  BandAttributeMap& GetColumnHeaderAttributes() { return columnHeaderAttributes_; }
+  BandAttributeMap& GetColumnBandAttributes() { return columnBandAttributes_; }
+  BorderStore& GetBorders() { return borders_; }
+  /// The border choice last used, offered again by the border dialog.
+  const BorderSet& GetLastBorderSet() const { return lastBorderSet_; }
+  void SetLastBorderSet(const BorderSet& sides) { lastBorderSet_ = sides; }
 
   // --- Dependencies and change notification --------------------------------
 
@@ -137,6 +168,17 @@ class SheetArea : public VGridArea {
   bool symbolFont_ = FindSymbolFont();
 
   // Range attributes and borders.
+  /// The layers under a cell's own attributes, from its row on.
+  void InheritCellLayers(CellAttributes& out, int32_t column, int32_t row, bool complete);
+  /// The style and, with complete, the defaults.
+  void InheritLastLayers(CellAttributes& out, int32_t column, int32_t row, bool complete);
+  RangeAttributeStore rangeAttributes_{this};
+  BandAttributeMap columnAttributes_;
+  BandAttributeMap rowAttributes_;
+  BandAttributeMap columnHeaderAttributes_;
+  BandAttributeMap columnBandAttributes_;
+  BorderStore borders_;
+  BorderSet lastBorderSet_;
 
   // Dependencies and change notification.
 };
