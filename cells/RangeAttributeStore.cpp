@@ -318,10 +318,6 @@ void RangeAttributeStore::ClearFields(const CellAttributes& reference, const Cel
                                       uint16_t mask) {
   if (rect.IsEmpty()) return;
   Workspace space(*this);
-  // Only the entries there were at the start can meet a piece still to be
-  // cleared: what is added lies outside the rectangle or inside a piece
-  // already done.
-  const int32_t end = space.Size();
   // The clearing as first written recurses into the parts of the rectangle
   // beside each entry met and stores that entry's cleared part when they
   // are done; this stack does the same in the same order without recursing
@@ -329,7 +325,9 @@ void RangeAttributeStore::ClearFields(const CellAttributes& reference, const Cel
   struct Step {
     bool store;  // store the cleared part, else clear the rectangle
     CellRect rect;
-    int32_t start;  // entries before it are known not to meet rect
+    // Entries before it are known not to meet rect. What is added later
+    // may: the parts of an entry cut for one piece can lie in another.
+    int32_t start;
     CellAttributes attributes;
   };
   std::vector<Step> work{Step{false, rect, 0, CellAttributes()}};
@@ -340,7 +338,7 @@ void RangeAttributeStore::ClearFields(const CellAttributes& reference, const Cel
       if (!step.attributes.Matches(reference)) space.Add(step.rect, step.attributes);
       continue;
     }
-    const int32_t found = space.FirstMeeting(step.rect, step.start, end);
+    const int32_t found = space.FirstMeeting(step.rect, step.start, space.Size());
     if (found == kNotFound) continue;
     const RangeEntry old = space.Take(found);
     CellRect parts[kMostParts];
