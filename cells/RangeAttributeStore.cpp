@@ -40,6 +40,28 @@ bool RangeEntryList::Assign(const RangeEntry* entries, int32_t count) {
   return true;
 }
 
+bool RangeEntryList::AppendEntries(const RangeEntry* entries, int32_t count) {
+  if (count <= 0) return true;
+  const int64_t total = int64_t{count_} + count;
+  const int64_t bytes = total * kWidth;
+  if (bytes > INT32_MAX) return false;
+  if (total > capacity_) {
+    if (handle_ == 0) {
+      handle_ = gMemoryManager->NewHandle(static_cast<uint32_t>(bytes), 0);
+      if (handle_ == 0) return false;
+    } else if (!gMemoryManager->SetHandleSize(handle_, static_cast<uint32_t>(bytes))) {
+      return false;
+    }
+    capacity_ = static_cast<int32_t>(total);
+  }
+  auto* items = static_cast<uint8_t*>(gMemoryManager->LockHandle(handle_));
+  std::memcpy(items + int64_t{count_} * kWidth, static_cast<const void*>(entries),
+              static_cast<size_t>(int64_t{count} * kWidth));
+  gMemoryManager->UnlockHandle(handle_);
+  count_ = static_cast<int32_t>(total);
+  return true;
+}
+
 // --- Searching -------------------------------------------------------------
 
 namespace {
@@ -490,14 +512,21 @@ void RangeAttributeStore::Read(VStream& stream) {
   if (version > kStreamVersion) {
     throw LumoLanguageErrorKind{LumoLanguageErrorKind::kVersionTooNew};
   }
-  VCountedRead entries(stream, stream.GetLong(), RangeEntry::kStreamSize);
-  for (int32_t i = 0; entries.More(i); ++i) {
+  VCountedRead counted(stream, stream.GetLong(), RangeEntry::kStreamSize);
+  // Appended at once: a sheet formatted cell by cell holds tens of
+  // thousands of entries, and growing by a few at a time would copy them
+  // over and over.
+  std::vector<RangeEntry> read;
+  read.reserve(static_cast<size_t>(counted.Count()));
+  for (int32_t i = 0; counted.More(i); ++i) {
     RangeEntry entry;
     entry.rect.Read(stream);
     entry.attributes.Read(stream, false);
     if (stream.GetStatus() != kStreamOK) break;
-    entries_.Append(entry);
+    read.push_back(entry);
   }
-  entries.Finish();
+  counted.Finish();
+  if (read.empty()) return;
+  entries_.AppendEntries(read.data(), static_cast<int32_t>(read.size()));
   DropIndex();
 }

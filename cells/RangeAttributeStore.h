@@ -35,6 +35,9 @@ class RangeEntryList : public VValueList<RangeEntry> {
   /// The list becomes exactly these entries; false, the list as it was,
   /// when there is no room.
   bool Assign(const RangeEntry* entries, int32_t count);
+  /// Appends the entries, growing once; false, the list as it was, when
+  /// there is no room.
+  bool AppendEntries(const RangeEntry* entries, int32_t count);
 };
 
 /// The attributes of rectangles of cells, kept as rectangles that never
