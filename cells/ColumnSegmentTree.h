@@ -25,7 +25,7 @@ class ColumnSegmentTree {
     Place(*node, kFirst, kLastColumn, value);
   }
 
-  /// Removes one value equal to the given one.
+  /// Removes the value, held at every node it was placed at.
   void Erase(const Value& value) {
     if (!root_) return;
     Remove(*root_, kFirst, kLastColumn, value);

@@ -22,13 +22,19 @@ constexpr int32_t kHighest = std::numeric_limits<int32_t>::max();
 // A coordinate that resolves outside 1..2147483647 is kept as this and
 // makes its entry match nothing.
 constexpr int32_t kNoCoordinate = 0;
+constexpr int32_t kFirstCoordinate = 1;
 constexpr int32_t kLastCoordinate = 2147483647;
 
-// Field positions shared by every entry: the dependent comes first.
+// Field positions: the dependent first, then what it reads.
 enum EntryField : size_t {
   kDependentColumn = 0,
   kDependentRow = 1,
-  kFirstReferenced = 2,
+  kReferencedColumn = 2,  // cell entries
+  kReferencedRow = 3,
+  kFirstColumn = 2,  // block and column-index entries
+  kLastColumn = 3,
+  kFirstRow = 4,  // block entries
+  kLastRow = 5,
 };
 
 // An entry of one list: its fields in the list's order, compared whole and
@@ -47,15 +53,14 @@ struct Entry {
     if (fields != other.fields) return fields < other.fields;
     return serial < other.serial;
   }
-  bool operator==(const Entry& other) const = default;
 };
 
 using Key = std::array<int32_t, 2>;
 
 // Dependent column, dependent row, referenced column, referenced row.
 struct CellEntry : Entry<4> {
-  int32_t Column() const { return fields[2]; }
-  int32_t Row() const { return fields[3]; }
+  int32_t Column() const { return fields[kReferencedColumn]; }
+  int32_t Row() const { return fields[kReferencedRow]; }
   bool IsLive() const { return Column() != kNoCoordinate && Row() != kNoCoordinate; }
 };
 
@@ -70,8 +75,8 @@ struct ByReferencedCell {
 
 // Dependent column, dependent row, first column, last column (as given).
 struct ColumnIndexEntry : Entry<4> {
-  int32_t Low() const { return fields[2]; }
-  int32_t High() const { return fields[3]; }
+  int32_t Low() const { return fields[kFirstColumn]; }
+  int32_t High() const { return fields[kLastColumn]; }
   bool IsLive() const { return Low() != kNoCoordinate && High() != kNoCoordinate; }
 };
 
@@ -81,16 +86,15 @@ struct ColumnIndexByFirst : ColumnIndexEntry {
     if (Low() != other.Low()) return Low() < other.Low();
     return serial < other.serial;
   }
-  bool operator==(const ColumnIndexByFirst& other) const { return serial == other.serial; }
 };
 
 // Dependent column, dependent row, first column, last column, first row,
 // last row; first <= last on both axes.
 struct BlockEntry : Entry<6> {
-  int32_t FirstColumn() const { return fields[2]; }
-  int32_t LastColumn() const { return fields[3]; }
-  int32_t FirstRow() const { return fields[4]; }
-  int32_t LastRow() const { return fields[5]; }
+  int32_t FirstColumn() const { return fields[kFirstColumn]; }
+  int32_t LastColumn() const { return fields[kLastColumn]; }
+  int32_t FirstRow() const { return fields[kFirstRow]; }
+  int32_t LastRow() const { return fields[kLastRow]; }
   bool IsLive() const {
     return FirstColumn() != kNoCoordinate && LastColumn() != kNoCoordinate &&
            FirstRow() != kNoCoordinate && LastRow() != kNoCoordinate;
@@ -105,7 +109,6 @@ struct BlockByFirstRow : BlockEntry {
     if (Low() != other.Low()) return Low() < other.Low();
     return serial < other.serial;
   }
-  bool operator==(const BlockByFirstRow& other) const { return serial == other.serial; }
 };
 
 int32_t Resolve(uint8_t kind, int32_t stored, int32_t dependent) {
@@ -121,7 +124,7 @@ int32_t Resolve(uint8_t kind, int32_t stored, int32_t dependent) {
     default:
       return kNoCoordinate;
   }
-  if (value < 1 || value > kLastCoordinate) return kNoCoordinate;
+  if (value < kFirstCoordinate || value > kLastCoordinate) return kNoCoordinate;
   return static_cast<int32_t>(value);
 }
 
@@ -343,7 +346,7 @@ struct ReferenceLists {
     auto at = cellsByReferenced.lower_bound(probe);
     while (at != cellsByReferenced.end() && at->Column() <= span.lastColumn) {
       if (at->Row() < span.firstRow) {
-        probe.fields[kFirstReferenced] = at->Column();
+        probe.fields[kReferencedColumn] = at->Column();
         at = cellsByReferenced.lower_bound(probe);
         continue;
       }
@@ -353,7 +356,7 @@ struct ReferenceLists {
         continue;
       }
       if (at->Column() == kHighest) break;
-      probe.fields[kFirstReferenced] = at->Column() + 1;
+      probe.fields[kReferencedColumn] = at->Column() + 1;
       at = cellsByReferenced.lower_bound(probe);
     }
     std::sort(found.begin(), found.end());

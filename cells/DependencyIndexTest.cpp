@@ -479,6 +479,45 @@ TEST_F(DependencyIndexTest, VolatileKeysAreKeptOnceInOrder) {
   EXPECT_EQ(Volatile(), Cells{});
 }
 
+TEST_F(DependencyIndexTest, MovingSumsMeetOnlyTheSumsThatHoldTheChange) {
+  // =SUM(A(r):A(r+2)) in B(r) for every row: each change of column A meets
+  // at most three of them, and stays so while they move and go.
+  constexpr int32_t kRows = 5000;
+  const FormulaRef top = Ref(-1, 0, kColumnRelative, kRowRelative);
+  const FormulaRef bottom = Ref(-1, 2, kColumnRelative, kRowRelative);
+  for (int32_t row = 1; row <= kRows; ++row) index_.AddRangeReference(2, row, top, bottom);
+  const auto sumsHolding = [](int32_t row, int32_t first, int32_t last, int32_t shift,
+                              bool everyOther) {
+    Cells cells;
+    for (int32_t sum = row - 2; sum <= row; ++sum) {
+      const int32_t original = sum - shift;
+      if (original < first || original > last) continue;
+      if (everyOther && original % 2 == 1) continue;
+      cells.emplace_back(2, sum);
+    }
+    return cells;
+  };
+  for (int32_t row = 1; row <= kRows + 3; ++row) {
+    ASSERT_EQ(Collected(DependencyChange::Cell(1, row, 0, 0)),
+              sumsHolding(row, 1, kRows, 0, false))
+        << row;
+  }
+  EXPECT_EQ(Collected(DependencyChange::Range(VCellRange(1, 100, 1, 101), 0, 0)),
+            (Cells{{2, 98}, {2, 99}, {2, 100}, {2, 101}}));
+  EXPECT_EQ(Collected(DependencyChange::Cell(2, 100, 0, 0)), Cells{});
+
+  // A row inserted above them all, then every odd one cleared.
+  for (int32_t row = kRows; row >= 1; --row) {
+    index_.MoveRangeReference(2, row, 2, row + 1, top, bottom, top, bottom);
+  }
+  for (int32_t row = 1; row <= kRows; row += 2) index_.RemoveDependent(2, row + 1);
+  for (int32_t row = 1; row <= kRows + 4; ++row) {
+    ASSERT_EQ(Collected(DependencyChange::Cell(1, row, 0, 0)),
+              sumsHolding(row, 1, kRows, 1, true))
+        << row;
+  }
+}
+
 // --- Other areas ------------------------------------------------------------
 
 TEST_F(DependencyIndexTest, OtherAreasAreFoundByNameThenTheirKeys) {

@@ -9,7 +9,8 @@
 /// keeps the largest High() of its subtree, so a search skips every subtree
 /// that ends before the span. Low() above High() is allowed: such a value
 /// meets a span when Low() <= last and High() >= first, as any other.
-/// Value: int32_t Low() const, int32_t High() const, operator< and ==.
+/// Value: int32_t Low() const, int32_t High() const and operator<, a strict
+/// order in which no two values stand level (a serial number breaks ties).
 template <typename Value>
 class IntervalTree {
  public:
@@ -22,7 +23,7 @@ class IntervalTree {
 
   void Insert(const Value& value) { root_ = Insert(std::move(root_), value, NextPriority()); }
 
-  /// Removes one value equal to the given one; false when there is none.
+  /// Removes the value; false when it is not there.
   bool Erase(const Value& value) {
     bool erased = false;
     root_ = Erase(std::move(root_), value, erased);
@@ -34,11 +35,6 @@ class IntervalTree {
   template <typename Visit>
   void ForEachMeeting(int32_t first, int32_t last, Visit&& visit) const {
     Search(root_.get(), first, last, visit);
-  }
-
-  template <typename Visit>
-  void ForEach(Visit&& visit) const {
-    Walk(root_.get(), visit);
   }
 
   void Clear() {
@@ -135,13 +131,9 @@ class IntervalTree {
       node->left = Erase(std::move(node->left), value, erased);
     } else if (node->value < value) {
       node->right = Erase(std::move(node->right), value, erased);
-    } else if (node->value == value) {
+    } else {
       erased = true;
       return Join(std::move(node->left), std::move(node->right));
-    } else {
-      // Equivalent in order but not equal: it may sit on either side.
-      node->left = Erase(std::move(node->left), value, erased);
-      if (!erased) node->right = Erase(std::move(node->right), value, erased);
     }
     Update(*node);
     return node;
@@ -154,15 +146,6 @@ class IntervalTree {
       // Everything to the right begins at or after this value.
       if (node->value.Low() > last) return;
       if (node->value.High() >= first) visit(node->value);
-      node = node->right.get();
-    }
-  }
-
-  template <typename Visit>
-  static void Walk(const Node* node, Visit& visit) {
-    while (node) {
-      Walk(node->left.get(), visit);
-      visit(node->value);
       node = node->right.get();
     }
   }
