@@ -96,11 +96,11 @@ struct MatchCase {
   bool matches;
 };
 
-const Registration CellAt(int32_t c, int32_t r) { return {List::kCell, c, r, 0, 0}; }
-const Registration BlockOf(int32_t c1, int32_t r1, int32_t c2, int32_t r2) {
+Registration CellAt(int32_t c, int32_t r) { return {List::kCell, c, r, 0, 0}; }
+Registration BlockOf(int32_t c1, int32_t r1, int32_t c2, int32_t r2) {
   return {List::kBlock, c1, r1, c2, r2};
 }
-const Registration ColumnIndex(int32_t c1, int32_t c2) { return {List::kColumnIndex, c1, 0, c2, 0}; }
+Registration ColumnIndex(int32_t c1, int32_t c2) { return {List::kColumnIndex, c1, 0, c2, 0}; }
 
 DependencyChange RangeChange(int32_t c1, int32_t r1, int32_t c2, int32_t r2, int32_t firstLinked,
                              int32_t lastLinked) {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-/// Intervals that may repeat, found by the ones meeting a span. A treap
+/// Intervals, found by the ones that meet a span. A treap
 /// ordered by the values' own order, which must begin with Low(); each node
 /// keeps the largest High() of its subtree, so a search skips every subtree
 /// that ends before the span. Low() above High() is allowed: such a value
