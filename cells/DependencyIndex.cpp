@@ -5,14 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <map>
+#include <memory>
 #include <set>
-#include <string>
+#include <vector>
 
-#include "cells/AreaNameKey.h"
 #include "cells/ColumnSegmentTree.h"
 #include "cells/IntervalTree.h"
 #include "formula/CompiledFormula.h"
+#include "foundation/strings/VUniStr.h"
+#include "foundation/text/VTextEncoding.h"
 #include "grid/VCellRange.h"
 
 namespace {
@@ -429,8 +430,13 @@ struct ReferenceLists {
 struct DependencyIndex::Entries {
   std::set<Key> volatiles;
   ReferenceLists own;
-  // The references into other areas, by the key of the name they give.
-  std::map<std::u16string, ReferenceLists> others;
+  // The references into other areas, by the name they give. Names are few
+  // and compare as the area registry compares them, which orders nothing.
+  struct Named {
+    VUniStr255 name;
+    ReferenceLists lists;
+  };
+  std::vector<std::unique_ptr<Named>> others;
   uint64_t nextSerial = 1;
 
   template <typename Made>
@@ -439,11 +445,23 @@ struct DependencyIndex::Entries {
     return entry;
   }
 
-  ReferenceLists& Named(VString& areaName) { return others[AreaNameKey(areaName)]; }
+  std::vector<std::unique_ptr<Named>>::iterator Find(VString& areaName) {
+    return std::find_if(others.begin(), others.end(), [&](const std::unique_ptr<Named>& named) {
+      return named->name.Compare(areaName, kCompareLiteral) == 0;
+    });
+  }
+
+  ReferenceLists& ListsNamed(VString& areaName) {
+    const auto found = Find(areaName);
+    if (found != others.end()) return (*found)->lists;
+    others.push_back(std::make_unique<Named>());
+    others.back()->name.Assign(areaName);
+    return others.back()->lists;
+  }
 
   void DropIfEmpty(VString& areaName) {
-    const auto found = others.find(AreaNameKey(areaName));
-    if (found != others.end() && found->second.IsEmpty()) others.erase(found);
+    const auto found = Find(areaName);
+    if (found != others.end() && (*found)->lists.IsEmpty()) others.erase(found);
   }
 
   void AddCell(ReferenceLists& lists, int32_t column, int32_t row, const FormulaRef& reference) {
@@ -571,13 +589,13 @@ void DependencyIndex::MoveRangeReference(int32_t oldColumn, int32_t oldRow, int3
 void DependencyIndex::AddCellReference(int32_t column, int32_t row, VString& areaName,
                                        const FormulaRef& reference) {
   if (HasOpenScans()) StopChangingDuringScan("AddCellReference");
-  entries_->AddCell(entries_->Named(areaName), column, row, reference);
+  entries_->AddCell(entries_->ListsNamed(areaName), column, row, reference);
 }
 
 void DependencyIndex::AddRangeReference(int32_t column, int32_t row, VString& areaName,
                                         const FormulaRef& first, const FormulaRef& second) {
   if (HasOpenScans()) StopChangingDuringScan("AddRangeReference");
-  entries_->AddRange(entries_->Named(areaName), column, row, first, second);
+  entries_->AddRange(entries_->ListsNamed(areaName), column, row, first, second);
 }
 
 void DependencyIndex::MoveCellReference(int32_t oldColumn, int32_t oldRow, int32_t newColumn,
@@ -585,7 +603,7 @@ void DependencyIndex::MoveCellReference(int32_t oldColumn, int32_t oldRow, int32
                                         const FormulaRef& oldReference,
                                         const FormulaRef& newReference) {
   if (HasOpenScans()) StopChangingDuringScan("MoveCellReference");
-  entries_->MoveCell(entries_->Named(areaName), oldColumn, oldRow, newColumn, newRow,
+  entries_->MoveCell(entries_->ListsNamed(areaName), oldColumn, oldRow, newColumn, newRow,
                      oldReference, newReference);
   entries_->DropIfEmpty(areaName);
 }
@@ -596,14 +614,14 @@ void DependencyIndex::MoveRangeReference(int32_t oldColumn, int32_t oldRow, int3
                                          const FormulaRef& newFirst,
                                          const FormulaRef& newSecond) {
   if (HasOpenScans()) StopChangingDuringScan("MoveRangeReference");
-  entries_->MoveRange(entries_->Named(areaName), oldColumn, oldRow, newColumn, newRow, oldFirst,
+  entries_->MoveRange(entries_->ListsNamed(areaName), oldColumn, oldRow, newColumn, newRow, oldFirst,
                       oldSecond, newFirst, newSecond);
   entries_->DropIfEmpty(areaName);
 }
 
 void DependencyIndex::AddAreaKey(int32_t column, int32_t row, VString& areaName) {
   if (HasOpenScans()) StopChangingDuringScan("AddAreaKey");
-  entries_->Named(areaName).areaKeys.insert(Key{column, row});
+  entries_->ListsNamed(areaName).areaKeys.insert(Key{column, row});
 }
 
 void DependencyIndex::MoveAreaKey(int32_t fromColumn, int32_t fromRow, int32_t toColumn,
@@ -612,7 +630,7 @@ void DependencyIndex::MoveAreaKey(int32_t fromColumn, int32_t fromRow, int32_t t
   const Key from{fromColumn, fromRow};
   const Key to{toColumn, toRow};
   if (from == to) return;
-  std::set<Key>& keys = entries_->Named(areaName).areaKeys;
+  std::set<Key>& keys = entries_->ListsNamed(areaName).areaKeys;
   keys.erase(from);
   keys.insert(to);
 }
@@ -622,8 +640,8 @@ void DependencyIndex::RemoveDependent(int32_t column, int32_t row) {
   entries_->volatiles.erase(Key{column, row});
   entries_->own.RemoveDependent(column, row);
   for (auto at = entries_->others.begin(); at != entries_->others.end();) {
-    at->second.RemoveDependent(column, row);
-    at = at->second.IsEmpty() ? entries_->others.erase(at) : std::next(at);
+    (*at)->lists.RemoveDependent(column, row);
+    at = (*at)->lists.IsEmpty() ? entries_->others.erase(at) : std::next(at);
   }
 }
 
@@ -645,9 +663,9 @@ void DependencyIndex::Collect(const DependencyChange& change,
 
 void DependencyIndex::CollectForeign(VString& areaName, const DependencyChange& change,
                                      std::vector<DependentCell>& out) const {
-  const auto found = entries_->others.find(AreaNameKey(areaName));
+  const auto found = entries_->Find(areaName);
   if (found == entries_->others.end()) return;
-  const ReferenceLists& lists = found->second;
+  const ReferenceLists& lists = (*found)->lists;
   lists.Collect(change, area_, out);
   for (const Key& key : lists.areaKeys) out.push_back(DependentCell{&area_, key[0], key[1]});
 }

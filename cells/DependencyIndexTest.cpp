@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "cells/AreaNameKey.h"
 #include "formula/CompiledFormula.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/text/VTextEncoding.h"
@@ -564,50 +563,6 @@ TEST_F(DependencyIndexTest, OtherAreasAreFoundByNameThenTheirKeys) {
   EXPECT_EQ(Collected(DependencyChange::Cell(2, 2, 0, 0)), (Cells{{8, 8}}));
   index_.Clear();
   EXPECT_EQ(CollectedForeign(u"Other", DependencyChange::Cell(4, 4, 0, 0)), Cells{});
-}
-
-TEST(AreaNameKeyTest, EqualKeysExactlyWhenTheNamesCompareEqual) {
-  // Characters: every pair among those the comparison folds, the codes
-  // they fold to and the weighted ones.
-  std::vector<char16_t> codes;
-  for (char16_t code = 1; code < 0x0600; ++code) codes.push_back(code);
-  for (char16_t code = 0x3041; code <= 0x30F6; ++code) codes.push_back(code);
-  for (char16_t code = 0xFF01; code <= 0xFF5E; ++code) codes.push_back(code);
-  for (const char16_t a : codes) {
-    for (const char16_t b : codes) {
-      const bool equal = CompareCharacters(a, b, false) == 0;
-      if (equal != (FoldAreaNameCharacter(a) == FoldAreaNameCharacter(b))) {
-        ADD_FAILURE() << std::hex << int32_t{a} << " and " << int32_t{b};
-        return;
-      }
-    }
-  }
-  // Every other code stays with its own.
-  for (uint32_t code = 0x0600; code <= 0xFFFF; ++code) {
-    const auto c = static_cast<char16_t>(code);
-    ASSERT_EQ(CompareCharacters(c, FoldAreaNameCharacter(c), false), 0) << std::hex << code;
-  }
-
-  const struct {
-    std::u16string a, b;
-  } kNames[] = {{u"Sales", u"SALES"},   {u"Sales", u"Sale"},   {u"Q1", u"Q@"},
-                {u"\u00C0b", u"\u00E0B"}, {u"\u00C0", u"A"},     {u"\uFF21x", u"aX"},
-                {u"s", u"\u017F"},       {u"\u00B5", u"\u039C"}, {u"", u"a"},
-                {u"[", u"\uFF3C"},       {u"\u30A2", u"\u3042"}, {u"ab", std::u16string(u"ab\0c", 4)}};
-  for (const auto& c : kNames) {
-    VUniStr255 a = Name(c.a);
-    VUniStr255 b = Name(c.b);
-    SCOPED_TRACE(testing::Message() << std::string(c.a.begin(), c.a.end()));
-    EXPECT_EQ(AreaNameKey(a) == AreaNameKey(b), a.Compare(b, kCompareLiteral) == 0);
-  }
-  VUniStr255 null;
-  null.SetNull(true);
-  VUniStr255 empty = Name(u"");
-  VUniStr255 other = Name(u"");
-  other.SetNull(true);
-  EXPECT_EQ(AreaNameKey(null), AreaNameKey(other));
-  EXPECT_NE(AreaNameKey(null), AreaNameKey(empty));
-  EXPECT_NE(null.Compare(empty, kCompareLiteral), 0);
 }
 
 // --- Against a linear scan of sorted lists ----------------------------------
