@@ -67,6 +67,8 @@ class VCommandTarget : public VStreamable {
   bool IdleOwner();
   /// -996 to the owner; allowed without one.
   bool OwnerAllowsMove();
+  /// The listeners hear (null -> default focus), then it takes the focus.
+  void FocusDefault();
   /// Moves the focus to `target` (null for none): the listeners hear it,
   /// current names the target, the old pane loses the focus and the
   /// target takes it when `takes`.
