@@ -59,4 +59,16 @@ int16_t CharacterByteType(const uint8_t* text, int32_t offset) {
   return w32::IsDBCSLeadByte(text[offset]) ? kFirstByte : kSingleByte;
 }
 
+namespace hooks {
+
+int32_t KeyOfCharacter(uint8_t character) {
+  const bool capital = character >= 'A' && character <= 'Z';
+  const char wanted = static_cast<char>(capital ? character + kCaseDistance : character);
+  for (const KeyCharacter& entry : kUsLayout) {
+    if (entry.character == wanted) return entry.key;
+  }
+  return -1;
+}
+
+}  // namespace hooks
 }  // namespace tbport

@@ -52,6 +52,18 @@ TEST(KeyTranslateTest, LettersAndDigitsOfTheUsLayout) {
   }
 }
 
+TEST(KeyTranslateTest, TestsFindTheKeyOfALetterOrDigit) {
+  for (uint8_t character : {'A', 'z', 'S', 'M', '0', '5', '9'}) {
+    const int32_t key = hooks::KeyOfCharacter(character);
+    ASSERT_GE(key, 0) << character;
+    const uint8_t upper = character >= 'a' && character <= 'z' ? character - ('a' - 'A') : character;
+    EXPECT_EQ(KeyTranslate(kKeyboard, static_cast<uint16_t>(key | kKeyTranslateShift)), upper)
+        << character;
+  }
+  for (uint8_t character : {'=', ' ', '\r', '\0', '\xE9'})
+    EXPECT_EQ(hooks::KeyOfCharacter(character), -1) << int(character);
+}
+
 TEST(KeyInputToWindowsTest, IsTheIdentityInBothCodePagesAndCutsToTheRoom) {
   std::vector<uint8_t> all(256);
   for (int32_t byte = 0; byte < 256; ++byte) all[byte] = static_cast<uint8_t>(byte);
