@@ -132,7 +132,8 @@ TEST(VKeyBindingTest, FirstBindingOfACommandAndFirstMatch) {
   BindingList bindings;
   VKeyBinding* saveMust = bindings.Add(new VKeyBinding(5, 'S', true, false, false, false));
   saveMust->SetModifiers(saveMust->GetModifiers() | kKeyModCommandMust);
-  VKeyBinding* saveF5 = bindings.Add(new VKeyBinding(5, kKeyCodeF1 + 4, false, false, false, false));
+  VKeyBinding* saveF5 =
+      bindings.Add(new VKeyBinding(5, kKeyCodeF1 + 4, false, false, false, false));
   VKeyBinding* plainS = bindings.Add(new VKeyBinding(6, 'S', false, false, false, false));
   EXPECT_EQ(FindBindingOfCommand(bindings.list, 5), saveMust);
   EXPECT_EQ(FindBindingOfCommand(bindings.list, 6), plainS);
@@ -150,7 +151,8 @@ TEST(VKeyBindingTest, FirstBindingOfACommandAndFirstMatch) {
       {"Shift+F5", VKeyStroke(0, kKeyCodeF1 + 4, false, false, true), saveF5},
       {"D: none", VKeyStroke(u'd', 'D', true, false, false), nullptr},
   };
-  for (const Case& c : kCases) EXPECT_EQ(FindMatchingBinding(bindings.list, c.typed), c.found) << c.name;
+  for (const Case& c : kCases)
+    EXPECT_EQ(FindMatchingBinding(bindings.list, c.typed), c.found) << c.name;
   EXPECT_TRUE(saveMust->SameCommand(*saveF5));
   EXPECT_FALSE(saveMust->SameCommand(*plainS));
 }
@@ -184,7 +186,8 @@ Bytes KeyResource(int32_t count, const std::vector<Entry>& entries) {
 class KeyFile {
  public:
   explicit KeyFile(const std::vector<std::pair<int16_t, Bytes>>& resources) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "SheetPackKeys-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "SheetPackKeys-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return;
     folder_ = pattern;
     tbport::format::ResourceFileImage image;

@@ -56,7 +56,8 @@ TEST(KeyTranslateTest, TestsFindTheKeyOfALetterOrDigit) {
   for (uint8_t character : {'A', 'z', 'S', 'M', '0', '5', '9'}) {
     const int32_t key = hooks::KeyOfCharacter(character);
     ASSERT_GE(key, 0) << character;
-    const uint8_t upper = character >= 'a' && character <= 'z' ? character - ('a' - 'A') : character;
+    const bool small = character >= 'a' && character <= 'z';
+    const auto upper = static_cast<uint8_t>(small ? character - ('a' - 'A') : character);
     EXPECT_EQ(KeyTranslate(kKeyboard, static_cast<uint16_t>(key | kKeyTranslateShift)), upper)
         << character;
   }
