@@ -40,4 +40,13 @@ enum CharacterByteKind : int16_t {
 /// kSingleByte.
 int16_t CharacterByteType(const uint8_t* text, int32_t offset);
 
+/// Controls of the stand-in, for tests.
+namespace hooks {
+
+/// The key code that types a letter (either case) or digit on the
+/// stand-in's layout, as tests need it to build key events; -1 for any
+/// other character.
+int32_t KeyOfCharacter(uint8_t character);
+
+}  // namespace hooks
 }  // namespace tbport
