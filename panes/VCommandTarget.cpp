@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int32_t kTabKey = 9;
-
 VCommandTarget* gCurrentGroup = nullptr;
 
 // The focused pane's window port current and clipped to its rectangle for
@@ -205,7 +203,7 @@ int32_t VCommandTarget::HandleKeyDown(VKeyStroke& key, bool tabNavigates) {
     const FocusPort port(current_);
     answer = current_->KeyDownChain(key);
   }
-  if (answer != kKeyNotHandled || key.GetKeyCode() != kTabKey) return answer;
+  if (answer != kKeyNotHandled || key.GetKeyCode() != kKeyCodeTab) return answer;
   const bool shift = key.IsShift();
   if (tabNavigates) {
     const VPane* before = current_;

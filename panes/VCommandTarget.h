@@ -40,7 +40,9 @@ class VCommandTarget : public VStreamable {
   /// Gives the focus to the default focus, or to the next member, when no
   /// pane has it.
   void EnsureFocus();
-  /// Tab navigation: backward walks the members from the last.
+  /// Tab navigation: the next member that can take the focus after the
+  /// focused one, wrapping around; backward walks the other way. A nested
+  /// group that serves the focused pane does the walk instead.
   void FocusNext(bool backward);
   /// The focused pane's key chain, then Tab navigation; a VKeyAnswer.
   int32_t HandleKeyDown(VKeyStroke& key, bool tabNavigates);

@@ -144,6 +144,53 @@ TEST_F(FocusGroupTest, TabWithoutAFocusedPaneStartsAtTheEnds) {
   EXPECT_EQ(Flags(), "C");
 }
 
+// A part of the window with a focus group of its own, as a sub-window
+// has: it answers which group serves its panes and passes the rest on.
+class SubWindow : public VContainerPane {
+ public:
+  SubWindow(VContainerPane* parent, VCommandTarget* group)
+      : VContainerPane(parent), group_(group) {}
+  bool HandleMessage(VStreamable* sender, int32_t code, intptr_t argument) override {
+    if (code != kMsgGetFocusGroup) return VContainerPane::HandleMessage(sender, code, argument);
+    *reinterpret_cast<VCommandTarget**>(argument) = group_;
+    return true;
+  }
+
+ private:
+  VCommandTarget* group_;
+};
+
+TEST_F(FocusGroupTest, TabInANestedGroupWalksThatGroup) {
+  struct Case {
+    const char* name;
+    uint16_t modifiers;
+    int32_t expected;  // index among the nested members
+  };
+  const Case kCases[] = {
+      {"Tab", 0, 0},
+      {"Shift-Tab", tbport::kShiftKey, 1},
+  };
+  VCommandTarget nested(nullptr);
+  auto* sub = new SubWindow(&h.Window(), &nested);
+  auto* entry = new FocusPane(sub, 0);
+  std::vector<FocusPane*> inner{new FocusPane(sub, 1), new FocusPane(sub, 2)};
+  for (FocusPane* pane : inner) {
+    pane->SetFocusable(true);
+    nested.HandleMessage(pane, kMsgJoinTabOrder, 1);
+  }
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Focus(*entry);
+    EXPECT_EQ(h.Key(kKeyCodeTab, c.modifiers), kKeyHandled);
+    EXPECT_EQ(Group().GetCurrentPane(), inner[c.expected]);
+    EXPECT_EQ(nested.GetCurrentPane(), inner[c.expected]);
+    EXPECT_FALSE(entry->HasFocus());
+    EXPECT_TRUE(inner[c.expected]->HasFocus());
+    inner[c.expected]->LoseFocus(nullptr);
+    nested.HandleMessage(inner[c.expected], kMsgLostFocus, 0);
+  }
+}
+
 TEST_F(FocusGroupTest, TabThatCannotMoveTheFocusIsNotHandled) {
   // The only member that can take the focus has it.
   B().Show(false);
