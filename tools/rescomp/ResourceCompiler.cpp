@@ -162,20 +162,21 @@ class Compiler {
   }
 
   /// Every group entry of a command list must name a command list of the
-  /// sources by its resolved name. A list so named holds members, whose
-  /// signs mean nothing, so its own entries are not looked into; nor are
-  /// lists written in another shape than the entries'.
+  /// sources by its resolved name. Lists are found by name only as member
+  /// lists, whose signs mean nothing, so the entries of a named list are
+  /// not looked into; nor are lists written in another shape than the
+  /// entries'.
   void CheckCommandGroups() {
-    struct GroupEntry {
-      const ResourceDefinition* list;
-      int64_t number;
-      std::string name;
-      SourceLocation location;
-    };
-    std::vector<GroupEntry> groups;
+    std::set<std::string> names;
+    for (const ResourceDefinition& definition : definitions_) {
+      if (definition.type == kCommandListType && definition.name) names.insert(*definition.name);
+    }
     for (const ResourceDefinition& definition : definitions_) {
       if (definition.type != kCommandListType || definition.body != BodyKind::kFields) continue;
-      if (definition.fields.empty() || definition.fields[0].kind != FieldKind::kList16) continue;
+      if (definition.name || definition.fields.empty() ||
+          definition.fields[0].kind != FieldKind::kList16) {
+        continue;
+      }
       for (const std::vector<Field>& entry : definition.fields[0].records) {
         if (entry.size() < 2 || entry[0].kind != FieldKind::kInt32 ||
             entry[1].kind != FieldKind::kPString) {
@@ -184,21 +185,10 @@ class Compiler {
         const std::optional<int64_t> number = LookUp(entry[0].value);
         if (!number || *number >= 0) continue;
         const std::optional<std::string> name = ResolvedText(entry[1].text);
-        if (!name) continue;
-        groups.push_back({&definition, *number, *name, entry[1].text.location});
+        if (!name || names.count(*name) != 0) continue;
+        Error(entry[1].text.location, "'XCOM' entry " + std::to_string(*number) +
+                                          " names no 'XCOM' resource \"" + *name + "\"");
       }
-    }
-    std::set<std::string> names;
-    for (const ResourceDefinition& definition : definitions_) {
-      if (definition.type == kCommandListType && definition.name) names.insert(*definition.name);
-    }
-    std::set<std::string> memberLists;
-    for (const GroupEntry& group : groups) memberLists.insert(group.name);
-    for (const GroupEntry& group : groups) {
-      if (group.list->name && memberLists.count(*group.list->name) != 0) continue;
-      if (names.count(group.name) != 0) continue;
-      Error(group.location, "'XCOM' entry " + std::to_string(group.number) +
-                                " names no 'XCOM' resource \"" + group.name + "\"");
     }
   }
 
