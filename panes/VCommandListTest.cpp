@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cells/PointerList.h"
+#include "foundation/resources/VResourceFile.h"
 #include "host/VPackage.h"
 #include "panes/CommandTestSupportPrivate.h"
 #include "panes/VCommand.h"
@@ -20,6 +21,7 @@ using command_testing::Str;
 
 // The command lists of the pane fixtures.
 constexpr int16_t kCommands = 128;
+constexpr int16_t kReferenceCommands = 130;
 constexpr int16_t kGroupReplaced = 131;
 constexpr int16_t kMemberReplaced = 132;
 constexpr int16_t kShortCommands = 133;
@@ -72,6 +74,16 @@ TEST_F(CommandListTest, LoadsCommandsAndARadioGroupFromTheBigEndianList) {
   }
   EXPECT_EQ(NameOf(list.Get(10)), "Left");
   EXPECT_EQ(NameOf(list.Get(11)), "Right");
+}
+
+TEST_F(CommandListTest, ANameThatIsAReferenceResolvesToThePlugInsText) {
+  constexpr int16_t kKeyNames = 9000;
+  constexpr int16_t kCtrl = 2;
+  VCommandList list(File(), kReferenceCommands);
+  VUniStr255 expected;
+  File()->GetIndexedString(expected, kKeyNames, kCtrl);
+  EXPECT_EQ(command_testing::Text(expected), "Ctrl");
+  EXPECT_EQ(NameOf(list.Get(3)), "Ctrl");
 }
 
 TEST_F(CommandListTest, ClampsWhatTheResourceDoesNotHold) {
