@@ -100,9 +100,6 @@ class VCommand : public VStreamable {
   void CopyFrom(VCommand& source);
 
  private:
-  /// Deletes the value when it is not a 32-bit integer; makes one when
-  /// there is none. The value afterwards.
-  VValue* EnsureLongValue();
   /// The command's long value set without telling anybody; a value of
   /// another kind is replaced.
   void StoreLong(int32_t value);
