@@ -123,12 +123,13 @@ void VCommandTarget::MoveFocus(VPane* target, bool takes) {
 }
 
 bool VCommandTarget::Request(VPane* sender) {
+  const VPaneGuard alive(sender);
   const bool answer = IdleOwner();
   if (!OwnerAllowsMove()) return answer;
   if (sender == current_) return answer;
-  const VPaneGuard alive(sender);
   if (current_ && !current_->CanLoseFocus()) return answer;
-  // Letting go may have run a command that deleted the asking pane.
+  // Idling, or letting go, may have run a command that deleted the asking
+  // pane.
   if (!alive.IsAlive()) return false;
   MoveFocus(sender, true);
   return alive.IsAlive();

@@ -292,6 +292,26 @@ TEST_F(FocusGroupTest, ARequestOfTheFocusedPaneChangesNothing) {
   EXPECT_EQ(Flags(), "A");
 }
 
+TEST_F(FocusGroupTest, ARequestWhosePaneGoesWhileTheOwnerIdlesEndsThere) {
+  Focus(A());
+  auto* asking = new FocusPane(&h.Window(), 4);
+  asking->SetFocusable(true);
+  const VPaneGuard alive(asking);
+  h.Window().onMessage = [&asking](VStreamable*, int32_t code, intptr_t) {
+    if (code == kMsgIdleNow && asking) {
+      delete asking;
+      asking = nullptr;
+    }
+    return false;
+  };
+  EXPECT_FALSE(asking->RequestFocus());
+  h.Window().onMessage = nullptr;
+  EXPECT_FALSE(alive.IsAlive());
+  EXPECT_EQ(Group().GetCurrentPane(), &A());
+  EXPECT_EQ(Flags(), "A");
+  EXPECT_EQ(Group().CountMembers(), 3);
+}
+
 // --- Listeners -------------------------------------------------------------------
 
 TEST_F(FocusGroupTest, EveryMoveTellsTheListenersOnce) {
