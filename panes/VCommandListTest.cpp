@@ -27,6 +27,7 @@ constexpr int16_t kMemberReplaced = 132;
 constexpr int16_t kShortCommands = 133;
 constexpr int16_t kTruncatedCommands = 134;
 constexpr int16_t kLongNameCommands = 135;
+constexpr int16_t kSelfMemberCommands = 137;
 constexpr int16_t kMissingCommands = 999;
 
 std::vector<int32_t> MemberIds(VCommand* group) {
@@ -139,6 +140,19 @@ TEST_F(CommandListTest, ALaterEntryTakesTheSlotAndNoGroupKeepsItsPredecessor) {
   group->SetLongValue(nullptr, 4, kRedrawLater);
   EXPECT_EQ(memberReplaced.Get(4)->GetLongValue(), 1);
   EXPECT_EQ(memberReplaced.Get(3)->GetValue(), nullptr);
+}
+
+TEST_F(CommandListTest, AGroupNeverBecomesItsOwnMember) {
+  // As a member, 12 would take the group's slot and be made a member of
+  // the group it replaced.
+  VCommandList list(File(), kSelfMemberCommands);
+  VCommand* group = list.Get(12);
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->IsGroup());
+  EXPECT_EQ(NameOf(group), "Selfish");
+  EXPECT_EQ(MemberIds(group), (std::vector<int32_t>{13}));
+  group->SetLongValue(nullptr, 13, kRedrawLater);
+  EXPECT_EQ(list.Get(13)->GetLongValue(), 1);
 }
 
 TEST_F(CommandListTest, LoadReplacesWhatTheListHeld) {
