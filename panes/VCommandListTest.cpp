@@ -210,6 +210,34 @@ TEST_F(CommandListTest, EnsureCapacityFailsWhenMemoryDoes) {
   EXPECT_EQ(list.Get(12), nullptr);
 }
 
+TEST_F(CommandListTest, ALoadThatRunsOutOfMemoryKeepsWhatItHolds) {
+  // Every allocation from the nth on fails, for each n the load reaches.
+  for (int32_t nth = 1;; ++nth) {
+    SCOPED_TRACE(nth);
+    const uint64_t before = w32::hooks::AllocationAttempts();
+    w32::hooks::FailAllocations(nth, -1);
+    VCommandList list(File(), kCommands);
+    const bool reached = w32::hooks::AllocationAttempts() - before >= static_cast<uint64_t>(nth);
+    w32::hooks::Reset();
+
+    EXPECT_LE(list.GetCount(), 11);
+    for (int32_t number : Filled(list)) {
+      VCommand* command = list.Get(number);
+      if (VCommand* group = command->GetGroup()) {
+        EXPECT_EQ(list.Get(group->GetId()), group);
+        EXPECT_GT(group->GetMembers().IndexOf(command), 0);
+      }
+      for (int32_t member : command->IsGroup() ? MemberIds(command) : std::vector<int32_t>{}) {
+        EXPECT_EQ(list.Get(member)->GetGroup(), command);
+      }
+    }
+    if (!reached) {
+      EXPECT_EQ(Filled(list), (std::vector<int32_t>{5, 9, 10, 11}));
+      break;
+    }
+  }
+}
+
 // --- Edit commands ---------------------------------------------------------
 
 class EditCommandsTest : public ::testing::Test {
