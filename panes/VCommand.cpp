@@ -277,7 +277,7 @@ void VCommand::CopyFrom(VCommand& source) {
   }
   if (group_ != nullptr && group_ != source.group_) group_->RemoveMember(this);
   group_ = source.group_;
-  if (group_ != nullptr) group_->AddMember(this);
+  if (group_ != nullptr && group_->members_.IndexOf(this) <= 0) group_->AddMember(this);
 }
 
 void VCommand::StoreLong(int32_t value) {

@@ -27,6 +27,7 @@ constexpr int16_t kMemberReplaced = 132;
 constexpr int16_t kShortCommands = 133;
 constexpr int16_t kTruncatedCommands = 134;
 constexpr int16_t kLongNameCommands = 135;
+constexpr int16_t kSelfMemberCommands = 137;
 constexpr int16_t kMissingCommands = 999;
 
 std::vector<int32_t> MemberIds(VCommand* group) {
@@ -141,6 +142,19 @@ TEST_F(CommandListTest, ALaterEntryTakesTheSlotAndNoGroupKeepsItsPredecessor) {
   EXPECT_EQ(memberReplaced.Get(3)->GetValue(), nullptr);
 }
 
+TEST_F(CommandListTest, AGroupNeverBecomesItsOwnMember) {
+  // As a member, 12 would take the group's slot and be made a member of
+  // the group it replaced.
+  VCommandList list(File(), kSelfMemberCommands);
+  VCommand* group = list.Get(12);
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->IsGroup());
+  EXPECT_EQ(NameOf(group), "Selfish");
+  EXPECT_EQ(MemberIds(group), (std::vector<int32_t>{13}));
+  group->SetLongValue(nullptr, 13, kRedrawLater);
+  EXPECT_EQ(list.Get(13)->GetLongValue(), 1);
+}
+
 TEST_F(CommandListTest, LoadReplacesWhatTheListHeld) {
   VCommandList list(File(), kShortCommands);
   list.Load(File(), kCommands);
@@ -194,6 +208,34 @@ TEST_F(CommandListTest, EnsureCapacityFailsWhenMemoryDoes) {
   EXPECT_TRUE(list.EnsureCapacity(12));
   EXPECT_EQ(list.GetCount(), 12);
   EXPECT_EQ(list.Get(12), nullptr);
+}
+
+TEST_F(CommandListTest, ALoadThatRunsOutOfMemoryKeepsWhatItHolds) {
+  // Every allocation from the nth on fails, for each n the load reaches.
+  for (int32_t nth = 1;; ++nth) {
+    SCOPED_TRACE(nth);
+    const uint64_t before = w32::hooks::AllocationAttempts();
+    w32::hooks::FailAllocations(nth, -1);
+    VCommandList list(File(), kCommands);
+    const bool reached = w32::hooks::AllocationAttempts() - before >= static_cast<uint64_t>(nth);
+    w32::hooks::Reset();
+
+    EXPECT_LE(list.GetCount(), 11);
+    for (int32_t number : Filled(list)) {
+      VCommand* command = list.Get(number);
+      if (VCommand* group = command->GetGroup()) {
+        EXPECT_EQ(list.Get(group->GetId()), group);
+        EXPECT_GT(group->GetMembers().IndexOf(command), 0);
+      }
+      for (int32_t member : command->IsGroup() ? MemberIds(command) : std::vector<int32_t>{}) {
+        EXPECT_EQ(list.Get(member)->GetGroup(), command);
+      }
+    }
+    if (!reached) {
+      EXPECT_EQ(Filled(list), (std::vector<int32_t>{5, 9, 10, 11}));
+      break;
+    }
+  }
 }
 
 // --- Edit commands ---------------------------------------------------------

@@ -45,8 +45,11 @@ TEST_F(PaneCommandsTest, FindCommandAsksUpTheChain) {
   EXPECT_EQ(leaf_->FindCommand(kSave), host_->commands.Get(kSave));
   EXPECT_EQ(middle_->FindCommand(kAlign), host_->commands.Get(kAlign));
   EXPECT_EQ(leaf_->FindCommand(kMissing), nullptr);
-  // Above the host nobody knows the command.
-  EXPECT_EQ(harness_.Window().FindCommand(kSave), nullptr);
+  // A root without a list knows no command.
+  VContainerPane root(nullptr);
+  VPane* child = new VPane(&root, nullptr);
+  EXPECT_EQ(child->FindCommand(kSave), nullptr);
+  EXPECT_EQ(root.FindCommand(kSave), nullptr);
 }
 
 TEST_F(PaneCommandsTest, TheHelpersReachTheCommand) {
