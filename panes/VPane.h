@@ -208,6 +208,23 @@ class VPane : public VStreamable {
   /// How far the content is scrolled; (0, 0) for a pane that does not scroll.
   void GetScrollPosition(int32_t* h, int32_t* v) const;
 
+  // Command helpers: the command of that number as FindCommand finds it.
+  /// Nothing without the command or when its state already equals.
+  void SetCommandEnabled(int32_t command, bool enabled, int32_t redrawMode);
+  void SetCommandName(int32_t command, VString& name, int32_t redrawMode);
+  /// Empty without the command.
+  void GetCommandName(VString& name, int32_t command);
+  /// False without the command.
+  bool SetCommandValue(int32_t command, int32_t value, int32_t redrawMode);
+  /// 0 without the command or its value.
+  int32_t GetCommandValue(int32_t command);
+  void SetCommandText(int32_t command, VString& text, int32_t redrawMode);
+  /// Empty without the command or its value.
+  void GetCommandText(VString& text, int32_t command);
+  bool IsCommandEnabled(int32_t command);
+  /// The command's name object; null without the command.
+  VString* GetCommandNameString(int32_t command);
+
   VContainerPane* GetParent() const { return parent_; }
   /// The registry token that stands for the pane while it lives.
   uint32_t GetPaneToken() const { return token_; }

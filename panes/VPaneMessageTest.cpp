@@ -84,6 +84,8 @@ TEST(VPaneMessageTest, FocusMessagesGoOnlyOnChange) {
   EXPECT_EQ(WithCode(log, kMsgJoinTabOrder).back().argument, 0);
 
   // The window refuses: the request asks, and the pane stays without focus.
+  h.Window().allowFocusMoves = false;
+  h.Window().idleAnswer = false;
   EXPECT_FALSE(pane.RequestFocus());
   EXPECT_FALSE(pane.HasFocus());
   EXPECT_EQ(WithCode(log, kMsgRequestFocus).size(), 1u);

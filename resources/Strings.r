@@ -1,6 +1,49 @@
 # Texts that users see, one STR# list per concern. A template names a text
 # with `ref <list>, <index>`.
 
+# Key names of shortcut texts ("Ctrl+Shift+S"): items 2 to 4 the
+# modifiers, then the keys that show a name rather than their character.
+# Items 1, 32 and 36 name nothing and stay empty.
+resource 'STR#' kStrKeyNames = 9000 {
+    ""
+    "Ctrl"
+    "Alt"
+    "Shift"
+    "F1"
+    "F2"
+    "F3"
+    "F4"
+    "F5"
+    "F6"
+    "F7"
+    "F8"
+    "F9"
+    "F10"
+    "F11"
+    "F12"
+    "F13"
+    "F14"
+    "F15"
+    "Help"
+    "Del"
+    "Home"
+    "End"
+    "PgUp"
+    "PgDn"
+    "Left"
+    "Right"
+    "Up"
+    "Down"
+    "Tab"
+    "Space"
+    ""
+    "Backspace"
+    "Enter"
+    "Esc"
+    ""
+    "Return"
+}
+
 # The edit menu's undo and redo texts: items 1 and 2 while the step can be
 # taken, items 3 and 4 while it cannot.
 resource 'STR#' kStrUndoTexts = 9002 {

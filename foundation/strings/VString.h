@@ -80,6 +80,8 @@ class VString : public VSingleValue {
   /// handle.
   virtual void SetEmpty(bool shrink) = 0;
   virtual int32_t GetLength() = 0;
+  /// The most characters the string can hold.
+  int32_t GetCapacity() const { return capacity_; }
   /// Writes a 0 unit after the last character.
   virtual void Terminate();
   /// The first character; handle strings lock their handle (locks nest).

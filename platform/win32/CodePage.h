@@ -35,9 +35,28 @@ int32_t Cp932ByteToUnicode(uint8_t byte);
 /// stand-in's table does not hold it. The table holds only what tests use.
 int32_t Cp932PairToUnicode(uint8_t lead, uint8_t trail);
 
+/// The code page argument that names the ANSI code page.
+constexpr uint32_t CP_ACP = 0;
+/// What an unconvertible character becomes, either way.
+constexpr char16_t kDefaultCharacter = u'?';
+
+/// Text of a code page (CP_ACP, 1252 or 932) to UTF-16: count bytes, a lead
+/// byte with its trail as one unit. With room 0 only the number of units is
+/// answered; otherwise at most room units are written and their number
+/// answered, 0 when they do not all fit or the code page is unknown. A lead
+/// byte at the end stands for the default character.
+int32_t MultiByteToWideChar(uint32_t codePage, uint32_t flags, const uint8_t* bytes,
+                            int32_t count, char16_t* units, int32_t room);
+/// UTF-16 to text of a code page, the same way round: room 0 answers the
+/// number of bytes; a unit the code page lacks becomes the default
+/// character.
+int32_t WideCharToMultiByte(uint32_t codePage, uint32_t flags, const char16_t* units,
+                            int32_t count, uint8_t* bytes, int32_t room);
+
 namespace hooks {
 
-/// On: the ANSI code page is 932 and IsDBCSLeadByte follows it. Tests that
+/// On: the ANSI code page is 932 and IsDBCSLeadByte and the conversions of
+/// CP_ACP follow it. Tests that
 /// turn it on turn it off again before they end.
 void SetDoubleByteCodePage(bool on);
 bool IsDoubleByteCodePage();

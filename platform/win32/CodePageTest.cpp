@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace w32 {
 namespace {
 
@@ -53,6 +56,79 @@ TEST(Win32CodePageSwitchTest, OffByDefaultAndOffAgainAfterTheSwitch) {
   hooks::SetDoubleByteCodePage(false);
   EXPECT_EQ(IsDBCSLeadByte(0x95), 0);
   EXPECT_EQ(GetACP(), 1252u);
+}
+
+}  // namespace
+}  // namespace w32
+
+namespace w32 {
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::u16string Widen(uint32_t codePage, const std::vector<uint8_t>& bytes) {
+  const auto count = static_cast<int32_t>(bytes.size());
+  const int32_t needed = MultiByteToWideChar(codePage, 0, bytes.data(), count, nullptr, 0);
+  std::u16string units(static_cast<size_t>(needed), u'\0');
+  EXPECT_EQ(MultiByteToWideChar(codePage, 0, bytes.data(), count, units.data(), needed), needed);
+  return units;
+}
+
+std::vector<uint8_t> Narrow(uint32_t codePage, const std::u16string& units) {
+  const auto count = static_cast<int32_t>(units.size());
+  const int32_t needed = WideCharToMultiByte(codePage, 0, units.data(), count, nullptr, 0);
+  std::vector<uint8_t> bytes(static_cast<size_t>(needed));
+  EXPECT_EQ(WideCharToMultiByte(codePage, 0, units.data(), count, bytes.data(), needed), needed);
+  return bytes;
+}
+
+TEST(Win32CodePageConversionTest, TheAnsiCodePageFollowsTheSwitch) {
+  struct Case {
+    const char* name;
+    bool doubleByte;
+    uint32_t codePage;
+    std::string bytes;
+    std::u16string units;
+  };
+  const Case kCases[] = {
+      {"1252 by the ANSI page", false, CP_ACP, "\x82\xA0" "a\x80", u"\u201A\u00A0a\u20AC"},
+      {"932 by the ANSI page", true, CP_ACP, "\x82\xA0" "a\x95\x5C\xB1",
+       u"\u3042a\u8868\uFF71"},
+      {"932 named while the switch is off", false, kJapaneseCodePage, "\x83\x5C", u"\u30BD"},
+      {"1252 named while the switch is on", true, kWesternCodePage, "\x83\x5C", u"\u0192\\"},
+      {"a pair the table lacks", true, CP_ACP, "\x95\x5D" "b", u"?b"},
+      {"a lead byte at the end", true, CP_ACP, "a\x95", u"a?"},
+      {"a byte 932 leaves unused", true, CP_ACP, "\xA0", u"?"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    hooks::SetDoubleByteCodePage(c.doubleByte);
+    EXPECT_EQ(Widen(c.codePage, Bytes(c.bytes)), c.units);
+    hooks::SetDoubleByteCodePage(false);
+  }
+}
+
+TEST(Win32CodePageConversionTest, UnitsBackToBytes) {
+  hooks::SetDoubleByteCodePage(true);
+  EXPECT_EQ(Narrow(CP_ACP, u"\u3042a\u8868\uFF71"), Bytes("\x82\xA0" "a\x95\x5C\xB1"));
+  EXPECT_EQ(Narrow(CP_ACP, u"\u00E9\u4E00"), Bytes("??")) << "units 932's table lacks";
+  hooks::SetDoubleByteCodePage(false);
+  EXPECT_EQ(Narrow(CP_ACP, u"\u20AC\u00E9\u3042"), Bytes("\x80\xE9?"));
+}
+
+TEST(Win32CodePageConversionTest, RoomAndUnknownCodePages) {
+  hooks::SetDoubleByteCodePage(true);
+  const std::vector<uint8_t> text = Bytes("\x82\xA0" "ab");
+  char16_t units[3] = {u'x', u'x', u'x'};
+  EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, text.data(), 4, units, 2), 0) << "three need room 3";
+  EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, text.data(), 4, units, 3), 3);
+  uint8_t bytes[3] = {};
+  EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"\u3042ab", 3, bytes, 3), 0) << "four need room 4";
+  EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"a\u3042", 2, bytes, 2), 0)
+      << "a pair is never split";
+  hooks::SetDoubleByteCodePage(false);
+  EXPECT_EQ(MultiByteToWideChar(437, 0, text.data(), 4, units, 3), 0);
+  EXPECT_EQ(WideCharToMultiByte(437, 0, u"a", 1, bytes, 3), 0);
 }
 
 }  // namespace

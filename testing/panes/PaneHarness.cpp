@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <utility>
 
@@ -11,10 +12,14 @@
 #include "graphics/port/VOffscreenPort.h"
 #include "graphics/shapes/VRegionShape.h"
 #include "host/VPackage.h"
+#include "panes/VCommandTarget.h"
 #include "panes/VEventState.h"
+#include "panes/VKeyStroke.h"
 #include "panes/VPane.h"
+#include "panes/VPaneGuard.h"
 #include "platform/tbport/Drawing.h"
 #include "platform/tbport/Events.h"
+#include "platform/tbport/Keyboard.h"
 #include "platform/tbport/Resources.h"
 #include "platform/win32/AsciiArt.h"
 #include "platform/win32/Gdi.h"
@@ -31,6 +36,15 @@ namespace pane_testing {
 namespace {
 
 constexpr size_t kLongestPath = 255;
+// The window's commands and key bindings in the pane fixtures.
+constexpr int16_t kWindowCommands = 300;
+constexpr int16_t kWindowKeyBindings = 300;
+// The keyboard the system names when it translates keys.
+constexpr int16_t kKeyboard = 38;
+constexpr int32_t kMacKeyCodes = 128;
+constexpr int32_t kMacKeyShift = 8;
+constexpr uint8_t kFirstPrintable = 32;
+constexpr uint8_t kLastPrintable = 126;
 
 int16_t OpenFixtures() {
   const std::string path = SHEETPACK_PANES_FIXTURES;
@@ -42,6 +56,25 @@ int16_t OpenFixtures() {
   if (file != tbport::kNoResFile) tbport::InstallSwapProc(file, SwapRsrcProc);
   tbport::UseResFile(current);
   return file;
+}
+
+// The first porting-layer key whose framework code is `key`; -1 for none.
+int32_t MacKeyOf(int16_t key) {
+  for (int32_t mac = 0; mac < kMacKeyCodes; ++mac) {
+    if (MacKeyCodeToKeyCode(mac) == key) return mac;
+  }
+  return -1;
+}
+
+// The character byte the layer puts in the event: letters as the layout
+// gives them with the shift state, other keys below 128 their own code,
+// special keys none.
+uint8_t CharacterOf(int16_t key, int32_t mac, uint16_t modifiers) {
+  if (key >= kKeyCodeLetterA && key <= kKeyCodeLetterZ) {
+    const uint16_t shift = (modifiers & tbport::kShiftKey) ? tbport::kKeyTranslateShift : 0;
+    return tbport::KeyTranslate(kKeyboard, static_cast<uint16_t>(mac | shift));
+  }
+  return key < kMacKeyCodes ? static_cast<uint8_t>(key) : 0;
 }
 
 // Which colour a pixel has, as a character of the art.
@@ -72,6 +105,7 @@ PaneHarness::PaneHarness(int16_t look) {
   const ToolboxRect bounds{kScreenY, kScreenX, static_cast<int16_t>(kScreenY + kClientHeight),
                            static_cast<int16_t>(kScreenX + kClientWidth)};
   window_ = std::make_unique<TestWindowPane>(bounds, look);
+  if (resources_) window_->LoadCommands(resources_.get(), kWindowCommands, kWindowKeyBindings);
 }
 
 PaneHarness::~PaneHarness() {
@@ -124,7 +158,42 @@ bool PaneHarness::Click(VPane& pane, int32_t x, int32_t y, ClickOptions options)
 
 void PaneHarness::Idle(uint32_t ticks) {
   input.AdvanceClock(ticks);
+  const VPaneGuard window(window_.get());
   window_->IdleTree(false);
+  if (!window.IsAlive()) return;
+  if (VCommandTarget* group = window_->FocusGroup()) group->FocusIdle();
+}
+
+int32_t PaneHarness::Key(int16_t key, uint16_t modifiers) {
+  const int32_t mac = MacKeyOf(key);
+  if (mac < 0) {
+    ADD_FAILURE() << "no key gives the key code " << key;
+    return kKeyNotHandled;
+  }
+  tbport::ToolboxEventRecord record;
+  record.SetWhat(tbport::kKeyDownEvent);
+  record.SetWhen(gEnvironment->ElapsedTicks());
+  record.SetMessage((mac << kMacKeyShift) | CharacterOf(key, mac, modifiers));
+  record.SetModifiers(modifiers);
+  if (!stroke_.SetFromKeyEvent(record)) return kKeyNotHandled;
+  return window_->TypeKey(stroke_);
+}
+
+void PaneHarness::Type(const std::string& text) {
+  for (const char c : text) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte < kFirstPrintable || byte > kLastPrintable) {
+      ADD_FAILURE() << "no key types the byte " << int32_t{byte};
+      continue;
+    }
+    if (std::islower(byte)) {
+      Key(static_cast<int16_t>(std::toupper(byte)), 0);
+    } else if (std::isupper(byte)) {
+      Key(byte, tbport::kShiftKey);
+    } else {
+      Key(byte, 0);
+    }
+  }
 }
 
 void PaneHarness::Update() {

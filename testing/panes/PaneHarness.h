@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "panes/VKeyStroke.h"
 #include "platform/core/Timeline.h"
 #include "platform/win32/Windows.h"
 #include "testing/panes/TestWindowPane.h"
@@ -52,8 +53,20 @@ class PaneHarness {
 
   /// A click at pane-local (x, y), routed by the root's HandleClick.
   bool Click(VPane& pane, int32_t x, int32_t y, ClickOptions options = {});
-  /// Moves the clock `ticks` on, then idles the tree.
+  /// Moves the clock `ticks` on, then idles the tree and the focused pane.
   void Idle(uint32_t ticks);
+  /// Types the key of a framework key code (a capital, a digit, Tab, ...)
+  /// with the porting layer's modifier word (tbport::kCommandKey, ...):
+  /// a key-down event with the key's porting-layer code in bits 8-15 and
+  /// its character in bits 0-7 becomes a key stroke, which the window
+  /// takes as windows do (TestWindowPane::TypeKey). A VKeyAnswer; 1 while
+  /// a double-byte character waits for its second byte.
+  int32_t Key(int16_t key, uint16_t modifiers = 0);
+  /// Types each character: small letters, capitals (with shift), digits
+  /// and the few other printable keys.
+  void Type(const std::string& text);
+  /// The stroke of the last key typed.
+  const VKeyStroke& LastStroke() const { return stroke_; }
   /// Draws the tree clipped to the window's update region, then validates it.
   void Update();
 
@@ -84,6 +97,8 @@ class PaneHarness {
   std::unique_ptr<VMacResourceFile> resources_;
   int16_t resourceFile_ = -1;
   std::unique_ptr<TestWindowPane> window_;
+  // Kept from key to key, as a window's buffer is, for double-byte input.
+  VKeyStroke stroke_;
 };
 
 }  // namespace pane_testing

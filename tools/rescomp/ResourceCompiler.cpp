@@ -37,6 +37,10 @@ constexpr Range kListIdRange = {-32768, 32767, "a list id"};
 constexpr Range kIndexRange = {1, 32767, "a list index"};
 constexpr Range kComponentRange = {0, 255, "a colour component"};
 
+// Command lists: a list16 of entries, each an int32 number and a name. A
+// negative number names the 'XCOM' that lists the group's members.
+constexpr uint32_t kCommandListType = 0x58434F4D;  // 'XCOM'
+
 std::string FourCharCodeText(uint32_t type) {
   std::string text = "'";
   for (int32_t shift = 24; shift >= 0; shift -= 8) {
@@ -79,12 +83,18 @@ bool ParseLiteralReference(const std::string& text, int64_t* list, std::optional
 
 class Compiler {
  public:
-  CompileResult Run(const std::vector<SourceText>& sources) {
+  CompileResult Run(const std::vector<SourceText>& sources,
+                    const std::vector<SourceText>& references) {
     for (const SourceText& source : sources) {
       ParseSource(source.path, source.text, &result_.diagnostics, &definitions_);
     }
+    for (const SourceText& source : references) {
+      ParseSource(source.path, source.text, &result_.diagnostics, &referenceDefinitions_);
+    }
     CollectSymbols();
     CollectResources();
+    CollectReferenceTexts();
+    CheckCommandGroups();
     for (const ResourceDefinition& definition : definitions_) {
       result_.image.resources.push_back(Encode(definition));
     }
@@ -129,11 +139,99 @@ class Compiler {
         continue;
       }
       if (definition.body == BodyKind::kStringList) {
-        stringListCounts_[definition.id] = definition.texts.size();
+        stringLists_[definition.id] = &definition;
       } else if (definition.body == BodyKind::kString) {
-        stringIds_.insert(definition.id);
+        strings_[definition.id] = &definition;
       }
     }
+  }
+
+  /// The texts of the reference inputs, where the sources have none of
+  /// that id: they are looked at, never written or checked.
+  void CollectReferenceTexts() {
+    for (const ResourceDefinition& definition : referenceDefinitions_) {
+      if (definition.body == BodyKind::kStringList) {
+        stringLists_.try_emplace(definition.id, &definition);
+      } else if (definition.body == BodyKind::kString) {
+        strings_.try_emplace(definition.id, &definition);
+      }
+      if (!definition.symbol.empty()) {
+        referenceSymbols_.try_emplace(definition.symbol, definition.id);
+      }
+    }
+  }
+
+  /// Every group entry of a command list must name a command list of the
+  /// sources by its resolved name. Lists are found by name only as member
+  /// lists, whose signs mean nothing, so the entries of a named list are
+  /// not looked into; nor are lists written in another shape than the
+  /// entries'.
+  void CheckCommandGroups() {
+    std::set<std::string> names;
+    for (const ResourceDefinition& definition : definitions_) {
+      if (definition.type == kCommandListType && definition.name) names.insert(*definition.name);
+    }
+    for (const ResourceDefinition& definition : definitions_) {
+      if (definition.type != kCommandListType || definition.body != BodyKind::kFields) continue;
+      if (definition.name || definition.fields.empty() ||
+          definition.fields[0].kind != FieldKind::kList16) {
+        continue;
+      }
+      for (const std::vector<Field>& entry : definition.fields[0].records) {
+        if (entry.size() < 2 || entry[0].kind != FieldKind::kInt32 ||
+            entry[1].kind != FieldKind::kPString) {
+          continue;
+        }
+        const std::optional<int64_t> number = LookUp(entry[0].value);
+        if (!number || *number >= 0) continue;
+        const std::optional<std::string> name = ResolvedText(entry[1].text);
+        if (!name || names.count(*name) != 0) continue;
+        Error(entry[1].text.location, "'XCOM' entry " + std::to_string(*number) +
+                                          " names no 'XCOM' resource \"" + *name + "\"");
+      }
+    }
+  }
+
+  /// A number or a symbol's id, without reporting: the encoding reports.
+  std::optional<int64_t> LookUp(const ValueRef& value) const {
+    if (value.name.empty()) return value.number;
+    if (const auto found = symbols_.find(value.name); found != symbols_.end()) {
+      return found->second.id;
+    }
+    if (const auto found = referenceSymbols_.find(value.name); found != referenceSymbols_.end()) {
+      return found->second;
+    }
+    return std::nullopt;
+  }
+
+  /// The text as the plug-in reads it, a reference replaced by the text it
+  /// names; none when the reference names nothing (reported elsewhere).
+  std::optional<std::string> ResolvedText(const TextValue& text) const {
+    int64_t list = 0;
+    std::optional<int64_t> index;
+    if (text.isReference) {
+      const std::optional<int64_t> resolvedList = LookUp(text.list);
+      if (!resolvedList) return std::nullopt;
+      list = *resolvedList;
+      if (text.index) {
+        index = LookUp(*text.index);
+        if (!index) return std::nullopt;
+      }
+    } else if (!ParseLiteralReference(text.bytes, &list, &index)) {
+      return text.bytes;
+    }
+    if (list < kListIdRange.smallest || list > kListIdRange.largest) return std::nullopt;
+    const auto id = static_cast<int16_t>(list);
+    if (!index) {
+      const auto found = strings_.find(id);
+      if (found == strings_.end() || found->second->texts.empty()) return std::nullopt;
+      return found->second->texts[0].bytes;
+    }
+    const auto found = stringLists_.find(id);
+    if (found == stringLists_.end()) return std::nullopt;
+    const std::vector<LocatedText>& texts = found->second->texts;
+    if (*index < 1 || static_cast<size_t>(*index) > texts.size()) return std::nullopt;
+    return texts[static_cast<size_t>(*index - 1)].bytes;
   }
 
   ResourceRecord Encode(const ResourceDefinition& definition) {
@@ -232,11 +330,11 @@ class Compiler {
   std::optional<int64_t> Resolve(const ValueRef& value) {
     if (value.name.empty()) return value.number;
     const auto found = symbols_.find(value.name);
-    if (found == symbols_.end()) {
-      Error(value.location, "unknown name '" + value.name + "'");
-      return std::nullopt;
-    }
-    return found->second.id;
+    if (found != symbols_.end()) return found->second.id;
+    const auto referenced = referenceSymbols_.find(value.name);
+    if (referenced != referenceSymbols_.end()) return referenced->second;
+    Error(value.location, "unknown name '" + value.name + "'");
+    return std::nullopt;
   }
 
   std::optional<int64_t> ResolveInRange(const ValueRef& value, const Range& range) {
@@ -291,7 +389,7 @@ class Compiler {
     std::string reference(1, ':');
     reference += std::to_string(list);
     if (!index) {
-      if (!listIdFits || stringIds_.count(id) == 0) {
+      if (!listIdFits || strings_.count(id) == 0) {
         Error(location, "text reference " + reference + " names no 'STR ' resource " +
                             std::to_string(list));
       }
@@ -299,13 +397,13 @@ class Compiler {
     }
     reference += ',';
     reference += std::to_string(*index);
-    const auto found = listIdFits ? stringListCounts_.find(id) : stringListCounts_.end();
-    if (found == stringListCounts_.end()) {
+    const auto found = listIdFits ? stringLists_.find(id) : stringLists_.end();
+    if (found == stringLists_.end()) {
       Error(location, "text reference " + reference + " names no STR# list " +
                           std::to_string(list));
       return;
     }
-    const size_t count = found->second;
+    const size_t count = found->second->texts.size();
     if (*index < 1 || static_cast<size_t>(*index) > count) {
       Error(location, "text reference " + reference + " is outside the " +
                           std::to_string(count) + " texts of STR# " + std::to_string(list));
@@ -353,16 +451,20 @@ class Compiler {
   }
 
   std::vector<ResourceDefinition> definitions_;
+  // Read only to check references against; never written or checked.
+  std::vector<ResourceDefinition> referenceDefinitions_;
   std::map<std::string, Symbol> symbols_;
-  std::map<int16_t, size_t> stringListCounts_;
-  std::set<int16_t> stringIds_;
+  std::map<std::string, int16_t> referenceSymbols_;
+  std::map<int16_t, const ResourceDefinition*> stringLists_;
+  std::map<int16_t, const ResourceDefinition*> strings_;
   CompileResult result_;
 };
 
 }  // namespace
 
-CompileResult CompileSources(const std::vector<SourceText>& sources) {
-  return Compiler().Run(sources);
+CompileResult CompileSources(const std::vector<SourceText>& sources,
+                             const std::vector<SourceText>& references) {
+  return Compiler().Run(sources, references);
 }
 
 std::string IdHeaderText(const std::vector<NamedId>& ids) {

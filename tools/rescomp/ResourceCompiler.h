@@ -29,8 +29,12 @@ struct CompileResult {
 };
 
 /// Compiles every source together: ids, names and text references may cross
-/// from one source to another.
-CompileResult CompileSources(const std::vector<SourceText>& sources);
+/// from one source to another. The references are read only for the
+/// checks: text references and symbolic ids of the sources may name what
+/// they define, but their resources are neither written nor checked, and
+/// their ids clash with nothing (the sources' own win).
+CompileResult CompileSources(const std::vector<SourceText>& sources,
+                             const std::vector<SourceText>& references = {});
 
 /// The C++ header declaring each symbolic id as a constexpr int16_t.
 std::string IdHeaderText(const std::vector<NamedId>& ids);

@@ -291,6 +291,80 @@ resource 'STR#' 3 { "again" }
             }));
 }
 
+TEST(RescompCommandLists, AGroupEntryNamesACommandListByItsResolvedName) {
+  // The member list's own negative entry names nothing: a list found by
+  // name holds members, whose signs do not count.
+  const std::string kMembers =
+      "resource 'XCOM' 129 \"Align\" {\n"
+      "  list16 { { int32 10 pstring[32] \"Left\" } { int32 -11 pstring[32] \"Right\" } }\n"
+      "}\n"
+      "resource 'STR#' 700 { \"x\" \"Align\" }\n";
+  struct Case {
+    const char* what;
+    std::string entry;
+    std::vector<std::string> errors;
+  };
+  const Case kCases[] = {
+      {"a plain name", "{ int32 -9 pstring[32] \"Align\" }", {}},
+      {"a literal reference", "{ int32 -9 pstring[32] \":700,2\" }", {}},
+      {"a written reference", "{ int32 -9 pstring[32] ref 700, 2 }", {}},
+      {"a positive entry names nothing", "{ int32 9 pstring[32] \"Nothing\" }", {}},
+      {"a missing list",
+       "{ int32 -9 pstring[32] \"Nothing\" }",
+       {"test.r:7: error: 'XCOM' entry -9 names no 'XCOM' resource \"Nothing\""}},
+      {"a reference to another text",
+       "{ int32 -9 pstring[32] ref 700, 1 }",
+       {"test.r:7: error: 'XCOM' entry -9 names no 'XCOM' resource \"x\""}},
+      {"a reference to nothing is reported once",
+       "{ int32 -9 pstring[32] ref 700, 3 }",
+       {"test.r:7: error: text reference :700,3 is outside the 2 texts of STR# 700"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string source =
+        kMembers + "resource 'XCOM' 128 {\n  list16 {\n" + c.entry + "\n  }\n}\n";
+    EXPECT_EQ(ErrorLines(Compile(source)), c.errors);
+  }
+}
+
+TEST(RescompReferences, ReferenceSourcesServeTheChecksOnly) {
+  const std::vector<SourceText> references = {
+      {"product.r",
+       "resource 'STR#' kStrKeys = 9000 { \"\" \"Ctrl\" \"Alt\" }\n"
+       "resource 'STR#' 9002 { \"Undo\" }\n"
+       "resource 'XTST' 1 { uint8 300 }\n"  // never checked
+       "resource 'STR ' 5 { \"Align\" }\n"},
+  };
+  const CompileResult result = CompileSources(
+      {{"fixture.r",
+        "resource 'STR#' 9002 { \"Own undo\" \"Own redo\" }\n"
+        "resource 'XTST' 1 {\n"
+        "  pstring[32] \":9000,2\"\n"
+        "  pstring[32] ref kStrKeys, 3\n"
+        "  pstring[32] \":9002,2\"\n"
+        "}\n"
+        "resource 'XCOM' 128 { list16 { { int32 -9 pstring[32] \":5\" } } }\n"
+        "resource 'XCOM' 129 \"Align\" { list16 { } }\n"}},
+      references);
+  ASSERT_FALSE(result.diagnostics.HasErrors()) << ErrorLines(result)[0];
+  // Only the fixture's resources are written; its 9002 is the one checked.
+  ASSERT_EQ(result.image.resources.size(), 4u);
+  EXPECT_EQ(result.image.resources[0].data, Join({{0, 2, 8}, Text("Own undo"), {8},
+                                                  Text("Own redo")}));
+  EXPECT_TRUE(result.ids.empty());
+
+  const CompileResult outside = CompileSources(
+      {{"fixture.r", "resource 'XTST' 2 { pstring[32] \":9000,4\" }\n"}}, references);
+  EXPECT_EQ(ErrorLines(outside),
+            std::vector<std::string>{
+                "fixture.r:1: error: text reference :9000,4 is outside the 3 texts of STR# 9000"});
+  const CompileResult without =
+      CompileSources({{"fixture.r", "resource 'XTST' 2 { pstring[32] \":9000,2\" }\n"}});
+  EXPECT_EQ(ErrorLines(without),
+            std::vector<std::string>{
+                "fixture.r:1: error: text reference :9000,2 names no STR# list 9000"});
+}
+
 TEST(RescompHeader, DeclaresTheNamedIdsSortedByName) {
   const CompileResult result = Compile(R"(
 resource 'STR#' kZeta = 9003 { "False" "True" }

@@ -1,7 +1,7 @@
 // rescomp: compiles the plug-in's resource sources into a Mac-format resource
 // file and a header of their symbolic ids.
 //
-//   rescomp --output <file.rsr> --header <ids.h> <source>...
+//   rescomp --output <file.rsr> --header <ids.h> [--reference <source>]... <source>...
 
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +21,7 @@ struct Arguments {
   std::string output;
   std::string header;
   std::vector<std::string> sources;
+  std::vector<std::string> references;
 };
 
 bool ParseArguments(int argc, char** argv, Arguments* arguments) {
@@ -28,6 +29,8 @@ bool ParseArguments(int argc, char** argv, Arguments* arguments) {
     const std::string argument = argv[i];
     if ((argument == "--output" || argument == "--header") && i + 1 < argc) {
       (argument == "--output" ? arguments->output : arguments->header) = argv[++i];
+    } else if (argument == "--reference" && i + 1 < argc) {
+      arguments->references.push_back(argv[++i]);
     } else if (argument.rfind("--", 0) == 0) {
       return false;
     } else {
@@ -51,25 +54,36 @@ bool WriteFile(const std::string& path, const void* bytes, size_t size) {
   return static_cast<bool>(stream);
 }
 
+bool ReadSources(const std::vector<std::string>& paths, std::vector<rescomp::SourceText>* sources) {
+  for (const std::string& path : paths) {
+    rescomp::SourceText source{path, ""};
+    if (!ReadFile(path, &source.text)) {
+      std::fprintf(stderr, "%s: error: cannot read the file\n", path.c_str());
+      return false;
+    }
+    sources->push_back(std::move(source));
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Arguments arguments;
   if (!ParseArguments(argc, argv, &arguments)) {
-    std::fprintf(stderr, "usage: rescomp --output <file.rsr> --header <ids.h> <source>...\n");
+    std::fprintf(stderr,
+                 "usage: rescomp --output <file.rsr> --header <ids.h> "
+                 "[--reference <source>]... <source>...\n");
     return kExitFailure;
   }
   std::vector<rescomp::SourceText> sources;
-  for (const std::string& path : arguments.sources) {
-    rescomp::SourceText source{path, ""};
-    if (!ReadFile(path, &source.text)) {
-      std::fprintf(stderr, "%s: error: cannot read the file\n", path.c_str());
-      return kExitFailure;
-    }
-    sources.push_back(std::move(source));
+  std::vector<rescomp::SourceText> references;
+  if (!ReadSources(arguments.sources, &sources) ||
+      !ReadSources(arguments.references, &references)) {
+    return kExitFailure;
   }
 
-  const rescomp::CompileResult result = rescomp::CompileSources(sources);
+  const rescomp::CompileResult result = rescomp::CompileSources(sources, references);
   if (result.diagnostics.HasErrors()) {
     for (const rescomp::Diagnostic& diagnostic : result.diagnostics.Errors()) {
       std::fprintf(stderr, "%s\n", rescomp::FormatDiagnostic(diagnostic).c_str());
