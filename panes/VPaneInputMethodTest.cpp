@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "foundation/resources/VMacResourceFile.h"
 #include "foundation/strings/VUniStr.h"
 #include "graphics/shapes/VPoint.h"
 #include "graphics/shapes/VRectShape.h"
+#include "host/VPackage.h"
 #include "panes/VContainerPane.h"
 #include "panes/VDragTypeList.h"
 #include "panes/VPane.h"
+#include "platform/tbport/Resources.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Imm.h"
 #include "testing/panes/PaneHarness.h"
@@ -91,15 +94,17 @@ TEST(VPaneInputMethodTest, WithoutAContextNothingIsSet) {
   EXPECT_EQ(w32::hooks::OpenImeContextCount(), 0);
 }
 
-TEST(VPaneTextsTest, UndoAndRedoTextsComeFromTheResourceFile) {
+TEST(VPaneTextsTest, UndoAndRedoTextsComeFromThePlugInsResourceFile) {
+  VMacResourceFile plugIn(tbport::CurResFile());
   PaneHarness h;
+  VPackage::SetResourceFile(&plugIn);
   VPane pane(&h.Window(), nullptr);
   VUniStr255 undo;
   pane.GetUndoText(undo);
-  EXPECT_EQ(undo.CompareCString("Undo the test step", 1, 1), 0);
+  EXPECT_EQ(undo.CompareCString("Undo", 1, 1), 0);
   VUniStr255 redo;
   pane.GetRedoText(redo);
-  EXPECT_EQ(redo.CompareCString("Redo the test step", 1, 1), 0);
+  EXPECT_EQ(redo.CompareCString("Redo", 1, 1), 0);
 }
 
 // Accepts "TEXT" drops of kind 1, with margins of 4 all round.
