@@ -1,0 +1,671 @@
+#include "cells/DependencyIndex.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "cells/ColumnSegmentTree.h"
+#include "cells/IntervalTree.h"
+#include "formula/CompiledFormula.h"
+#include "foundation/strings/VUniStr.h"
+#include "foundation/text/VTextEncoding.h"
+#include "grid/VCellRange.h"
+
+namespace {
+
+constexpr int32_t kLowest = std::numeric_limits<int32_t>::min();
+constexpr int32_t kHighest = std::numeric_limits<int32_t>::max();
+// A coordinate that resolves outside 1..2147483647 is kept as this and
+// makes its entry match nothing.
+constexpr int32_t kNoCoordinate = 0;
+constexpr int32_t kFirstCoordinate = 1;
+constexpr int32_t kLastCoordinate = 2147483647;
+
+// Field positions: the dependent first, then what it reads.
+enum EntryField : size_t {
+  kDependentColumn = 0,
+  kDependentRow = 1,
+  kReferencedColumn = 2,  // cell entries
+  kReferencedRow = 3,
+  kFirstColumn = 2,  // block and column-index entries
+  kLastColumn = 3,
+  kFirstRow = 4,  // block entries
+  kLastRow = 5,
+};
+
+// An entry of one list: its fields in the list's order, compared whole and
+// signed, then the serial number of its registration, which tells equal
+// entries apart (each is notified) and lets a block held at several places
+// be met once.
+template <size_t kFields>
+struct Entry {
+  std::array<int32_t, kFields> fields{};
+  uint64_t serial = 0;
+
+  int32_t DependentColumn() const { return fields[kDependentColumn]; }
+  int32_t DependentRow() const { return fields[kDependentRow]; }
+  bool SameEntry(const Entry& other) const { return fields == other.fields; }
+  bool operator<(const Entry& other) const {
+    if (fields != other.fields) return fields < other.fields;
+    return serial < other.serial;
+  }
+};
+
+using Key = std::array<int32_t, 2>;
+
+// Dependent column, dependent row, referenced column, referenced row.
+struct CellEntry : Entry<4> {
+  int32_t Column() const { return fields[kReferencedColumn]; }
+  int32_t Row() const { return fields[kReferencedRow]; }
+  bool IsLive() const { return Column() != kNoCoordinate && Row() != kNoCoordinate; }
+};
+
+// By referenced column, referenced row, then as the list orders.
+struct ByReferencedCell {
+  bool operator()(const CellEntry& a, const CellEntry& b) const {
+    if (a.Column() != b.Column()) return a.Column() < b.Column();
+    if (a.Row() != b.Row()) return a.Row() < b.Row();
+    return a < b;
+  }
+};
+
+// Dependent column, dependent row, first column, last column (as given).
+struct ColumnIndexEntry : Entry<4> {
+  int32_t Low() const { return fields[kFirstColumn]; }
+  int32_t High() const { return fields[kLastColumn]; }
+  bool IsLive() const { return Low() != kNoCoordinate && High() != kNoCoordinate; }
+};
+
+// The column-index tree's order: by first column.
+struct ColumnIndexByFirst : ColumnIndexEntry {
+  bool operator<(const ColumnIndexByFirst& other) const {
+    if (Low() != other.Low()) return Low() < other.Low();
+    return serial < other.serial;
+  }
+};
+
+// Dependent column, dependent row, first column, last column, first row,
+// last row; first <= last on both axes.
+struct BlockEntry : Entry<6> {
+  int32_t FirstColumn() const { return fields[kFirstColumn]; }
+  int32_t LastColumn() const { return fields[kLastColumn]; }
+  int32_t FirstRow() const { return fields[kFirstRow]; }
+  int32_t LastRow() const { return fields[kLastRow]; }
+  bool IsLive() const {
+    return FirstColumn() != kNoCoordinate && LastColumn() != kNoCoordinate &&
+           FirstRow() != kNoCoordinate && LastRow() != kNoCoordinate;
+  }
+};
+
+// The block tree's order inside one column segment: by first row.
+struct BlockByFirstRow : BlockEntry {
+  int32_t Low() const { return FirstRow(); }
+  int32_t High() const { return LastRow(); }
+  bool operator<(const BlockByFirstRow& other) const {
+    if (Low() != other.Low()) return Low() < other.Low();
+    return serial < other.serial;
+  }
+};
+
+int32_t Resolve(uint8_t kind, int32_t stored, int32_t dependent) {
+  int64_t value = kNoCoordinate;
+  switch (kind) {
+    case kColumnAbsolute:
+      value = stored;
+      break;
+    case kColumnRelative:
+    case kColumnBracket:
+      value = static_cast<int64_t>(dependent) + stored;
+      break;
+    default:
+      return kNoCoordinate;
+  }
+  if (value < kFirstCoordinate || value > kLastCoordinate) return kNoCoordinate;
+  return static_cast<int32_t>(value);
+}
+
+// Row kinds 1 to 3 have the column kinds' values.
+int32_t ResolveColumn(const FormulaRef& reference, int32_t column) {
+  return Resolve(reference.columnKind, reference.column, column);
+}
+int32_t ResolveRow(const FormulaRef& reference, int32_t row) {
+  return Resolve(reference.rowKind, reference.row, row);
+}
+
+bool IsRowIndex(const FormulaRef& reference) { return reference.rowKind == kRowIndex; }
+
+CellEntry MakeCell(int32_t column, int32_t row, const FormulaRef& reference) {
+  CellEntry entry;
+  entry.fields = {column, row, ResolveColumn(reference, column), ResolveRow(reference, row)};
+  return entry;
+}
+
+ColumnIndexEntry MakeColumnIndex(int32_t column, int32_t row, const FormulaRef& first,
+                                 const FormulaRef& second) {
+  ColumnIndexEntry entry;
+  entry.fields = {column, row, ResolveColumn(first, column), ResolveColumn(second, column)};
+  return entry;
+}
+
+BlockEntry MakeBlock(int32_t column, int32_t row, const FormulaRef& first,
+                     const FormulaRef& second) {
+  const int32_t c1 = ResolveColumn(first, column);
+  const int32_t c2 = ResolveColumn(second, column);
+  const int32_t r1 = ResolveRow(first, row);
+  const int32_t r2 = ResolveRow(second, row);
+  BlockEntry entry;
+  entry.fields = {column, row, std::min(c1, c2), std::max(c1, c2), std::min(r1, r2),
+                  std::max(r1, r2)};
+  return entry;
+}
+
+// The spans a change covers: columns and rows for the cell and block
+// entries, and which test the column-index entries take.
+struct ChangeSpan {
+  enum RowIndexTest : uint8_t {
+    kLinkedRowsMeet = 0,  // the columns meet and the linked rows meet the rows
+    kColumnsOnly = 1,
+    kEvery = 2,
+  };
+  int32_t firstColumn = kLowest;
+  int32_t lastColumn = kHighest;
+  int32_t firstRow = kLowest;
+  int32_t lastRow = kHighest;
+  RowIndexTest rowIndexTest = kColumnsOnly;
+  bool allColumns = false;
+};
+
+ChangeSpan SpanOf(const DependencyChange& change) {
+  ChangeSpan span;
+  switch (change.kind) {
+    case DependencyChange::kCell:
+    case DependencyChange::kRange:
+      span.rowIndexTest = ChangeSpan::kLinkedRowsMeet;
+      [[fallthrough]];
+    case DependencyChange::kBlock:
+      span.firstColumn = change.firstColumn;
+      span.lastColumn = change.lastColumn;
+      span.firstRow = change.firstRow;
+      span.lastRow = change.lastRow;
+      break;
+    case DependencyChange::kColumns:
+      span.firstColumn = change.firstColumn;
+      span.lastColumn = change.lastColumn;
+      break;
+    case DependencyChange::kRows:
+      span.firstRow = change.firstRow;
+      span.lastRow = change.lastRow;
+      span.rowIndexTest = ChangeSpan::kEvery;
+      span.allColumns = true;
+      break;
+  }
+  return span;
+}
+
+bool Meets(int32_t first, int32_t last, int32_t low, int32_t high) {
+  return first <= high && last >= low;
+}
+
+[[noreturn]] void StopChangingDuringScan(const char* operation) {
+  std::fprintf(stderr, "DependencyIndex::%s: the entries changed while a scan is open\n",
+               operation);
+  std::abort();
+}
+
+template <typename Collected>
+void SortDroppingRepeats(std::vector<Collected>& found) {
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end(),
+                          [](const Collected& a, const Collected& b) {
+                            return a.serial == b.serial;
+                          }),
+              found.end());
+}
+
+template <typename Found>
+void AppendDependents(const std::vector<Found>& found, SheetArea& area,
+                      std::vector<DependentCell>& out) {
+  for (const Found& entry : found) {
+    out.push_back(DependentCell{&area, entry.DependentColumn(), entry.DependentRow()});
+  }
+}
+
+// The entries of one dependent: the list's entries from the first of
+// the dependent on, as long as they are its.
+template <typename List>
+auto FirstOfDependent(const List& list, int32_t column, int32_t row) {
+  typename List::value_type probe;
+  probe.fields.fill(kLowest);
+  probe.fields[kDependentColumn] = column;
+  probe.fields[kDependentRow] = row;
+  return list.lower_bound(probe);
+}
+
+template <typename Value>
+bool IsOfDependent(const Value& entry, int32_t column, int32_t row) {
+  return entry.DependentColumn() == column && entry.DependentRow() == row;
+}
+
+// The references into one area: each list in its order by whole entry,
+// beside the look-ups by referenced coordinates. Entries that match
+// nothing are kept in the lists only.
+struct ReferenceLists {
+  std::set<CellEntry> cells;
+  std::set<CellEntry, ByReferencedCell> cellsByReferenced;
+  std::set<ColumnIndexEntry> columnIndexes;
+  IntervalTree<ColumnIndexByFirst> columnIndexesByColumn;
+  std::set<BlockEntry> blocks;
+  ColumnSegmentTree<BlockByFirstRow> blocksByPlace;
+  // Formulas told of every change of the area; without repeats.
+  std::set<Key> areaKeys;
+
+  bool IsEmpty() const {
+    return cells.empty() && columnIndexes.empty() && blocks.empty() && areaKeys.empty();
+  }
+
+  void Add(const CellEntry& entry) {
+    cells.insert(entry);
+    if (entry.IsLive()) cellsByReferenced.insert(entry);
+  }
+  void Add(const ColumnIndexEntry& entry) {
+    columnIndexes.insert(entry);
+    if (entry.IsLive()) columnIndexesByColumn.Insert(ColumnIndexByFirst{entry});
+  }
+  void Add(const BlockEntry& entry) {
+    blocks.insert(entry);
+    if (entry.IsLive()) blocksByPlace.Insert(BlockByFirstRow{entry});
+  }
+
+  void Forget(const CellEntry& entry) {
+    if (entry.IsLive()) cellsByReferenced.erase(entry);
+  }
+  void Forget(const ColumnIndexEntry& entry) {
+    if (entry.IsLive()) columnIndexesByColumn.Erase(ColumnIndexByFirst{entry});
+  }
+  void Forget(const BlockEntry& entry) {
+    if (entry.IsLive()) blocksByPlace.Erase(BlockByFirstRow{entry});
+  }
+
+  // One entry equal to the given one, when there is one.
+  template <typename List>
+  void RemoveOne(List& list, const typename List::value_type& entry) {
+    typename List::value_type probe = entry;
+    probe.serial = 0;
+    const auto found = list.lower_bound(probe);
+    if (found == list.end() || !found->SameEntry(entry)) return;
+    Forget(*found);
+    list.erase(found);
+  }
+
+  template <typename List>
+  void RemoveDependentFrom(List& list, int32_t column, int32_t row) {
+    auto first = FirstOfDependent(list, column, row);
+    auto last = first;
+    while (last != list.end() && IsOfDependent(*last, column, row)) {
+      Forget(*last);
+      ++last;
+    }
+    list.erase(first, last);
+  }
+
+  void RemoveDependent(int32_t column, int32_t row) {
+    RemoveDependentFrom(cells, column, row);
+    RemoveDependentFrom(columnIndexes, column, row);
+    RemoveDependentFrom(blocks, column, row);
+    areaKeys.erase(Key{column, row});
+  }
+
+  void Clear() {
+    cells.clear();
+    cellsByReferenced.clear();
+    columnIndexes.clear();
+    columnIndexesByColumn.Clear();
+    blocks.clear();
+    blocksByPlace.Clear();
+    areaKeys.clear();
+  }
+
+  void CollectCells(const ChangeSpan& span, std::vector<CellEntry>& found) const {
+    if (span.allColumns) {
+      // A band of rows may scan: it comes before a deletion that rewrites
+      // every formula anyway.
+      for (const CellEntry& entry : cells) {
+        if (entry.IsLive() && entry.Row() >= span.firstRow && entry.Row() <= span.lastRow) {
+          found.push_back(entry);
+        }
+      }
+      return;
+    }
+    // One look-up per column that holds entries inside the span.
+    CellEntry probe;
+    probe.fields = {kLowest, kLowest, span.firstColumn, span.firstRow};
+    auto at = cellsByReferenced.lower_bound(probe);
+    while (at != cellsByReferenced.end() && at->Column() <= span.lastColumn) {
+      if (at->Row() < span.firstRow) {
+        probe.fields[kReferencedColumn] = at->Column();
+        at = cellsByReferenced.lower_bound(probe);
+        continue;
+      }
+      if (at->Row() <= span.lastRow) {
+        found.push_back(*at);
+        ++at;
+        continue;
+      }
+      if (at->Column() == kHighest) break;
+      probe.fields[kReferencedColumn] = at->Column() + 1;
+      at = cellsByReferenced.lower_bound(probe);
+    }
+    std::sort(found.begin(), found.end());
+  }
+
+  void CollectBlocks(const DependencyChange& change, const ChangeSpan& span,
+                     std::vector<BlockEntry>& found) const {
+    const auto keep = [&found](const BlockByFirstRow& entry) { found.push_back(entry); };
+    if (span.allColumns) {
+      for (const BlockEntry& entry : blocks) {
+        if (entry.IsLive() && Meets(entry.FirstRow(), entry.LastRow(), span.firstRow,
+                                    span.lastRow)) {
+          found.push_back(entry);
+        }
+      }
+      return;
+    }
+    if (change.kind == DependencyChange::kCell) {
+      blocksByPlace.ForEachHolding(span.firstColumn, span.firstRow, span.lastRow, keep);
+    } else if (span.firstColumn <= span.lastColumn) {
+      blocksByPlace.ForEachMeeting(span.firstColumn, span.lastColumn, span.firstRow,
+                                   span.lastRow, keep);
+    } else {
+      // Columns given backwards meet only the blocks that span them all.
+      blocksByPlace.ForEachHolding(span.firstColumn, span.firstRow, span.lastRow,
+                                   [&found, &span](const BlockByFirstRow& entry) {
+                                     if (entry.FirstColumn() <= span.lastColumn) {
+                                       found.push_back(entry);
+                                     }
+                                   });
+    }
+    SortDroppingRepeats(found);
+  }
+
+  void CollectColumnIndexes(const DependencyChange& change, const ChangeSpan& span,
+                            std::vector<ColumnIndexEntry>& found) const {
+    if (span.rowIndexTest == ChangeSpan::kEvery) {
+      for (const ColumnIndexEntry& entry : columnIndexes) {
+        if (entry.IsLive()) found.push_back(entry);
+      }
+      return;
+    }
+    if (span.rowIndexTest == ChangeSpan::kLinkedRowsMeet &&
+        !Meets(change.firstLinkedRow, change.lastLinkedRow, span.firstRow, span.lastRow)) {
+      return;
+    }
+    columnIndexesByColumn.ForEachMeeting(
+        span.firstColumn, span.lastColumn,
+        [&found](const ColumnIndexByFirst& entry) { found.push_back(entry); });
+    std::sort(found.begin(), found.end());
+  }
+
+  void Collect(const DependencyChange& change, SheetArea& area,
+               std::vector<DependentCell>& out) const {
+    const ChangeSpan span = SpanOf(change);
+    std::vector<CellEntry> cellsFound;
+    CollectCells(span, cellsFound);
+    AppendDependents(cellsFound, area, out);
+    std::vector<BlockEntry> blocksFound;
+    CollectBlocks(change, span, blocksFound);
+    AppendDependents(blocksFound, area, out);
+    std::vector<ColumnIndexEntry> columnIndexesFound;
+    CollectColumnIndexes(change, span, columnIndexesFound);
+    AppendDependents(columnIndexesFound, area, out);
+  }
+};
+
+}  // namespace
+
+struct DependencyIndex::Entries {
+  std::set<Key> volatiles;
+  ReferenceLists own;
+  // The references into other areas, by the name they give. Names are few
+  // and compare as the area registry compares them, which orders nothing.
+  struct Named {
+    VUniStr255 name;
+    ReferenceLists lists;
+  };
+  std::vector<std::unique_ptr<Named>> others;
+  uint64_t nextSerial = 1;
+
+  template <typename Made>
+  Made Numbered(Made entry) {
+    entry.serial = nextSerial++;
+    return entry;
+  }
+
+  std::vector<std::unique_ptr<Named>>::iterator Find(VString& areaName) {
+    return std::find_if(others.begin(), others.end(), [&](const std::unique_ptr<Named>& named) {
+      return named->name.Compare(areaName, kCompareLiteral) == 0;
+    });
+  }
+
+  ReferenceLists& ListsNamed(VString& areaName) {
+    const auto found = Find(areaName);
+    if (found != others.end()) return (*found)->lists;
+    others.push_back(std::make_unique<Named>());
+    others.back()->name.Assign(areaName);
+    return others.back()->lists;
+  }
+
+  void DropIfEmpty(VString& areaName) {
+    const auto found = Find(areaName);
+    if (found != others.end() && (*found)->lists.IsEmpty()) others.erase(found);
+  }
+
+  void AddCell(ReferenceLists& lists, int32_t column, int32_t row, const FormulaRef& reference) {
+    if (IsRowIndex(reference)) {
+      lists.Add(Numbered(MakeColumnIndex(column, row, reference, reference)));
+      return;
+    }
+    lists.Add(Numbered(MakeCell(column, row, reference)));
+  }
+
+  void AddRange(ReferenceLists& lists, int32_t column, int32_t row, const FormulaRef& first,
+                const FormulaRef& second) {
+    if (IsRowIndex(first) || IsRowIndex(second)) {
+      lists.Add(Numbered(MakeColumnIndex(column, row, first, second)));
+      return;
+    }
+    lists.Add(Numbered(MakeBlock(column, row, first, second)));
+  }
+
+  // Old and new are built for the list the old reference belongs to.
+  template <typename List, typename Made>
+  void Move(ReferenceLists& lists, List& list, const Made& oldEntry, const Made& newEntry) {
+    if (oldEntry.SameEntry(newEntry)) return;
+    lists.RemoveOne(list, oldEntry);
+    lists.Add(Numbered(newEntry));
+  }
+
+  void MoveCell(ReferenceLists& lists, int32_t oldColumn, int32_t oldRow, int32_t newColumn,
+                int32_t newRow, const FormulaRef& oldReference, const FormulaRef& newReference) {
+    if (IsRowIndex(oldReference)) {
+      Move(lists, lists.columnIndexes, MakeColumnIndex(oldColumn, oldRow, oldReference, oldReference),
+           MakeColumnIndex(newColumn, newRow, newReference, newReference));
+      return;
+    }
+    Move(lists, lists.cells, MakeCell(oldColumn, oldRow, oldReference),
+         MakeCell(newColumn, newRow, newReference));
+  }
+
+  void MoveRange(ReferenceLists& lists, int32_t oldColumn, int32_t oldRow, int32_t newColumn,
+                 int32_t newRow, const FormulaRef& oldFirst, const FormulaRef& oldSecond,
+                 const FormulaRef& newFirst, const FormulaRef& newSecond) {
+    if (IsRowIndex(oldFirst) || IsRowIndex(oldSecond)) {
+      Move(lists, lists.columnIndexes, MakeColumnIndex(oldColumn, oldRow, oldFirst, oldSecond),
+           MakeColumnIndex(newColumn, newRow, newFirst, newSecond));
+      return;
+    }
+    Move(lists, lists.blocks, MakeBlock(oldColumn, oldRow, oldFirst, oldSecond),
+         MakeBlock(newColumn, newRow, newFirst, newSecond));
+  }
+};
+
+DependencyChange DependencyChange::Cell(int32_t column, int32_t row, int32_t firstLinked,
+                                        int32_t lastLinked) {
+  return DependencyChange{kCell, column, column, row, row, firstLinked, lastLinked};
+}
+
+DependencyChange DependencyChange::Block(int32_t firstColumn, int32_t lastColumn,
+                                         int32_t firstRow, int32_t lastRow) {
+  return DependencyChange{kBlock, firstColumn, lastColumn, firstRow, lastRow, 0, 0};
+}
+
+DependencyChange DependencyChange::Range(const VCellRange& range, int32_t firstLinked,
+                                         int32_t lastLinked) {
+  return DependencyChange{kRange,         range.firstColumn, range.lastColumn, range.firstRow,
+                          range.lastRow, firstLinked,       lastLinked};
+}
+
+DependencyChange DependencyChange::Columns(int32_t firstColumn, int32_t lastColumn,
+                                           int32_t firstLinked, int32_t lastLinked) {
+  return DependencyChange{kColumns, firstColumn, lastColumn, 0, 0, firstLinked, lastLinked};
+}
+
+DependencyChange DependencyChange::Rows(int32_t firstRow, int32_t lastRow) {
+  return DependencyChange{kRows, 0, 0, firstRow, lastRow, 0, 0};
+}
+
+DependencyIndex::DependencyIndex(SheetArea& area)
+    : area_(area), entries_(std::make_unique<Entries>()) {}
+
+DependencyIndex::~DependencyIndex() = default;
+
+void DependencyIndex::AddVolatile(int32_t column, int32_t row) {
+  if (HasOpenScans()) StopChangingDuringScan("AddVolatile");
+  entries_->volatiles.insert(Key{column, row});
+}
+
+void DependencyIndex::MoveVolatile(int32_t fromColumn, int32_t fromRow, int32_t toColumn,
+                                   int32_t toRow) {
+  if (HasOpenScans()) StopChangingDuringScan("MoveVolatile");
+  const Key from{fromColumn, fromRow};
+  const Key to{toColumn, toRow};
+  if (from == to) return;
+  entries_->volatiles.erase(from);
+  entries_->volatiles.insert(to);
+}
+
+void DependencyIndex::AddCellReference(int32_t column, int32_t row, const FormulaRef& reference) {
+  if (HasOpenScans()) StopChangingDuringScan("AddCellReference");
+  entries_->AddCell(entries_->own, column, row, reference);
+}
+
+void DependencyIndex::AddRangeReference(int32_t column, int32_t row, const FormulaRef& first,
+                                        const FormulaRef& second) {
+  if (HasOpenScans()) StopChangingDuringScan("AddRangeReference");
+  entries_->AddRange(entries_->own, column, row, first, second);
+}
+
+void DependencyIndex::MoveCellReference(int32_t oldColumn, int32_t oldRow, int32_t newColumn,
+                                        int32_t newRow, const FormulaRef& oldReference,
+                                        const FormulaRef& newReference) {
+  if (HasOpenScans()) StopChangingDuringScan("MoveCellReference");
+  entries_->MoveCell(entries_->own, oldColumn, oldRow, newColumn, newRow, oldReference,
+                     newReference);
+}
+
+void DependencyIndex::MoveRangeReference(int32_t oldColumn, int32_t oldRow, int32_t newColumn,
+                                         int32_t newRow, const FormulaRef& oldFirst,
+                                         const FormulaRef& oldSecond, const FormulaRef& newFirst,
+                                         const FormulaRef& newSecond) {
+  if (HasOpenScans()) StopChangingDuringScan("MoveRangeReference");
+  entries_->MoveRange(entries_->own, oldColumn, oldRow, newColumn, newRow, oldFirst, oldSecond,
+                      newFirst, newSecond);
+}
+
+void DependencyIndex::AddCellReference(int32_t column, int32_t row, VString& areaName,
+                                       const FormulaRef& reference) {
+  if (HasOpenScans()) StopChangingDuringScan("AddCellReference");
+  entries_->AddCell(entries_->ListsNamed(areaName), column, row, reference);
+}
+
+void DependencyIndex::AddRangeReference(int32_t column, int32_t row, VString& areaName,
+                                        const FormulaRef& first, const FormulaRef& second) {
+  if (HasOpenScans()) StopChangingDuringScan("AddRangeReference");
+  entries_->AddRange(entries_->ListsNamed(areaName), column, row, first, second);
+}
+
+void DependencyIndex::MoveCellReference(int32_t oldColumn, int32_t oldRow, int32_t newColumn,
+                                        int32_t newRow, VString& areaName,
+                                        const FormulaRef& oldReference,
+                                        const FormulaRef& newReference) {
+  if (HasOpenScans()) StopChangingDuringScan("MoveCellReference");
+  entries_->MoveCell(entries_->ListsNamed(areaName), oldColumn, oldRow, newColumn, newRow,
+                     oldReference, newReference);
+  entries_->DropIfEmpty(areaName);
+}
+
+void DependencyIndex::MoveRangeReference(int32_t oldColumn, int32_t oldRow, int32_t newColumn,
+                                         int32_t newRow, VString& areaName,
+                                         const FormulaRef& oldFirst, const FormulaRef& oldSecond,
+                                         const FormulaRef& newFirst,
+                                         const FormulaRef& newSecond) {
+  if (HasOpenScans()) StopChangingDuringScan("MoveRangeReference");
+  entries_->MoveRange(entries_->ListsNamed(areaName), oldColumn, oldRow, newColumn, newRow, oldFirst,
+                      oldSecond, newFirst, newSecond);
+  entries_->DropIfEmpty(areaName);
+}
+
+void DependencyIndex::AddAreaKey(int32_t column, int32_t row, VString& areaName) {
+  if (HasOpenScans()) StopChangingDuringScan("AddAreaKey");
+  entries_->ListsNamed(areaName).areaKeys.insert(Key{column, row});
+}
+
+void DependencyIndex::MoveAreaKey(int32_t fromColumn, int32_t fromRow, int32_t toColumn,
+                                  int32_t toRow, VString& areaName) {
+  if (HasOpenScans()) StopChangingDuringScan("MoveAreaKey");
+  const Key from{fromColumn, fromRow};
+  const Key to{toColumn, toRow};
+  if (from == to) return;
+  std::set<Key>& keys = entries_->ListsNamed(areaName).areaKeys;
+  keys.erase(from);
+  keys.insert(to);
+}
+
+void DependencyIndex::RemoveDependent(int32_t column, int32_t row) {
+  if (HasOpenScans()) StopChangingDuringScan("RemoveDependent");
+  entries_->volatiles.erase(Key{column, row});
+  entries_->own.RemoveDependent(column, row);
+  for (auto at = entries_->others.begin(); at != entries_->others.end();) {
+    (*at)->lists.RemoveDependent(column, row);
+    at = (*at)->lists.IsEmpty() ? entries_->others.erase(at) : std::next(at);
+  }
+}
+
+void DependencyIndex::Clear() {
+  if (HasOpenScans()) StopChangingDuringScan("Clear");
+  entries_->volatiles.clear();
+  entries_->own.Clear();
+  entries_->others.clear();
+}
+
+void DependencyIndex::CollectVolatile(std::vector<DependentCell>& out) const {
+  for (const Key& key : entries_->volatiles) out.push_back(DependentCell{&area_, key[0], key[1]});
+}
+
+void DependencyIndex::Collect(const DependencyChange& change,
+                              std::vector<DependentCell>& out) const {
+  entries_->own.Collect(change, area_, out);
+}
+
+void DependencyIndex::CollectForeign(VString& areaName, const DependencyChange& change,
+                                     std::vector<DependentCell>& out) const {
+  const auto found = entries_->Find(areaName);
+  if (found == entries_->others.end()) return;
+  const ReferenceLists& lists = (*found)->lists;
+  lists.Collect(change, area_, out);
+  for (const Key& key : lists.areaKeys) out.push_back(DependentCell{&area_, key[0], key[1]});
+}
