@@ -8,7 +8,6 @@
 
 class SheetArea;
 class VHostMethod;
-class VString;
 
 // The host's names for its language items, asked of the host when the
 // package is built and freed with it; null before and after.

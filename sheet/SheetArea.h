@@ -161,6 +161,7 @@ class SheetArea : public VGridArea {
   /// recalculation is on meanwhile. The full recalculation comes with the
   /// formula cells.
   void Recalculate(bool full);
+  /// The cells waiting for the next flush.
   int32_t PendingChangeCount() { return pendingChanges_.Count(); }
 
  private:
