@@ -24,6 +24,11 @@ class VCellRange : public VStreamable {
     lastRow = r2;
     return *this;
   }
+  /// No cell: an end at 0 or before its start. A start at 0 with positive
+  /// ends is not empty.
+  bool IsEmpty() const {
+    return lastColumn == 0 || lastRow == 0 || lastColumn < firstColumn || lastRow < firstRow;
+  }
   bool ContainsCell(int32_t column, int32_t row) const {
     return firstColumn <= column && column <= lastColumn && firstRow <= row && row <= lastRow;
   }

@@ -5,7 +5,9 @@
 
 #include "formula/FormulaTables.h"
 #include "host/VHostBridge.h"
+#include "foundation/text/VTextEncoding.h"
 #include "services/VEnvironment.h"
+#include "sheet/SheetArea.h"
 
 VUniStr4* gInterprocessPrefix = nullptr;
 VUniStr15* gFormulaPrefix = nullptr;
@@ -116,4 +118,31 @@ uint8_t SheetPackage::SetCommandFlag(int32_t index, int32_t flag) {
   const uint8_t previous = commandFlags_[index];
   commandFlags_[index] = flag != 0 ? 1 : 0;
   return previous;
+}
+
+void SheetPackage::AddArea(SheetArea* area) {
+  if (openAreas_.IndexOf(area) > 0) return;
+  openAreas_.Append(area);
+}
+
+void SheetPackage::RemoveArea(SheetArea* area) {
+  const int32_t position = openAreas_.IndexOf(area);
+  if (position > 0) openAreas_.RemoveAt(position, true);
+}
+
+SheetArea* SheetPackage::FindAreaByName(VString& name) {
+  const int32_t count = openAreas_.Count();
+  for (int32_t i = 1; i <= count; ++i) {
+    SheetArea* area = GetAreaAt(i);
+    if (area->GetName().Compare(name, kCompareLiteral) == 0) return area;
+  }
+  return nullptr;
+}
+
+SheetArea* SheetPackage::GetAreaAt(int32_t position) {
+  return static_cast<SheetArea*>(openAreas_.GetAt(position));
+}
+
+SheetPackage* SheetPackage::GetRunning() {
+  return dynamic_cast<SheetPackage*>(VPackage::GetPackage());
 }

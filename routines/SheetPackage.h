@@ -6,6 +6,7 @@
 #include "foundation/strings/VUniStr.h"
 #include "host/VPackage.h"
 
+class SheetArea;
 class VHostMethod;
 
 // The host's names for its language items, asked of the host when the
@@ -54,6 +55,22 @@ class SheetPackage : public VPackage {
   /// Stores (flag != 0) as the command's byte and answers the former byte;
   /// outside 0..535 nothing is stored and 0 is answered.
   uint8_t SetCommandFlag(int32_t index, int32_t flag);
+
+  // --- Open-area registry ------------------------------------------------
+  // The areas made while the package runs, in the order made; not owned.
+  /// An area made while the package runs enters once.
+  void AddArea(SheetArea* area);
+  /// A closing area leaves; an area not in the registry is ignored.
+  void RemoveArea(SheetArea* area);
+  /// The first area whose name equals name, case-blind and literally (a
+  /// trailing wildcard is an ordinary character); null when none.
+  SheetArea* FindAreaByName(VString& name);
+  int32_t CountAreas() { return openAreas_.Count(); }
+  /// The area at a 1-based position, or null.
+  SheetArea* GetAreaAt(int32_t position);
+  /// The registry of the running package, or null when no SheetPackage
+  /// runs.
+  static SheetPackage* GetRunning();
 
  private:
   void AskHostNames();

@@ -13,11 +13,14 @@
 #include "cells/PointerList.h"
 #include "cells/RangeAttributeStore.h"
 #include "cells/StyleTable.h"
+#include "foundation/strings/VUniStr.h"
 #include "grid/VGridArea.h"
 #include "host/VHostWatchOwner.h"
 
 class HostWatcher;
+struct FormulaRef;
 
+class VCellRange;
 class VGraphicsPort;
 class VRectShape;
 class VString;
@@ -31,8 +34,9 @@ class SheetArea : public VGridArea {
   static constexpr int32_t kTaloWindowId = 1;
 
   /// windowId stands in for the identifier the area will ask its window
-  /// for once the document window exists.
-  explicit SheetArea(int32_t windowId = kTaloWindowId) : windowId_(windowId) {}
+  /// for once the document window exists. Made while a package runs, the
+  /// area enters the package's registry of open areas.
+  explicit SheetArea(int32_t windowId = kTaloWindowId) : windowId_(windowId) { EnterOpenAreas(); }
 
   /// Whether the area's window is a Talo window.
   bool IsTaloArea() const { return windowId_ == kTaloWindowId; }
@@ -44,7 +48,8 @@ class SheetArea : public VGridArea {
   void SetHeaderAttributes(const CellAttributes& attributes) { headerAttributes_ = attributes; }
 
   // --- Cell contents and host watching -----------------------------------
-  /// Releases the cells while the area can still stop their watches.
+  /// Leaves the registry of open areas, then releases the cells while the
+  /// area can still stop their watches.
   ~SheetArea() override;
   /// A new empty content without attributes.
   VGridItem* NewCellItem() override;
@@ -58,9 +63,6 @@ class SheetArea : public VGridArea {
   void AddWatchedReference(HostWatcher* watcher);
   void RemoveWatchedReference(HostWatcher* watcher);
   bool IsWatchedReference(HostWatcher* watcher);
-  /// The cell changed with the stamp's wave. Until dependencies exist it
-  /// notifies nobody and answers false.
-  virtual bool NotifyCellChanged(int32_t column, int32_t row, int64_t stamp);
 
   StyleTable& GetStyleTable() { return styles_; }
   FontTable& GetFontTable() { return fonts_; }
@@ -131,6 +133,67 @@ class SheetArea : public VGridArea {
   void SetLastBorderSet(const BorderSet& sides) { lastBorderSet_ = sides; }
 
   // --- Dependencies and change notification --------------------------------
+  /// The name routines and other areas' formulas find the area by.
+  VUniStr31& GetName() { return name_; }
+  /// Cut to 31 characters.
+  void SetName(VString& name) { name_.Assign(name); }
+  DependencyIndex& GetDependencyIndex() { return dependencies_; }
+
+  // What the formula of cell (column, row) reads, registered with the
+  // area's index.
+  void AddCellDependency(int32_t column, int32_t row, const FormulaRef& reference);
+  void AddRangeDependency(int32_t column, int32_t row, const FormulaRef& first,
+                          const FormulaRef& second);
+  void MoveCellDependency(int32_t column, int32_t row, int32_t newColumn, int32_t newRow,
+                          const FormulaRef& oldReference, const FormulaRef& newReference);
+  void MoveRangeDependency(int32_t column, int32_t row, int32_t newColumn, int32_t newRow,
+                           const FormulaRef& oldFirst, const FormulaRef& oldSecond,
+                           const FormulaRef& newFirst, const FormulaRef& newSecond);
+  /// A volatile formula's key: told of every entry in the area.
+  void FindOrAddDependencyKey(int32_t column, int32_t row);
+  void MoveDependencyKey(int32_t fromColumn, int32_t fromRow, int32_t toColumn, int32_t toRow);
+  /// Every registration of the dependent cell, with area null or this
+  /// area; another area's cell has none here.
+  void RemoveDependencies(SheetArea* area, int32_t column, int32_t row);
+  // The same for what a formula reads in the area of that name; the name
+  // is looked up when a change happens, so the area may come later.
+  void AddCellDependency(int32_t column, int32_t row, VString& areaName,
+                         const FormulaRef& reference);
+  void AddRangeDependency(int32_t column, int32_t row, VString& areaName, const FormulaRef& first,
+                          const FormulaRef& second);
+  void MoveCellDependency(int32_t column, int32_t row, int32_t newColumn, int32_t newRow,
+                          VString& areaName, const FormulaRef& oldReference,
+                          const FormulaRef& newReference);
+  void MoveRangeDependency(int32_t column, int32_t row, int32_t newColumn, int32_t newRow,
+                           VString& areaName, const FormulaRef& oldFirst,
+                           const FormulaRef& oldSecond, const FormulaRef& newFirst,
+                           const FormulaRef& newSecond);
+  /// A formula that reads a named cell of that area: told of every change
+  /// there.
+  void FindOrAddDependencyKey(int32_t column, int32_t row, VString& areaName);
+  void MoveDependencyKey(int32_t fromColumn, int32_t fromRow, int32_t toColumn, int32_t toRow,
+                         VString& areaName);
+
+  /// The cell changed with the stamp's wave: its dependents are told, here
+  /// and in the areas that read this one, and the answer is whether one
+  /// with a content was. With automatic recalculation off the cell waits
+  /// in the pending changes and the answer is false.
+  virtual bool NotifyCellChanged(int32_t column, int32_t row, int64_t stamp);
+  // The bands and ranges are told whatever the automatic recalculation;
+  // the bands with a stamp of their own, before they are deleted.
+  bool NotifyRangeChanged(const VCellRange& range, int64_t stamp);
+  void NotifyColumnsChanged(int32_t first, int32_t count);
+  void NotifyRowsChanged(int32_t first, int32_t count);
+  /// Switching it on tells what waited (Recalculate with false).
+  void SetAutoRecalculate(bool on);
+  bool IsAutoRecalculate() const { return autoRecalculate_ != 0; }
+  /// Without full: one stamp, the volatile formulas told, then every
+  /// pending change in the order it came, and the list emptied; automatic
+  /// recalculation is on meanwhile. The full recalculation comes with the
+  /// formula cells.
+  void Recalculate(bool full);
+  /// The cells waiting for the next flush.
+  int32_t PendingChangeCount() { return pendingChanges_.Count(); }
 
  private:
   int32_t windowId_;
@@ -181,4 +244,13 @@ class SheetArea : public VGridArea {
   BorderSet lastBorderSet_;
 
   // Dependencies and change notification.
+  /// The running package's registry of open areas, when one runs.
+  void EnterOpenAreas();
+  void LeaveOpenAreas();
+  /// The rows of the table link, (0, 0) without one.
+  void GetLinkedRows(int32_t* first, int32_t* last) const;
+  VUniStr31 name_;
+  DependencyIndex dependencies_{*this};
+  CellPositionList pendingChanges_;
+  uint8_t autoRecalculate_ = 1;
 };

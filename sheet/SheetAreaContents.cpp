@@ -3,6 +3,7 @@
 #include "sheet/SheetArea.h"
 
 SheetArea::~SheetArea() {
+  LeaveOpenAreas();
   // The contents stop their watches and leave the list while the area is
   // still whole.
   ReleaseAll();
@@ -34,5 +35,3 @@ void SheetArea::RemoveWatchedReference(HostWatcher* watcher) {
 bool SheetArea::IsWatchedReference(HostWatcher* watcher) {
   return watchedReferences_.IndexOf(watcher) > 0;
 }
-
-bool SheetArea::NotifyCellChanged(int32_t, int32_t, int64_t) { return false; }

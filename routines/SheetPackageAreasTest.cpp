@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "foundation/strings/VUniStr.h"
+#include "foundation/text/VTextEncoding.h"
+#include "routines/SheetPackage.h"
+#include "sheet/SheetArea.h"
+#include "testing/HostSession.h"
+#include "testing/host/StandInHost.h"
+
+namespace {
+
+VUniStr31 Name(const char* text) {
+  VUniStr31 name;
+  name.SetFromCString8(text, 1);
+  return name;
+}
+
+/// A package running over the stand-in host; the running package is put
+/// back as it was found.
+class SheetPackageAreasTest : public ::testing::Test {
+ protected:
+  SheetPackageAreasTest() : session_(host_), saved_(VPackage::GetPackage()) {
+    package_ = std::make_unique<SheetPackage>(nullptr);
+  }
+  ~SheetPackageAreasTest() override {
+    VPackage::SetPackage(saved_);
+    package_.reset();
+  }
+  void Run() { VPackage::SetPackage(package_.get()); }
+  void Stop() { VPackage::SetPackage(nullptr); }
+  std::vector<SheetArea*> Registry() {
+    std::vector<SheetArea*> areas;
+    for (int32_t i = 1; i <= package_->CountAreas(); ++i) areas.push_back(package_->GetAreaAt(i));
+    return areas;
+  }
+
+  standin::StandInHost host_;
+  HostSession session_;
+  VPackage* saved_;
+  std::unique_ptr<SheetPackage> package_;
+};
+
+TEST_F(SheetPackageAreasTest, AreasMadeWhileThePackageRunsAreOpenUntilDestroyed) {
+  auto before = std::make_unique<SheetArea>();
+  Run();
+  auto first = std::make_unique<SheetArea>();
+  auto second = std::make_unique<SheetArea>();
+  auto third = std::make_unique<SheetArea>();
+  EXPECT_EQ(Registry(), (std::vector<SheetArea*>{first.get(), second.get(), third.get()}));
+
+  second.reset();
+  EXPECT_EQ(Registry(), (std::vector<SheetArea*>{first.get(), third.get()}));
+  // An area made with no package running stays out, even destroyed while
+  // one runs.
+  before.reset();
+  EXPECT_EQ(Registry(), (std::vector<SheetArea*>{first.get(), third.get()}));
+
+  package_->RemoveArea(first.get());
+  package_->RemoveArea(first.get());
+  EXPECT_EQ(Registry(), std::vector<SheetArea*>{third.get()});
+  first.reset();
+  third.reset();
+  EXPECT_TRUE(Registry().empty());
+  Stop();
+}
+
+TEST_F(SheetPackageAreasTest, AreasAreFoundByNameCaseBlindAndLiterally) {
+  Run();
+  struct Named {
+    const char* name;
+    std::unique_ptr<SheetArea> area;
+  };
+  Named areas[] = {{"Q1", nullptr}, {"Sales", nullptr}, {"sales", nullptr}, {"Q@", nullptr}};
+  for (Named& named : areas) {
+    named.area = std::make_unique<SheetArea>();
+    VUniStr31 name = Name(named.name);
+    named.area->SetName(name);
+  }
+  // Compared with the wildcard on, "Q@" would stand for every name that
+  // begins with "Q".
+  VUniStr31 q1 = Name("Q1");
+  VUniStr31 pattern = Name("Q@");
+  ASSERT_EQ(q1.Compare(pattern, 0), 0);
+
+  struct Case {
+    const char* query;
+    SheetArea* found;
+  };
+  const Case cases[] = {
+      {"q1", areas[0].area.get()},
+      {"SALES", areas[1].area.get()},  // the first in the registry
+      {"Q@", areas[3].area.get()},
+      {"Q", nullptr},
+      {"Q1 ", nullptr},
+      {"Purchases", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    VUniStr31 query = Name(c.query);
+    EXPECT_EQ(package_->FindAreaByName(query), c.found);
+  }
+  // Without "Q@" open, the pattern finds nothing.
+  areas[3].area.reset();
+  EXPECT_EQ(package_->FindAreaByName(pattern), nullptr);
+  for (Named& named : areas) named.area.reset();
+  Stop();
+}
+
+TEST_F(SheetPackageAreasTest, ANameIsCutToThirtyOneCharacters) {
+  SheetArea area;
+  VUniStr255 longName;
+  longName.SetFromCString8("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 1);
+  area.SetName(longName);
+  EXPECT_EQ(area.GetName().GetLength(), 31);
+  VUniStr31 cut = Name("ABCDEFGHIJKLMNOPQRSTUVWXYZ01234");
+  EXPECT_EQ(area.GetName().Compare(cut, kCompareLiteral), 0);
+}
+
+}  // namespace
