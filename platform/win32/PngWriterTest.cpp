@@ -114,6 +114,8 @@ TEST(Win32PngTest, TestImagesGoWhereTheVariableSays) {
   namespace fs = std::filesystem;
   const fs::path folder = fs::temp_directory_path() / ("Win32Png-" + std::to_string(getpid()));
   const HDC dc = CreateCompatibleDC(HDC());
+  const char* const before = getenv("SHEETPACK_WRITE_IMAGES");
+  const std::string saved = before ? before : "";
   unsetenv("SHEETPACK_WRITE_IMAGES");
   EXPECT_EQ(WriteTestImage(dc, "quiet", false), "");
   setenv("SHEETPACK_WRITE_IMAGES", folder.c_str(), 1);
@@ -123,6 +125,12 @@ TEST(Win32PngTest, TestImagesGoWhereTheVariableSays) {
   const Bytes written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(written, EncodeDcAsPng(dc));
   DeleteDC(dc);
+  // Later tests in this process would write their images there too.
+  if (before) {
+    setenv("SHEETPACK_WRITE_IMAGES", saved.c_str(), 1);
+  } else {
+    unsetenv("SHEETPACK_WRITE_IMAGES");
+  }
   std::error_code ignored;
   fs::remove_all(folder, ignored);
 }
