@@ -382,7 +382,10 @@ bool VScrollBarPane::MouseDown(VEventState& event) {
   } else {
     pressTicks = gEnvironment ? gEnvironment->ElapsedTicks() : 0;
   }
-  // One port for the whole press: the scroller keeps it.
+  // One port for the whole press: the scroller keeps it. When a scroll
+  // deletes the bar, the scroller still gets it back.
+  VContainerPane* scroller = GetParent();
+  const VPaneGuard scrollerAlive(scroller);
   HandleMessage(this, kMsgBeginBatchDraw, 0);
   if (!self.IsAlive()) return true;
   while (gEnvironment && gEnvironment->IsMouseButtonDown()) {
@@ -399,7 +402,9 @@ bool VScrollBarPane::MouseDown(VEventState& event) {
       ++steps;
       if (!PartDelta(part, along, across, &delta)) continue;
     }
-    if (!SendDelta(delta)) return true;
+    if (SendDelta(delta)) continue;
+    if (scrollerAlive.IsAlive()) scroller->HandleMessage(nullptr, kMsgEndBatchDraw, 0);
+    return true;
   }
   HandleMessage(this, kMsgEndBatchDraw, 0);
   if (!self.IsAlive()) return true;

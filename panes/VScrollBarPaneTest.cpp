@@ -227,8 +227,10 @@ class TickScroller : public VScrollerPane {
     scrolls.push_back({gEnvironment->ElapsedTicks(), dx, dy});
     EXPECT_EQ(redrawMode, kRedrawNow);
     VScrollerPane::ScrollBy(dx, dy, redrawMode);
+    if (afterScroll) afterScroll();
   }
   std::vector<Scroll> scrolls;
+  std::function<void()> afterScroll;
 };
 
 std::ostream& operator<<(std::ostream& out, const TickScroller::Scroll& s) {
@@ -365,6 +367,24 @@ TEST_F(BarTracking, LeavingTheArrowDrawsItUnpressedAndStopsWithoutEndingTheLoop)
   EXPECT_NE(whilePressed, unpressed) << "the pressed arrow looks pressed";
   EXPECT_EQ(whileAway, unpressed) << "and unpressed once the pointer left it";
   EXPECT_EQ(h.Window().PortsOut(), 0);
+}
+
+TEST_F(BarTracking, AScrollThatDeletesTheBarEndsThePressAndTheBatch) {
+  for (const int32_t y : {177, 23}) {
+    SCOPED_TRACE(y == 177 ? "arrow" : "thumb");
+    f.scroller->ShowVerticalBar(true, true);
+    f.scroller->scrolls.clear();
+    f.scroller->afterScroll = [this] { f.scroller->ShowVerticalBar(false, true); };
+    MoveAlong(8, 60);
+    Then([](standin::Timeline& t) { t.Hold(3).Release(); });
+    PressAt(8, y);
+    f.scroller->afterScroll = nullptr;
+    EXPECT_EQ(f.scroller->scrolls.size(), 1u);
+    EXPECT_EQ(f.Vertical(), nullptr);
+    EXPECT_FALSE(f.scroller->HasBatchPort());
+    EXPECT_EQ(h.Window().PortsOut(), 0);
+    while (h.input.PendingSteps() > 0) h.input.Advance();
+  }
 }
 
 TEST_F(BarTracking, TheThumbFollowsAlongTheBarWithinReach) {
