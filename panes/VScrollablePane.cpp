@@ -60,10 +60,7 @@ void VScrollablePane::GetImageSize(int32_t* width, int32_t* height) const {
   *height = imageHeight_;
 }
 
-void VScrollablePane::ShiftIntoContent(VPoint& point, bool back) const {
-  point.Offset(back ? Clamp32(-int64_t{scrollH_}) : scrollH_,
-               back ? Clamp32(-int64_t{scrollV_}) : scrollV_);
-}
+void VScrollablePane::ShiftIntoContent(VPoint& point) const { point.Offset(scrollH_, scrollV_); }
 
 // --- Geometry -----------------------------------------------------------------
 
@@ -183,14 +180,14 @@ void VScrollablePane::ScrollContent(int32_t dx, int32_t dy, VRegionShape* uncove
 // --- Hit tests and input ----------------------------------------------------------------
 
 void VScrollablePane::MouseOver(VEventState& event, bool entering) {
-  ShiftIntoContent(event, false);
+  ShiftIntoContent(event);
   VContainerPane::MouseOver(event, entering);
 }
 
 VPane* VScrollablePane::FindPaneAt(const VPoint& point) {
   if (!IsVisible()) return nullptr;
   VPoint content(point);
-  ShiftIntoContent(content, false);
+  ShiftIntoContent(content);
   VPane* found = VContainerPane::FindPaneAt(content);
   if (found != nullptr && found != this) return found;
   // The pane's own box is where the point came in, not in the content:
@@ -202,7 +199,7 @@ VPane* VScrollablePane::FindDropTarget(const VPoint& point, const VDragTypeList*
                                        int32_t kind) {
   if (IsHidden() || !IsShown()) return nullptr;
   VPoint content(point);
-  ShiftIntoContent(content, false);
+  ShiftIntoContent(content);
   VPane* found = VContainerPane::FindDropTarget(content, offered, kind);
   if (found != nullptr && found != this) return found;
   // The container looked for the pane's own zone in the content; it lies
@@ -235,7 +232,7 @@ bool VScrollablePane::IsInDropZone(const VDragTypeList& spec, const VPoint& poin
 
 VPane* VScrollablePane::FindTarget(const VPoint& point, bool) {
   VPoint content(point);
-  ShiftIntoContent(content, false);
+  ShiftIntoContent(content);
   return VContainerPane::FindTarget(content, false);
 }
 
@@ -252,12 +249,12 @@ bool VScrollablePane::HandleClick(VEventState& event) {
 }
 
 void VScrollablePane::HandleMouseWheel(VEventState& event) {
-  ShiftIntoContent(event, false);
+  ShiftIntoContent(event);
   VContainerPane::HandleMouseWheel(event);
 }
 
 void VScrollablePane::DispatchMouseMoved(VEventState& event) {
-  ShiftIntoContent(event, false);
+  ShiftIntoContent(event);
   MouseMoved(event);
 }
 

@@ -114,8 +114,8 @@ class VScrollablePane : public VContainerPane {
   void RelayoutScroller(int32_t redrawMode);
   /// The box point inside the spec's drop zone around the box.
   bool IsInDropZone(const VDragTypeList& spec, const VPoint& point) const;
-  /// The event's point moved into content coordinates (or back).
-  void ShiftIntoContent(VPoint& point, bool back) const;
+  /// Moves a box point into content coordinates.
+  void ShiftIntoContent(VPoint& point) const;
 
   int32_t imageWidth_ = 0;
   int32_t imageHeight_ = 0;
