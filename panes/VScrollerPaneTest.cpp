@@ -430,7 +430,8 @@ TEST(VScrollerScrollBy, DrawingAtOnceRedrawsTheWholeScrollerInOneBuffer) {
 
 TEST(VScrollerScrollBy, ChildScrollRedrawsOnlyTheChildrenStillMarked) {
   for (const bool scrollsItself : {true, false}) {
-    SCOPED_TRACE(scrollsItself ? "content moves its own pixels" : "content leaves it to the scroller");
+    SCOPED_TRACE(scrollsItself ? "content moves its own pixels"
+                               : "content leaves it to the scroller");
     PaneHarness h(kCop);
     ScrollerFixture<ChildScrollingScroller, SelfScrollingContent> f(
         h.Window(), {kLeft, kTop, 300, 200, 800, 600});
