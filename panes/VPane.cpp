@@ -43,6 +43,8 @@ constexpr int32_t kPointsPerInch = 72;
 constexpr uint8_t kDefaultCharset = 1;
 // Only -2 or less leaves the port's look as it is.
 constexpr int16_t kAppearanceAsParent = -2;
+// How near the window's corner a pane's corner counts as at the grow box.
+constexpr int64_t kGrowBoxReach = 2;
 
 // The input method's context of a window, released when done.
 class ImeContext {
@@ -166,6 +168,22 @@ void VPane::GetSize(int32_t* width, int32_t* height) const {
 void VPane::GetScrollPosition(int32_t* h, int32_t* v) const {
   *h = scrollH_;
   *v = scrollV_;
+}
+
+// --- Scroller: grow box ---
+
+bool VPane::IsAtGrowBoxCorner() const {
+  const VPane* window = GetWindow();
+  const w32::HWND hwnd = GetHwnd();
+  if (!window || !hwnd) return false;
+  const auto style = static_cast<uint32_t>(w32::GetWindowLongPtrA(hwnd, w32::GWL_STYLE));
+  if ((style & w32::WS_THICKFRAME) == 0) return false;
+  int32_t windowX = 0;
+  int32_t windowY = 0;
+  window->GetOrigin(&windowX, &windowY);
+  const int64_t dx = (int64_t{originX_} + width_) - (int64_t{windowX} + window->width_);
+  const int64_t dy = (int64_t{originY_} + height_) - (int64_t{windowY} + window->height_);
+  return std::abs(dx) <= kGrowBoxReach && std::abs(dy) <= kGrowBoxReach;
 }
 
 void VPane::GetScreenOrigin(int32_t* x, int32_t* y) const {

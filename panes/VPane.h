@@ -208,6 +208,11 @@ class VPane : public VStreamable {
   /// How far the content is scrolled; (0, 0) for a pane that does not scroll.
   void GetScrollPosition(int32_t* h, int32_t* v) const;
 
+  // --- Scroller: grow box ---
+  /// The window is resizable and the pane's bottom-right corner lies within
+  /// 2 pixels of the window's: layouts leave room for the grow box then.
+  bool IsAtGrowBoxCorner() const;
+
   // Command helpers: the command of that number as FindCommand finds it.
   /// Nothing without the command or when its state already equals.
   void SetCommandEnabled(int32_t command, bool enabled, int32_t redrawMode);

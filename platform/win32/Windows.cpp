@@ -428,6 +428,8 @@ LONG_PTR GetWindowLongPtrA(HWND handle, int32_t index) {
       return window->userData;
     case GWLP_ID:
       return window->id;
+    case GWL_STYLE:
+      return static_cast<LONG_PTR>(window->style);
     default:
       SetLastError(ERROR_INVALID_INDEX);
       return 0;

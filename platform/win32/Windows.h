@@ -68,6 +68,8 @@ constexpr DWORD WS_OVERLAPPEDWINDOW =
 constexpr int32_t GWLP_WNDPROC = -4;
 constexpr int32_t GWLP_ID = -12;
 constexpr int32_t GWLP_USERDATA = -21;
+// Read only: the style the window was made with.
+constexpr int32_t GWL_STYLE = -16;
 
 // GetWindow commands.
 constexpr UINT GW_HWNDNEXT = 2;
@@ -112,8 +114,8 @@ HWND GetWindow(HWND window, UINT command);
 /// to the top of the Z order.
 BOOL SetForegroundWindow(HWND window);
 
-/// GWLP_WNDPROC, GWLP_USERDATA or GWLP_ID; 0 with ERROR_INVALID_INDEX for
-/// another index.
+/// GWLP_WNDPROC, GWLP_USERDATA, GWLP_ID or GWL_STYLE; 0 with
+/// ERROR_INVALID_INDEX for another index.
 LONG_PTR GetWindowLongPtrA(HWND window, int32_t index);
 /// Answers the previous value. A null window procedure is refused (0, with
 /// ERROR_INVALID_PARAMETER).
