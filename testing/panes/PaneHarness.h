@@ -105,6 +105,8 @@ class PaneHarness {
   /// The screen's pixels (0x00BBGGRR) in a screen rectangle, row by row,
   /// read through a screen device context of their own.
   std::vector<uint32_t> ScreenPixels(const w32::RECT& rect) const;
+  /// The same for a test window's client area.
+  static std::vector<uint32_t> WindowPixels(const TestWindowPane& window);
 
  private:
   /// The window's client context: what the window shows.
