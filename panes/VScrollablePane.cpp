@@ -11,6 +11,7 @@
 #include "panes/VEventState.h"
 #include "panes/VKeyStroke.h"
 #include "panes/VPaneGuard.h"
+#include "panes/VScrollerPane.h"
 #include "platform/core/TokenRegistry.h"
 
 namespace {
@@ -450,4 +451,9 @@ void VScrollablePane::GetVerticalBarRange(int32_t* value, int32_t* maximum, int3
 
 // --- The scroller --------------------------------------------------------------------------------------
 
-void VScrollablePane::RelayoutScroller(int32_t) {}
+void VScrollablePane::RelayoutScroller(int32_t redrawMode) {
+  // Only a scroller lays out; under any other parent there is nothing to
+  // bring in step.
+  auto* scroller = dynamic_cast<VScrollerPane*>(GetParent());
+  if (scroller != nullptr) scroller->Layout(redrawMode);
+}

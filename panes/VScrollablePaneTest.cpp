@@ -163,6 +163,34 @@ TEST(VScrollablePaneKeys, ScrollKeysSendTheirStepToTheParent) {
   EXPECT_FALSE(orphan.HandleScrollCommand(pageDown));
 }
 
+// The -987 argument as scrollers and drag trackers exchange it: dx in the
+// high half, dy in the low half of 32 bits, whatever the width of intptr_t.
+TEST(VScrollablePaneKeys, TheBothAxesArgumentIsPackedIn32Bits) {
+  struct Case {
+    int32_t dx;
+    int32_t dy;
+    uint32_t packed;
+  };
+  const Case kCases[] = {
+      {-20, 30, 0xFFEC001Eu}, {5, -7, 0x0005FFF9u},  {0, -1, 0x0000FFFFu},
+      {-1, 0, 0xFFFF0000u},   {-1, -1, 0xFFFFFFFFu}, {-32768, 32767, 0x80007FFFu},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << "(" << c.dx << ", " << c.dy << ")");
+    const intptr_t argument = PackScroll(c.dx, c.dy);
+    EXPECT_EQ(argument, static_cast<intptr_t>(static_cast<int32_t>(c.packed)));
+    int32_t dx = 0;
+    int32_t dy = 0;
+    UnpackScroll(argument, &dx, &dy);
+    EXPECT_EQ(dx, c.dx);
+    EXPECT_EQ(dy, c.dy);
+    // Widened without sign extension on the way, it still reads the same.
+    UnpackScroll(static_cast<intptr_t>(c.packed), &dx, &dy);
+    EXPECT_EQ(dx, c.dx);
+    EXPECT_EQ(dy, c.dy);
+  }
+}
+
 // --- Position, bar ranges and children ----------------------------------------
 
 TEST(VScrollablePanePosition, ScrollToLimitsToTheImageAndTheBarRangePullsBack) {

@@ -46,6 +46,8 @@ class VScrollerPane : public VContainerPane {
   VGraphicsPort* GetPort() override;
   /// Nothing while a batch port is kept: -971 gives it back.
   void Flush() override;
+  /// Forgets the content or a bar that leaves by any path.
+  void RemoveChild(VPane* pane) override;
 
   /// Makes or deletes the bar at the bottom; with relayout, Layout(1).
   virtual void ShowHorizontalBar(bool show, bool relayout);

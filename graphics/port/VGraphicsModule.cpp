@@ -6,6 +6,7 @@
 #include "graphics/looks/VCopLook.h"
 #include "graphics/looks/VMacLook.h"
 #include "graphics/looks/VWinLook.h"
+#include "graphics/port/VGraphicsModuleHooks.h"
 #include "graphics/port/VGraphicsPortBitmapsPrivate.h"
 #include "host/VHostBridge.h"
 #include "platform/win32/Gdi.h"
@@ -91,6 +92,15 @@ VLook* GetLook(int32_t index) {
 }
 
 VLook* GetCurrentLook() { return GetLook(VHostBridge::GetLookIndex()); }
+
+// --- Scroller: looks of a test's own ---
+
+VLook* graphics_hooks::SwapLook(int32_t index, VLook* look) {
+  if (index < 0 || index >= kAppearanceCount) return nullptr;
+  VLook* previous = gModule.looks[index];
+  gModule.looks[index] = look;
+  return previous;
+}
 
 uint32_t StandardColor(int32_t code) {
   const VLook* look = GetCurrentLook();
