@@ -11,8 +11,10 @@
 #include "graphics/shapes/VRectShape.h"
 #include "panes/VPaneMessage.h"
 #include "panes/VScrollablePane.h"
+#include "panes/VScrollerPane.h"
 #include "platform/core/Timeline.h"
 #include "testing/panes/PaneHarness.h"
+#include "testing/panes/ScrollerFixture.h"
 
 namespace {
 
@@ -183,41 +185,35 @@ TEST_F(VDragTrackerTest, FeedbackLandsOnTheDesktopInsideTheBoundsAndErasesItself
   }
 }
 
-// A scrollable pane at (0, 100) of the window, 200 x 200 (the screen box
-// (100, 200) to (300, 400)), image 1000 x 1000, whose parent scrolls it as
-// a scroller would: page steps are 190, line steps 20.
+/// A scroller that logs the -987 messages it answers.
+class LoggingScroller : public VScrollerPane {
+ public:
+  using VScrollerPane::VScrollerPane;
+
+  bool HandleMessage(VStreamable* sender, int32_t code, intptr_t argument) override {
+    if (code == kMsgScrollBoth) {
+      Call call{"scroll"};
+      UnpackScroll(argument, &call.dx, &call.dy);
+      scrolls.push_back(call);
+      senders.push_back(sender);
+    }
+    return VScrollerPane::HandleMessage(sender, code, argument);
+  }
+
+  std::vector<Call> scrolls;
+  std::vector<VStreamable*> senders;
+};
+
+// A scroller at (0, 100) of the window with both bars, its content 200 x
+// 200 (the screen box (100, 200) to (300, 400)) and image 1000 x 1000:
+// page steps are 190, line steps 20.
 class AutoScrollTest : public VDragTrackerTest {
  protected:
-  AutoScrollTest() : pane_(new VScrollablePane(&h_.Window())) {
-    pane_->MoveTo(0, 100, kRedrawNone);
-    pane_->SetSize(200, 200, kRedrawNone);
-    pane_->SetImageSize(1000, 1000, false, 0);
-    h_.Window().onMessage = [this](VStreamable*, int32_t code, intptr_t argument) {
-      if (code != kMsgScrollBoth) return false;
-      int32_t dx = 0;
-      int32_t dy = 0;
-      UnpackScroll(argument, &dx, &dy);
-      int32_t x = 0;
-      int32_t y = 0;
-      pane_->GetScrollPosition(&x, &y);
-      pane_->ScrollTo(x + pane_->ScrollHorizontallyBy(dx), y + pane_->ScrollVerticallyBy(dy),
-                      false, kRedrawNone);
-      return true;
-    };
-  }
+  AutoScrollTest()
+      : fixture_(h_.Window(), pane_testing::ScrollerPlace{0, 100, 216, 216, 1000, 1000}),
+        pane_(fixture_.content) {}
 
-  /// The -987 moves the window received, decoded.
-  std::vector<Call> Scrolls() {
-    std::vector<Call> scrolls;
-    for (const auto& message : h_.Window().messages) {
-      if (message.code != kMsgScrollBoth) continue;
-      Call call{"scroll"};
-      UnpackScroll(message.argument, &call.dx, &call.dy);
-      scrolls.push_back(call);
-    }
-    return scrolls;
-  }
-
+  pane_testing::ScrollerFixture<LoggingScroller> fixture_;
   VScrollablePane* pane_;
 };
 
@@ -250,14 +246,15 @@ TEST_F(AutoScrollTest, OutsideTheBoxEveryPassScrollsByPagesOrLinesUntilTheEnd) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    h_.Window().messages.clear();
-    pane_->ScrollTo(c.startX, c.startY, false, kRedrawNone);
+    fixture_.scroller->scrolls.clear();
+    fixture_.scroller->senders.clear();
+    pane_->ScrollTo(c.startX, c.startY, true, kRedrawNone);
     RecordingTracker tracker(pane_, h_.PressAt(*pane_, 100, 100));
     tracker.SetAutoScrollPane(pane_, false, c.lockVertical);
     // Five passes with the mouse at the spot, then the release.
     h_.input.MoveTo(c.mouseX, c.mouseY).Hold(4).Release();
     tracker.Track();
-    EXPECT_EQ(Scrolls(), c.scrolls);
+    EXPECT_EQ(fixture_.scroller->scrolls, c.scrolls);
     int32_t x = 0;
     int32_t y = 0;
     pane_->GetScrollPosition(&x, &y);
@@ -272,10 +269,9 @@ TEST_F(AutoScrollTest, OutsideTheBoxEveryPassScrollsByPagesOrLinesUntilTheEnd) {
     }
     EXPECT_EQ(shows, c.scrolls.size() + 1);
     EXPECT_EQ(erases, c.scrolls.size() + 1);
-    for (const auto& message : h_.Window().messages) {
-      if (message.code != kMsgScrollBoth) continue;
-      EXPECT_EQ(message.sender, &tracker);
-    }
+    for (const VStreamable* sender : fixture_.scroller->senders) EXPECT_EQ(sender, &tracker);
+    EXPECT_EQ(fixture_.Horizontal()->GetValue(), c.endX) << "the bar follows";
+    EXPECT_EQ(fixture_.Vertical()->GetValue(), c.endY) << "the bar follows";
   }
 }
 
