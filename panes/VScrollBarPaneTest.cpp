@@ -88,6 +88,25 @@ TEST(VScrollBarGeometry, ThumbFollowsThePageInProportionalLooks) {
   }
 }
 
+TEST(VScrollBarGeometry, ALookChangeTakesTheNewLooksThickness) {
+  PaneHarness h(kCop);
+  const ScopedBarMetrics metrics(20);
+  VScrollBarPane* vertical = MakeBar(h, kCop, 200, 100, 100, 0);
+  VScrollBarPane* horizontal = MakeBar(h, kCop, 200, 100, 100, 0, true);
+  vertical->SetAppearance(kWin);
+  horizontal->SetAppearance(kWin);
+  int32_t width = 0;
+  int32_t height = 0;
+  vertical->GetSize(&width, &height);
+  EXPECT_EQ(width, 20);
+  EXPECT_EQ(height, 200);
+  horizontal->GetSize(&width, &height);
+  EXPECT_EQ(width, 200);
+  EXPECT_EQ(height, 20);
+  // And its thumb: 200 - 40 + 2 = 162, half of it visible.
+  EXPECT_EQ(vertical->GetThumbLength(), 81);
+}
+
 TEST(VScrollBarGeometry, HitTestAlongAndAcrossTheBar) {
   struct Probe {
     int32_t x;
@@ -335,6 +354,46 @@ TEST_F(BarTracking, PressesSendOnlyWhereTheValueCanMove) {
     }
   }
   EXPECT_EQ(h.Window().PortsOut(), 0);
+}
+
+TEST(VScrollBarTogether, APagePressGoesOnUnderTheThumbNearTheFarEnd) {
+  struct Case {
+    const char* name;
+    int32_t startValue;
+    int32_t along;
+    int32_t step;
+  };
+  // Image 6000 over a content 184 high: the range is 5816, a page 174 and
+  // the track 139, so each page moves the thumb 4 pixels. The thumb reaches
+  // the pointer after one page; beyond 137 (or before 32) the page goes on.
+  const Case kCases[] = {
+      {"PageForward", 5100, 140, 174},
+      {"PageBack", 1214, 28, -174},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PaneHarness h(kCop);
+    const ScopedArrowsTogetherLook together;
+    ScrollerFixture<TickScroller> f(h.Window(), {10, 10, 300, 200, 800, 6000, true, true});
+    f.scroller->SetAppearance(kTogether);
+    f.content->ScrollTo(0, c.startValue, false, kRedrawLater);
+    f.scroller->Layout(kRedrawLater);
+    VScrollBarPane& bar = *f.Vertical();
+    ASSERT_TRUE(bar.IsArrowsTogether());
+    ASSERT_EQ(bar.HitTest(8, c.along), c.step > 0 ? kBarPartPageForward : kBarPartPageBack);
+    int32_t sx = 0;
+    int32_t sy = 0;
+    bar.GetScreenOrigin(&sx, &sy);
+    h.input.Press(sx + 8, sy + c.along).Hold(10).Release();
+    h.Click(bar, 8, c.along);
+    // Tick 1, then ticks 10 and 11 after the delay: three pages, the
+    // thumb under the pointer from the first on.
+    ASSERT_EQ(f.scroller->scrolls.size(), 3u) << h.input.Trace();
+    for (const TickScroller::Scroll& scroll : f.scroller->scrolls) EXPECT_EQ(scroll.dy, c.step);
+    EXPECT_EQ(bar.HitTest(8, c.along), kBarPartThumb);
+    // The bar goes before the look it measures by.
+    f.scroller->ShowVerticalBar(false, false);
+  }
 }
 
 TEST_F(BarTracking, LeavingTheArrowDrawsItUnpressedAndStopsWithoutEndingTheLoop) {

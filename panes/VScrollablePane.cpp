@@ -8,6 +8,7 @@
 #include "graphics/shapes/VPoint.h"
 #include "graphics/shapes/VRectShape.h"
 #include "graphics/shapes/VRegionShape.h"
+#include "panes/VDragTypeList.h"
 #include "panes/VEventState.h"
 #include "panes/VKeyStroke.h"
 #include "panes/VPaneGuard.h"
@@ -199,9 +200,37 @@ VPane* VScrollablePane::FindPaneAt(const VPoint& point) {
 
 VPane* VScrollablePane::FindDropTarget(const VPoint& point, const VDragTypeList* offered,
                                        int32_t kind) {
+  if (IsHidden() || !IsShown()) return nullptr;
   VPoint content(point);
   ShiftIntoContent(content, false);
-  return VContainerPane::FindDropTarget(content, offered, kind);
+  VPane* found = VContainerPane::FindDropTarget(content, offered, kind);
+  if (found != nullptr && found != this) return found;
+  // The container looked for the pane's own zone in the content; it lies
+  // around the box, where the point came in. The pane still hears the
+  // content point.
+  const VDragTypeList* spec = GetDropSpec();
+  if (spec == nullptr || spec->GetKinds() == 0 || !IsInDropZone(*spec, point)) return nullptr;
+  return AcceptsDrop(offered, kind, content) ? this : nullptr;
+}
+
+bool VScrollablePane::IsInDropZone(const VDragTypeList& spec, const VPoint& point) const {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+  spec.GetMargins(&left, &top, &right, &bottom);
+  int32_t width = 0;
+  int32_t height = 0;
+  GetSize(&width, &height);
+  int32_t px = 0;
+  int32_t py = 0;
+  point.Get(&px, &py);
+  // Placed as every pane places it: out by left and top, widened by right
+  // and bottom only.
+  const int64_t zoneLeft = -int64_t{left};
+  const int64_t zoneTop = -int64_t{top};
+  return px >= zoneLeft && px < zoneLeft + width + right && py >= zoneTop &&
+         py < zoneTop + height + bottom;
 }
 
 VPane* VScrollablePane::FindTarget(const VPoint& point, bool) {

@@ -39,7 +39,10 @@ class VScrollablePane : public VContainerPane {
   /// A rectangle in content coordinates, cut to the box.
   void InvalidateRect(int32_t x, int32_t y, int32_t width, int32_t height, int32_t mode) override;
   void MouseOver(VEventState& event, bool entering) override;
+  /// Children by the content point; the pane itself by its box.
   VPane* FindPaneAt(const VPoint& point) override;
+  /// Children by the content point; the pane's own drop zone lies around
+  /// its box.
   VPane* FindDropTarget(const VPoint& point, const VDragTypeList* offered,
                         int32_t kind) override;
   /// Searches the children with clickableOnly false, whatever is asked.
@@ -109,6 +112,8 @@ class VScrollablePane : public VContainerPane {
  private:
   /// Lays a scroller parent out again; any other parent is left alone.
   void RelayoutScroller(int32_t redrawMode);
+  /// The box point inside the spec's drop zone around the box.
+  bool IsInDropZone(const VDragTypeList& spec, const VPoint& point) const;
   /// The event's point moved into content coordinates (or back).
   void ShiftIntoContent(VPoint& point, bool back) const;
 

@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <limits>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/shapes/VPoint.h"
 #include "graphics/shapes/VRectShape.h"
 #include "graphics/shapes/VRegionShape.h"
+#include "foundation/strings/VUniStr.h"
+#include "panes/VDragTypeList.h"
 #include "panes/VEventState.h"
 #include "panes/VKeyStroke.h"
 #include "panes/VPaneMessage.h"
@@ -410,6 +413,64 @@ TEST(VScrollablePaneHits, PointsInTheBoxReachChildrenAtTheirContentPlace) {
     // The children are searched with clickableOnly false, whatever the
     // caller asked.
     EXPECT_EQ(h.Window().FindTarget(point, true), c.found);
+  }
+}
+
+// Accepts "TEXT" drops of kind 1 within `margin` of its box, remembering
+// the point it was asked about.
+template <class Pane>
+class Dropping : public Pane {
+ public:
+  template <class... Args>
+  Dropping(int32_t margin, Args&&... args) : Pane(std::forward<Args>(args)...) {
+    VUniStr63 text;
+    text.SetFromUniCString(u"TEXT");
+    spec.AddType(false, true, text);
+    spec.SetKinds(1);
+    spec.SetMargins(margin, margin, margin, margin);
+  }
+  VDragTypeList* GetDropSpec() override { return &spec; }
+  bool AcceptsDrop(const VDragTypeList* offered, int32_t kind, const VPoint& point) override {
+    int32_t x = 0;
+    int32_t y = 0;
+    point.Get(&x, &y);
+    asked = {x, y};
+    return Pane::AcceptsDrop(offered, kind, point);
+  }
+  VDragTypeList spec;
+  XY asked{-1, -1};
+};
+
+TEST(VScrollablePaneHits, DropsReachChildrenInTheContentAndThePaneAroundItsBox) {
+  PaneHarness h;
+  Dropping<VScrollablePane> pane(4, &h.Window());
+  Place(pane, 50, 50, 200, 150, 400, 400);
+  const VRectShape childFrame(10, 110, 20, 20);
+  Dropping<VPane> child(0, &pane, &childFrame);
+  pane.ScrollTo(0, 100, false, kRedrawNone);
+  VDragTypeList offered;
+  VUniStr63 text;
+  text.SetFromUniCString(u"TEXT");
+  offered.AddType(true, false, text);
+  struct Case {
+    const char* name;
+    XY window;
+    VPane* found;
+    XY asked;
+  };
+  const Case kCases[] = {
+      {"the child", {60, 60}, &child, {-1, -1}},
+      {"the box's last row, content row 249", {100, 199}, &pane, {50, 249}},
+      {"inside the top margin", {100, 47}, &pane, {50, 97}},
+      {"above the margin, though the content would have it", {100, 40}, nullptr, {-1, -1}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    pane.asked = {-1, -1};
+    EXPECT_EQ(h.Window().FindDropTarget(VPoint(c.window.x, c.window.y), &offered, 1), c.found);
+    if (c.found == &pane) {
+      EXPECT_EQ(pane.asked, c.asked) << "the pane hears content points";
+    }
   }
 }
 

@@ -33,6 +33,7 @@ constexpr uint32_t kMagenta = 0x00FF00FF;
 constexpr uint32_t kBlack = 0x00000000;
 constexpr uint32_t kWhite = 0x00FFFFFF;
 constexpr int32_t kSolidPattern = 6;
+constexpr int32_t kBackgroundColorCode = 18;
 
 struct Box {
   int32_t x = 0;
@@ -165,6 +166,47 @@ TEST(VScrollerLayout, ANewContentReplacesAndDeletesTheOld) {
   EXPECT_EQ(other->GetParent(), f.scroller);
   EXPECT_EQ(f.Vertical()->GetMaximum(), 1000 - 184);
   EXPECT_FALSE(f.Horizontal()->IsActive());
+}
+
+// --- Background -------------------------------------------------------------------
+
+// Sits between the window and the scroller and keeps the grow-box requests.
+class GrowBoxWatcher : public VContainerPane {
+ public:
+  using VContainerPane::VContainerPane;
+  bool HandleMessage(VStreamable* sender, int32_t code, intptr_t argument) override {
+    if (code == kMsgDrawGrowBox) ports.push_back(argument);
+    return VContainerPane::HandleMessage(sender, code, argument);
+  }
+  std::vector<intptr_t> ports;
+};
+
+TEST(VScrollerDrawing, TheCornerShowsTheBackgroundAndTheWindowIsAskedForItsGrowBox) {
+  struct Case {
+    const char* name;
+    ScrollerPlace place;
+    bool asked;
+  };
+  const Case kCases[] = {
+      {"AtTheGrowBox", {340, 280, 300, 200, 800, 600, true, true}, true},
+      {"AwayFromIt", {10, 10, 300, 200, 800, 600, true, true}, false},
+      {"AtItWithoutBars", {340, 280, 300, 200, 800, 600, false, false}, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PaneHarness h(kCop);
+    auto* watcher = new GrowBoxWatcher(&h.Window());
+    ScrollerFixture<> f(*watcher, c.place);
+    w32::InvalidateRect(h.Hwnd(), nullptr, 0);
+    h.Update();
+    EXPECT_EQ(!watcher->ports.empty(), c.asked);
+    for (const intptr_t port : watcher->ports) EXPECT_NE(port, 0);
+    if (f.Vertical() && f.Horizontal()) {
+      // Below the vertical bar and right of the horizontal one.
+      const uint32_t background = ::GetLook(kCop)->GetColor(kBackgroundColorCode) & 0xFFFFFF;
+      EXPECT_EQ(h.Pixel(c.place.x + 292, c.place.y + 192), background);
+    }
+  }
 }
 
 // --- Messages ----------------------------------------------------------------------

@@ -228,8 +228,11 @@ TEST_F(Win32WindowsTest, WindowLongsKeepTheirValues) {
   EXPECT_EQ(SetWindowLongPtrA(child, GWLP_USERDATA, 5), wide);
   EXPECT_EQ(GetWindowLongPtrA(child, GWLP_USERDATA), 5);
 
+  // The style reads back as the window was made; it is not written here.
+  EXPECT_EQ(GetWindowLongPtrA(parent, GWL_STYLE), static_cast<LONG_PTR>(WS_OVERLAPPEDWINDOW));
+  EXPECT_EQ(GetWindowLongPtrA(child, GWL_STYLE), static_cast<LONG_PTR>(WS_CHILD | WS_VISIBLE));
   SetLastError(0);
-  EXPECT_EQ(GetWindowLongPtrA(child, -16), 0);
+  EXPECT_EQ(GetWindowLongPtrA(child, 5), 0);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX);
   EXPECT_EQ(SetWindowLongPtrA(child, 3, 1), 0);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX);
