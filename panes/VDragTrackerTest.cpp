@@ -146,6 +146,37 @@ TEST_F(VDragTrackerTest, StartAndCurrentPointsInEachSpace) {
   }
 }
 
+/// Answers one pane wherever the mouse is over a window, and counts its
+/// deletion.
+class FixedFinder : public VDragTargetFinder {
+ public:
+  FixedFinder(VPane* pane, int32_t* deleted) : pane_(pane), deleted_(deleted) {}
+  ~FixedFinder() override { ++*deleted_; }
+  VPane* FindPaneAt(ToolboxPort, const VPoint&) override { return pane_; }
+
+ private:
+  VPane* pane_;
+  int32_t* deleted_;
+};
+
+TEST_F(VDragTrackerTest, TheTrackerOwnsItsFinderAndAsksTheLastOneSet) {
+  int32_t deleted = 0;
+  {
+    RecordingTracker tracker(source_, h_.PressAt(*source_, 10, 10));
+    tracker.SetTargetFinder(new FixedFinder(nullptr, &deleted));
+    tracker.SetTargetFinder(new FixedFinder(source_, &deleted));
+    EXPECT_EQ(deleted, 1) << "the replaced finder";
+    // Far from the source, over its window.
+    h_.input.MoveTo(600, 500).Release();
+    tracker.Track();
+    EXPECT_EQ(tracker.GetTarget(), source_);
+    VPoint point(0, 0);
+    tracker.GetCurrentPoint(&point, kDragSpaceLocal);
+    EXPECT_EQ(Text(point), "450, 360");
+  }
+  EXPECT_EQ(deleted, 2) << "the tracker's own";
+}
+
 // Feedback is drawn on the desktop in source coordinates, clipped to the
 // bounds, and gone again when the drag ends.
 TEST_F(VDragTrackerTest, FeedbackLandsOnTheDesktopInsideTheBoundsAndErasesItself) {
