@@ -10,6 +10,7 @@
 #include "foundation/memory/VBlockHeap.h"
 #include "foundation/strings/VString.h"
 #include "foundation/text/VTextEncoding.h"
+#include "graphics/shapes/VRectShape.h"
 #include "host/VHostBridge.h"
 #include "host/VPackage.h"
 #include "platform/tbport/Events.h"
@@ -23,6 +24,7 @@
 #include "platform/win32/Input.h"
 #include "platform/win32/Locale.h"
 #include "platform/win32/Modules.h"
+#include "platform/win32/SystemMetrics.h"
 #include "platform/win32/Time.h"
 #include "platform/win32/Windows.h"
 #include "platform/win32/Version.h"
@@ -329,6 +331,25 @@ uint32_t VEnvironment::GetMainWindow() const {
     window = parent;
   }
   return window;
+}
+
+void VEnvironment::GetMainWindowRect(VRectShape& rect) const {
+  const w32::HWND window = GetMainWindow();
+  w32::POINT origin{0, 0};
+  w32::RECT client{};
+  if (!w32::ClientToScreen(window, &origin) || !w32::GetClientRect(window, &client)) {
+    origin = {0, 0};
+    client = {};
+  }
+  rect.SetOrigin(origin.x, origin.y);
+  rect.SetSize(client.right, client.bottom);
+}
+
+bool VEnvironment::GetScreenRect(VRectShape& rect) const {
+  rect.SetOrigin(0, 0);
+  rect.SetSize(w32::GetSystemMetrics(w32::SM_CXSCREEN) - 1,
+               w32::GetSystemMetrics(w32::SM_CYSCREEN) - 1);
+  return true;
 }
 
 void VEnvironment::ShowAlertString(VResourceFile* file, int16_t listId, int16_t index) {

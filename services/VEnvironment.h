@@ -8,6 +8,7 @@
 #include "services/VFileTypeMap.h"
 
 class PointerList;
+class VRectShape;
 class VResourceFile;
 class VString;
 
@@ -133,6 +134,11 @@ class VEnvironment : public VStreamable {
   /// The host's main window: the record's, or without a record the
   /// top-level window of the foreground window; 0 when there is none.
   uint32_t GetMainWindow() const;
+  /// The main window's client area on the screen; empty (0, 0, 0, 0)
+  /// without a main window.
+  void GetMainWindowRect(VRectShape& rect) const;
+  /// (0, 0) with the screen's size less one each way; true.
+  bool GetScreenRect(VRectShape& rect) const;
   /// The 16 colours (COLORREF values) the colour dialog offers the user,
   /// kept between calls.
   const uint32_t* GetCustomColors() const { return customColors_; }

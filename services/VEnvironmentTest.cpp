@@ -9,6 +9,7 @@
 #include "SheetPackResourceIds.h"
 #include "foundation/strings/VMacStr.h"
 #include "foundation/strings/VUniStr.h"
+#include "graphics/shapes/VRectShape.h"
 #include "platform/tbport/Memory.h"
 #include "platform/tbport/Resources.h"
 #include "platform/tbport/System.h"
@@ -16,8 +17,10 @@
 #include "platform/win32/Com.h"
 #include "platform/win32/GdiObjects.h"
 #include "platform/win32/Locale.h"
+#include "platform/win32/SystemMetrics.h"
 #include "platform/win32/Time.h"
 #include "platform/win32/Version.h"
+#include "platform/win32/Windows.h"
 
 namespace {
 
@@ -369,6 +372,39 @@ TEST_F(VEnvironmentTest, ElapsedTicksAreSixtiethsAndDoNotJumpAfterEightDays) {
     w32::hooks::SetTickCount(c.milliseconds);
     EXPECT_EQ(environment.ElapsedTicks(), c.ticks);
   }
+}
+
+TEST_F(VEnvironmentTest, ScreenAndMainWindowRectanglesOnTheScreen) {
+  struct Case {
+    int32_t width;
+    int32_t height;
+  };
+  for (const Case& c : {Case{1024, 768}, Case{1, 1}}) {
+    SCOPED_TRACE(c.width);
+    w32::hooks::SetSystemMetric(w32::SM_CXSCREEN, c.width);
+    w32::hooks::SetSystemMetric(w32::SM_CYSCREEN, c.height);
+    VRectShape screen(5, 5, 5, 5);
+    EXPECT_TRUE(Start().GetScreenRect(screen));
+    EXPECT_TRUE(screen.Equals(VRectShape(0, 0, c.width - 1, c.height - 1)));
+  }
+  w32::hooks::ResetSystemMetrics();
+
+  // The main window's client area, inside its caption and sizing frame.
+  const w32::HWND main = w32::CreateWindowExA(0, "Main", "Norvo", w32::WS_OVERLAPPEDWINDOW, 30, 40,
+                                              408, 327, 0, 0, 0, nullptr);
+  const tbport::MainWindowRecord record{0, main};
+  tbport::SetMainWindowRecord(&record);
+  VRectShape area;
+  Start().GetMainWindowRect(area);
+  EXPECT_TRUE(area.Equals(VRectShape(34, 63, 400, 300)));
+
+  // Without a main window the area is empty.
+  const tbport::MainWindowRecord none{0, 0};
+  tbport::SetMainWindowRecord(&none);
+  Start().GetMainWindowRect(area);
+  EXPECT_TRUE(area.IsEmpty());
+  EXPECT_TRUE(area.Equals(VRectShape(0, 0, 0, 0)));
+  w32::DestroyWindow(main);
 }
 
 }  // namespace

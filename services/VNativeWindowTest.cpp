@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "graphics/shapes/VRectShape.h"
+#include "panes/VContainerPane.h"
+#include "platform/tbport/Windows.h"
 
 namespace {
 
@@ -34,6 +36,38 @@ TEST(InvalidateWindowRectTest, MarksOrValidatesTheShapeOrTheWholeClientArea) {
     EXPECT_EQ(w32::hooks::UpdateRegionRects(window), step.expected);
   }
   w32::DestroyWindow(window);
+}
+
+TEST(FindByWindowTest, AnswersTheLiveWindowPaneWhoseTokenTheWindowHolds) {
+  const tbport::ToolboxWindow window =
+      tbport::NewWindow(ToolboxRect{10, 10, 50, 50}, "", true, tbport::kPlainBox, 0);
+  auto* root = new VContainerPane(nullptr, nullptr);
+  auto* leaf = new VPane(root, nullptr);
+  auto* gone = new VContainerPane(nullptr, nullptr);
+  const uint32_t goneToken = gone->GetPaneToken();
+  delete gone;
+  struct Case {
+    const char* what;
+    uint32_t refCon;
+    tbport::ToolboxWindow window;
+    VContainerPane* expected;
+  };
+  const Case kCases[] = {
+      {"the window pane", root->GetPaneToken(), window, root},
+      {"no reference value", 0, window, nullptr},
+      {"a pane that is no container", leaf->GetPaneToken(), window, nullptr},
+      {"a deleted pane", goneToken, window, nullptr},
+      {"any other number", 0x7FFF1234, window, nullptr},
+      {"no window", root->GetPaneToken(), 0, nullptr},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    tbport::SetWRefCon(window, static_cast<int32_t>(c.refCon));
+    EXPECT_EQ(VNativeWindow::FindByWindow(c.window), c.expected);
+  }
+  root->Close();
+  delete root;
+  tbport::DisposeWindow(window);
 }
 
 }  // namespace

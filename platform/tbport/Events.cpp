@@ -3,10 +3,14 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/tbport/Windows.h"
+#include "platform/win32/Input.h"
+
 namespace tbport {
 namespace {
 
 constexpr uint32_t kDefaultDoubleClickTicks = 30;
+constexpr uint16_t kKeyDownBit = 0x8000;
 
 std::atomic<uint32_t> gDoubleClickTicks{kDefaultDoubleClickTicks};
 
@@ -62,6 +66,22 @@ void ToolboxEventRecord::SetModifiers(uint16_t modifiers) {
 }
 
 uint32_t GetDblTime() { return gDoubleClickTicks.load(); }
+
+bool Button() {
+  return (static_cast<uint16_t>(w32::GetAsyncKeyState(w32::VK_LBUTTON)) & kKeyDownBit) != 0;
+}
+
+// Nothing queues mouse-up events here, so a button that is down has been
+// down since it was pressed.
+bool StillDown() { return Button(); }
+
+void GetMouse(ToolboxPoint* point) {
+  w32::POINT where;
+  w32::GetCursorPos(&where);
+  point->h = static_cast<int16_t>(where.x);
+  point->v = static_cast<int16_t>(where.y);
+  GlobalToLocal(point);
+}
 
 namespace hooks {
 

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/tbport/ToolboxTypes.h"
+
 // The events of the porting layer: the 16-byte event record and the
 // double-click interval.
 //
@@ -76,6 +78,16 @@ class ToolboxEventRecord {
 
 /// The longest gap, in ticks, between the clicks of a double click.
 uint32_t GetDblTime();
+
+// The mouse button and position. Both button queries read the left button
+// and take one step of the test timeline.
+
+/// The button is down.
+bool Button();
+/// The button is still down since it was pressed.
+bool StillDown();
+/// The mouse in the current port's coordinates (GlobalToLocal).
+void GetMouse(ToolboxPoint* point);
 
 /// Controls of the stand-in, for tests.
 namespace hooks {

@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "platform/core/Timeline.h"
+#include "platform/win32/Time.h"
+
 namespace tbport {
 namespace {
 
@@ -46,6 +49,32 @@ TEST(ToolboxEventsTest, TheDoubleClickIntervalIsThirtyTicksUntilSet) {
   EXPECT_EQ(GetDblTime(), 12u);
   hooks::ResetEvents();
   EXPECT_EQ(GetDblTime(), 30u);
+}
+
+TEST(ToolboxEventsTest, ButtonQueriesTakeOneStepOfTheTimelineEach) {
+  w32::hooks::SetTickCount(0);
+  standin::Timeline timeline;
+  {
+    const standin::ScopedTimeline installed(timeline);
+    timeline.Press(10, 10).Hold(1).Release();
+    struct Case {
+      const char* query;
+      bool (*ask)();
+      bool down;
+    };
+    const Case kCases[] = {
+        {"Button at the press", Button, true},
+        {"StillDown while held", StillDown, true},
+        {"Button at the release", Button, false},
+        {"StillDown after the script", StillDown, false},
+    };
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.query);
+      EXPECT_EQ(c.ask(), c.down);
+    }
+    EXPECT_EQ(timeline.PendingSteps(), 0u);
+  }
+  w32::hooks::ResetClock();
 }
 
 }  // namespace

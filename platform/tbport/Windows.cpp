@@ -25,6 +25,8 @@ struct WindowRecord {
 struct WindowState {
   std::mutex mutex;
   std::map<ToolboxWindow, WindowRecord> windows;
+  /// The desktop ports out, with their screen device contexts.
+  std::map<ToolboxPort, w32::HDC> desktopPorts;
 };
 
 WindowState& State() {
@@ -199,6 +201,73 @@ int32_t GetWRefCon(ToolboxWindow window) {
   std::lock_guard lock(s.mutex);
   const WindowRecord* record = Find(s, window);
   return record ? record->refCon : 0;
+}
+
+int16_t FindWindow(ToolboxPoint point, ToolboxWindow* window) {
+  *window = 0;
+  const w32::POINT where{point.h, point.v};
+  auto inside = [&where](const w32::RECT& r) {
+    return where.x >= r.left && where.x < r.right && where.y >= r.top && where.y < r.bottom;
+  };
+  for (w32::HWND hwnd = w32::GetTopWindow(0); hwnd != 0;
+       hwnd = w32::GetWindow(hwnd, w32::GW_HWNDNEXT)) {
+    const ToolboxWindow candidate = GetHwndWindow(hwnd);
+    if (candidate == 0 || !w32::IsWindowVisible(hwnd)) continue;
+    w32::RECT frame;
+    if (!w32::GetWindowRect(hwnd, &frame) || !inside(frame)) continue;
+    w32::POINT local = where;
+    w32::RECT client;
+    w32::ScreenToClient(hwnd, &local);
+    w32::GetClientRect(hwnd, &client);
+    if (local.x < 0 || local.y < 0 || local.x >= client.right || local.y >= client.bottom) {
+      return kInNoWindow;
+    }
+    *window = candidate;
+    return kInContent;
+  }
+  return kInNoWindow;
+}
+
+void GlobalToLocal(ToolboxPoint* point) {
+  const w32::HWND hwnd = GetWindowHwnd(GetPort());
+  if (hwnd == 0) return;
+  w32::POINT where{point->h, point->v};
+  w32::ScreenToClient(hwnd, &where);
+  point->h = static_cast<int16_t>(where.x);
+  point->v = static_cast<int16_t>(where.y);
+}
+
+void LocalToGlobal(ToolboxPoint* point) {
+  const w32::HWND hwnd = GetWindowHwnd(GetPort());
+  if (hwnd == 0) return;
+  w32::POINT where{point->h, point->v};
+  w32::ClientToScreen(hwnd, &where);
+  point->h = static_cast<int16_t>(where.x);
+  point->v = static_cast<int16_t>(where.y);
+}
+
+ToolboxPort OpenDesktopPort() {
+  const w32::HDC dc = w32::GetDC(0);
+  if (!dc) return 0;
+  const ToolboxPort port = NewPort(dc);
+  WindowState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.desktopPorts[port] = dc;
+  return port;
+}
+
+void CloseDesktopPort(ToolboxPort port) {
+  w32::HDC dc;
+  {
+    WindowState& s = State();
+    std::lock_guard lock(s.mutex);
+    auto it = s.desktopPorts.find(port);
+    if (it == s.desktopPorts.end()) return;
+    dc = it->second;
+    s.desktopPorts.erase(it);
+  }
+  DisposePort(port);
+  w32::ReleaseDC(0, dc);
 }
 
 namespace hooks {

@@ -75,6 +75,30 @@ std::string GetWTitle(ToolboxWindow window);
 void SetWRefCon(ToolboxWindow window, int32_t value);
 int32_t GetWRefCon(ToolboxWindow window);
 
+// --- Finding windows, coordinates and the desktop ---
+
+/// Parts of the screen FindWindow tells apart.
+enum WindowPart : int16_t {
+  kInNoWindow = 0,  // the desk, or a part of a window not told apart yet
+  kInContent = 3,
+};
+
+/// Front to back over the layer's visible windows: the first whose frame
+/// holds the screen point. In its content area the answer is kInContent
+/// with the window; anywhere else kInNoWindow with 0.
+int16_t FindWindow(ToolboxPoint point, ToolboxWindow* window);
+/// A screen point into the current port's coordinates: the client area's
+/// for a window, unchanged for any other port (the desktop's is the screen).
+void GlobalToLocal(ToolboxPoint* point);
+/// The other way.
+void LocalToGlobal(ToolboxPoint* point);
+/// A port over the screen's device context, 0 when the screen cannot be
+/// had. Each goes back with CloseDesktopPort, which gives the context back.
+ToolboxPort OpenDesktopPort();
+/// Forgets the port and releases its screen device context; nothing for a
+/// port that is no desktop port.
+void CloseDesktopPort(ToolboxPort port);
+
 namespace hooks {
 
 /// Windows of the layer made and not yet disposed.

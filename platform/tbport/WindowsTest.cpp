@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Timeline.h"
 #include "platform/tbport/Drawing.h"
+#include "platform/tbport/Events.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/Time.h"
 
 namespace tbport {
 namespace {
@@ -176,6 +179,123 @@ TEST_F(ToolboxWindowTest, NothingIsLeftAfterDisposal) {
   EXPECT_EQ(NewWindow(Bounds(0, 0, 10, 10), "", true, kPlainBox, 0) == window, false)
       << "numbers are not reused";
   DisposeWindow(GetHwndWindow(w32::GetTopWindow(0)));
+}
+
+// Two document windows (sizing frame 4, caption 19): the back one's content
+// at (100, 100) 200 x 100, the front one's at (250, 150) 100 x 100, so the
+// front frame spans (246, 127) to (354, 254).
+TEST_F(ToolboxWindowTest, FindWindowWalksTheVisibleWindowsFrontToBack) {
+  const ToolboxWindow back = NewWindow(Bounds(100, 100, 200, 100), "back", true, kDocumentWindow, 0);
+  const ToolboxWindow front =
+      NewWindow(Bounds(250, 150, 100, 100), "front", true, kDocumentWindow, 0);
+  const ToolboxWindow hidden =
+      NewWindow(Bounds(0, 0, 400, 400), "hidden", false, kDocumentWindow, 0);
+  BringToFront(hidden);
+  struct Case {
+    int16_t h;
+    int16_t v;
+    int16_t part;
+    ToolboxWindow window;
+  };
+  const Case kCases[] = {
+      {100, 100, kInContent, back},   // the content's first pixel
+      {299, 120, kInContent, back},   // its last column, above the front window
+      {300, 120, kInNoWindow, 0},     // the back window's right frame
+      {120, 90, kInNoWindow, 0},      // its caption
+      {250, 150, kInContent, front},  // the front window covers the back one
+      {248, 180, kInNoWindow, 0},     // its frame covers the back content too
+      {260, 240, kInContent, front},  // below the back window
+      {50, 50, kInNoWindow, 0},       // the desk; the hidden window is skipped
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "(" << c.h << ", " << c.v << ")");
+    ToolboxWindow found = 77;
+    EXPECT_EQ(FindWindow(ToolboxPoint{c.v, c.h}, &found), c.part);
+    EXPECT_EQ(found, c.window);
+  }
+
+  // Bringing the back window forward uncovers it.
+  BringToFront(back);
+  ToolboxWindow found = 0;
+  EXPECT_EQ(FindWindow(ToolboxPoint{180, 260}, &found), kInContent);
+  EXPECT_EQ(found, back);
+  for (const ToolboxWindow window : {back, front, hidden}) DisposeWindow(window);
+}
+
+TEST_F(ToolboxWindowTest, PointsConvertThroughTheCurrentPort) {
+  const ToolboxWindow window =
+      NewWindow(Bounds(100, 120, 200, 100), "local", true, kDocumentWindow, 0);
+  const ToolboxPort desktop = OpenDesktopPort();
+  ASSERT_NE(desktop, 0u);
+  const ToolboxPort saved = GetPort();
+  struct Case {
+    const char* what;
+    ToolboxPort port;
+    ToolboxPoint global;
+    ToolboxPoint local;
+  };
+  const Case kCases[] = {
+      {"window", window, {125, 110}, {5, 10}},
+      {"window, left of it", window, {120, 90}, {0, -10}},
+      {"desktop", desktop, {125, 110}, {125, 110}},
+      {"none", 0, {125, 110}, {125, 110}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    SetPort(c.port);
+    ToolboxPoint point = c.global;
+    GlobalToLocal(&point);
+    EXPECT_EQ(point, c.local);
+    LocalToGlobal(&point);
+    EXPECT_EQ(point, c.global);
+  }
+
+  // The mouse, in the window's coordinates; reading it takes no step.
+  w32::hooks::SetTickCount(0);
+  standin::Timeline timeline;
+  {
+    const standin::ScopedTimeline installed(timeline);
+    standin::InputState state;
+    state.mouseX = 130;
+    state.mouseY = 150;
+    timeline.SetState(state);
+    timeline.Release();
+    SetPort(window);
+    ToolboxPoint mouse;
+    GetMouse(&mouse);
+    EXPECT_EQ(mouse, (ToolboxPoint{30, 30}));
+    EXPECT_EQ(timeline.PendingSteps(), 1u);
+  }
+  w32::hooks::ResetClock();
+  SetPort(saved);
+  CloseDesktopPort(desktop);
+  DisposeWindow(window);
+}
+
+TEST_F(ToolboxWindowTest, DesktopPortsDrawOnTheScreenAndGiveItBack) {
+  w32::hooks::ResetScreen();
+  const ToolboxPort first = OpenDesktopPort();
+  const ToolboxPort second = OpenDesktopPort();
+  ASSERT_NE(first, 0u);
+  ASSERT_NE(second, first);
+  const w32::HDC screen = GetPortDC(first);
+  EXPECT_EQ(GetPortDC(second), screen);  // one screen context, counted
+  const w32::COLORREF ink = w32::RGB(1, 2, 3);
+  w32::SetPixel(screen, 10, 20, ink);
+
+  CloseDesktopPort(first);
+  EXPECT_EQ(GetPortDC(first), w32::HDC());
+  CloseDesktopPort(first);  // a second close changes nothing
+  EXPECT_EQ(w32::GetPixel(GetPortDC(second), 10, 20), ink);
+  CloseDesktopPort(second);
+  EXPECT_EQ(w32::hooks::LiveObjectCount(), objectsBefore_);
+
+  // A port that is no desktop port is not closed as one.
+  const ToolboxWindow window = NewWindow(Bounds(0, 0, 10, 10), "w", true, kDocumentWindow, 0);
+  CloseDesktopPort(window);
+  EXPECT_NE(GetPortDC(window), w32::HDC());
+  DisposeWindow(window);
+  w32::hooks::ResetScreen();
 }
 
 }  // namespace

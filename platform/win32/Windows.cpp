@@ -59,6 +59,12 @@ struct Screen {
   int32_t uses = 0;
 };
 
+/// The screen's pixels between screen device contexts.
+struct KeptScreen {
+  bool kept = false;
+  gdi::Surface surface;
+};
+
 struct State {
   // Recursive: helpers that take the lock call each other. Window procedures
   // are always called with it released, so they may call back freely.
@@ -68,6 +74,7 @@ struct State {
   std::vector<HWND> topLevel;
   HWND foreground = 0;
   Screen screen;
+  KeptScreen keptScreen;
 };
 
 State& TheState() {
@@ -179,6 +186,31 @@ WNDPROC ProcedureOf(HWND handle) {
   return window ? window->procedure : nullptr;
 }
 
+/// A new screen bitmap starts from the kept pixels when the screen's size
+/// and depth are still theirs.
+void RestoreScreenPixels(HBITMAP bitmap) {
+  const KeptScreen& kept = TheState().keptScreen;
+  if (!kept.kept) return;
+  std::lock_guard gdiLock(gdi::Mutex());
+  auto* fresh = gdi::Find<gdi::BitmapObj>(bitmap.value);
+  if (!fresh) return;
+  const gdi::Surface& old = kept.surface;
+  if (old.width != fresh->surface.width || old.height != fresh->surface.height ||
+      old.bitsPerPixel != fresh->surface.bitsPerPixel) {
+    return;
+  }
+  fresh->surface = old;
+}
+
+void KeepScreenPixels(HBITMAP bitmap) {
+  KeptScreen& kept = TheState().keptScreen;
+  std::lock_guard gdiLock(gdi::Mutex());
+  const auto* screen = gdi::Find<gdi::BitmapObj>(bitmap.value);
+  if (!screen) return;
+  kept.surface = screen->surface;
+  kept.kept = true;
+}
+
 HDC GetScreenDC() {
   Screen& screen = TheState().screen;
   if (screen.uses > 0) {
@@ -195,6 +227,7 @@ HDC GetScreenDC() {
   }
   SelectObject(dc, bitmap);
   screen = Screen{dc, bitmap, 1};
+  RestoreScreenPixels(bitmap);
   return dc;
 }
 
@@ -202,6 +235,7 @@ int32_t ReleaseScreenDC(HDC dc) {
   Screen& screen = TheState().screen;
   if (screen.uses == 0 || dc != screen.dc) return 0;
   if (--screen.uses > 0) return 1;
+  KeepScreenPixels(screen.bitmap);
   DeleteDC(screen.dc);
   DeleteObject(screen.bitmap);
   screen = Screen();
@@ -355,6 +389,16 @@ HWND GetTopWindow(HWND parent) {
   const Window* window = FindOrFail(parent);
   if (!window || window->children.empty()) return 0;
   return window->children.front();
+}
+
+HWND GetWindow(HWND handle, UINT command) {
+  Lock lock(TheState().mutex);
+  const Window* window = FindOrFail(handle);
+  if (!window || command != GW_HWNDNEXT) return 0;
+  const std::vector<HWND>& siblings = SiblingsOf(*window);
+  auto it = std::find(siblings.begin(), siblings.end(), handle);
+  if (it == siblings.end() || ++it == siblings.end()) return 0;
+  return *it;
 }
 
 HWND GetForegroundWindow() {
@@ -614,6 +658,11 @@ BOOL GetUpdateRect(HWND handle, RECT* rect, BOOL /*erase*/) {
 namespace hooks {
 
 size_t LiveWindowCount() { return TheState().table.LiveCount(); }
+
+void ResetScreen() {
+  Lock lock(TheState().mutex);
+  TheState().keptScreen = KeptScreen();
+}
 
 std::vector<RECT> UpdateRegionRects(HWND handle) {
   Lock lock(TheState().mutex);

@@ -29,7 +29,9 @@
 // window's client bitmap selected, made on the first GetDC and kept until the
 // window is destroyed. GetDC(0) gives one on a screen bitmap the size of the
 // GDI stand-in's screen (HORZRES x VERTRES), kept while a screen device
-// context is out. Nested GetDC calls for one window answer the same device
+// context is out. The screen's pixels outlive its device context: the last
+// ReleaseDC(0) keeps them for the process, the next GetDC(0) starts from
+// them, and a screen of another size starts afresh. Nested GetDC calls for one window answer the same device
 // context, counted: the last ReleaseDC deletes it. The client bitmap follows
 // the client area's size: a resized window gets a new one, its old pixels
 // copied over where they still fit.
@@ -69,6 +71,9 @@ constexpr int32_t GWLP_USERDATA = -21;
 // Read only: the style the window was made with.
 constexpr int32_t GWL_STYLE = -16;
 
+// GetWindow commands.
+constexpr UINT GW_HWNDNEXT = 2;
+
 // ShowWindow commands.
 constexpr int32_t SW_HIDE = 0;
 constexpr int32_t SW_SHOWNORMAL = 1;
@@ -102,6 +107,9 @@ HWND GetParent(HWND window);
 /// top-level window; 0 when there is none.
 HWND GetTopWindow(HWND parent);
 HWND GetForegroundWindow();
+/// With GW_HWNDNEXT the window below in the Z order among its siblings, 0
+/// for the last; 0 for any other command.
+HWND GetWindow(HWND window, UINT command);
 /// Makes the window's top-level ancestor the foreground window and brings it
 /// to the top of the Z order.
 BOOL SetForegroundWindow(HWND window);
@@ -183,6 +191,10 @@ namespace hooks {
 
 /// Windows created and not yet destroyed.
 size_t LiveWindowCount();
+/// The screen's pixels start afresh: they are kept for the process between
+/// screen device contexts (until the screen's size changes), so that what
+/// was drawn on the screen can be looked at after the context went.
+void ResetScreen();
 /// The window's update region as its rectangles, band by band from the top
 /// and each band's from the left (the region's own order); empty for a
 /// window that does not exist.

@@ -60,6 +60,7 @@ class Win32WindowsTest : public ::testing::Test {
     EXPECT_EQ(hooks::LiveWindowCount(), 0u);
     EXPECT_EQ(hooks::LiveObjectCount(), 0u);
     hooks::ResetGdi();
+    hooks::ResetScreen();
   }
 
   static HWND TopLevel(DWORD style = WS_OVERLAPPEDWINDOW, HWND owner = 0) {
@@ -138,10 +139,14 @@ TEST_F(Win32WindowsTest, ZOrderPutsNewWindowsAndTheForegroundOnTop) {
   const HWND first = TopLevel();
   const HWND second = TopLevel();
   EXPECT_EQ(GetTopWindow(0), second);
+  EXPECT_EQ(GetWindow(second, GW_HWNDNEXT), first);
+  EXPECT_EQ(GetWindow(first, GW_HWNDNEXT), 0u);
 
   const HWND older = Child(first);
   const HWND newer = Child(first);
   EXPECT_EQ(GetTopWindow(first), newer);
+  EXPECT_EQ(GetWindow(newer, GW_HWNDNEXT), older);
+  EXPECT_EQ(GetWindow(older, GW_HWNDNEXT), 0u);
   EXPECT_EQ(GetTopWindow(second), 0u);
   EXPECT_EQ(GetTopWindow(newer), 0u);
 
@@ -342,6 +347,37 @@ TEST_F(Win32WindowsTest, TheScreenContextCoversTheConfiguredScreen) {
   EXPECT_EQ(ReleaseDC(0, screen), 1);
   EXPECT_EQ(ReleaseDC(0, screen), 0);
   EXPECT_EQ(hooks::LiveObjectCount(), 0u);
+}
+
+TEST_F(Win32WindowsTest, TheScreensPixelsOutliveItsContextUntilTheSizeChanges) {
+  hooks::DeviceCaps caps;
+  caps.horzRes = 64;
+  caps.vertRes = 48;
+  hooks::SetDeviceCaps(caps);
+  const COLORREF ink = RGB(9, 8, 7);
+  HDC screen = GetDC(0);
+  ASSERT_TRUE(screen);
+  const COLORREF blank = GetPixel(screen, 5, 6);
+  SetPixel(screen, 5, 6, ink);
+  EXPECT_EQ(ReleaseDC(0, screen), 1);
+  EXPECT_EQ(hooks::LiveObjectCount(), 0u);  // the kept pixels are no GDI object
+
+  screen = GetDC(0);
+  EXPECT_EQ(GetPixel(screen, 5, 6), ink);
+  EXPECT_EQ(GetPixel(screen, 6, 6), blank);
+  ReleaseDC(0, screen);
+
+  // Another size starts afresh, and so does a reset.
+  caps.horzRes = 65;
+  hooks::SetDeviceCaps(caps);
+  screen = GetDC(0);
+  EXPECT_EQ(GetPixel(screen, 5, 6), blank);
+  SetPixel(screen, 5, 6, ink);
+  ReleaseDC(0, screen);
+  hooks::ResetScreen();
+  screen = GetDC(0);
+  EXPECT_EQ(GetPixel(screen, 5, 6), blank);
+  ReleaseDC(0, screen);
 }
 
 TEST_F(Win32WindowsTest, FailingGdiLeavesNoDeviceContextBehind) {

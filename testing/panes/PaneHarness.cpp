@@ -22,6 +22,7 @@
 #include "platform/tbport/Keyboard.h"
 #include "platform/tbport/Resources.h"
 #include "platform/win32/AsciiArt.h"
+#include "platform/win32/Blit.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/GdiDrawing.h"
 #include "platform/win32/Imm.h"
@@ -82,6 +83,31 @@ std::vector<std::pair<w32::COLORREF, char>> Legend() {
   return {{0x000000, '#'}, {0xFFFFFF, '.'}};
 }
 
+// --- Drags between windows ---
+constexpr int32_t kBytesPerPixel = 4;
+
+/// The rectangle's pixels (0x00BBGGRR), row by row, copied in one blit: a
+/// pixel at a time is too slow for a whole screen.
+std::vector<uint32_t> ReadPixels(w32::HDC dc, const w32::RECT& rect) {
+  const int32_t width = rect.right - rect.left;
+  const int32_t height = rect.bottom - rect.top;
+  if (width <= 0 || height <= 0) return {};
+  const w32::HDC copy = w32::CreateCompatibleDC(w32::HDC());
+  const w32::HBITMAP bitmap = w32::CreateCompatibleBitmap(w32::HDC(), width, height);
+  const w32::HGDIOBJ old = w32::SelectObject(copy, bitmap);
+  w32::BitBlt(copy, 0, 0, width, height, dc, rect.left, rect.top, w32::SRCCOPY);
+  std::vector<uint8_t> bytes(static_cast<size_t>(width) * height * kBytesPerPixel);
+  w32::GetBitmapBits(bitmap, static_cast<int32_t>(bytes.size()), bytes.data());
+  w32::SelectObject(copy, old);
+  w32::DeleteDC(copy);
+  w32::DeleteObject(bitmap);
+  std::vector<uint32_t> pixels;
+  for (size_t at = 0; at + kBytesPerPixel <= bytes.size(); at += kBytesPerPixel) {
+    pixels.push_back(w32::RGB(bytes[at + 2], bytes[at + 1], bytes[at]));
+  }
+  return pixels;
+}
+
 }  // namespace
 
 PaneHarness::PaneHarness(int16_t look) {
@@ -91,6 +117,7 @@ PaneHarness::PaneHarness(int16_t look) {
   installed_ = std::make_unique<standin::ScopedTimeline>(input);
   w32::hooks::ResetIme();
   tbport::hooks::ResetEvents();
+  w32::hooks::ResetScreen();
   InitGraphics();
   previousEnvironment_ = gEnvironment;
   environment_ = std::make_unique<VEnvironment>();
@@ -109,6 +136,7 @@ PaneHarness::PaneHarness(int16_t look) {
 }
 
 PaneHarness::~PaneHarness() {
+  addedWindows_.clear();
   if (window_) {
     EXPECT_EQ(window_->PortsOut(), 0) << "a port is still checked out";
     if (const auto* test = ::testing::UnitTest::GetInstance()->current_test_info()) {
@@ -128,6 +156,7 @@ PaneHarness::~PaneHarness() {
   tbport::hooks::ResetEvents();
   installed_.reset();
   w32::hooks::ResetClock();
+  w32::hooks::ResetScreen();
 }
 
 w32::HWND PaneHarness::Hwnd() const { return window_ ? window_->GetHwnd() : w32::HWND(); }
@@ -249,6 +278,66 @@ std::string PaneHarness::Art(const w32::RECT& rect) const {
 
 std::string PaneHarness::WriteImage(const std::string& name, bool always) const {
   return w32::WriteTestImage(ClientDC(), name, always);
+}
+
+// --- Drags between windows ------------------------------------------------------------
+
+TestWindowPane& PaneHarness::AddWindow(int16_t x, int16_t y, int32_t width, int32_t height,
+                                       int16_t look) {
+  const ToolboxRect bounds{y, x, static_cast<int16_t>(y + height),
+                           static_cast<int16_t>(x + width)};
+  addedWindows_.push_back(std::make_unique<TestWindowPane>(bounds, look));
+  return *addedWindows_.back();
+}
+
+void PaneHarness::CloseAddedWindow(TestWindowPane* window) {
+  for (auto it = addedWindows_.begin(); it != addedWindows_.end(); ++it) {
+    if (it->get() != window) continue;
+    // Off the list first: the window's own teardown may call back.
+    std::unique_ptr<TestWindowPane> closing = std::move(*it);
+    addedWindows_.erase(it);
+    return;
+  }
+}
+
+w32::POINT PaneHarness::ScreenPoint(const VPane& pane, int32_t x, int32_t y) const {
+  int32_t sx = 0;
+  int32_t sy = 0;
+  pane.GetScreenOrigin(&sx, &sy);
+  return {sx + x, sy + y};
+}
+
+VEventState PaneHarness::PressAt(const VPane& pane, int32_t x, int32_t y) {
+  const w32::POINT where = ScreenPoint(pane, x, y);
+  standin::InputState state = input.State();
+  state.mouseX = where.x;
+  state.mouseY = where.y;
+  state.leftButton = true;
+  input.SetState(state);
+  return VEventState(x, y, gEnvironment->ElapsedTicks(), false, false, false, false, false, 1, 0);
+}
+
+void PaneHarness::DragTo(const VPane& to, int32_t x, int32_t y, int32_t steps) {
+  const w32::POINT where = ScreenPoint(to, x, y);
+  input.MoveTo(where.x, where.y, steps).Release();
+}
+
+std::vector<uint32_t> PaneHarness::ScreenPixels(const w32::RECT& rect) const {
+  // The one screen context may be out with a tracker's clip on it.
+  const w32::HDC screen = w32::GetDC(0);
+  const int32_t saved = w32::SaveDC(screen);
+  w32::SelectClipRgn(screen, w32::HRGN());
+  std::vector<uint32_t> pixels = ReadPixels(screen, rect);
+  w32::RestoreDC(screen, saved);
+  w32::ReleaseDC(0, screen);
+  return pixels;
+}
+
+std::vector<uint32_t> PaneHarness::WindowPixels(const TestWindowPane& window) {
+  int32_t width = 0;
+  int32_t height = 0;
+  window.GetSize(&width, &height);
+  return ReadPixels(tbport::GetPortDC(window.GetMacPort()), {0, 0, width, height});
 }
 
 }  // namespace pane_testing

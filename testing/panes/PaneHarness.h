@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "panes/VEventState.h"
 #include "panes/VKeyStroke.h"
 #include "platform/core/Timeline.h"
 #include "platform/win32/Windows.h"
@@ -86,6 +87,27 @@ class PaneHarness {
 
   standin::Timeline input;
 
+  // --- Drags between windows ---
+  /// Another test window, in front of the others, its client area at
+  /// (x, y) on the screen; the harness deletes it at its end.
+  TestWindowPane& AddWindow(int16_t x, int16_t y, int32_t width, int32_t height, int16_t look = 2);
+  /// Deletes a window AddWindow made, now (a pane may close it mid-drag).
+  void CloseAddedWindow(TestWindowPane* window);
+  /// The screen point of a pane-local point.
+  w32::POINT ScreenPoint(const VPane& pane, int32_t x, int32_t y) const;
+  /// A button-down at pane-local (x, y): the mouse goes there with the
+  /// button down (no step is taken), and the answer is the event a tracker
+  /// starts from, pane-local, at the present tick.
+  VEventState PressAt(const VPane& pane, int32_t x, int32_t y);
+  /// Queues a drag to pane-local (x, y) of `to` in `steps` steps, then the
+  /// release.
+  void DragTo(const VPane& to, int32_t x, int32_t y, int32_t steps = 1);
+  /// The screen's pixels (0x00BBGGRR) in a screen rectangle, row by row,
+  /// read through a screen device context of their own.
+  std::vector<uint32_t> ScreenPixels(const w32::RECT& rect) const;
+  /// The same for a test window's client area.
+  static std::vector<uint32_t> WindowPixels(const TestWindowPane& window);
+
  private:
   /// The window's client context: what the window shows.
   w32::HDC ClientDC() const;
@@ -99,6 +121,9 @@ class PaneHarness {
   std::unique_ptr<TestWindowPane> window_;
   // Kept from key to key, as a window's buffer is, for double-byte input.
   VKeyStroke stroke_;
+
+  // --- Drags between windows ---
+  std::vector<std::unique_ptr<TestWindowPane>> addedWindows_;
 };
 
 }  // namespace pane_testing
