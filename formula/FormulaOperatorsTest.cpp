@@ -11,6 +11,7 @@
 #include "formula/CellReferenceValue.h"
 #include "formula/CompiledFormula.h"
 #include "foundation/strings/VHandleString.h"
+#include "foundation/strings/VUniStr.h"
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VNull.h"
 #include "foundation/values/VScalarValues.h"
@@ -31,6 +32,7 @@ struct Sample {
     kTime,
     kDate,
     kText,
+    kShortText,  // a text of fixed room: 31 characters
     kSeconds,
     kCell,
     kRange,
@@ -53,6 +55,7 @@ Sample Date(int16_t day, int16_t month, int16_t year) {
   return {Sample::kDate, 0.0, 0, {day, month, year}};
 }
 Sample Text(const char* text) { return {Sample::kText, 0.0, 0, {}, text}; }
+Sample ShortText(const char* text) { return {Sample::kShortText, 0.0, 0, {}, text}; }
 Sample Seconds(int64_t value) { return {Sample::kSeconds, 0.0, value}; }
 Sample Cell() { return {Sample::kCell}; }
 Sample Range() { return {Sample::kRange}; }
@@ -77,6 +80,11 @@ FormulaOperand Make(const Sample& sample) {
       return std::make_unique<VDate>(sample.date);
     case Sample::kText: {
       auto text = std::make_unique<VUniHandleString>();
+      text->AppendCString8(sample.text, 1);
+      return text;
+    }
+    case Sample::kShortText: {
+      auto text = std::make_unique<VUniStr31>();
       text->AppendCString8(sample.text, 1);
       return text;
     }
@@ -493,6 +501,22 @@ TEST_F(FormulaOperators, ProductsAndQuotients) {
       {kTokenIntegerDivide, Real(5), Null(), "real 0"},
       {kTokenIntegerDivide, Real(1e300), Real(1), "real -9.22337203685e+18"},
       {kTokenIntegerDivide, Time(5), Real(2), "error 19"},
+  });
+}
+
+// "+" joins texts whatever room the left one has; "-" takes out the first
+// occurrence only, found without regard to case.
+TEST_F(FormulaOperators, TextOperators) {
+  RunCases({
+      {kTokenPlus, ShortText("abcdefghijklmnopqrstuvwxyz"), ShortText("0123456789"),
+       "text abcdefghijklmnopqrstuvwxyz0123456789"},
+      {kTokenPlus, Text(""), Text("b"), "text b"},
+      {kTokenMinus, Text("aBcb"), Text("b"), "text acb"},
+      {kTokenMinus, ShortText("abcabc"), Text("bc"), "text aabc"},
+      {kTokenMinus, Text("abc"), Text("x"), "text abc"},
+      {kTokenMinus, Text("abc"), Text(""), "text abc"},
+      {kTokenMinus, Text(""), Text("b"), "text "},
+      {kTokenRemainder, ShortText("xxabc"), Text("ABC"), "long 3"},
   });
 }
 
