@@ -1,5 +1,6 @@
 #include "formula/FormulaEvaluator.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <memory>
@@ -260,6 +261,9 @@ FormulaContent* FormulaAt(SheetArea& area, int32_t column, int32_t row) {
 // than the cells the walk could not see.
 
 struct WalkFrame {
+  WalkFrame(SheetArea* area, int32_t column, int32_t row, FormulaContent* content)
+      : area(area), column(column), row(row), content(content) {}
+
   SheetArea* area;
   int32_t column;
   int32_t row;
@@ -303,7 +307,7 @@ class PrecedentWalk {
   }
   void Enter(SheetArea& area, int32_t column, int32_t row, FormulaContent* content) {
     onStack_.insert(content);
-    stack_.push_back(WalkFrame{&area, column, row, content});
+    stack_.emplace_back(&area, column, row, content);
   }
   void Leave(bool evaluate) {
     WalkFrame frame = std::move(stack_.back());
@@ -460,6 +464,7 @@ VValue* FormulaRun::Run() {
       stack_.Push(new VShort(static_cast<int16_t>(-word)));
       continue;
     }
+    if (word >= block_.TokenCount()) throw lumoSyntaxError{kFormulaErrorBadToken};
     if (block_.Token(word) == kTokenEnd) break;
     Dispatch(word);
   }
