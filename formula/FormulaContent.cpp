@@ -29,8 +29,9 @@ FormulaContent::~FormulaContent() { delete cachedResult_; }
 
 void FormulaContent::ClearCompiled() {
   compiled_.clear();
-  delete cachedResult_;
-  cachedResult_ = nullptr;
+  SetCachedResult(nullptr);
+  deletedColumn_ = 0;
+  deletedRow_ = 0;
 }
 
 bool FormulaContent::Compile(SheetArea& area, VString& text, int32_t column, int32_t row,

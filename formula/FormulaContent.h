@@ -30,7 +30,9 @@ class FormulaContent : public CellContent {
   /// above 3 throws LumoLanguageErrorKind 24, a block without memory 18. A
   /// block that is not one the evaluator can run is dropped and the
   /// formula error becomes 13, its text kept.
-  explicit FormulaContent(VStream& stream);
+  /// (column, row) is the cell the record belongs to, for the text of a
+  /// formula in error.
+  FormulaContent(int32_t column, int32_t row, VStream& stream);
   /// Copies the block, the counts and the formula error, the cached result
   /// only with the formula error set; stamp, depth and last error start at
   /// 0, the deleted flags come from the references.
@@ -162,6 +164,12 @@ class FormulaContent : public CellContent {
   void ComputeDeletedFlags();
   /// Moves the cell's volatile key and registrations from (oldColumn,
   /// oldRow) to (column, row), the references as they were in before.
+  /// Columns or rows first..last were inserted or deleted; (column, row)
+  /// is the cell's position after the change.
+  void BandChanged(SheetArea& area, int32_t column, int32_t row, int32_t first, int32_t last,
+                   bool columns, bool inserted);
+  void RestoreBand(SheetArea& area, int32_t column, int32_t row, int32_t first, int32_t last,
+                   bool columns);
   void MoveRegistrations(SheetArea& area, const std::vector<uint8_t>& before, int32_t oldColumn,
                          int32_t oldRow, int32_t column, int32_t row);
 
