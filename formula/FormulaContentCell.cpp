@@ -155,7 +155,7 @@ std::vector<ReferenceToken> ReferenceTokens(const CompiledFormula& formula) {
 
 VUniHandleString AreaNameOf(const ReferenceToken& token) {
   VUniHandleString name;
-  name.SetFromUniChars(token.areaName.data(), static_cast<int32_t>(token.areaName.size()));
+  name.SetFromUniChars(token.areaName.data(), 0, static_cast<int32_t>(token.areaName.size()));
   return name;
 }
 

@@ -281,6 +281,8 @@ class SheetArea : public VGridArea {
   uint8_t autoRecalculate_ = 1;
 
   // Values for formulas and the table link.
+  /// Every formula's cached result goes, unless it holds a formula error.
+  void DropFormulaResults();
   std::unique_ptr<TableLink> tableLink_;
   uint8_t showFormulas_ = 0;
 };
