@@ -441,6 +441,9 @@ TEST_F(FormulaEvaluatorTest, OtherAreasAreFoundByName) {
   PlaceValue(1, 1, new VReal(7), &other);
   Place(1, 1, u"=Other.A1+1");
   EXPECT_EQ(Number(1, 1), 8.0);
+  PlaceValue(1, 1, new VReal(10), &other);
+  Notify(1, 1, &other);
+  EXPECT_EQ(Number(1, 1), 11.0);
   Place(2, 1, u"=Nowhere.A1");
   EXPECT_EQ(Evaluate(2, 1), kFormulaErrorNoArea);
   EXPECT_EQ(At(2, 1)->GetErrorCode(), 0);
