@@ -745,30 +745,22 @@ void FormulaRun::HostMethod(int32_t position) {
   stack_.Push(result ? result : new VNull());
 }
 
-// The text of one argument of a host command; 19 for a kind without one,
-// and for a text that would not stay one argument between its quotes.
-void AppendCommandArgument(VString& call, VValue& value) {
-  VUniHandleString text;
-  switch (value.GetKind()) {
+// Every argument of a host command is checked before the host hears of the
+// call: 19 for a kind without a text, and for a text that would not stay
+// one argument between its quotes (the host's own quoting is not known).
+// A 64-bit count of seconds becomes its date.
+void CheckCommandArgument(std::unique_ptr<VValue>& value) {
+  switch (value->GetKind()) {
     case kBooleanKind:
     case kRealKind:
     case kTimeKind:
-      value.GetText(text, nullptr);
-      call.Append(text);
-      return;
     case kDateKind:
-      value.GetText(text, nullptr);
-      call.AppendUniChar(kDateMark);
-      call.Append(text);
-      call.AppendUniChar(kDateMark);
       return;
-    case kLongLongKind: {
-      std::unique_ptr<VValue> date = DateOfSeconds(value.GetLongLong());
-      AppendCommandArgument(call, *date);
+    case kLongLongKind:
+      value = DateOfSeconds(value->GetLongLong());
       return;
-    }
     case kTextKind: {
-      value.GetText(text, nullptr);
+      VString& text = static_cast<VString&>(*value);
       const int32_t length = text.GetLength();
       for (int32_t i = 1; i <= length; ++i) {
         const char16_t character = text.GetCharAt(i);
@@ -776,9 +768,6 @@ void AppendCommandArgument(VString& call, VValue& value) {
           throw lumoRuntimeError{kFormulaErrorWrongKind};
         }
       }
-      call.AppendUniChar(kDoubleQuote);
-      call.Append(text);
-      call.AppendUniChar(kDoubleQuote);
       return;
     }
     default:
@@ -786,9 +775,22 @@ void AppendCommandArgument(VString& call, VValue& value) {
   }
 }
 
+// The text of one checked argument: dates between "!", texts between
+// double quotes, the others as they are.
+void AppendCommandArgument(VString& call, VValue& value) {
+  VUniHandleString text;
+  value.GetText(text, nullptr);
+  const VValueKind kind = value.GetKind();
+  const char16_t mark = kind == kDateKind ? kDateMark : kind == kTextKind ? kDoubleQuote : 0;
+  if (mark != 0) call.AppendUniChar(mark);
+  call.Append(text);
+  if (mark != 0) call.AppendUniChar(mark);
+}
+
 void FormulaRun::HostCommand(uint16_t code) {
   CheckRestricted();
   auto arguments = PopArguments(0, kMaxCallArguments);
+  for (auto& argument : arguments) CheckCommandArgument(argument);
   VUniHandleString call;
   VHostBridge::NameFromNumber507(call, code - kHostCommandBase);
   if (!arguments.empty()) {

@@ -504,11 +504,26 @@ TEST_F(FormulaEvaluatorTest, HostCommandsAreCalledByTheirText) {
   EXPECT_EQ(Number(1, 1), 9.0);
   EXPECT_TRUE(Called(-31));
 
-  FormulaContent* quoted = Place(2, 1, u"=\u00A9Name(A3)");
-  ASSERT_TRUE(quoted->HasCompiled()) << quoted->GetErrorCode();
-  host_.ClearCalls();
-  EXPECT_EQ(quoted->Evaluate(Area(), 2, 1), kFormulaErrorWrongKind);
-  EXPECT_FALSE(Called(-31));
+  // Refused before any host call: a text that would end its quotes, a
+  // control character, a range.
+  PlaceValue(1, 4, new VUniHandleString(Text(u"a\tb")));
+  struct Case {
+    const char* what;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"double quote", u"=\u00A9Name(A3)"},
+      {"control character", u"=\u00A9Name(1;A4)"},
+      {"range", u"=\u00A9Name(A3:A4)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FormulaContent* refused = Place(2, 1, c.text);
+    ASSERT_TRUE(refused->HasCompiled()) << refused->GetErrorCode();
+    host_.ClearCalls();
+    EXPECT_EQ(refused->Evaluate(Area(), 2, 1), kFormulaErrorWrongKind);
+    EXPECT_TRUE(Selectors().empty());
+  }
 }
 
 TEST_F(FormulaEvaluatorTest, RestrictedTaloAreasRefuseHostCallsWhenRun) {
