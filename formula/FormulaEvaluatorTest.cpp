@@ -408,6 +408,11 @@ TEST_F(FormulaChainTest, RandomAcyclicGraphsEvaluateEachFormulaOnce) {
         text += u"+" + CellName(1, read);
         value += expected[static_cast<size_t>(read)];
       }
+      // A range in a branch not taken: the walk visits its stored cells all
+      // the same, and the value does not change.
+      if (row > 2 && row % 5 == 0) {
+        text += u"+IF(FALSE;" + CellName(1, row / 2) + u":" + CellName(1, row - 1) + u";0)";
+      }
       expected[static_cast<size_t>(row)] = value;
       auto* content = new FormulaContent();
       VUniHandleString source = Text(text);
