@@ -859,13 +859,18 @@ int16_t ResolveReferenceValue(VValue*& value) {
   const int32_t row = reference->GetRow();
   delete value;
   value = nullptr;
-  VValue* result = area.GetCellValue(column, row);
+  if (area.IsLinkedCell(column, row)) {
+    VValue* linked = area.GetCellValue(column, row);
+    value = linked ? linked : new VNull();
+    return kFormulaNoError;
+  }
+  auto* content = dynamic_cast<CellContent*>(area.GetCell(column, row));
+  VValue* result = content ? content->NewValue(area, column, row) : nullptr;
   int16_t code = kFormulaNoError;
-  if (!area.IsLinkedCell(column, row)) {
-    if (FormulaContent* formula = FormulaAt(area, column, row)) {
-      code = formula->GetErrorCode() != 0 ? static_cast<int16_t>(formula->GetErrorCode())
-                                          : formula->GetLastError();
-    }
+  if (content && content->IsFormula()) {
+    auto* formula = static_cast<FormulaContent*>(content);
+    code = formula->GetErrorCode() != 0 ? static_cast<int16_t>(formula->GetErrorCode())
+                                        : formula->GetLastError();
   }
   value = result ? result : new VNull();
   return code;
