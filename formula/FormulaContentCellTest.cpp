@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cells/CellAttributes.h"
 #include "cells/ConstantContent.h"
 #include "cells/DependencyIndex.h"
 #include "formula/CompiledFormula.h"
@@ -466,6 +467,56 @@ TEST_F(FormulaCellTest, CopiesTakeTheTextOfAnErrorOnly) {
   auto* copied = static_cast<FormulaContent*>(errorCopy.get());
   EXPECT_EQ(copied->GetErrorCode(), 16);
   EXPECT_EQ(FormulaText(*copied, 1, 2), u"=_x");
+}
+
+TEST_F(FormulaCellTest, ValuesAndTextsFollowTheErrorState) {
+  PlaceNumber(1, 1, 4);
+  FormulaContent* sum = Place(2, 1, u"=A1+1");
+  FormulaContent* byZero = Place(3, 1, u"=A1/0");
+  FormulaContent* underscore = Place(4, 1, u"=_x");
+  CellAttributes plain;
+  struct Case {
+    const char* what;
+    FormulaContent* content;
+    int32_t column;
+    int32_t code;  // 0: the value shows
+    VValueKind kind;
+  };
+  const std::vector<Case> cases = {
+      {"a value", sum, 2, 0, kRealKind},
+      {"a runtime error", byZero, 3, 23, kNullKind},
+      {"a syntax error", underscore, 4, 16, kNullKind},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VUniHandleString shown;
+    const int16_t sign = c.content->GetDisplayText(shown, Area(), c.column, 1, plain);
+    VUniHandleString expected;
+    if (c.code != 0) {
+      FormulaContent::FormatError(Area(), c.code, expected);
+      EXPECT_EQ(sign, CellAttributes::kSignPlus);
+    } else {
+      expected.AppendUniChar(u'5');
+    }
+    EXPECT_EQ(Units(shown), Units(expected));
+    EXPECT_EQ(c.content->GetValueKind(Area(), c.column, 1), c.kind);
+    std::unique_ptr<VValue> value(c.content->NewValue(Area(), c.column, 1));
+    EXPECT_EQ(value ? value->GetKind() : kNullKind, c.kind);
+  }
+  // The result handed over leaves the cell; the next read computes again.
+  std::unique_ptr<VValue> taken(sum->TakeResult());
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(taken->GetReal(), 5);
+  EXPECT_EQ(sum->GetCachedResult(), nullptr);
+  EXPECT_EQ(Number(*sum, 2, 1), 5);
+  // The entry text of an error is its cached text, cut to the room.
+  VUniHandleString entry;
+  underscore->GetEntryText(entry, 2, 4, 1, FormulaContent::FunctionListFor(Area()));
+  EXPECT_EQ(Units(entry), u"=_");
+  sum->GetEntryText(entry, 255, 2, 1, FormulaContent::FunctionListFor(Area()));
+  EXPECT_EQ(Units(entry), u"=A1+1");
+  sum->GetExchangeText(entry, Area(), 2, 1);
+  EXPECT_EQ(Units(entry), u"=R[0]C[-1]+1");
 }
 
 TEST_F(FormulaCellTest, AReferenceIntoAnotherAreaFollowsItsChanges) {
