@@ -17,17 +17,21 @@ constexpr int16_t kCannotEncode = 17;
 FormulaContent::FormulaContent(const FormulaContent& other)
     : CellContent(other),
       compiled_(other.compiled_),
-      cachedResult_(other.cachedResult_ ? other.cachedResult_->Clone() : nullptr),
-      errorCode_(other.errorCode_),
+      cachedResult_(other.formulaError_ != 0 && other.cachedResult_ ? other.cachedResult_->Clone()
+                                                                    : nullptr),
       unresolvedCount_(other.unresolvedCount_),
-      volatileCount_(other.volatileCount_) {}
+      volatileCount_(other.volatileCount_),
+      formulaError_(other.formulaError_) {
+  ComputeDeletedFlags();
+}
 
 FormulaContent::~FormulaContent() { delete cachedResult_; }
 
 void FormulaContent::ClearCompiled() {
   compiled_.clear();
-  delete cachedResult_;
-  cachedResult_ = nullptr;
+  SetCachedResult(nullptr);
+  deletedColumn_ = 0;
+  deletedRow_ = 0;
 }
 
 bool FormulaContent::Compile(SheetArea& area, VString& text, int32_t column, int32_t row,
@@ -46,7 +50,7 @@ bool FormulaContent::Compile(SheetArea& area, VString& text, int32_t column, int
   }
   unresolvedCount_ = lexer.UnresolvedCount();
   volatileCount_ = lexer.VolatileCount();
-  errorCode_ = error;
+  formulaError_ = error;
   if (error != 0) {
     // The cell shows what was typed.
     cachedResult_ = new VUniHandleString(text);

@@ -5,19 +5,37 @@
 
 #include "cells/CellContent.h"
 
+class FormulaFunctionList;
 class SheetArea;
+class VStream;
 class VString;
 class VValue;
 
 /// A cell holding a formula: its compiled block (the little-endian byte
 /// image of the token list and the program), the counts the compiler
-/// leaves, the error code of the last compilation and the cached result.
-/// Until the formula is evaluated the other operations keep CellContent's
-/// behaviour.
+/// leaves, the formula error, the cached result and the bookkeeping of
+/// recomputation: the stamp of the last change notice, the recursion depth
+/// and the runtime error of the last evaluation. With the formula error set
+/// the cached result is a text holding the formula's text.
 class FormulaContent : public CellContent {
  public:
+  /// 'FORM', the tag of the stream form.
+  static constexpr uint32_t kFormulaTag = 0x464F524D;
+  /// The version written; readers take 0 to 3.
+  static constexpr int16_t kFormulaVersion = 3;
+
+  /// An empty formula: every field 0 or none.
   FormulaContent() = default;
-  /// Copies the compiled block, the counts, the error and the cached result.
+  /// Reads the body of a 'FORM' record (the tag has been read). A version
+  /// above 3 throws LumoLanguageErrorKind 24, a block without memory 18. A
+  /// block that is not one the evaluator can run is dropped and the
+  /// formula error becomes 13, its text kept.
+  /// (column, row) is the cell the record belongs to, for the text of a
+  /// formula in error.
+  FormulaContent(int32_t column, int32_t row, VStream& stream);
+  /// Copies the block, the counts and the formula error, the cached result
+  /// only with the formula error set; stamp, depth and last error start at
+  /// 0, the deleted flags come from the references.
   FormulaContent(const FormulaContent& other);
   FormulaContent& operator=(const FormulaContent&) = delete;
   ~FormulaContent() override;
@@ -25,6 +43,39 @@ class FormulaContent : public CellContent {
   CellContent* Clone() override { return new FormulaContent(*this); }
   bool IsFormula() override { return true; }
 
+  // --- Cell content ---------------------------------------------------------
+  /// Registers the references unless one of them is deleted.
+  void Attached(VGridArea& grid, int32_t column, int32_t row) override;
+  void Detached(VGridArea& grid, int32_t column, int32_t row) override;
+  /// With show formulas the formula's text; otherwise the value, evaluated
+  /// when needed; error texts are drawn without the five formats.
+  void Draw(SheetArea& area, int32_t column, int32_t row, VGraphicsPort& port,
+            const CellAttributes& attributes, bool evenRow, bool showReferences, int32_t left,
+            int32_t top, int32_t width, int32_t height, bool zoomed) override;
+  /// The error text (sign class 1), or the result formatted, evaluated when
+  /// needed; empty while the formula is being evaluated.
+  int16_t GetDisplayText(VString& out, SheetArea& area, int32_t column, int32_t row,
+                         const CellAttributes& attributes) override;
+  /// 'FORM' in the stream's byte order, the block swapped as the reader
+  /// swaps it; a cached result without a stream form is written as null.
+  void WriteContent(VStream& stream) override;
+  VValueKind GetValueKind(SheetArea& area, int32_t column, int32_t row) override;
+  VValue* NewValue(SheetArea& area, int32_t column, int32_t row) override;
+  /// True with the result when it is a real.
+  bool GetNumber(double& out, SheetArea& area, int32_t column, int32_t row) override;
+  /// The formula's text, or the cached text with the formula error set.
+  bool GetText(VString& out, SheetArea& area, int32_t column, int32_t row) override;
+  /// A new stamp drops the cached result (an error keeps its text), and
+  /// the cell's own dependents hear of it with the same stamp.
+  void DependencyNotice(SheetArea& area, int32_t column, int32_t row, int64_t stamp) override;
+  // Relative references of the own area follow the band; one whose target
+  // is deleted becomes a deleted reference.
+  void ColumnsDeleted(SheetArea& area, int32_t column, int32_t row, int32_t first, int32_t last) override;
+  void RowsDeleted(SheetArea& area, int32_t column, int32_t row, int32_t first, int32_t last) override;
+  void ColumnsInserted(SheetArea& area, int32_t column, int32_t row, int32_t first, int32_t last) override;
+  void RowsInserted(SheetArea& area, int32_t column, int32_t row, int32_t first, int32_t last) override;
+
+  // --- Compilation ------------------------------------------------------
   /// Compiles text for the cell (column, row): relative references are
   /// stored as offsets from it, the shifts are added to "$" columns and rows.
   /// exchange reads R1C1 references, "," between arguments and the English
@@ -38,30 +89,98 @@ class FormulaContent : public CellContent {
   bool CompileExchangeText(SheetArea& area, VString& text, int32_t column, int32_t row,
                            int32_t columnShift, int32_t rowShift);
 
-  /// The compiled block, empty when there is none.
-  const std::vector<uint8_t>& GetCompiled() const { return compiled_; }
-  bool HasCompiled() const { return !compiled_.empty(); }
-  /// 0 after a successful compilation.
-  int16_t GetErrorCode() const { return errorCode_; }
-  int16_t GetUnresolvedCount() const { return unresolvedCount_; }
-  int16_t GetVolatileCount() const { return volatileCount_; }
-  /// Still owned by the content; null when none.
-  VValue* GetCachedResult() const { return cachedResult_; }
+  // --- Evaluation (FormulaEvaluator.cpp) ----------------------------------
+  /// Evaluates the formula of the cell and leaves its result cached;
+  /// answers the formula error, else the last error, else 0.
+  int16_t Evaluate(SheetArea& area, int32_t column, int32_t row);
+  /// The text a formula error shows: the heading, ": ", the message of the
+  /// code for the area's edition.
+  static void FormatError(SheetArea& area, int32_t code, VString& out);
 
-  // Formula text
+  // --- References ---------------------------------------------------------
+  /// Registers with the area what the formula reads: its volatile key,
+  /// its cell and range references, and those into other areas by the
+  /// area name they give.
+  void RegisterReferences(SheetArea& area, int32_t column, int32_t row);
+  /// Deleted references whose column (row) lies in first..last again come
+  /// back; the formula registers again once none is left.
+  void RestoreDeletedColumns(SheetArea& area, int32_t column, int32_t row, int32_t first, int32_t last);
+  void RestoreDeletedRows(SheetArea& area, int32_t column, int32_t row, int32_t first, int32_t last);
+  bool HasDeletedColumn() const { return deletedColumn_ != 0; }
+  bool HasDeletedRow() const { return deletedRow_ != 0; }
+
+  // --- Texts --------------------------------------------------------------
+  /// The cached result handed to the caller and cleared; null with the
+  /// formula error set or without one.
+  VValue* TakeResult();
+  /// The text for editing, cut to maximum characters: the cached text with
+  /// the formula error set, else the formula's text in A1 syntax.
+  void GetEntryText(VString& out, int32_t maximum, int32_t column, int32_t row,
+                    const FormulaFunctionList& list);
+  /// The formula's text in exchange syntax with the area's function list
+  /// and table link; the cached text with the formula error set.
+  void GetExchangeText(VString& out, SheetArea& area, int32_t column, int32_t row);
+  /// Replaces out by the formula's text for the cell (column, row): A1
+  /// syntax, or exchange; the area's function list and table link rows.
+  void WriteAreaFormulaText(VString& out, SheetArea& area, int32_t column, int32_t row,
+                            bool exchange);
   /// Replaces out by the formula's text for the cell (column, row); the
   /// table rows are the area's table link (0 without one). exchange writes
   /// R1C1 references, "," between arguments and the English function names;
   /// list is the area's function-name list. Empty without a block.
   void WriteFormulaText(VString& out, int32_t column, int32_t row, int32_t tableFirstRow,
-                        int32_t tableLastRow, bool exchange, const class FormulaFunctionList& list);
+                        int32_t tableLastRow, bool exchange, const FormulaFunctionList& list);
+  /// The area's function-name list: the Talo list in a Talo area.
+  static const FormulaFunctionList& FunctionListFor(SheetArea& area);
+
+  // --- State --------------------------------------------------------------
+  /// The compiled block, empty when there is none.
+  const std::vector<uint8_t>& GetCompiled() const { return compiled_; }
+  std::vector<uint8_t>& GetCompiled() { return compiled_; }
+  bool HasCompiled() const { return !compiled_.empty(); }
+  /// The formula error: 0, or a syntax code that stays until the formula
+  /// is compiled again.
+  int32_t GetErrorCode() const { return formulaError_; }
+  void SetErrorCode(int32_t code) { formulaError_ = code; }
+  int32_t GetUnresolvedCount() const { return unresolvedCount_; }
+  int32_t GetVolatileCount() const { return volatileCount_; }
+  /// Still owned by the content; null when none.
+  VValue* GetCachedResult() const { return cachedResult_; }
+  /// Takes the value over (null: none), deleting the former.
+  void SetCachedResult(VValue* value);
+  /// The runtime error of the last evaluation, 0 when none.
+  int16_t GetLastError() const { return lastError_; }
+  void SetLastError(int16_t code) { lastError_ = code; }
+  /// 1 while the formula is being evaluated.
+  int32_t GetRecursionDepth() const { return recursionDepth_; }
+  void SetRecursionDepth(int32_t depth) { recursionDepth_ = depth; }
+  /// The stamp of the last change notice handled.
+  int64_t GetChangeStamp() const { return changeStamp_; }
+  void SetChangeStamp(int64_t stamp) { changeStamp_ = stamp; }
 
  private:
   void ClearCompiled();
+  /// The two deleted flags from the references of the own area.
+  void ComputeDeletedFlags();
+  /// Moves the cell's volatile key and registrations from (oldColumn,
+  /// oldRow) to (column, row), the references as they were in before.
+  /// Columns or rows first..last were inserted or deleted; (column, row)
+  /// is the cell's position after the change.
+  void BandChanged(SheetArea& area, int32_t column, int32_t row, int32_t first, int32_t last,
+                   bool columns, bool inserted);
+  void RestoreBand(SheetArea& area, int32_t column, int32_t row, int32_t first, int32_t last,
+                   bool columns);
+  void MoveRegistrations(SheetArea& area, const std::vector<uint8_t>& before, int32_t oldColumn,
+                         int32_t oldRow, int32_t column, int32_t row);
 
   std::vector<uint8_t> compiled_;
   VValue* cachedResult_ = nullptr;
-  int16_t errorCode_ = 0;
-  int16_t unresolvedCount_ = 0;
-  int16_t volatileCount_ = 0;
+  int64_t changeStamp_ = 0;
+  int32_t unresolvedCount_ = 0;
+  int32_t volatileCount_ = 0;
+  int32_t formulaError_ = 0;
+  int32_t recursionDepth_ = 0;
+  int16_t lastError_ = 0;
+  uint8_t deletedColumn_ = 0;
+  uint8_t deletedRow_ = 0;
 };

@@ -121,3 +121,62 @@ resource 'STR#' kStrTaloFunctionNames = 12280 {
     "RATEGROWTH(;;)"                 # 50
     "PAYMENT(;;)"                    # 51
 }
+
+# The messages of formula errors in Talo areas, shown after the heading of
+# STR# 12260 item 31. Items 1, 2, 8, 9, 10, 15, 16 and 19 are used; the
+# others keep their numbers.
+resource 'STR#' kStrTaloFormulaErrors = 12282 {
+    "Reference outside the sheet"    # 1
+    "Wrong kind of value"            # 2
+    ""                               # 3
+    ""                               # 4
+    ""                               # 5
+    ""                               # 6
+    ""                               # 7
+    "Field cannot be read"           # 8
+    "Division by zero"               # 9
+    "Circular reference"             # 10
+    ""                               # 11
+    ""                               # 12
+    ""                               # 13
+    ""                               # 14
+    "No solution"                    # 15
+    "Cannot be calculated"           # 16
+    ""                               # 17
+    ""                               # 18
+    "Host calls are not allowed here"  # 19
+}
+
+# The messages of formula errors, item n for error code n: every code in
+# Lumo areas, the syntax codes other than 18 in Talo areas.
+resource 'STR#' kStrFormulaErrors = 12283 {
+    "Value in the wrong place"       # 1
+    "Bad reference"                  # 2
+    "Error"                          # 3
+    "Operator without left operand"  # 4
+    "Operator without right operand"  # 5
+    "Error"                          # 6
+    "Missing closing parenthesis"    # 7
+    "Value missing"                  # 8
+    "Sign after a value"             # 9
+    "Error"                          # 10
+    "Error"                          # 11
+    "Error"                          # 12
+    "Unexpected element"             # 13
+    "Too many values"                # 14
+    "Operand missing"                # 15
+    "Name with a leading _"          # 16
+    "Text cannot be read"            # 17
+    "Host calls are not allowed here"  # 18
+    "Wrong kind of value"            # 19
+    "Field cannot be read"           # 20
+    "Reference outside the sheet"    # 21
+    "No open area of that name"      # 22
+    "Division by zero"               # 23
+    "Value out of range"             # 24
+    "Error"                          # 25
+    "Error"                          # 26
+    "No solution"                    # 27
+    "Circular reference"             # 28
+    "No result"                      # 29
+}

@@ -129,8 +129,8 @@ resource 'STR#' kStrRoutineNames = 12250 {
     "SA Routines Available"          # 112
 }
 
-# Texts of the package: item 1 names a new document, items 50 and 51 refuse a
-# start-up. The empty items keep their numbers for texts still to come.
+# Texts of the package: item 1 names a new document, item 31 heads the text
+# of a formula error, items 50 and 51 refuse a start-up. The empty items keep their numbers for texts still to come.
 resource 'STR#' kStrPackageTexts = 12260 {
     "Untitled"                       # 1
     ""                               # 2
@@ -162,7 +162,7 @@ resource 'STR#' kStrPackageTexts = 12260 {
     ""                               # 28
     ""                               # 29
     ""                               # 30
-    ""                               # 31
+    "Formula error"                  # 31
     ""                               # 32
     ""                               # 33
     ""                               # 34

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "cells/BandAttributeMap.h"
 #include "cells/BorderStore.h"
@@ -16,7 +17,9 @@
 #include "foundation/strings/VUniStr.h"
 #include "grid/VGridArea.h"
 #include "host/VHostWatchOwner.h"
+#include "sheet/TableLink.h"
 
+class ColumnSource;
 class HostWatcher;
 struct FormulaRef;
 
@@ -189,11 +192,34 @@ class SheetArea : public VGridArea {
   bool IsAutoRecalculate() const { return autoRecalculate_ != 0; }
   /// Without full: one stamp, the volatile formulas told, then every
   /// pending change in the order it came, and the list emptied; automatic
-  /// recalculation is on meanwhile. The full recalculation comes with the
-  /// formula cells.
+  /// recalculation is on meanwhile. Full: every formula drops its cached
+  /// result, unless it holds a formula error.
   void Recalculate(bool full);
   /// The cells waiting for the next flush.
   int32_t PendingChangeCount() { return pendingChanges_.Count(); }
+
+  // --- Values for formulas and the table link -----------------------------
+  /// A new value of the cell, owned by the caller: a linked cell's from its
+  /// column source, else its content's; null for a missing or empty cell.
+  VValue* GetCellValue(int32_t column, int32_t row);
+  /// The cell's value as a real: a linked cell's source first, else its
+  /// content's number; false for a missing cell and for non-numbers.
+  bool GetLinkedValue(double& out, int32_t column, int32_t row);
+  /// The area has a table link, the row lies in its rows and the column
+  /// has a source.
+  bool IsLinkedCell(int32_t column, int32_t row);
+  /// The area has a table link and the column has a source.
+  bool IsLinkedColumn(int32_t column);
+  /// The column's source, null without a table link; the row is not
+  /// looked at.
+  ColumnSource* GetColumnSource(int32_t column);
+  /// The link, or null; still owned by the area.
+  TableLink* GetTableLink() const { return tableLink_.get(); }
+  /// Takes the link over; only while the area has none.
+  void SetTableLink(TableLink* link);
+  /// Formula cells show their text instead of their value.
+  void SetShowFormulas(bool show) { showFormulas_ = show ? 1 : 0; }
+  bool ShowsFormulas() const { return showFormulas_ != 0; }
 
  private:
   int32_t windowId_;
@@ -253,4 +279,10 @@ class SheetArea : public VGridArea {
   DependencyIndex dependencies_{*this};
   CellPositionList pendingChanges_;
   uint8_t autoRecalculate_ = 1;
+
+  // Values for formulas and the table link.
+  /// Every formula's cached result goes, unless it holds a formula error.
+  void DropFormulaResults();
+  std::unique_ptr<TableLink> tableLink_;
+  uint8_t showFormulas_ = 0;
 };

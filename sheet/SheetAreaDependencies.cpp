@@ -26,9 +26,12 @@ void SheetArea::LeaveOpenAreas() {
 }
 
 void SheetArea::GetLinkedRows(int32_t* first, int32_t* last) const {
-  // The table link comes later; until then no row is linked.
   *first = 0;
   *last = 0;
+  if (!tableLink_) return;
+  *first = tableLink_->GetFirstRow();
+  // A link without rows still names its first row.
+  if (tableLink_->GetRowCount() > 0) *last = LastOfBand(*first, tableLink_->GetRowCount());
 }
 
 void SheetArea::AddCellDependency(int32_t column, int32_t row, const FormulaRef& reference) {
@@ -141,8 +144,11 @@ void SheetArea::SetAutoRecalculate(bool on) {
 }
 
 void SheetArea::Recalculate(bool full) {
-  // Dropping every formula's result comes with the formula cells.
-  if (full) return;
+  // The panes redraw the whole area once they exist.
+  if (full) {
+    DropFormulaResults();
+    return;
+  }
   // The switch comes back as it was, even when a notice throws.
   struct Restore {
     uint8_t& flag;

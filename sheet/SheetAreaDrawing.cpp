@@ -175,7 +175,7 @@ void SheetArea::ExtendTextRect(int32_t column, int32_t row, VRectShape& rect, in
 }
 
 bool SheetArea::IsEmptyNeighbour(int32_t column, int32_t row) {
-  // Linked cells stop the text too once the table link exists.
+  if (IsLinkedCell(column, row)) return false;
   VGridItem* item = GetCell(column, row);
   if (item == nullptr) return true;
   auto* content = dynamic_cast<CellContent*>(item);

@@ -1,0 +1,632 @@
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "cells/CellAttributes.h"
+#include "cells/DisplayFormatter.h"
+#include "formula/CompiledFormula.h"
+#include "formula/FormulaContent.h"
+#include "formula/FormulaFunctionList.h"
+#include "formula/FormulaTables.h"
+#include "foundation/streams/LumoLanguageErrorKind.h"
+#include "foundation/streams/VStream.h"
+#include "foundation/strings/VHandleString.h"
+#include "foundation/values/VNull.h"
+#include "graphics/shapes/VRectShape.h"
+#include "sheet/SheetArea.h"
+
+namespace {
+
+// A record whose block the evaluator could not run safely.
+constexpr int32_t kUnknownTokenError = 13;
+// What a value without a stream form answers PutValue.
+constexpr int32_t kNoStreamForm = -2;
+constexpr int16_t kInvalidate = 1;
+
+// Versions of the 'FORM' record that changed what it holds.
+constexpr int16_t kVersionWithBlockAlways = 2;    // from 2 the block and the result always come
+constexpr int16_t kVersionWithVolatileCount = 3;  // from 3 the volatile count
+
+// The shortest block is =PI's: T = 3, P = 2; the longest both arrays full.
+constexpr int32_t kShortestBlockBytes = 14;
+constexpr int32_t kLongestBlockBytes = (kMaxTokenWords + kMaxProgramWords) * 2 + 4;
+
+/// Whether the little-endian block is one the evaluator can run: its size
+/// agrees with T and P, the token walk meets only known codes and ends on
+/// the 0 word at T - 1, and the program refers only to tokens the walk
+/// found and jumps only to the start of its own elements.
+bool IsRunnableBlock(const std::vector<uint8_t>& image) {
+  CompiledFormula formula(image);
+  if (!formula.IsValid()) return false;
+  const int32_t tokenCount = formula.TokenWordCount();
+  const int32_t programCount = formula.ProgramWordCount();
+  if (tokenCount < 1 || tokenCount > kMaxTokenWords) return false;
+  if (programCount < 1 || programCount > kMaxProgramWords) return false;
+  const uint16_t kind = formula.TokenWord(0);
+  if (kind != kTokenFormulaKindEquals && kind != kTokenFormulaKindHostPrefix) return false;
+
+  std::vector<uint8_t> tokenStart(static_cast<size_t>(tokenCount), 0);
+  int32_t position = 1;
+  while (position < tokenCount && formula.TokenWord(position) != kTokenEnd) {
+    const int32_t words = formula.TokenWords(position);
+    if (words <= 0) return false;
+    tokenStart[static_cast<size_t>(position)] = 1;
+    position += words;
+  }
+  if (position != tokenCount - 1) return false;
+
+  // First the elements (a word, or a jump or an IF with its distance),
+  // then where the distances lead.
+  std::vector<uint8_t> elementStart(static_cast<size_t>(programCount), 0);
+  std::vector<std::pair<int32_t, int32_t>> jumps;  // distance word, distance
+  for (int32_t index = 0; index < programCount; ++index) {
+    elementStart[static_cast<size_t>(index)] = 1;
+    const int16_t word = formula.ProgramWord(index);
+    bool withDistance = false;
+    if (word == kProgramEnd) {
+      if (index != programCount - 1) return false;
+    } else if (word == kProgramJump) {
+      withDistance = true;
+    } else if (word >= 0) {
+      if (word >= tokenCount || !tokenStart[static_cast<size_t>(word)]) return false;
+      withDistance = formula.TokenWord(word) == kTokenFirstFunction;  // IF
+    }
+    if (!withDistance) continue;
+    if (index + 1 >= programCount) return false;
+    ++index;
+    jumps.emplace_back(index, formula.ProgramWord(index));
+  }
+  for (const auto& [at, distance] : jumps) {
+    const int32_t target = at + distance;
+    if (target < 0 || target >= programCount) return false;
+    if (!elementStart[static_cast<size_t>(target)]) return false;
+  }
+  return true;
+}
+
+bool IsColumnDeleted(uint8_t kind) { return kind == 0 || kind >= kColumnDeletedAbsolute; }
+bool IsRowDeleted(uint8_t kind) { return kind == 0 || kind >= kRowDeletedAbsolute; }
+
+/// The relative kinds, which the rewriting follows.
+bool IsRelativeColumn(uint8_t kind) { return kind == kColumnRelative || kind == kColumnBracket; }
+bool IsRelativeRow(uint8_t kind) { return kind == kRowRelative || kind == kRowBracket; }
+
+uint8_t DeletedColumnKind(uint8_t kind) {
+  return kind == kColumnRelative ? kColumnDeletedRelative : kColumnDeletedBracket;
+}
+uint8_t DeletedRowKind(uint8_t kind) {
+  return kind == kRowRelative ? kRowDeletedRelative : kRowDeletedBracket;
+}
+
+bool FitsOffset(int64_t value) {
+  return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max();
+}
+
+/// One reference token of a block: its code, the area name of another
+/// area's (empty otherwise) and the positions of its records.
+struct ReferenceToken {
+  uint16_t code = 0;
+  std::u16string areaName;
+  int32_t first = 0;
+  int32_t second = 0;  // 0 for a single cell
+};
+
+/// Every reference token of the block, in token order; 1033's name of the
+/// cell is not a record.
+std::vector<ReferenceToken> ReferenceTokens(const CompiledFormula& formula) {
+  std::vector<ReferenceToken> found;
+  const int32_t tokenCount = formula.TokenWordCount();
+  int32_t position = 1;
+  while (position < tokenCount) {
+    const uint16_t code = formula.TokenWord(position);
+    if (code == kTokenEnd) break;
+    const int32_t words = formula.TokenWords(position);
+    if (words <= 0) break;
+    ReferenceToken token;
+    token.code = code;
+    int32_t records = position + 1;
+    switch (code) {
+      case kTokenCellReference:
+        token.first = records;
+        break;
+      case kTokenRangeReference:
+        token.first = records;
+        token.second = records + FormulaRef::kWords;
+        break;
+      case kTokenAreaNamedCell:
+        token.areaName = formula.String(records);
+        break;
+      case kTokenAreaCellReference:
+      case kTokenAreaRangeReference:
+        token.areaName = formula.String(records);
+        records += 1 + formula.StringLength(records);
+        token.first = records;
+        if (code == kTokenAreaRangeReference) token.second = records + FormulaRef::kWords;
+        break;
+      default:
+        token.code = 0;
+        break;
+    }
+    if (token.code != 0) found.push_back(std::move(token));
+    position += words;
+  }
+  return found;
+}
+
+VUniHandleString AreaNameOf(const ReferenceToken& token) {
+  VUniHandleString name;
+  name.SetFromUniChars(token.areaName.data(), 0, static_cast<int32_t>(token.areaName.size()));
+  return name;
+}
+
+}  // namespace
+
+// --- Stream form -------------------------------------------------------------
+
+FormulaContent::FormulaContent(int32_t column, int32_t row, VStream& stream) {
+  const int16_t version = stream.GetShort();
+  if (version > kFormulaVersion) throw LumoLanguageErrorKind{LumoLanguageErrorKind::kVersionTooNew};
+  unresolvedCount_ = stream.GetLong();
+  if (version >= kVersionWithVolatileCount) volatileCount_ = stream.GetLong();
+  formulaError_ = stream.GetLong();
+  if (version >= kVersionWithBlockAlways || formulaError_ != 0) {
+    VValue* result = stream.GetValue();
+    if (result && result->GetKind() == kNullKind) {
+      delete result;
+      result = nullptr;
+    }
+    cachedResult_ = result;
+  }
+  bool damaged = false;
+  if (version >= kVersionWithBlockAlways || formulaError_ == 0) {
+    const int32_t length = stream.GetLong();
+    const int64_t left = int64_t{stream.GetLength()} - stream.GetPosition();
+    const bool refused = length % 2 != 0 || length < 0 || (length != 0 && length < kShortestBlockBytes) ||
+                         length > kLongestBlockBytes || length > left;
+    if (refused) {
+      damaged = true;
+      if (length > 0 && length <= left) stream.Skip(length);
+    } else if (length > 0) {
+      compiled_.resize(static_cast<size_t>(length));
+      int32_t read = length;
+      stream.ReadBytes(compiled_.data(), &read);
+      if (read != length) {
+        damaged = true;
+      } else if (stream.NeedsSwap() &&
+                 !SwapFormulaImage(compiled_.data(), compiled_.size(), FormulaImageOrder::kFromForeign)) {
+        damaged = true;
+      } else {
+        damaged = !IsRunnableBlock(compiled_);
+      }
+    }
+  }
+  if (damaged) {
+    // The cell shows the error with what text it has; nothing of the block
+    // is ever run.
+    compiled_.clear();
+    formulaError_ = kUnknownTokenError;
+    if (!cachedResult_ || cachedResult_->GetKind() != kTextKind) SetCachedResult(new VUniHandleString());
+    return;
+  }
+  ComputeDeletedFlags();
+  if (formulaError_ == 0 || cachedResult_) return;
+  if (HasCompiled()) {
+    static const FormulaFunctionList kNoNames;
+    auto* text = new VUniHandleString();
+    WriteFormulaText(*text, column, row, 0, 0, false,
+                     gLumoFunctionList ? *gLumoFunctionList : kNoNames);
+    SetCachedResult(text);
+    return;
+  }
+  formulaError_ = 0;
+  unresolvedCount_ = 0;
+  volatileCount_ = 0;
+}
+
+void FormulaContent::WriteContent(VStream& stream) {
+  stream << kFormulaTag;
+  stream << kFormulaVersion;
+  stream << unresolvedCount_;
+  stream << volatileCount_;
+  stream << formulaError_;
+  if (!cachedResult_ || stream.PutValue(*cachedResult_, true) == kNoStreamForm) {
+    VNull none;
+    stream.PutValue(none, true);
+  }
+  stream << static_cast<int32_t>(compiled_.size());
+  if (compiled_.empty()) return;
+  if (!stream.NeedsSwap()) {
+    stream.PutBytes(compiled_.data(), static_cast<int32_t>(compiled_.size()));
+    return;
+  }
+  std::vector<uint8_t> swapped = compiled_;
+  SwapFormulaImage(swapped.data(), swapped.size(), FormulaImageOrder::kToForeign);
+  stream.PutBytes(swapped.data(), static_cast<int32_t>(swapped.size()));
+}
+
+// --- Registration --------------------------------------------------------------
+
+void FormulaContent::Attached(VGridArea& grid, int32_t column, int32_t row) {
+  auto* area = dynamic_cast<SheetArea*>(&grid);
+  if (!area || deletedColumn_ || deletedRow_) return;
+  RegisterReferences(*area, column, row);
+}
+
+void FormulaContent::Detached(VGridArea& grid, int32_t column, int32_t row) {
+  auto* area = dynamic_cast<SheetArea*>(&grid);
+  if (!area) return;
+  area->RemoveDependencies(area, column, row);
+}
+
+void FormulaContent::RegisterReferences(SheetArea& area, int32_t column, int32_t row) {
+  if (volatileCount_ != 0) area.FindOrAddDependencyKey(column, row);
+  if (!HasCompiled()) return;
+  const CompiledFormula formula(compiled_);
+  for (const ReferenceToken& token : ReferenceTokens(formula)) {
+    if (token.code == kTokenAreaNamedCell) {
+      VUniHandleString name = AreaNameOf(token);
+      area.FindOrAddDependencyKey(column, row, name);
+      continue;
+    }
+    const FormulaRef first = formula.Ref(token.first);
+    const FormulaRef second = token.second ? formula.Ref(token.second) : FormulaRef{};
+    if (first.IsDeleted() || (token.second && second.IsDeleted())) continue;
+    switch (token.code) {
+      case kTokenCellReference:
+        area.AddCellDependency(column, row, first);
+        break;
+      case kTokenRangeReference:
+        area.AddRangeDependency(column, row, first, second);
+        break;
+      case kTokenAreaCellReference: {
+        VUniHandleString name = AreaNameOf(token);
+        area.AddCellDependency(column, row, name, first);
+        break;
+      }
+      case kTokenAreaRangeReference: {
+        VUniHandleString name = AreaNameOf(token);
+        area.AddRangeDependency(column, row, name, first, second);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void FormulaContent::ComputeDeletedFlags() {
+  deletedColumn_ = 0;
+  deletedRow_ = 0;
+  if (!HasCompiled()) return;
+  const CompiledFormula formula(compiled_);
+  for (const ReferenceToken& token : ReferenceTokens(formula)) {
+    if (token.code != kTokenCellReference && token.code != kTokenRangeReference) continue;
+    for (int32_t at : {token.first, token.second}) {
+      if (at == 0) continue;
+      const FormulaRef ref = formula.Ref(at);
+      if (IsColumnDeleted(ref.columnKind)) deletedColumn_ = 1;
+      if (IsRowDeleted(ref.rowKind)) deletedRow_ = 1;
+    }
+  }
+}
+
+void FormulaContent::MoveRegistrations(SheetArea& area, const std::vector<uint8_t>& before,
+                                       int32_t oldColumn, int32_t oldRow, int32_t column,
+                                       int32_t row) {
+  if (volatileCount_ != 0) area.MoveDependencyKey(oldColumn, oldRow, column, row);
+  if (deletedColumn_ || deletedRow_ || !HasCompiled()) return;
+  const CompiledFormula old(before);
+  const CompiledFormula now(compiled_);
+  for (const ReferenceToken& token : ReferenceTokens(now)) {
+    VUniHandleString name = AreaNameOf(token);
+    if (token.code == kTokenAreaNamedCell) {
+      area.MoveDependencyKey(oldColumn, oldRow, column, row, name);
+      continue;
+    }
+    const FormulaRef oldFirst = old.Ref(token.first);
+    const FormulaRef newFirst = now.Ref(token.first);
+    const FormulaRef oldSecond = token.second ? old.Ref(token.second) : FormulaRef{};
+    const FormulaRef newSecond = token.second ? now.Ref(token.second) : FormulaRef{};
+    switch (token.code) {
+      case kTokenCellReference:
+        area.MoveCellDependency(oldColumn, oldRow, column, row, oldFirst, newFirst);
+        break;
+      case kTokenRangeReference:
+        area.MoveRangeDependency(oldColumn, oldRow, column, row, oldFirst, oldSecond, newFirst,
+                                 newSecond);
+        break;
+      case kTokenAreaCellReference:
+        area.MoveCellDependency(oldColumn, oldRow, column, row, name, oldFirst, newFirst);
+        break;
+      case kTokenAreaRangeReference:
+        area.MoveRangeDependency(oldColumn, oldRow, column, row, name, oldFirst, oldSecond,
+                                 newFirst, newSecond);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// --- Rewriting -------------------------------------------------------------------
+
+namespace {
+
+/// Which axis a band change is on, and whether it inserted.
+struct BandChange {
+  bool columns;
+  bool inserted;
+  int32_t first;
+  int32_t last;
+};
+
+/// Rewrites the relative references of the own area for the band change;
+/// old is the cell's position before it on the changed axis. removed tells
+/// whether a reference became a deleted one.
+void RewriteReferences(std::vector<uint8_t>& image, const BandChange& change, int64_t old,
+                              bool& removed) {
+  CompiledFormula formula(std::move(image));
+  const int64_t count = int64_t{change.last} - change.first + 1;
+  for (const ReferenceToken& token : ReferenceTokens(formula)) {
+    if (token.code != kTokenCellReference && token.code != kTokenRangeReference) continue;
+    for (int32_t at : {token.first, token.second}) {
+      if (at == 0) continue;
+      FormulaRef ref = formula.Ref(at);
+      uint8_t& kind = change.columns ? ref.columnKind : ref.rowKind;
+      int32_t& offset = change.columns ? ref.column : ref.row;
+      if (change.columns ? !IsRelativeColumn(kind) : !IsRelativeRow(kind)) continue;
+      const int64_t target = old + offset;
+      int64_t moved = offset;
+      bool deleted = false;
+      if (change.inserted) {
+        if (old < change.first && target >= change.first) moved = offset + count;
+        if (old >= change.first && target < change.first) moved = offset - count;
+      } else if (target >= change.first && target <= change.last) {
+        deleted = true;
+      } else {
+        if (old < change.first && target > change.last) moved = offset - count;
+        if (old > change.last && target < change.first) moved = offset + count;
+      }
+      // An offset beyond 32 bits names no cell any more.
+      if (!FitsOffset(moved)) deleted = true;
+      if (deleted) {
+        kind = change.columns ? DeletedColumnKind(kind) : DeletedRowKind(kind);
+        removed = true;
+      } else {
+        offset = static_cast<int32_t>(moved);
+      }
+      formula.SetRef(at, ref);
+    }
+  }
+  image = std::move(formula.Image());
+}
+
+/// The cell's position before the change, on the changed axis.
+int64_t OldPosition(const BandChange& change, int32_t position) {
+  const int64_t count = int64_t{change.last} - change.first + 1;
+  if (change.inserted) return position < change.first ? position : position - count;
+  return position + count > change.last ? position + count : position;
+}
+
+}  // namespace
+
+void FormulaContent::BandChanged(SheetArea& area, int32_t column, int32_t row, int32_t first,
+                                 int32_t last, bool columns, bool inserted) {
+  const BandChange change{columns, inserted, first, last};
+  const int64_t old = OldPosition(change, columns ? column : row);
+  if (!FitsOffset(old)) return;
+  const int32_t oldColumn = columns ? static_cast<int32_t>(old) : column;
+  const int32_t oldRow = columns ? row : static_cast<int32_t>(old);
+  const std::vector<uint8_t> before = compiled_;
+  bool removed = false;
+  if (HasCompiled()) RewriteReferences(compiled_, change, old, removed);
+  if (removed) {
+    area.RemoveDependencies(&area, oldColumn, oldRow);
+    if (columns) {
+      deletedColumn_ = 1;
+    } else {
+      deletedRow_ = 1;
+    }
+  }
+  MoveRegistrations(area, before, oldColumn, oldRow, column, row);
+}
+
+void FormulaContent::ColumnsInserted(SheetArea& area, int32_t column, int32_t row, int32_t first,
+                                     int32_t last) {
+  BandChanged(area, column, row, first, last, true, true);
+}
+
+void FormulaContent::RowsInserted(SheetArea& area, int32_t column, int32_t row, int32_t first,
+                                  int32_t last) {
+  BandChanged(area, column, row, first, last, false, true);
+}
+
+void FormulaContent::ColumnsDeleted(SheetArea& area, int32_t column, int32_t row, int32_t first,
+                                    int32_t last) {
+  BandChanged(area, column, row, first, last, true, false);
+}
+
+void FormulaContent::RowsDeleted(SheetArea& area, int32_t column, int32_t row, int32_t first,
+                                 int32_t last) {
+  BandChanged(area, column, row, first, last, false, false);
+}
+
+void FormulaContent::RestoreDeletedColumns(SheetArea& area, int32_t column, int32_t row,
+                                           int32_t first, int32_t last) {
+  RestoreBand(area, column, row, first, last, true);
+}
+
+void FormulaContent::RestoreDeletedRows(SheetArea& area, int32_t column, int32_t row,
+                                        int32_t first, int32_t last) {
+  RestoreBand(area, column, row, first, last, false);
+}
+
+void FormulaContent::RestoreBand(SheetArea& area, int32_t column, int32_t row, int32_t first,
+                                 int32_t last, bool columns) {
+  if (!HasCompiled()) return;
+  CompiledFormula formula(std::move(compiled_));
+  for (const ReferenceToken& token : ReferenceTokens(formula)) {
+    if (token.code != kTokenCellReference && token.code != kTokenRangeReference) continue;
+    for (int32_t at : {token.first, token.second}) {
+      if (at == 0) continue;
+      FormulaRef ref = formula.Ref(at);
+      const int64_t target = columns ? int64_t{column} + ref.column : int64_t{row} + ref.row;
+      if (target < first || target > last) continue;
+      if (columns && (ref.columnKind == kColumnDeletedRelative || ref.columnKind == kColumnDeletedBracket)) {
+        ref.columnKind = ref.columnKind == kColumnDeletedRelative ? kColumnRelative : kColumnBracket;
+      } else if (!columns && (ref.rowKind == kRowDeletedRelative || ref.rowKind == kRowDeletedBracket)) {
+        ref.rowKind = ref.rowKind == kRowDeletedRelative ? kRowRelative : kRowBracket;
+      } else {
+        continue;
+      }
+      formula.SetRef(at, ref);
+    }
+  }
+  compiled_ = std::move(formula.Image());
+  // From the references: another deletion may still be pending.
+  ComputeDeletedFlags();
+  if (deletedColumn_ || deletedRow_) return;
+  area.RemoveDependencies(&area, column, row);
+  RegisterReferences(area, column, row);
+}
+
+// --- Change notices ---------------------------------------------------------------
+
+void FormulaContent::DependencyNotice(SheetArea& area, int32_t column, int32_t row, int64_t stamp) {
+  if (stamp == changeStamp_) return;
+  changeStamp_ = stamp;
+  if (cachedResult_ && formulaError_ == 0) SetCachedResult(nullptr);
+  area.InvalidateCell(column, row, false, kInvalidate);
+  area.NotifyCellChanged(column, row, stamp);
+}
+
+void FormulaContent::SetCachedResult(VValue* value) {
+  if (value == cachedResult_) return;
+  delete cachedResult_;
+  cachedResult_ = value;
+}
+
+// --- Values and texts ---------------------------------------------------------------
+
+int16_t FormulaContent::GetDisplayText(VString& out, SheetArea& area, int32_t column, int32_t row,
+                                       const CellAttributes& attributes) {
+  out.Clear();
+  if (formulaError_ != 0) {
+    FormatError(area, formulaError_, out);
+    return CellAttributes::kSignPlus;
+  }
+  if (!cachedResult_) {
+    if (recursionDepth_ != 0) return CellAttributes::kSignZero;
+    const int16_t code = Evaluate(area, column, row);
+    if (code != 0) {
+      FormatError(area, code, out);
+      return CellAttributes::kSignPlus;
+    }
+    if (!cachedResult_) return CellAttributes::kSignZero;
+  }
+  return DisplayFormatter::FormatValue(attributes, area, *cachedResult_, out);
+}
+
+void FormulaContent::Draw(SheetArea& area, int32_t column, int32_t row, VGraphicsPort& port,
+                          const CellAttributes& attributes, bool, bool, int32_t left, int32_t top,
+                          int32_t width, int32_t height, bool zoomed) {
+  VRectShape rect(left, top, width, height);
+  if (area.ShowsFormulas()) {
+    VUniHandleString text;
+    GetText(text, area, column, row);
+    area.DrawCellValue(port, text, attributes, column, row, rect, false, zoomed);
+    return;
+  }
+  int32_t code = formulaError_;
+  if (code == 0 && !cachedResult_) {
+    if (recursionDepth_ != 0) return;
+    code = Evaluate(area, column, row);
+  }
+  if (code == 0) {
+    if (cachedResult_) area.DrawCellValue(port, *cachedResult_, attributes, column, row, rect, false, zoomed);
+    return;
+  }
+  VUniHandleString text;
+  FormatError(area, code, text);
+  // The error text is no number, date or picture of the cell's.
+  CellAttributes plain = attributes;
+  plain.numericFormat = CellAttributes::kUnsetWord;
+  plain.stringFormat = CellAttributes::kUnsetWord;
+  plain.booleanFormat = CellAttributes::kUnsetWord;
+  plain.dateTimeFormat = CellAttributes::kUnsetWord;
+  plain.pictureFormat = CellAttributes::kUnsetWord;
+  area.DrawCellValue(port, text, plain, column, row, rect, false, zoomed);
+}
+
+VValueKind FormulaContent::GetValueKind(SheetArea& area, int32_t column, int32_t row) {
+  if (formulaError_ != 0) return kNullKind;
+  if (!cachedResult_) Evaluate(area, column, row);
+  return cachedResult_ ? cachedResult_->GetKind() : kNullKind;
+}
+
+VValue* FormulaContent::NewValue(SheetArea& area, int32_t column, int32_t row) {
+  if (formulaError_ != 0) return nullptr;
+  if (!cachedResult_) Evaluate(area, column, row);
+  return cachedResult_ ? cachedResult_->Clone() : nullptr;
+}
+
+bool FormulaContent::GetNumber(double& out, SheetArea& area, int32_t column, int32_t row) {
+  if (formulaError_ != 0) return false;
+  if (!cachedResult_) Evaluate(area, column, row);
+  if (!cachedResult_ || cachedResult_->GetKind() != kRealKind) return false;
+  out = cachedResult_->GetReal();
+  return true;
+}
+
+bool FormulaContent::GetText(VString& out, SheetArea& area, int32_t column, int32_t row) {
+  if (formulaError_ != 0) {
+    out.Clear();
+    if (cachedResult_) out.AssignFrom(*cachedResult_);
+    return true;
+  }
+  WriteAreaFormulaText(out, area, column, row, false);
+  return true;
+}
+
+VValue* FormulaContent::TakeResult() {
+  if (formulaError_ != 0) return nullptr;
+  return std::exchange(cachedResult_, nullptr);
+}
+
+void FormulaContent::GetEntryText(VString& out, int32_t maximum, int32_t column, int32_t row,
+                                  const FormulaFunctionList& list) {
+  out.Clear();
+  if (formulaError_ != 0) {
+    if (cachedResult_) out.AssignFrom(*cachedResult_);
+  } else {
+    WriteFormulaText(out, column, row, 0, 0, false, list);
+  }
+  if (maximum >= 0 && out.GetLength() > maximum) out.SetLength(maximum);
+}
+
+void FormulaContent::GetExchangeText(VString& out, SheetArea& area, int32_t column, int32_t row) {
+  if (formulaError_ != 0) {
+    out.Clear();
+    if (cachedResult_) out.AssignFrom(*cachedResult_);
+    return;
+  }
+  WriteAreaFormulaText(out, area, column, row, true);
+}
+
+void FormulaContent::WriteAreaFormulaText(VString& out, SheetArea& area, int32_t column,
+                                          int32_t row, bool exchange) {
+  int32_t firstLinked = 0;
+  int32_t lastLinked = 0;
+  if (const TableLink* link = area.GetTableLink()) {
+    firstLinked = link->GetFirstRow();
+    lastLinked = static_cast<int32_t>(
+        std::max<int64_t>(0, int64_t{link->GetFirstRow()} + link->GetRowCount() - 1));
+  }
+  WriteFormulaText(out, column, row, firstLinked, lastLinked, exchange, FunctionListFor(area));
+}
+
+const FormulaFunctionList& FormulaContent::FunctionListFor(SheetArea& area) {
+  static const FormulaFunctionList kNoNames;
+  const FormulaFunctionList* list = area.IsTaloArea() ? gTaloFunctionList : gLumoFunctionList;
+  return list ? *list : kNoNames;
+}

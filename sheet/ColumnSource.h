@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/memory/VStreamable.h"
+
+class SheetArea;
+class TableLink;
+class VRealArray;
+class VValue;
+
+/// What feeds one column of a table-linked area with the host's values:
+/// the area reads a linked cell's value, number and aggregates through it.
+/// Records are numbered from 1 within the link. The kinds of sources (host
+/// arrays, fields, expressions) derive from it.
+class ColumnSource : public VStreamable {
+ public:
+  explicit ColumnSource(int32_t column = 0) : column_(column) {}
+  ColumnSource(const ColumnSource&) = delete;
+  ColumnSource& operator=(const ColumnSource&) = delete;
+  ~ColumnSource() override = default;
+
+  virtual void SetColumn(int32_t column) { column_ = column; }
+  virtual int32_t GetColumn() const { return column_; }
+  /// The source's long integers are times (seconds).
+  bool IsTime() const { return timeFlag_ != 0; }
+  void SetTime(bool time) { timeFlag_ = time ? 1 : 0; }
+
+  /// A new value of the record, owned by the caller; a null value when the
+  /// record has none.
+  virtual VValue* GetValue(SheetArea& area, int32_t record, TableLink& link) = 0;
+  /// The record's value as a real, for numeric values only.
+  virtual bool GetNumber(double& out, int32_t record, TableLink& link) = 0;
+  // The aggregates over the records first..last; false unless
+  // 1 <= first <= last <= the number of values.
+  /// Appends the values as reals.
+  virtual bool AppendNumbers(SheetArea& area, VRealArray& values, int32_t first, int32_t last) = 0;
+  virtual bool Sum(SheetArea& area, double& out, int32_t first, int32_t last) = 0;
+  virtual bool Min(SheetArea& area, double& out, int32_t first, int32_t last) = 0;
+  virtual bool Max(SheetArea& area, double& out, int32_t first, int32_t last) = 0;
+
+ private:
+  int32_t column_;
+  uint8_t timeFlag_ = 0;
+};

@@ -1,0 +1,78 @@
+#include <cassert>
+#include <limits>
+
+#include "cells/CellContent.h"
+#include "formula/FormulaContent.h"
+#include "foundation/collections/VSparseArray.h"
+#include "grid/VGridColumn.h"
+#include "sheet/ColumnSource.h"
+#include "sheet/SheetArea.h"
+
+bool SheetArea::IsLinkedColumn(int32_t column) { return GetColumnSource(column) != nullptr; }
+
+ColumnSource* SheetArea::GetColumnSource(int32_t column) {
+  if (!tableLink_) return nullptr;
+  return tableLink_->FindSource(column);
+}
+
+bool SheetArea::IsLinkedCell(int32_t column, int32_t row) {
+  if (!tableLink_) return false;
+  const int64_t first = tableLink_->GetFirstRow();
+  const int64_t last = first + tableLink_->GetRowCount() - 1;
+  if (row < first || row > last) return false;
+  return GetColumnSource(column) != nullptr;
+}
+
+VValue* SheetArea::GetCellValue(int32_t column, int32_t row) {
+  if (IsLinkedCell(column, row)) {
+    return GetColumnSource(column)->GetValue(*this, row - tableLink_->GetFirstRow() + 1, *tableLink_);
+  }
+  auto* content = dynamic_cast<CellContent*>(GetCell(column, row));
+  if (!content) return nullptr;
+  return content->NewValue(*this, column, row);
+}
+
+bool SheetArea::GetLinkedValue(double& out, int32_t column, int32_t row) {
+  if (IsLinkedCell(column, row) &&
+      GetColumnSource(column)->GetNumber(out, row - tableLink_->GetFirstRow() + 1, *tableLink_)) {
+    return true;
+  }
+  auto* content = dynamic_cast<CellContent*>(GetCell(column, row));
+  if (!content) return false;
+  return content->GetNumber(out, *this, column, row);
+}
+
+void SheetArea::SetTableLink(TableLink* link) {
+  assert(!tableLink_ && "an area holds one table link");
+  tableLink_.reset(link);
+}
+
+namespace {
+
+/// Calls visit with every stored item of the array, by increasing index.
+template <typename Visit>
+void ForEachStored(VSparseArray& array, Visit visit) {
+  int32_t index = 1;
+  while (VStreamable* item = array.FindFrom(index)) {
+    visit(item);
+    if (index == std::numeric_limits<int32_t>::max()) return;
+    ++index;
+  }
+}
+
+}  // namespace
+
+void SheetArea::DropFormulaResults() {
+  ForEachStored(ColumnStore(), [](VStreamable* item) {
+    VSparseArray* cells = static_cast<VGridColumn*>(item)->CellStore();
+    if (!cells) return;
+    ForEachStored(*cells, [](VStreamable* cell) {
+      auto* content = dynamic_cast<CellContent*>(static_cast<VGridItem*>(cell));
+      if (!content || !content->IsFormula()) return;
+      auto* formula = static_cast<FormulaContent*>(content);
+      // A formula in error keeps the text it shows; it runs again only
+      // once compiled again.
+      if (formula->GetErrorCode() == 0) formula->SetCachedResult(nullptr);
+    });
+  });
+}
