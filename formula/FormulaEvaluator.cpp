@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstddef>
 #include <memory>
-#include <unordered_set>
 #include <utility>
 
 #include "cells/CellContent.h"
@@ -12,6 +11,7 @@
 #include "formula/CellReferenceValue.h"
 #include "formula/CompiledFormula.h"
 #include "formula/FormulaContent.h"
+#include "formula/FormulaEvaluatorPrivate.h"
 #include "formula/FormulaFunctions.h"
 #include "formula/FormulaOperators.h"
 #include "foundation/resources/VResourceFile.h"
@@ -21,7 +21,6 @@
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VNull.h"
 #include "foundation/values/VScalarValues.h"
-#include "grid/CellRangeIterator.h"
 #include "host/VHostBridge.h"
 #include "host/VHostMethod.h"
 #include "host/VPackage.h"
@@ -30,6 +29,12 @@
 #include "sheet/SheetArea.h"
 
 namespace {
+
+using formula_evaluation::BlockReader;
+using formula_evaluation::FindOpenArea;
+using formula_evaluation::ResolveFormulaCell;
+using formula_evaluation::TakeStartedByWalk;
+using formula_evaluation::WalkUncachedPrecedents;
 
 // Evaluations nest as the formulas read each other up to this depth; one
 // that starts deeper first evaluates what it reads on a heap stack, deepest
@@ -42,13 +47,7 @@ constexpr int32_t kMaxNesting = 1000;
 // Per host process: processes are threads, and a host call made during an
 // evaluation may let another process evaluate.
 thread_local int32_t tNesting = 0;
-thread_local bool tStartedByWalk = false;
 
-constexpr size_t kHeaderBytes = CompiledFormula::kHeaderBytes;
-constexpr size_t kWordBytes = 2;
-constexpr int32_t kEightByteWords = 4;
-constexpr int32_t kTimeWords = 2;
-constexpr int32_t kFieldWords = 2;
 constexpr int64_t kSecondsPerDay = 86400;
 constexpr int32_t kMaxCallArguments = 1000;
 // The host's command numbers start after this code.
@@ -83,319 +82,6 @@ constexpr char16_t kFirstPrintable = u' ';
   if (code < kFormulaErrorWrongKind) throw lumoSyntaxError{code};
   throw lumoRuntimeError{code};
 }
-
-// --- The block -------------------------------------------------------------
-// Read at offsets with every position checked against the block as it is
-// now, so a damaged block stops the run (13) instead of being read past.
-
-class BlockReader {
- public:
-  explicit BlockReader(const std::vector<uint8_t>& block) : block_(block) {}
-
-  int32_t TokenCount() const { return HeaderWord(0); }
-  int32_t ProgramCount() const { return HeaderWord(1); }
-  bool IsWhole() const {
-    return block_.size() >= kHeaderBytes &&
-           block_.size() == kHeaderBytes + kWordBytes * static_cast<size_t>(TokenCount() + ProgramCount());
-  }
-
-  uint16_t Token(int32_t position) const {
-    if (position < 0 || position >= TokenCount()) return kTokenEnd;
-    return ReadLE16(block_.data(), CompiledFormula::TokenOffset(position));
-  }
-  /// False outside the program.
-  bool Program(int32_t index, int16_t& word) const {
-    if (!IsWhole() || index < 0 || index >= ProgramCount()) return false;
-    const size_t offset = CompiledFormula::TokenOffset(TokenCount()) + kWordBytes * static_cast<size_t>(index);
-    word = static_cast<int16_t>(ReadLE16(block_.data(), offset));
-    return true;
-  }
-
-  /// The words of the token at the position, its code included; 0 for a
-  /// code without a layout or operands past the token list.
-  int32_t TokenWords(int32_t position) const {
-    const uint16_t code = Token(position);
-    int32_t words = 1;
-    auto string = [&](int32_t at) { return 1 + static_cast<int32_t>(Token(at)); };
-    switch (code) {
-      case kTokenText:
-      case kTokenUnresolvedName:
-      case kTokenHostMethod:
-      case kTokenInterprocessVariable:
-      case kTokenProcessVariable:
-      case kTokenHostMethodByName:
-      case kTokenNamedCell:
-      case kTokenUnderscoreName:
-        words += string(position + 1);
-        break;
-      case kTokenNumber:
-      case kTokenDate:
-        words += kEightByteWords;
-        break;
-      case kTokenTime:
-        words += kTimeWords;
-        break;
-      case kTokenHostField:
-        words += kFieldWords;
-        break;
-      case kTokenCellReference:
-        words += FormulaRef::kWords;
-        break;
-      case kTokenRangeReference:
-        words += 2 * FormulaRef::kWords;
-        break;
-      case kTokenAreaNamedCell: {
-        const int32_t area = string(position + 1);
-        words += area + string(position + 1 + area);
-        break;
-      }
-      case kTokenAreaCellReference:
-        words += string(position + 1) + FormulaRef::kWords;
-        break;
-      case kTokenAreaRangeReference:
-        words += string(position + 1) + 2 * FormulaRef::kWords;
-        break;
-      default:
-        if (!IsOperandless(code)) return 0;
-        break;
-    }
-    if (position < 1 || static_cast<int64_t>(position) + words > TokenCount()) return 0;
-    return words;
-  }
-
-  /// The counted string at the position into text.
-  void String(int32_t position, VString& text) const {
-    const int32_t length = Token(position);
-    std::u16string units;
-    units.reserve(static_cast<size_t>(length));
-    for (int32_t i = 1; i <= length; ++i) units.push_back(static_cast<char16_t>(Token(position + i)));
-    text.SetFromUniChars(units.data(), 0, length);
-  }
-  int64_t Eight(int32_t position) const {
-    return static_cast<int64_t>(ReadLE64(block_.data(), CompiledFormula::TokenOffset(position)));
-  }
-  int32_t Four(int32_t position) const {
-    return static_cast<int32_t>(ReadLE32(block_.data(), CompiledFormula::TokenOffset(position)));
-  }
-  FormulaRef Ref(int32_t position) const {
-    return FormulaRef::Read(block_.data(), CompiledFormula::TokenOffset(position));
-  }
-
- private:
-  int32_t HeaderWord(int32_t index) const {
-    if (block_.size() < kHeaderBytes) return 0;
-    return ReadLE16(block_.data(), kWordBytes * static_cast<size_t>(index));
-  }
-  static bool IsOperandless(uint16_t code) {
-    return (code >= kTokenEqual && code <= kTokenUnaryMinus) ||
-           (code >= kTokenTrue && code <= kTokenPi) ||
-           (code >= kTokenFirstFunction && code <= kTokenLastFunction) ||
-           (code >= kTokenFirstHostCommand && code <= kTokenLastHostCommand);
-  }
-
-  const std::vector<uint8_t>& block_;
-};
-
-// --- References --------------------------------------------------------------
-
-// The cell a reference names from the formula cell (column, row), the sums
-// taken in 64 bits. 29 for a deleted or unknown kind, 21 outside the sheet.
-int16_t ResolveCellOf(SheetArea& area, const FormulaRef& ref, int32_t column, int32_t row,
-                      int32_t* outColumn, int32_t* outRow) {
-  int64_t c = 0;
-  switch (ref.columnKind) {
-    case kColumnAbsolute:
-      c = ref.column;
-      break;
-    case kColumnRelative:
-    case kColumnBracket:
-      c = int64_t{column} + ref.column;
-      break;
-    default:
-      return kFormulaErrorNoResult;
-  }
-  if (c < 1 || c > area.ColumnCount()) return kFormulaErrorOutsideSheet;
-  int64_t r = 0;
-  switch (ref.rowKind) {
-    case kRowAbsolute:
-      r = ref.row;
-      break;
-    case kRowRelative:
-    case kRowBracket:
-      r = int64_t{row} + ref.row;
-      break;
-    case kRowIndex: {
-      const TableLink* link = area.GetTableLink();
-      const int64_t first = link ? link->GetFirstRow() : 0;
-      if (ref.row == kRowIndexFirst) {
-        r = first;
-        break;
-      }
-      if (!link || link->GetRowCount() <= 0) return kFormulaErrorOutsideSheet;
-      r = first + link->GetRowCount() - 1;
-      break;
-    }
-    default:
-      return kFormulaErrorNoResult;
-  }
-  if (r < 1 || r > area.RowCount()) return kFormulaErrorOutsideSheet;
-  *outColumn = static_cast<int32_t>(c);
-  *outRow = static_cast<int32_t>(r);
-  return kFormulaNoError;
-}
-
-SheetArea* FindArea(VString& name) {
-  SheetPackage* package = SheetPackage::GetRunning();
-  return package ? package->FindAreaByName(name) : nullptr;
-}
-
-FormulaContent* FormulaAt(SheetArea& area, int32_t column, int32_t row) {
-  auto* content = dynamic_cast<CellContent*>(area.GetCell(column, row));
-  if (!content || !content->IsFormula()) return nullptr;
-  return static_cast<FormulaContent*>(content);
-}
-
-// --- The walk ------------------------------------------------------------------
-// Evaluates the uncached precedents of a formula cell deepest first, on a
-// stack of its own, so that the evaluation that follows nests no deeper
-// than the cells the walk could not see.
-
-struct WalkFrame {
-  WalkFrame(SheetArea* area, int32_t column, int32_t row, FormulaContent* content)
-      : area(area), column(column), row(row), content(content) {}
-
-  SheetArea* area;
-  int32_t column;
-  int32_t row;
-  FormulaContent* content;
-  int32_t cursor = 1;
-  // The stored cells of the range reference being visited.
-  std::unique_ptr<CellRangeIterator> range;
-  SheetArea* rangeArea = nullptr;
-};
-
-class PrecedentWalk {
- public:
-  void Run(SheetArea& area, int32_t column, int32_t row, FormulaContent& root) {
-    if (!Enterable(area, column, row, &root)) return;
-    Enter(area, column, row, &root);
-    while (!stack_.empty()) {
-      WalkFrame& frame = stack_.back();
-      if (FormulaAt(*frame.area, frame.column, frame.row) != frame.content) {
-        // The cell changed under the walk: what it read no longer counts.
-        Leave(false);
-        continue;
-      }
-      SheetArea* area = nullptr;
-      int32_t c = 0;
-      int32_t r = 0;
-      if (NextPrecedent(frame, &area, &c, &r)) {
-        FormulaContent* next = FormulaAt(*area, c, r);
-        if (Enterable(*area, c, r, next)) Enter(*area, c, r, next);
-        continue;
-      }
-      // The root is evaluated by the evaluation that started the walk.
-      Leave(stack_.size() > 1);
-    }
-  }
-
- private:
-  bool Enterable(SheetArea& area, int32_t column, int32_t row, FormulaContent* content) {
-    if (!content || content->GetCachedResult() || content->GetErrorCode() != 0) return false;
-    if (content->GetRecursionDepth() != 0 || onStack_.count(content) != 0) return false;
-    return !area.IsLinkedCell(column, row);
-  }
-  void Enter(SheetArea& area, int32_t column, int32_t row, FormulaContent* content) {
-    onStack_.insert(content);
-    stack_.emplace_back(&area, column, row, content);
-  }
-  void Leave(bool evaluate) {
-    WalkFrame frame = std::move(stack_.back());
-    stack_.pop_back();
-    onStack_.erase(frame.content);
-    if (!evaluate) return;
-    tStartedByWalk = true;
-    try {
-      frame.content->Evaluate(*frame.area, frame.column, frame.row);
-    } catch (const lumoRuntimeError&) {
-      // Its reader meets the same error again.
-    }
-    tStartedByWalk = false;
-  }
-
-  // The next cell the frame's formula reads; false when none is left.
-  bool NextPrecedent(WalkFrame& frame, SheetArea** area, int32_t* column, int32_t* row) {
-    if (frame.range) {
-      if (frame.range->Next()) {
-        *area = frame.rangeArea;
-        *column = frame.range->CurrentColumn();
-        *row = frame.range->CurrentRow();
-        return true;
-      }
-      frame.range.reset();
-    }
-    BlockReader block(frame.content->GetCompiled());
-    while (true) {
-      const int32_t position = frame.cursor;
-      const int32_t words = block.TokenWords(position);
-      const uint16_t code = block.Token(position);
-      if (words == 0 || code == kTokenEnd) return false;
-      frame.cursor += words;
-      if (Precedent(frame, block, code, position, area, column, row)) return true;
-    }
-  }
-
-  bool Precedent(WalkFrame& frame, const BlockReader& block, uint16_t code, int32_t position,
-                 SheetArea** area, int32_t* column, int32_t* row) {
-    SheetArea* target = frame.area;
-    int32_t at = position + 1;
-    if (code == kTokenAreaNamedCell || code == kTokenAreaCellReference ||
-        code == kTokenAreaRangeReference) {
-      VUniStr255 name;
-      block.String(at, name);
-      target = FindArea(name);
-      if (!target) return false;
-      at += 1 + block.Token(at);
-    }
-    *area = target;
-    switch (code) {
-      case kTokenNamedCell:
-      case kTokenAreaNamedCell: {
-        VUniStr255 name;
-        block.String(at, name);
-        return target->FindNamedCell(name, column, row);
-      }
-      case kTokenCellReference:
-      case kTokenAreaCellReference:
-        return ResolveCellOf(*target, block.Ref(at), frame.column, frame.row, column, row) ==
-               kFormulaNoError;
-      case kTokenRangeReference:
-      case kTokenAreaRangeReference: {
-        int32_t c1 = 0, r1 = 0, c2 = 0, r2 = 0;
-        if (ResolveCellOf(*target, block.Ref(at), frame.column, frame.row, &c1, &r1) != 0) return false;
-        if (ResolveCellOf(*target, block.Ref(at + FormulaRef::kWords), frame.column, frame.row, &c2,
-                          &r2) != 0) {
-          return false;
-        }
-        VCellRange range(std::min(c1, c2), std::min(r1, r2), std::max(c1, c2), std::max(r1, r2));
-        frame.range = std::make_unique<CellRangeIterator>(*target, range);
-        frame.rangeArea = target;
-        if (!frame.range->First()) {
-          frame.range.reset();
-          return false;
-        }
-        *column = frame.range->CurrentColumn();
-        *row = frame.range->CurrentRow();
-        return true;
-      }
-      default:
-        return false;
-    }
-  }
-
-  std::vector<WalkFrame> stack_;
-  std::unordered_set<FormulaContent*> onStack_;
-};
 
 // --- The run -----------------------------------------------------------------
 
@@ -651,16 +337,16 @@ void FormulaRun::NamedCell(SheetArea& area, int32_t position) {
 void FormulaRun::CellReference(SheetArea& area, int32_t position) {
   int32_t column = 0;
   int32_t row = 0;
-  const int16_t error = ResolveCellOf(area, block_.Ref(position), column_, row_, &column, &row);
+  const int16_t error = ResolveFormulaCell(area, block_.Ref(position), column_, row_, &column, &row);
   if (error != kFormulaNoError) throw lumoRuntimeError{error};
   stack_.Push(new CellReferenceValue(&area, column, row));
 }
 
 void FormulaRun::RangeReference(SheetArea& area, int32_t position) {
   int32_t column1 = 0, row1 = 0, column2 = 0, row2 = 0;
-  int16_t error = ResolveCellOf(area, block_.Ref(position), column_, row_, &column1, &row1);
+  int16_t error = ResolveFormulaCell(area, block_.Ref(position), column_, row_, &column1, &row1);
   if (error != kFormulaNoError) throw lumoRuntimeError{error};
-  error = ResolveCellOf(area, block_.Ref(position + FormulaRef::kWords), column_, row_, &column2, &row2);
+  error = ResolveFormulaCell(area, block_.Ref(position + FormulaRef::kWords), column_, row_, &column2, &row2);
   if (error != kFormulaNoError) throw lumoRuntimeError{error};
   stack_.Push(new RangeReferenceValue(&area, column1, row1, column2, row2));
 }
@@ -671,7 +357,7 @@ SheetArea& FormulaRun::OtherArea(int32_t position, int32_t* after) {
   VUniStr255 name;
   block_.String(position + 1, name);
   *after = position + 2 + block_.Token(position + 1);
-  SheetArea* area = FindArea(name);
+  SheetArea* area = FindOpenArea(name);
   if (!area) throw lumoRuntimeError{kFormulaErrorNoArea};
   return *area;
 }
@@ -808,11 +494,8 @@ void FormulaRun::HostCommand(uint16_t code) {
 // The walk runs for an evaluation that starts at the walk's depth, unless
 // the walk itself started it.
 void WalkIfDeep(FormulaContent& content, SheetArea& area, int32_t column, int32_t row) {
-  const bool startedByWalk = tStartedByWalk;
-  tStartedByWalk = false;
-  if (startedByWalk || tNesting < kWalkDepth) return;
-  PrecedentWalk walk;
-  walk.Run(area, column, row, content);
+  if (TakeStartedByWalk() || tNesting < kWalkDepth) return;
+  WalkUncachedPrecedents(area, column, row, content);
 }
 
 // Counts one nested evaluation for its run.
@@ -859,13 +542,18 @@ int16_t ResolveReferenceValue(VValue*& value) {
   const int32_t row = reference->GetRow();
   delete value;
   value = nullptr;
-  VValue* result = area.GetCellValue(column, row);
+  if (area.IsLinkedCell(column, row)) {
+    VValue* linked = area.GetCellValue(column, row);
+    value = linked ? linked : new VNull();
+    return kFormulaNoError;
+  }
+  auto* content = dynamic_cast<CellContent*>(area.GetCell(column, row));
+  VValue* result = content ? content->NewValue(area, column, row) : nullptr;
   int16_t code = kFormulaNoError;
-  if (!area.IsLinkedCell(column, row)) {
-    if (FormulaContent* formula = FormulaAt(area, column, row)) {
-      code = formula->GetErrorCode() != 0 ? static_cast<int16_t>(formula->GetErrorCode())
-                                          : formula->GetLastError();
-    }
+  if (content && content->IsFormula()) {
+    auto* formula = static_cast<FormulaContent*>(content);
+    code = formula->GetErrorCode() != 0 ? static_cast<int16_t>(formula->GetErrorCode())
+                                        : formula->GetLastError();
   }
   value = result ? result : new VNull();
   return code;

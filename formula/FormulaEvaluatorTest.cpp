@@ -49,6 +49,36 @@ std::u16string CellName(int32_t column, int32_t row) {
   return name + Utf16(std::to_string(row));
 }
 
+TEST(FormulaValueStackTest, TheCountWordBoundsTheArguments) {
+  struct Case {
+    const char* what;
+    VValue* count;  // null: none pushed
+    int32_t minimum;
+    int32_t maximum;
+    int32_t answer;  // the argument count, or the syntax code thrown
+  };
+  const Case cases[] = {
+      {"an argument where the count word belongs", nullptr, 0, 1, kFormulaErrorMissingOperand},
+      {"not a 16-bit integer", new VReal(2), 0, 1, kFormulaErrorMissingOperand},
+      {"too few", new VShort(1), 1, 1, kFormulaErrorNoValue},
+      {"too many", new VShort(3), 1, 1, kFormulaErrorTooManyValues},
+      {"one", new VShort(2), 1, 1, 1},
+      {"none allowed", new VShort(1), 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FormulaValueStack stack;
+    stack.Push(new VReal(7));  // an argument below the count word stays
+    if (c.count) stack.Push(c.count);
+    try {
+      EXPECT_EQ(CheckArgumentCount(stack, c.minimum, c.maximum), c.answer);
+    } catch (const lumoSyntaxError& error) {
+      EXPECT_EQ(error.code, c.answer);
+    }
+    EXPECT_EQ(stack.Count(), c.count ? 1 : 0);
+  }
+}
+
 class FormulaEvaluatorTest : public ::testing::Test {
  protected:
   SheetArea& Area() { return session_.GetArea(); }
