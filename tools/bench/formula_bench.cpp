@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -99,9 +100,19 @@ int64_t AllocatedBytes() {
   return static_cast<int64_t>(info.uordblks + info.hblkhd);
 }
 
-std::string ColumnName(int32_t column) { return std::string(1, static_cast<char>('A' + column - 1)); }
+/// The A1 name of a cell of the columns A to Z.
+std::string Cell(int32_t column, int64_t row) {
+  char name[24];
+  std::snprintf(name, sizeof name, "%c%" PRId64, static_cast<char>('A' + column - 1), row);
+  return name;
+}
 
-std::string Cell(int32_t column, int64_t row) { return ColumnName(column) + std::to_string(row); }
+/// The pieces joined (appended, which keeps GCC's overlap warning quiet).
+std::string Join(std::initializer_list<std::string> pieces) {
+  std::string out;
+  for (const std::string& piece : pieces) out.append(piece);
+  return out;
+}
 
 VUniHandleString Text(const std::string& text) {
   VUniHandleString out;
@@ -235,6 +246,8 @@ int main(int argc, char** argv) {
   int64_t n = kDefaultCount;
   if (argc > 1) n = std::strtoll(argv[1], nullptr, 10);
   if (n < 1 || n > 100000000) Fail("N must lie in 1..100000000");
+  // Each figure shows as soon as it is measured.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   Environment environment;
   Bench bench(n);
 
@@ -242,7 +255,7 @@ int main(int argc, char** argv) {
   bench.Run(Shape{
       "chain", 1,
       [](SheetArea& area, int64_t) { area.SetCell(1, 1, new ConstantContent(new VReal(1)), true); },
-      [](int64_t row) { return "=" + Cell(1, row - 1) + "+1"; }, 2,
+      [](int64_t row) { return Join({"=", Cell(1, row - 1), "+1"}); }, 2,
       [](SheetArea& area, int64_t row) { return Constant(area, 1, 1) + static_cast<double>(row - 1); },
       1, 1, [](int64_t, int32_t) { return int64_t{1}; },
       [](int64_t n, int64_t) { return n + 1; }});
@@ -256,7 +269,7 @@ int main(int argc, char** argv) {
           area.SetCell(2, static_cast<int32_t>(row), new ConstantContent(new VReal(1)), true);
         }
       },
-      [](int64_t row) { return "=" + Cell(1, row) + "*2+" + Cell(2, row); }, 1,
+      [](int64_t row) { return Join({"=", Cell(1, row), "*2+", Cell(2, row)}); }, 1,
       [](SheetArea& area, int64_t row) { return Constant(area, 1, row) * 2 + Constant(area, 2, row); },
       kChanges, 1, [](int64_t n, int32_t k) { return Spread(1, n, k); },
       [](int64_t, int64_t input) { return input; }});
@@ -269,7 +282,7 @@ int main(int argc, char** argv) {
           area.SetCell(1, static_cast<int32_t>(row), new ConstantContent(new VReal(static_cast<double>(row))), true);
         }
       },
-      [](int64_t row) { return "=SUM(" + Cell(1, row) + ":" + Cell(1, row + 2) + ")"; }, 1,
+      [](int64_t row) { return Join({"=SUM(", Cell(1, row), ":", Cell(1, row + 2), ")"}); }, 1,
       [](SheetArea& area, int64_t row) {
         return Constant(area, 1, row) + Constant(area, 1, row + 1) + Constant(area, 1, row + 2);
       },
