@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 #include <new>
 
 #include "platform/win32/GlobalMemory.h"
@@ -183,11 +184,11 @@ bool VBlockHeap::Grow(int32_t size) {
     firstChunk_ = chunk;
     chunk->rootOrFirst = nullptr;
   } else {
-    Chunk* last = firstChunk_;
-    while (last->next) last = last->next;
-    last->next = chunk;
-    last->endMarker->previous = first;
+    lastChunk_->next = chunk;
+    lastChunk_->endMarker->previous = first;
   }
+  lastChunk_ = chunk;
+  chunksByStart_[Address(chunk)] = chunk;
   InsertFree(first);
   return true;
 }
@@ -338,6 +339,8 @@ void VBlockHeap::ReleaseAll() {
     chunk = next;
   }
   firstChunk_ = nullptr;
+  lastChunk_ = nullptr;
+  chunksByStart_.clear();
   heapBytes_ = 0;
 }
 
@@ -363,12 +366,11 @@ void VBlockHeap::FreePassThrough(void* block) {
 
 VBlockHeap::Chunk* VBlockHeap::ChunkHolding(const void* address) const {
   const uintptr_t at = Address(address);
-  for (Chunk* chunk = firstChunk_; chunk; chunk = chunk->next) {
-    const uintptr_t start = Address(chunk);
-    if (at >= start && at - start < static_cast<uintptr_t>(chunk->dataSize) + kChunkOverhead)
-      return chunk;
-  }
-  return nullptr;
+  auto after = chunksByStart_.upper_bound(at);
+  if (after == chunksByStart_.begin()) return nullptr;
+  Chunk* chunk = std::prev(after)->second;
+  const uintptr_t start = Address(chunk);
+  return at - start < static_cast<uintptr_t>(chunk->dataSize) + kChunkOverhead ? chunk : nullptr;
 }
 
 int32_t VBlockHeap::CheckPointer(const void* address, void** answer) const {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <unordered_map>
 
 /// The system's own heap behind VStreamable::operator new. It takes large
@@ -131,6 +132,10 @@ class VBlockHeap {
   int64_t heapBytes_ = 0;
   int64_t limit_ = 0;  // 0: no limit; nothing in the system sets one
   Chunk* firstChunk_ = nullptr;
+  Chunk* lastChunk_ = nullptr;
+  // The chunks by start address: a big heap has thousands of chunks, and
+  // every Free must find the one holding its block.
+  std::map<uintptr_t, Chunk*> chunksByStart_;
   OutOfMemoryHandler outOfMemory_ = nullptr;
   bool growable_ = true;
   const bool passThrough_;
