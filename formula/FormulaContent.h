@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -88,6 +89,16 @@ class FormulaContent : public CellContent {
   /// Exchange syntax with the importer's shifts; false on failure.
   bool CompileExchangeText(SheetArea& area, VString& text, int32_t column, int32_t row,
                            int32_t columnShift, int32_t rowShift);
+
+  // --- Older documents (LegacyFormulaConverter.cpp) -------------------------
+  /// Converts a formula of the older document format (its length byte
+  /// first; size is how many bytes the caller can give; swaps as the
+  /// stream says) and compiles the text for the cell (column, row), which
+  /// CompileText answers. A text that does not compile is kept as a formula
+  /// in error; a formula that cannot be converted throws
+  /// LumoLanguageErrorKind 18.
+  bool SetFromLegacyFormula(SheetArea& area, const uint8_t* formula, size_t size, bool swaps,
+                            int32_t column, int32_t row);
 
   // --- Evaluation (FormulaEvaluator.cpp) ----------------------------------
   /// Evaluates the formula of the cell and leaves its result cached;
