@@ -56,6 +56,8 @@ enum ParserRank : int32_t {
 // The older format's own ranks below which an operand needs no parentheses,
 // and the one under which equal ranks get them too.
 constexpr int32_t kLegacyPlain = 0;
+constexpr int32_t kLegacyFirstOperatorRank = 1;
+constexpr size_t kBinaryOperands = 2;
 constexpr int32_t kLegacyEqualRankLimit = 3;
 constexpr int32_t kLegacyNotBlankRank = 4;
 
@@ -131,10 +133,12 @@ constexpr int32_t kValueSignBit = 0x4000;
 constexpr int32_t kValueRange = 0x8000;
 
 constexpr uint8_t kInterprocessMark = 198;
+constexpr int32_t kNoTableRow = 0;
 
 // Dates and times count seconds from the start of this year.
 constexpr int32_t kLegacyBaseYear = 1904;
 constexpr int64_t kSecondsPerDay = 86400;
+constexpr int32_t kHalfBits = 32;  // the high half of the seconds
 constexpr int32_t kDateLiteralFormat = 7;
 constexpr int32_t kTimeLiteralFormat = 1;
 constexpr char16_t kDateQuote = u'!';
@@ -343,7 +347,7 @@ bool LegacyFormulaConverter::ConvertElement(uint8_t code) {
     case kCodeTime: {
       const uint32_t low = ReadLong();
       const uint32_t high = ReadLong();
-      const auto seconds = static_cast<int64_t>((uint64_t{high} << 32) | low);
+      const auto seconds = static_cast<int64_t>((uint64_t{high} << kHalfBits) | low);
       VUniStr63 text;
       if (code == kCodeDate) {
         VDate date;
@@ -406,26 +410,35 @@ std::vector<LegacyFormulaConverter::Popped> LegacyFormulaConverter::PopOperands(
   return popped;
 }
 
-// The older format's own rule, and the parser's: the parser reads equal
-// ranks from the left, so a right operand of the same rank needs them.
+namespace {
+
+// The older format's own rule: a lower rank, or an equal one among the
+// three highest, is parenthesised.
+bool LegacyRuleWraps(int32_t operatorRank, int32_t operandRank) {
+  if (operatorRank < operandRank) return true;
+  return operatorRank == operandRank && operandRank >= kLegacyFirstOperatorRank &&
+         operatorRank < kLegacyEqualRankLimit;
+}
+
+}  // namespace
+
+// Every parenthesis of the older format's rule stays; the parser's ranks
+// add the rest. The parser reads equal ranks from the left, so a right
+// operand of the same rank needs them.
 void LegacyFormulaConverter::BinaryOperator(uint8_t code) {
   const LegacyOperator& op = *FindBinaryOperator(code);
-  std::vector<Popped> both = PopOperands(2);
+  const std::vector<Popped> both = PopOperands(kBinaryOperands);
   const Popped& left = both[0];
   const Popped& right = both[1];
-  const int32_t p = op.legacyRank;
-  const bool wrapLeft = p < left.legacyRank ||
-                        (p == left.legacyRank && left.legacyRank >= 1 && p < kLegacyEqualRankLimit) ||
-                        left.parserRank < op.parserRank;
+  const bool wrapLeft =
+      LegacyRuleWraps(op.legacyRank, left.legacyRank) || left.parserRank < op.parserRank;
   const bool wrapRight =
-      p < right.legacyRank ||
-      (p == right.legacyRank && right.legacyRank >= 1 && p < kLegacyEqualRankLimit) ||
-      right.parserRank <= op.parserRank;
+      LegacyRuleWraps(op.legacyRank, right.legacyRank) || right.parserRank <= op.parserRank;
   std::u16string text = wrapLeft ? Parenthesised(left.text) : left.text;
   text.push_back(Mapped(op.sign));
   text += wrapRight ? Parenthesised(right.text) : right.text;
   PushOperand(text, op.parserRank);
-  operands_.back().legacyRank = p;
+  operands_.back().legacyRank = op.legacyRank;
 }
 
 std::u16string LegacyFormulaConverter::FunctionName(int16_t id) const {
@@ -469,7 +482,8 @@ void LegacyFormulaConverter::AppendReference(std::u16string& out, const LegacyRe
   ref.columnKind = reference.columnRelative ? kColumnRelative : kColumnAbsolute;
   ref.column = reference.columnValue + (reference.columnRelative ? 0 : absoluteBase);
   VUniStr63 text;
-  WriteFormulaReference(text, ref, column_, row_, 0, 0, false);
+  // A1 syntax; the older format has no table-link rows.
+  WriteFormulaReference(text, ref, column_, row_, kNoTableRow, kNoTableRow, false);
   out += Units(text);
 }
 
@@ -544,7 +558,7 @@ void LegacyFormulaConverter::LogicalNot() {
 // result counts as an additive operator's.
 void LegacyFormulaConverter::Negation() {
   const Popped operand = PopOperands(1)[0];
-  const bool wrap = operand.legacyRank >= 1 || operand.parserRank < kParserOperand;
+  const bool wrap = operand.legacyRank >= kLegacyFirstOperatorRank || operand.parserRank < kParserOperand;
   std::u16string text;
   text.push_back(Mapped(u'-'));
   text += wrap ? Parenthesised(operand.text) : operand.text;
