@@ -250,29 +250,6 @@ bool HasExponent(VString& number) {
   return false;
 }
 
-// The general form writes very large and very small magnitudes with an
-// exponent, which the lexer does not read: the formula would fail when it
-// is compiled again from its text. Those are written in full, in the
-// shortest digits that read back as the same number.
-void AppendNumberLiteral(VString& out, double value, bool exchange) {
-  const char16_t separator = exchange ? kExchangeDecimalSeparator : gFormulaDecimalSeparator;
-  VUniStr63 general;
-  general.AppendRealWithSeparator(value, kNumberTextFormat, separator, kNumberPrecision);
-  if (!HasExponent(general)) {
-    out.Append(general);
-    return;
-  }
-  char digits[kFullNumberRoom];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
-  if (result.ec != std::errc()) {
-    out.Append(general);
-    return;
-  }
-  for (const char* c = digits; c != result.ptr; ++c) {
-    out.AppendUniChar(*c == '.' ? separator : static_cast<char16_t>(*c));
-  }
-}
-
 // The date is read back from the seconds exactly as the compiler stored
 // them, so every reader of the block agrees on the day.
 void AppendDateLiteral(VString& out, int64_t seconds) {
@@ -476,6 +453,29 @@ bool AppendFormulaKind(VString& out, uint16_t kind) {
 }
 
 }  // namespace
+
+// The general form writes very large and very small magnitudes with an
+// exponent, which the lexer does not read: the formula would fail when it
+// is compiled again from its text. Those are written in full, in the
+// shortest digits that read back as the same number.
+void AppendNumberLiteral(VString& out, double value, bool exchange) {
+  const char16_t separator = exchange ? kExchangeDecimalSeparator : gFormulaDecimalSeparator;
+  VUniStr63 general;
+  general.AppendRealWithSeparator(value, kNumberTextFormat, separator, kNumberPrecision);
+  if (!HasExponent(general)) {
+    out.Append(general);
+    return;
+  }
+  char digits[kFullNumberRoom];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
+  if (result.ec != std::errc()) {
+    out.Append(general);
+    return;
+  }
+  for (const char* c = digits; c != result.ptr; ++c) {
+    out.AppendUniChar(*c == '.' ? separator : static_cast<char16_t>(*c));
+  }
+}
 
 char16_t UntranslateFormulaChar(char16_t character) {
   return gFormulaCharMap ? gFormulaCharMap->Untranslate(character) : character;

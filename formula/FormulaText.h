@@ -16,6 +16,11 @@ struct FormulaRef;
 /// backwards (every character unchanged without a map).
 char16_t UntranslateFormulaChar(char16_t character);
 
+/// Appends a number as formula text writes it: the general notation, or in
+/// full where that would take an exponent, which the lexer does not read.
+/// exchange writes "." as the decimal separator, else the locale's.
+void AppendNumberLiteral(VString& out, double value, bool exchange);
+
 /// Appends one reference of a formula in the cell (column, row). The two
 /// table rows are the first and last row of the area's table link (0 when
 /// there is none). A deleted reference, and one that names no cell of the

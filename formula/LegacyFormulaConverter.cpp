@@ -1,9 +1,7 @@
 #include "formula/LegacyFormulaConverter.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
-#include <system_error>
 
 #include "formula/CompiledFormula.h"
 #include "formula/FormulaContent.h"
@@ -152,14 +150,6 @@ constexpr size_t kMaxPascalLength = 255;
 // The lookup's key, then the range searched and the range answered.
 constexpr int32_t kLookupRanges = 2;
 
-// Numbers are written as formula texts write them: the general notation,
-// or all the digits where that would take an exponent the lexer does not
-// read.
-constexpr int32_t kNumberTextFormat = 3;
-constexpr int32_t kNumberPrecision = -1;
-constexpr char16_t kExponentMark = u'E';
-constexpr size_t kFullNumberRoom = 400;
-
 char16_t Mapped(char16_t character) { return UntranslateFormulaChar(character); }
 
 std::u16string Units(VString& text) {
@@ -171,19 +161,9 @@ std::u16string Units(VString& text) {
 }
 
 std::u16string NumberText(double value) {
-  VUniStr63 general;
-  general.AppendRealWithSeparator(value, kNumberTextFormat, gFormulaDecimalSeparator,
-                                  kNumberPrecision);
-  std::u16string text = Units(general);
-  if (text.find(kExponentMark) == std::u16string::npos) return text;
-  char digits[kFullNumberRoom];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
-  if (result.ec != std::errc()) return text;
-  text.clear();
-  for (const char* c = digits; c != result.ptr; ++c) {
-    text.push_back(*c == '.' ? gFormulaDecimalSeparator : static_cast<char16_t>(*c));
-  }
-  return text;
+  VUniHandleString text;
+  AppendNumberLiteral(text, value, false);
+  return Units(text);
 }
 
 std::u16string Parenthesised(const std::u16string& text) {
