@@ -18,6 +18,8 @@
 #include "foundation/values/VScalarValues.h"
 #include "platform/tbport/System.h"
 #include "services/pictures/VEmptyPictureData.h"
+#include "host/VHostBridge.h"
+#include "host/VHostBridgeTestSupport.h"
 #include "testing/SheetSession.h"
 #include "testing/host/HostValueCodec.h"
 
@@ -492,6 +494,43 @@ TEST_F(FormulaFunctionsScalarTest, TextFormatsByDisplayFormatNumber) {
   EXPECT_EQ(plain.Kind(), kTextKind);
   EXPECT_EQ(Call(kFunctionText, {new VReal(1.5), new VReal(45)}).Letters(), plain.Letters());
   EXPECT_EQ(Call(kFunctionText, {new VNull(), new VReal(1)}).code, kFormulaErrorWrongKind);
+}
+
+// A chain of cells each reading the one above through REF nests one
+// evaluation per cell, which the walk of precedents cannot see ahead: the
+// nesting guard stops it before the process's stack ends.
+constexpr int32_t kChainLength = 5000;
+SheetArea* gChainArea = nullptr;
+int16_t gChainCode = 0;
+
+void EvaluateChainEnd() {
+  auto* last = static_cast<FormulaContent*>(gChainArea->GetCell(1, kChainLength));
+  gChainCode = last->Evaluate(*gChainArea, 1, kChainLength);
+}
+
+TEST(FormulaFunctionsNestingTest, AReferenceChainFromTextStopsAsCircular) {
+  standin::StandInHost host;
+  SheetSession session(host, 2, kChainLength);
+  SheetArea& area = session.GetArea();
+  area.SetCell(1, 1, new ConstantContent(new VReal(1)), true);
+  for (int32_t row = 2; row <= kChainLength; ++row) {
+    const std::string above = "=REF(\"A" + std::to_string(row - 1) + "\")";
+    VUniHandleString source = Text(std::u16string(above.begin(), above.end()));
+    auto* content = new FormulaContent();
+    content->CompileText(area, source, 1, row);
+    area.SetCell(1, row, content, true);
+  }
+  gChainArea = &area;
+  gChainCode = 0;
+  host_bridge_test::Entry entry(&EvaluateChainEnd);
+  VUniHandleString name = Text(u"Chain");
+  const int32_t process = VHostBridge::StartProcess(entry.Token(), name, 0, false);
+  ASSERT_NE(process, 0);
+  EXPECT_TRUE(host.Processes().RunUntilEnded(process));
+  EXPECT_EQ(gChainCode, kFormulaErrorCircular);
+  EXPECT_EQ(FormulaEvaluationNesting(), 0);
+  gChainArea = nullptr;
+  host.Processes().EndAll();
 }
 
 }  // namespace
