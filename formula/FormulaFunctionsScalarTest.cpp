@@ -488,11 +488,30 @@ TEST_F(FormulaFunctionsScalarTest, RandomStepsRepeatForASeed) {
 }
 
 TEST_F(FormulaFunctionsScalarTest, TextFormatsByDisplayFormatNumber) {
-  // No format at all: the plain text of the value.
-  const Outcome plain = Call(kFunctionText, {new VReal(1.5), new VReal(0)});
-  ASSERT_EQ(plain.code, 0);
-  EXPECT_EQ(plain.Kind(), kTextKind);
-  EXPECT_EQ(Call(kFunctionText, {new VReal(1.5), new VReal(45)}).Letters(), plain.Letters());
+  // The stand-in host's formatter shows the format it was given in brackets.
+  struct Case {
+    const char* what;
+    VValue* value;
+    VValue* format;  // null: none given
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"no format: the plain text", new VReal(1000.5), nullptr, u"1000.5"},
+      {"format 0 leaves every format unset", new VReal(1000.5), new VReal(0), u"1000.5"},
+      {"number format 4", new VReal(1000.5), new VReal(4), u"1000.5[###,##0.00]"},
+      {"number format 2, truncated from 2.9", new VReal(1000.5), new VReal(2.9), u"1000.5[0.00]"},
+      {"40 and up: none", new VReal(1000.5), new VReal(45), u"1000.5"},
+      {"a format text", new VReal(1000.5), new VUniHandleString(Text(u"###,##0.00")), u"1000.5[###,##0.00]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<VValue*> arguments{c.value};
+    if (c.format) arguments.push_back(c.format);
+    const Outcome outcome = Call(kFunctionText, arguments);
+    ASSERT_EQ(outcome.code, 0);
+    ASSERT_EQ(outcome.Kind(), kTextKind);
+    EXPECT_EQ(outcome.Letters(), c.text);
+  }
   EXPECT_EQ(Call(kFunctionText, {new VNull(), new VReal(1)}).code, kFormulaErrorWrongKind);
 }
 
