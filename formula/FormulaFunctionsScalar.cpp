@@ -34,8 +34,6 @@ using Argument = std::unique_ptr<VValue>;
 
 constexpr int64_t kSecondsPerDay = 86400;
 constexpr int64_t kMonthsPerYear = 12;
-constexpr int16_t kLargestYear = INT16_MAX;
-constexpr int16_t kSmallestYear = 1;
 constexpr int32_t kRandomSteps = 65536;
 constexpr int32_t kShortestReferenceText = 2;
 constexpr int32_t kAnnuityRateSteps = 20;
@@ -283,6 +281,8 @@ void TimeOfDay(FormulaFunctionCall& call) {
   time->SetToNow();
 }
 
+bool IsZeroDate(const VDateRecord& date) { return date.day == 0 && date.month == 0 && date.year == 0; }
+
 int64_t FloorDiv(int64_t value, int64_t divisor) {
   int64_t quotient = value / divisor;
   if (value % divisor < 0) --quotient;
@@ -290,7 +290,8 @@ int64_t FloorDiv(int64_t value, int64_t divisor) {
 }
 
 // The shift in 64 bits: years and months moved on the month's first day,
-// then the day and the days added as day numbers.
+// then the day and the days added as day numbers. A year beyond the
+// record's 16 bits is out of the domain.
 void DateAdd(FormulaFunctionCall& call) {
   auto arguments = call.PopArguments(true);
   VValue& value = *arguments[0];
@@ -301,21 +302,22 @@ void DateAdd(FormulaFunctionCall& call) {
   for (int64_t amount : shift) {
     if (amount == kRealOutOfRange) OutsideDomain();
   }
+  VDateRecord record;
+  // The zero date stands for no date: there is nothing to shift.
+  if (kind == kDateKind && IsZeroDate(value.GetDate(record))) OutsideDomain();
   const int64_t v = kind == kDateKind ? static_cast<VDate&>(value).GetDayNumber() * kSecondsPerDay
                                       : value.GetLongLong();
   const int64_t dayNumber = FloorDiv(v, kSecondsPerDay);
   VDate scratch;
   scratch.SetFromDayNumber(dayNumber);
-  VDateRecord record;
-  scratch.GetDate(record);
-  if (record.year == 0 && record.month == 0 && record.day == 0) OutsideDomain();
+  if (IsZeroDate(scratch.GetDate(record))) OutsideDomain();
   int64_t months = 0;
   int64_t years = 0;
   if (__builtin_add_overflow(int64_t{record.month} - 1, shift[1], &months) ||
       __builtin_add_overflow(int64_t{record.year} + FloorDiv(months, kMonthsPerYear), shift[2], &years)) {
     OutsideDomain();
   }
-  if (years < kSmallestYear || years > kLargestYear) OutsideDomain();
+  if (years < INT16_MIN || years > INT16_MAX) OutsideDomain();
   VDate first(VDateRecord{1, static_cast<int16_t>(months - FloorDiv(months, kMonthsPerYear) * kMonthsPerYear + 1),
                           static_cast<int16_t>(years)});
   int64_t shifted = 0;
@@ -323,7 +325,7 @@ void DateAdd(FormulaFunctionCall& call) {
   int64_t result = 0;
   if (__builtin_add_overflow(first.GetDayNumber() + (record.day - 1), shift[0], &shifted) ||
       __builtin_mul_overflow(shifted, kSecondsPerDay, &h) ||
-      __builtin_add_overflow(v, h - dayNumber * kSecondsPerDay, &result)) {
+      __builtin_sub_overflow(h, dayNumber * kSecondsPerDay, &h) || __builtin_add_overflow(v, h, &result)) {
     OutsideDomain();
   }
   if (kind == kLongLongKind) {
@@ -333,8 +335,7 @@ void DateAdd(FormulaFunctionCall& call) {
   }
   auto& date = static_cast<VDate&>(value);
   date.SetFromDayNumber(FloorDiv(result, kSecondsPerDay));
-  date.GetDate(record);
-  if (record.year == 0 && record.month == 0 && record.day == 0) OutsideDomain();
+  if (IsZeroDate(date.GetDate(record))) OutsideDomain();
   call.stack.Push(arguments[0].release());
 }
 

@@ -314,6 +314,7 @@ TEST_F(FormulaFunctionsScalarTest, DateShiftMovesDaysMonthsAndYears) {
       {"months roll into years", {15, 11, 2000}, 0, 14, 0, {15, 1, 2002}},
       {"backward", {1, 3, 2001}, -1, 0, -1, {29, 2, 2000}},
       {"40,000 months do not wrap", {1, 1, 2000}, 0, 40000, 0, {1, 5, 5333}},
+      {"year 0 is a year", {1, 1, 0}, 1, 0, 0, {2, 1, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -339,6 +340,8 @@ TEST_F(FormulaFunctionsScalarTest, DateShiftMovesDaysMonthsAndYears) {
             kFormulaErrorDomain);
   EXPECT_EQ(Call(kFunctionDateAdd, {new VDate(VDateRecord{1, 1, 2000}), new VReal(1e300)}).code, kFormulaErrorDomain);
   EXPECT_EQ(Call(kFunctionDateAdd, {new VDate(VDateRecord{1, 1, 2000}), new VReal(-1e9)}).code, kFormulaErrorDomain);
+  EXPECT_EQ(Call(kFunctionDateAdd, {new VDate(), new VReal(1)}).code, kFormulaErrorDomain);  // no date
+  EXPECT_EQ(Call(kFunctionDateAdd, {new VLongLong(INT64_MAX), new VReal(1)}).code, kFormulaErrorDomain);
 }
 
 TEST_F(FormulaFunctionsScalarTest, FinancialRatesWithoutAnAnswer) {
