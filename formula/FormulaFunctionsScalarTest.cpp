@@ -491,7 +491,8 @@ TEST_F(FormulaFunctionsScalarTest, RandomStepsRepeatForASeed) {
 }
 
 TEST_F(FormulaFunctionsScalarTest, TextFormatsByDisplayFormatNumber) {
-  // The stand-in host's formatter shows the format it was given in brackets.
+  // The stand-in host's formatter shows the format or style it was given in
+  // brackets.
   struct Case {
     const char* what;
     VValue* value;
@@ -504,6 +505,9 @@ TEST_F(FormulaFunctionsScalarTest, TextFormatsByDisplayFormatNumber) {
       {"number format 4", new VReal(1000.5), new VReal(4), u"1000.5[###,##0.00]"},
       {"number format 2, truncated from 2.9", new VReal(1000.5), new VReal(2.9), u"1000.5[0.00]"},
       {"40 and up: none", new VReal(1000.5), new VReal(45), u"1000.5"},
+      {"19 is date format 1", new VDate(VDateRecord{3, 1, 2001}), new VReal(19), u"3/1/2001 [1]"},
+      {"18 is a number format, not a date one", new VDate(VDateRecord{3, 1, 2001}), new VReal(18), u"3/1/2001"},
+      {"39 is date/time format 21", new VTime(3600), new VReal(39), u"1:00:00 [5]"},
       {"a format text", new VReal(1000.5), new VUniHandleString(Text(u"###,##0.00")), u"1000.5[###,##0.00]"},
   };
   for (const Case& c : cases) {
