@@ -149,6 +149,7 @@ TEST_F(FormulaFunctionsScalarTest, EachIdAnswersItsValueOrItsError) {
       {u"=DATEADD(B3;\"1\")", kFormulaErrorWrongKind, kNullKind, nan, u""},
       {u"=TIME", 0, kTimeKind, nan, u""},
       {u"=TIME(1)", kFormulaErrorTooManyValues, kNullKind, nan, u""},
+      {u"=RAND", 0, kRealKind, nan, u""},
       {u"=RAND(1)", kFormulaErrorTooManyValues, kNullKind, nan, u""},
       {u"=ABS(-2)", 0, kRealKind, 2, u""},
       {u"=ABS(\"x\")", kFormulaErrorWrongKind, kNullKind, nan, u""},
@@ -213,7 +214,7 @@ TEST_F(FormulaFunctionsScalarTest, EachIdAnswersItsValueOrItsError) {
     ASSERT_EQ(outcome.code, c.code);
     if (c.code != 0) continue;
     ASSERT_EQ(outcome.Kind(), c.kind);
-    if (c.kind == kRealKind) {
+    if (c.kind == kRealKind && !std::isnan(c.real)) {
       EXPECT_NEAR(outcome.Real(), c.real, std::fabs(c.real) * 1e-12);
     }
     if (c.kind == kTextKind) {
