@@ -4,9 +4,12 @@
 
 #include "foundation/memory/VStreamable.h"
 
+class CellAttributes;
 class SheetArea;
 class TableLink;
+class VPane;
 class VRealArray;
+class VString;
 class VValue;
 
 /// What feeds one column of a table-linked area with the host's values:
@@ -31,6 +34,10 @@ class ColumnSource : public VStreamable {
   virtual VValue* GetValue(SheetArea& area, int32_t record, TableLink& link) = 0;
   /// The record's value as a real, for numeric values only.
   virtual bool GetNumber(double& out, int32_t record, TableLink& link) = 0;
+  /// The text the record's cell shows with the attributes; the pane is
+  /// null when no pane asks.
+  virtual void GetDisplayText(VString& out, SheetArea& area, TableLink& link, VPane* pane, int32_t record,
+                              const CellAttributes& attributes) = 0;
   // The aggregates over the records first..last; false unless
   // 1 <= first <= last <= the number of values.
   /// Appends the values as reals.

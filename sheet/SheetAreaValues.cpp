@@ -1,6 +1,7 @@
 #include <cassert>
 #include <limits>
 
+#include "cells/CellAttributes.h"
 #include "cells/CellContent.h"
 #include "formula/FormulaContent.h"
 #include "foundation/collections/VSparseArray.h"
@@ -40,6 +41,20 @@ bool SheetArea::GetLinkedValue(double& out, int32_t column, int32_t row) {
   auto* content = dynamic_cast<CellContent*>(GetCell(column, row));
   if (!content) return false;
   return content->GetNumber(out, *this, column, row);
+}
+
+void SheetArea::CellDisplayText(VString& text, int32_t column, int32_t row) {
+  text.SetEmpty(false);
+  CellAttributes attributes;
+  GetCellAttributes(attributes, column, row, true);
+  if (IsLinkedCell(column, row)) {
+    GetColumnSource(column)->GetDisplayText(text, *this, *tableLink_, nullptr,
+                                            row - tableLink_->GetFirstRow() + 1, attributes);
+    return;
+  }
+  auto* content = dynamic_cast<CellContent*>(GetCell(column, row));
+  if (!content) return;
+  content->GetDisplayText(text, *this, column, row, attributes);
 }
 
 void SheetArea::SetTableLink(TableLink* link) {
