@@ -4,9 +4,12 @@
 
 #include "foundation/memory/VStreamable.h"
 
+class CellAttributes;
 class SheetArea;
 class TableLink;
+class VPane;
 class VRealArray;
+class VString;
 class VValue;
 
 /// What feeds one column of a table-linked area with the host's values:
@@ -31,6 +34,12 @@ class ColumnSource : public VStreamable {
   virtual VValue* GetValue(SheetArea& area, int32_t record, TableLink& link) = 0;
   /// The record's value as a real, for numeric values only.
   virtual bool GetNumber(double& out, int32_t record, TableLink& link) = 0;
+  /// The text the linked cell shows with the attributes, out cleared
+  /// first; answers the sign class. Sources that draw their values
+  /// another way say so here; the record's value through the display
+  /// formats otherwise, empty without a value. The pane may be null.
+  virtual int16_t GetDisplayText(VString& out, SheetArea& area, TableLink& link, VPane* pane,
+                                 int32_t record, const CellAttributes& attributes);
   // The aggregates over the records first..last; false unless
   // 1 <= first <= last <= the number of values.
   /// Appends the values as reals.

@@ -213,6 +213,10 @@ class SheetArea : public VGridArea {
   /// The column's source, null without a table link; the row is not
   /// looked at.
   ColumnSource* GetColumnSource(int32_t column);
+  /// Clears text and fills it with what the cell shows under its effective
+  /// attributes: a linked cell's text from its column source, else its
+  /// content's; a missing cell leaves it empty.
+  void CellDisplayText(VString& text, int32_t column, int32_t row);
   /// The link, or null; still owned by the area.
   TableLink* GetTableLink() const { return tableLink_.get(); }
   /// Takes the link over; only while the area has none.

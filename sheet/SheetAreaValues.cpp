@@ -4,6 +4,7 @@
 #include "cells/CellContent.h"
 #include "formula/FormulaContent.h"
 #include "foundation/collections/VSparseArray.h"
+#include "foundation/strings/VString.h"
 #include "grid/VGridColumn.h"
 #include "sheet/ColumnSource.h"
 #include "sheet/SheetArea.h"
@@ -40,6 +41,20 @@ bool SheetArea::GetLinkedValue(double& out, int32_t column, int32_t row) {
   auto* content = dynamic_cast<CellContent*>(GetCell(column, row));
   if (!content) return false;
   return content->GetNumber(out, *this, column, row);
+}
+
+void SheetArea::CellDisplayText(VString& text, int32_t column, int32_t row) {
+  text.Clear();
+  CellAttributes attributes;
+  GetCellAttributes(attributes, column, row, true);
+  if (IsLinkedCell(column, row)) {
+    const int32_t record = row - tableLink_->GetFirstRow() + 1;
+    GetColumnSource(column)->GetDisplayText(text, *this, *tableLink_, nullptr, record, attributes);
+    return;
+  }
+  auto* content = dynamic_cast<CellContent*>(GetCell(column, row));
+  if (!content) return;
+  content->GetDisplayText(text, *this, column, row, attributes);
 }
 
 void SheetArea::SetTableLink(TableLink* link) {
