@@ -12,6 +12,7 @@
 #include "formula/CompiledFormula.h"
 #include "formula/FormulaContent.h"
 #include "formula/FormulaEvaluatorPrivate.h"
+#include "formula/FormulaFunctionCall.h"
 #include "formula/FormulaFunctions.h"
 #include "formula/FormulaOperators.h"
 #include "foundation/resources/VResourceFile.h"
@@ -88,7 +89,7 @@ constexpr char16_t kFirstPrintable = u' ';
 class FormulaRun {
  public:
   FormulaRun(FormulaContent& content, SheetArea& area, int32_t column, int32_t row)
-      : block_(content.GetCompiled()), area_(area), column_(column), row_(row) {}
+      : block_(content.GetCompiled()), content_(content), area_(area), column_(column), row_(row) {}
 
   /// The one value left, resolved; throws the formula exceptions.
   VValue* Run();
@@ -115,6 +116,7 @@ class FormulaRun {
   int32_t JumpTarget(int32_t distanceIndex);
 
   BlockReader block_;
+  FormulaContent& content_;
   SheetArea& area_;
   int32_t column_;
   int32_t row_;
@@ -246,9 +248,13 @@ void FormulaRun::Dispatch(int32_t position) {
     case 0:
       throw lumoSyntaxError{kFormulaErrorBadToken};
     default:
-      // The other built-in functions come with their handlers.
-      throw lumoRuntimeError{kFormulaErrorNoResult};
+      break;
   }
+  const int16_t id = FunctionIdOfCode(code);
+  const FormulaFunctionHandler handler = FindFormulaFunctionHandler(id);
+  if (!handler) throw lumoRuntimeError{kFormulaErrorNoResult};
+  FormulaFunctionCall call{id, stack_, content_, area_, column_, row_};
+  handler(call);
 }
 
 void FormulaRun::Operator(uint16_t code) {

@@ -1,0 +1,3 @@
+#include "formula/FormulaFunctionCall.h"
+
+std::span<const FormulaFunctionEntry> ScalarFormulaFunctions() { return {}; }
