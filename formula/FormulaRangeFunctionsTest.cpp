@@ -213,6 +213,10 @@ TEST_F(FormulaRangeFunctionsTest, AggregatesOfStoredCells) {
       {u"=COUNT(F1:F5)", Real(3)},
       {u"=COUNT(A1:A3;E7:F8)", Real(4)},
       {u"=COUNT(A1:A2;1)", Error(kFormulaErrorWrongKind)},
+      // The formula's own cell (T20) inside its range.
+      {u"=SUM(T1:T20)", Error(kFormulaErrorCircular)},
+      {u"=MAX(T1:T20)", Error(kFormulaErrorCircular)},
+      {u"=COUNT(T1:T20)", Real(1)},
   };
   for (const auto& [formula, expected] : cases) Check(formula, expected);
 }
