@@ -237,6 +237,12 @@ class SpanSource : public ColumnSource {
     out = records_.at(static_cast<size_t>(record - 1));
     return true;
   }
+  void GetDisplayText(VString& out, SheetArea&, TableLink&, VPane*, int32_t record,
+                      const CellAttributes&) override {
+    const std::string text = "r" + std::to_string(record);
+    const std::u16string wide(text.begin(), text.end());
+    out.SetFromUniChars(wide.data(), 0, static_cast<int32_t>(wide.size()));
+  }
   bool AppendNumbers(SheetArea&, VRealArray& values, int32_t first, int32_t last) override {
     if (!Asked("values", first, last)) return false;
     values.AppendFromBuffer(records_.data() + first - 1, last - first + 1);
@@ -325,6 +331,14 @@ TEST_F(FormulaLinkedRangeTest, ATextBelowTheLinkFailsTheSumButNotTheMinimum) {
   Check(u"=SUM(B3:B11)", Real(19));
   Check(u"=MIN(B3:B12)", Real(2));
   Check(u"=STDEVP(B3:B12)", Real(std::sqrt(0.96)));
+}
+
+TEST_F(FormulaLinkedRangeTest, TheTextLookupSeesLinkedTextsOfStoredCellsOnly) {
+  PlaceValue(2, 6, new VReal(1000));  // under record 2
+  PlaceText(8, 1, u"r2");
+  PlaceText(8, 2, u"r3");
+  Check(u"=MATCHTEXT(H1;B1:B12)", Real(4));  // the cell answers through the source
+  Check(u"=MATCHTEXT(H2;B1:B12)", Error(kFormulaErrorDomain));
 }
 
 TEST_F(FormulaLinkedRangeTest, ARecordlessLinkCountsNoRows) {

@@ -34,12 +34,10 @@ class ColumnSource : public VStreamable {
   virtual VValue* GetValue(SheetArea& area, int32_t record, TableLink& link) = 0;
   /// The record's value as a real, for numeric values only.
   virtual bool GetNumber(double& out, int32_t record, TableLink& link) = 0;
-  /// The text the linked cell shows with the attributes, out cleared
-  /// first; answers the sign class. Sources that draw their values
-  /// another way say so here; the record's value through the display
-  /// formats otherwise, empty without a value. The pane may be null.
-  virtual int16_t GetDisplayText(VString& out, SheetArea& area, TableLink& link, VPane* pane,
-                                 int32_t record, const CellAttributes& attributes);
+  /// The text the record's cell shows with the attributes; the pane is
+  /// null when no pane asks.
+  virtual void GetDisplayText(VString& out, SheetArea& area, TableLink& link, VPane* pane, int32_t record,
+                              const CellAttributes& attributes) = 0;
   // The aggregates over the records first..last; false unless
   // 1 <= first <= last <= the number of values.
   /// Appends the values as reals.

@@ -205,6 +205,9 @@ class SheetArea : public VGridArea {
   /// The cell's value as a real: a linked cell's source first, else its
   /// content's number; false for a missing cell and for non-numbers.
   bool GetLinkedValue(double& out, int32_t column, int32_t row);
+  /// The text the cell shows with its complete attributes: a linked cell's
+  /// from its column source, else its content's; empty for a missing cell.
+  void CellDisplayText(VString& text, int32_t column, int32_t row);
   /// The area has a table link, the row lies in its rows and the column
   /// has a source.
   bool IsLinkedCell(int32_t column, int32_t row);
@@ -213,10 +216,6 @@ class SheetArea : public VGridArea {
   /// The column's source, null without a table link; the row is not
   /// looked at.
   ColumnSource* GetColumnSource(int32_t column);
-  /// Clears text and fills it with what the cell shows under its effective
-  /// attributes: a linked cell's text from its column source, else its
-  /// content's; a missing cell leaves it empty.
-  void CellDisplayText(VString& text, int32_t column, int32_t row);
   /// The link, or null; still owned by the area.
   TableLink* GetTableLink() const { return tableLink_.get(); }
   /// Takes the link over; only while the area has none.

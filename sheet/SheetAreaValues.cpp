@@ -1,10 +1,10 @@
 #include <cassert>
 #include <limits>
 
+#include "cells/CellAttributes.h"
 #include "cells/CellContent.h"
 #include "formula/FormulaContent.h"
 #include "foundation/collections/VSparseArray.h"
-#include "foundation/strings/VString.h"
 #include "grid/VGridColumn.h"
 #include "sheet/ColumnSource.h"
 #include "sheet/SheetArea.h"
@@ -44,12 +44,12 @@ bool SheetArea::GetLinkedValue(double& out, int32_t column, int32_t row) {
 }
 
 void SheetArea::CellDisplayText(VString& text, int32_t column, int32_t row) {
-  text.Clear();
+  text.SetEmpty(false);
   CellAttributes attributes;
   GetCellAttributes(attributes, column, row, true);
   if (IsLinkedCell(column, row)) {
-    const int32_t record = row - tableLink_->GetFirstRow() + 1;
-    GetColumnSource(column)->GetDisplayText(text, *this, *tableLink_, nullptr, record, attributes);
+    GetColumnSource(column)->GetDisplayText(text, *this, *tableLink_, nullptr,
+                                            row - tableLink_->GetFirstRow() + 1, attributes);
     return;
   }
   auto* content = dynamic_cast<CellContent*>(GetCell(column, row));

@@ -55,6 +55,13 @@ class RecordSource : public ColumnSource {
     out = *records_[record - 1];
     return true;
   }
+  void GetDisplayText(VString& out, SheetArea&, TableLink&, VPane* pane, int32_t record,
+                      const CellAttributes&) override {
+    asked.push_back(record);
+    const std::u16string text = u"record " + std::u16string(1, static_cast<char16_t>(u'0' + record)) +
+                                (pane ? u" in a pane" : u"");
+    out.SetFromUniChars(text.data(), 0, static_cast<int32_t>(text.size()));
+  }
   bool AppendNumbers(SheetArea&, VRealArray&, int32_t, int32_t) override { return false; }
   bool Sum(SheetArea&, double&, int32_t, int32_t) override { return false; }
   bool Min(SheetArea&, double&, int32_t, int32_t) override { return false; }
@@ -136,6 +143,33 @@ TEST_F(SheetAreaValuesTest, LinkedCellsAnswerThroughTheirSource) {
   EXPECT_EQ(Area().GetColumnSource(1), nullptr);
 }
 
+TEST_F(SheetAreaValuesTest, DisplayTextsComeFromTheSourceOrTheContent) {
+  PlaceNumber(2, 4, 7);  // hidden under the link
+  Area().SetCell(1, 3, new ConstantContent(new VUniHandleString(Text(u"abc"))), true);
+  struct Case {
+    const char* what;
+    int32_t column;
+    int32_t row;
+    std::u16string text;
+    std::vector<int32_t> asked;
+  };
+  const Case cases[] = {
+      {"a linked cell asks its record, no pane", 2, 4, u"record 2", {2}},
+      {"a stored cell", 1, 3, u"abc", {}},
+      {"a missing cell clears the text", 1, 5, u"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    source_.asked.clear();
+    VUniHandleString text = Text(u"left over");
+    Area().CellDisplayText(text, c.column, c.row);
+    std::u16string got;
+    for (int32_t i = 1; i <= text.GetLength(); ++i) got.push_back(text.GetCharAt(i));
+    EXPECT_EQ(got, c.text);
+    EXPECT_EQ(source_.asked, c.asked);
+  }
+}
+
 TEST_F(SheetAreaValuesTest, FormulasReadLinkedCellsAndHearOfTheLinkedRows) {
   FormulaContent* first = Place(4, 1, u"=B{1}+1");
   FormulaContent* last = Place(4, 2, u"=B{N}");
@@ -168,12 +202,11 @@ TEST_F(SheetAreaValuesTest, OverflowingTextStopsAtALinkedCell) {
   EXPECT_EQ(below.GetHeight(), height);
 }
 
-TEST_F(SheetAreaValuesTest, DisplayTextFollowsTheEffectiveFormatsAndTheSource) {
+TEST_F(SheetAreaValuesTest, DisplayTextFollowsTheEffectiveFormats) {
   CellAttributes defaults;
   defaults.numericFormat = kGroupedTwoDecimals;
   Area().SetDefaultAttributes(defaults);
   PlaceNumber(1, 1, 1000);
-  PlaceNumber(2, 4, 7);  // under a text record: the source's text shows
   Area().SetCell(1, 2, new ConstantContent(new VUniHandleString(Text(u"1000"))), true);
   struct Case {
     const char* what;
@@ -185,9 +218,6 @@ TEST_F(SheetAreaValuesTest, DisplayTextFollowsTheEffectiveFormatsAndTheSource) {
       // The stand-in host writes a number with the format it was given.
       {"a number through the area's format", 1, 1, u"1000[###,##0.00]"},
       {"a text as it stands", 1, 2, u"1000"},
-      {"a linked number through the same format", 2, 3, u"5[###,##0.00]"},
-      {"a linked text", 2, 4, u"t"},
-      {"a missing cell", 3, 3, u""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
