@@ -12,6 +12,8 @@
 #include "cells/SharedAttributes.h"
 #include "formula/FormulaContent.h"
 #include "formula/FormulaEvaluator.h"
+#include "formula/FormulaFunctionCall.h"
+#include "formula/FormulaFunctions.h"
 #include "foundation/arrays/VRealArray.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VDateTime.h"
@@ -209,6 +211,8 @@ TEST_F(FormulaRangeFunctionsTest, AggregatesOfStoredCells) {
       {u"=VARP(D1:D2;5)", Real(0)},
       {u"=STDEVP(G1:G3)", Real(0)},
       {u"=VARP(E1;\"x\")", Error(kFormulaErrorWrongKind)},
+      {u"=STDEVP(E1:E8;F2)", Error(kFormulaErrorWrongKind)},
+      {u"=AVERAGE(E1;F2)", Error(kFormulaErrorWrongKind)},
       {u"=COUNT(A1)", Error(kFormulaErrorWrongKind)},
       {u"=COUNT(F1:F5)", Real(3)},
       {u"=COUNT(A1:A3;E7:F8)", Real(4)},
@@ -219,6 +223,38 @@ TEST_F(FormulaRangeFunctionsTest, AggregatesOfStoredCells) {
       {u"=COUNT(T1:T20)", Real(1)},
   };
   for (const auto& [formula, expected] : cases) Check(formula, expected);
+}
+
+TEST_F(FormulaRangeFunctionsTest, ArgumentCountsAreSyntaxErrors) {
+  struct Case {
+    int16_t id;
+    int32_t arguments;
+    int16_t code;
+  };
+  const Case cases[] = {
+      {kFunctionMin, 0, kFormulaErrorNoValue},       {kFunctionMax, 1001, kFormulaErrorTooManyValues},
+      {kFunctionSum, 0, kFormulaErrorNoValue},       {kFunctionAverage, 1001, kFormulaErrorTooManyValues},
+      {kFunctionCount, 0, kFormulaErrorNoValue},     {kFunctionVarP, 0, kFormulaErrorNoValue},
+      {kFunctionStdevP, 1001, kFormulaErrorTooManyValues},
+      {kFunctionLookup, 2, kFormulaErrorNoValue},    {kFunctionLookup, 4, kFormulaErrorTooManyValues},
+      {kFunctionMatchText, 1, kFormulaErrorNoValue}, {kFunctionMatchText, 3, kFormulaErrorTooManyValues},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "id " << c.id << " with " << c.arguments);
+    FormulaValueStack stack;
+    for (int32_t i = 0; i < c.arguments; ++i) stack.Push(new VReal(1));
+    stack.Push(new VShort(static_cast<int16_t>(c.arguments + 1)));  // the count word
+    FormulaContent content;
+    FormulaFunctionCall call{c.id, stack, content, Area(), kFormulaColumn, kFormulaRow};
+    const FormulaFunctionHandler handler = FindFormulaFunctionHandler(c.id);
+    ASSERT_NE(handler, nullptr);
+    try {
+      handler(call);
+      ADD_FAILURE() << "no error";
+    } catch (const lumoSyntaxError& error) {
+      EXPECT_EQ(error.code, c.code);
+    }
+  }
 }
 
 /// A linked column: one number per record, aggregated in one call per
