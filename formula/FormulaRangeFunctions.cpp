@@ -244,7 +244,9 @@ class Totals : public RangeVisitor {
       time_ = WrapAdd(time_, value.GetTime());
     } else if (value.GetKind() == kDateKind) {
       if (time_ != 0) Fail(kFormulaErrorWrongKind);
-      date_ = WrapAdd(date_, static_cast<VDate&>(value).GetDayNumber() * kSecondsPerDay);
+      VDateRecord record;
+      VDate date(value.GetDate(record));
+      date_ = WrapAdd(date_, date.GetDayNumber() * kSecondsPerDay);
     } else {
       Fail(kFormulaErrorWrongKind);
     }
