@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cells/CellAttributes.h"
 #include "cells/ConstantContent.h"
 #include "formula/FormulaContent.h"
 #include "formula/NextChangeStamp.h"
@@ -19,6 +20,15 @@
 #include "testing/SheetSession.h"
 
 namespace {
+
+// The built-in format "###,##0.00".
+constexpr uint16_t kGroupedTwoDecimals = 4;
+
+std::u16string Utf16(VString& text) {
+  std::u16string out;
+  for (int32_t i = 1; i <= text.GetLength(); ++i) out.push_back(text.GetCharAt(i));
+  return out;
+}
 
 VUniHandleString Text(const std::u16string& text) {
   VUniHandleString out;
@@ -190,6 +200,31 @@ TEST_F(SheetAreaValuesTest, OverflowingTextStopsAtALinkedCell) {
   VRectShape below(0, 0, width, height);
   Area().ExtendTextRect(2, 5, below, 500, false, false, true, false);
   EXPECT_EQ(below.GetHeight(), height);
+}
+
+TEST_F(SheetAreaValuesTest, DisplayTextFollowsTheEffectiveFormats) {
+  CellAttributes defaults;
+  defaults.numericFormat = kGroupedTwoDecimals;
+  Area().SetDefaultAttributes(defaults);
+  PlaceNumber(1, 1, 1000);
+  Area().SetCell(1, 2, new ConstantContent(new VUniHandleString(Text(u"1000"))), true);
+  struct Case {
+    const char* what;
+    int32_t column;
+    int32_t row;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      // The stand-in host writes a number with the format it was given.
+      {"a number through the area's format", 1, 1, u"1000[###,##0.00]"},
+      {"a text as it stands", 1, 2, u"1000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VUniHandleString text = Text(u"stale");
+    Area().CellDisplayText(text, c.column, c.row);
+    EXPECT_EQ(Utf16(text), c.text);
+  }
 }
 
 TEST(SheetAreaWithoutLinkTest, NoCellIsLinked) {
