@@ -479,15 +479,22 @@ void LegacyFormulaConverter::AppendRange(std::u16string& out, const LegacyRefere
   AppendReference(out, second, false);
 }
 
-void LegacyFormulaConverter::RangeFunction(int16_t id, int32_t rangeCount) {
-  std::u16string text = FunctionName(id);
-  text.push_back(Mapped(u'('));
-  for (int32_t i = 0; i < rangeCount; ++i) {
-    if (i > 0) text.push_back(Mapped(u';'));
+// Reads count ranges, two references each, and appends them as arguments;
+// afterArgument when an argument stands before them.
+void LegacyFormulaConverter::AppendRangeArguments(std::u16string& text, int32_t count,
+                                                  bool afterArgument) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (i > 0 || afterArgument) text.push_back(Mapped(u';'));
     const LegacyReference first = ReadReference();
     const LegacyReference second = ReadReference();
     AppendRange(text, first, second);
   }
+}
+
+void LegacyFormulaConverter::RangeFunction(int16_t id, int32_t rangeCount) {
+  std::u16string text = FunctionName(id);
+  text.push_back(Mapped(u'('));
+  AppendRangeArguments(text, rangeCount, false);
   text.push_back(Mapped(u')'));
   PushOperand(text, kParserOperand);
 }
@@ -496,12 +503,7 @@ void LegacyFormulaConverter::LookupFunction() {
   std::u16string text = FunctionName(kLookupFunction);
   text.push_back(Mapped(u'('));
   AppendReference(text, ReadReference(), false);
-  for (int32_t i = 0; i < kLookupRanges; ++i) {
-    text.push_back(Mapped(u';'));
-    const LegacyReference first = ReadReference();
-    const LegacyReference second = ReadReference();
-    AppendRange(text, first, second);
-  }
+  AppendRangeArguments(text, kLookupRanges, true);
   text.push_back(Mapped(u')'));
   PushOperand(text, kParserOperand);
 }

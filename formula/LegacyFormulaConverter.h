@@ -77,6 +77,7 @@ class LegacyFormulaConverter {
   void BuiltInFunction(int16_t id);
   void RangeFunction(int16_t id, int32_t rangeCount);
   void LookupFunction();
+  void AppendRangeArguments(std::u16string& text, int32_t count, bool afterArgument);
   void HostMethodCall();
   void LogicalNot();
   void Negation();

@@ -112,7 +112,7 @@ class VScrollablePane : public VContainerPane {
  private:
   /// Lays a scroller parent out again; any other parent is left alone.
   void RelayoutScroller(int32_t redrawMode);
-  /// The box point inside the spec's drop zone around the box.
+  /// The box point inside the drop zone the list's margins draw around the box.
   bool IsInDropZone(const VDragTypeList& spec, const VPoint& point) const;
   /// Moves a box point into content coordinates.
   void ShiftIntoContent(VPoint& point) const;
