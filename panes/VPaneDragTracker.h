@@ -6,7 +6,7 @@
 #include "panes/VDragTracker.h"
 
 /// Pane-to-pane drag and drop: the target is the deepest pane that accepts
-/// what the source's drop spec offers, and the target draws its own drop
+/// what the source's drag types offer, and the target draws its own drop
 /// feedback (DrawDropFeedback modes 0 show, 1 erase, 2 move). Nothing is
 /// drawn for a drag over no pane. The feedback rectangle is kept on the
 /// screen and handed to each target in its own coordinates.
@@ -20,7 +20,7 @@ class VPaneDragTracker : public VDragTracker {
                  int32_t dy) override;
   void EndTracking(VGraphicsPort* port, VPane* target) override;
   void DrawFeedback(VGraphicsPort*, bool) override {}
-  /// The finder's FindDropTarget with the source's drop spec and the kind.
+  /// The finder's FindDropTarget with the source's drag types and the kind.
   VPane* FindTargetPane(ToolboxPort window, const VPoint& point) override;
 
   void SetKind(int32_t kind) { kind_ = kind; }
