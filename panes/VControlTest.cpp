@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "foundation/resources/VResourceFile.h"
 #include "foundation/values/VScalarValues.h"
 #include "host/VPackage.h"
 #include "panes/CommandTestSupportPrivate.h"
@@ -401,6 +402,57 @@ TEST_F(ControlTemplateTest, DrawingStyleAndTipSwitchAreTheControlsOwn) {
   EXPECT_EQ(control->GetTipState(), kTipOff) << "a click leaves tips off";
   control->EnableHelpTip(true);
   EXPECT_EQ(control->GetTipState(), kTipIdle);
+}
+
+// --- The plug-in's resources for controls --------------------------------------------
+
+TEST(ControlResourcesTest, ThePlugInsPatternsCursorAndTextAreReachableFromPaneTests) {
+  PaneHarness h;
+  VResourceFile* file = VPackage::GetResourceFile();
+  ASSERT_NE(file, nullptr);
+
+  VUniStr255 none;
+  file->GetIndexedString(none, 9016, 0);
+  EXPECT_EQ(command_testing::Text(none), "None");
+
+  // PAT#: a big-endian count, then 8-byte patterns, read as bytes.
+  constexpr uint32_t kPatternListType = 0x50415423;  // 'PAT#'
+  constexpr int32_t kPatterns = 35;
+  constexpr int32_t kPatternSize = 8;
+  const ResHandle patterns = file->GetResource(kPatternListType, 9000, nullptr);
+  ASSERT_NE(patterns, kNoResHandle);
+  ASSERT_EQ(file->GetDataSize(patterns), 2 + kPatterns * kPatternSize);
+  const auto* data = static_cast<const uint8_t*>(file->LockData(patterns));
+  EXPECT_EQ(data[0], 0);
+  EXPECT_EQ(data[1], kPatterns);
+  std::vector<std::vector<uint8_t>> seen;
+  for (int32_t k = 0; k < kPatterns; ++k) {
+    const uint8_t* bytes = data + 2 + k * kPatternSize;
+    std::vector<uint8_t> pattern(bytes, bytes + kPatternSize);
+    SCOPED_TRACE(k + 1);
+    if (k == 0) {
+      EXPECT_EQ(pattern, std::vector<uint8_t>(kPatternSize, 0xFF)) << "solid";
+    }
+    for (const auto& earlier : seen) EXPECT_NE(pattern, earlier) << "each pattern once";
+    seen.push_back(pattern);
+  }
+  file->UnlockData(patterns);
+
+  // 'CURS': 16 image rows, 16 mask rows, then the hot spot (row, column),
+  // all big-endian; the hot spot is a pixel of the cursor.
+  constexpr uint32_t kCursorType = 0x43555253;  // 'CURS'
+  const ResHandle cursor = file->GetResource(kCursorType, 9001, nullptr);
+  ASSERT_NE(cursor, kNoResHandle);
+  ASSERT_EQ(file->GetDataSize(cursor), 68);
+  const auto* bits = static_cast<const uint8_t*>(file->LockData(cursor));
+  const int32_t row = bits[64] << 8 | bits[65];
+  const int32_t column = bits[66] << 8 | bits[67];
+  EXPECT_EQ(row, 7);
+  EXPECT_EQ(column, 7);
+  const auto wordAt = [bits](int32_t at) { return bits[at] << 8 | bits[at + 1]; };
+  EXPECT_NE(wordAt(2 * row) & (0x8000 >> column), 0) << "image";
+  EXPECT_NE(wordAt(32 + 2 * row) & (0x8000 >> column), 0) << "mask";
+  file->UnlockData(cursor);
 }
 
 }  // namespace
