@@ -12,7 +12,9 @@
 #include "panes/VControlTemplate.h"
 #include "panes/VPaneGuard.h"
 #include "platform/core/TokenRegistry.h"
+#include "graphics/looks/VLook.h"
 #include "testing/panes/PaneHarness.h"
+#include "testing/panes/RecordingLook.h"
 
 namespace {
 
@@ -453,6 +455,54 @@ TEST(ControlResourcesTest, ThePlugInsPatternsCursorAndTextAreReachableFromPaneTe
   EXPECT_NE(wordAt(2 * row) & (0x8000 >> column), 0) << "image";
   EXPECT_NE(wordAt(32 + 2 * row) & (0x8000 >> column), 0) << "mask";
   file->UnlockData(cursor);
+}
+
+// --- Drawing through a recording look ------------------------------------------------
+
+/// A control that draws a push button in the state its enabled flag gives,
+/// titled "OK".
+class ButtonLikeControl : public VControl {
+ public:
+  using VControl::VControl;
+  void DrawContent(VGraphicsPort* port) override {
+    VUniStr255 title = command_testing::Str("OK");
+    DrawLookPart(port, kElementPushButton, IsEnabled() ? kStateOff : kStateDisabled, nullptr,
+                 &title, 0);
+  }
+};
+
+TEST(ControlDrawingTest, ARecordingLookSeesEveryElementAndStillDraws) {
+  PaneHarness h;
+  h.Window().LoadCommands(VPackage::GetResourceFile(), kControlCommands, kControlCommands);
+  auto* control = new ButtonLikeControl(&h.Window(), kSaveCommand);
+  control->MoveTo(30, 40, kRedrawNone);
+  control->SetSize(60, 20, kRedrawNone);
+  const uint32_t background = h.Pixel(35, 50);
+  {
+    pane_testing::ScopedRecordingLook look(h.Window());
+    control->Invalidate(kRedrawLater);
+    h.Update();
+    const std::vector<pane_testing::LookCall> calls = look.CallsOf(kElementPushButton);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].state, kStateOff);
+    EXPECT_EQ(calls[0].left, 0);
+    EXPECT_EQ(calls[0].top, 0);
+    EXPECT_EQ(calls[0].width, 60);
+    EXPECT_EQ(calls[0].height, 20);
+    EXPECT_EQ(calls[0].originX, 30);
+    EXPECT_EQ(calls[0].originY, 40);
+    EXPECT_TRUE(calls[0].hasTitle);
+    EXPECT_EQ(calls[0].title, "OK");
+    EXPECT_NE(h.Pixel(31, 41), background) << "the real look drew" << h.Art({30, 40, 90, 60});
+
+    look.Clear();
+    h.Window().FindCommand(kSaveCommand)->SetEnabled(false, kRedrawNow);
+    ASSERT_EQ(look.CallsOf(kElementPushButton).size(), 1u);
+    EXPECT_EQ(look.CallsOf(kElementPushButton)[0].state, kStateDisabled);
+  }
+  // The port draws with the table's look again.
+  control->Invalidate(kRedrawNow);
+  EXPECT_TRUE(h.UpdateRects().empty());
 }
 
 }  // namespace
