@@ -88,8 +88,8 @@ TEST_F(ControlTest, TheStateFollowsTheCommandOnce) {
 // --- Templates, clicks, focus and copies ----------------------------------------------
 
 // The fixtures of the control base: 'XCOM' and 'XKEY' 160 ("Save" 7 on
-// Ctrl+S, a nameless 8, "Open" 9), and static-text templates 160 (command
-// 7 at (30, 40), 50 x 22), 161 (command 99, which no list knows) and 162
+// Ctrl+S, a nameless 8 on Ctrl+N, "Open" 9), and static-text templates 160
+// (command 7 at (30, 40), 50 x 22), 161 (command 99, which no list knows) and 162
 // (shorter than the head).
 constexpr int16_t kControlCommands = 160;
 constexpr int16_t kSaveTemplate = 160;

@@ -20,8 +20,8 @@ namespace {
 
 using pane_testing::PaneHarness;
 
-// 'XCOM' and 'XKEY' 160 of the fixtures: "Save" 7 on Ctrl+S, a nameless 8,
-// "Open" 9 without a shortcut.
+// 'XCOM' and 'XKEY' 160 of the fixtures: "Save" 7 on Ctrl+S, a nameless 8
+// on Ctrl+N, "Open" 9 without a shortcut.
 constexpr int16_t kControlCommands = 160;
 constexpr int32_t kSaveCommand = 7;
 constexpr int32_t kNamelessCommand = 8;
@@ -182,7 +182,7 @@ TEST_F(ControlTipsTest, SomeControlsShowNoTip) {
   };
   const Case kCases[] = {
       {"tips off", kSaveCommand, true, true, false},
-      {"a command without a name", kNamelessCommand, false, true, false},
+      {"a command without a name, whatever its shortcut", kNamelessCommand, false, true, false},
       {"unbound", kUnknownCommand, false, true, false},
       {"the window says no", kSaveCommand, false, false, false},
       {"the button is down", kSaveCommand, false, true, true},
