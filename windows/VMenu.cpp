@@ -30,10 +30,11 @@ constexpr uint32_t kLowWordMask = 0xFFFF;
 
 /// The window whose procedure stands in while the popup is open: the top
 /// child of the active window, or the active window itself when it has no
-/// child window (pane windows draw their panes without child windows).
-w32::HWND PopupWindow() {
+/// child window (pane windows draw their panes without child windows), or,
+/// with no window active, the owner's own window.
+w32::HWND PopupWindow(w32::HWND ownerWindow) {
   const w32::HWND active = w32::GetActiveWindow();
-  if (active == 0) return 0;
+  if (active == 0) return ownerWindow;
   const w32::HWND child = w32::GetTopWindow(active);
   return child != 0 ? child : active;
 }
@@ -115,7 +116,7 @@ void VMenu::PopUp(int32_t x, int32_t y, bool alignRight) {
   if (native_ == 0) return;
   if (alignRight) x -= TotalWidth();
 
-  const w32::HWND window = PopupWindow();
+  const w32::HWND window = PopupWindow(GetOwnerHwnd());
   const w32::WNDPROC saved = window != 0 ? SetWindowProc(window, PopupMenuWindowProc) : nullptr;
   SetSavedMenuWindowProc(saved);
   SetHoveredGridEntry(nullptr);
