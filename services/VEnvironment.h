@@ -214,6 +214,14 @@ class VEnvironment : public VStreamable {
   VUniStr8 pmSuffix_;
   VUniStr15 falseText_;
   VUniStr15 trueText_;
+
+ public:
+  // --- Help tips and lock keys ---
+  /// Ticks the mouse rests on a control before its tip shows.
+  uint32_t GetHelpTipDelay() const;
+  /// The lock keys' toggles as the keyboard holds them now.
+  bool IsCapsLockOn() const;
+  bool IsNumLockOn() const;
 };
 
 /// The one environment; null before start-up and after shut-down.

@@ -32,6 +32,9 @@
 #include "platform/win32/Time.h"
 #include "platform/win32/Windows.h"
 #include "services/VEnvironment.h"
+#include "services/VHelpTipState.h"
+#include "testing/HostSession.h"
+#include "testing/host/StandInHost.h"
 #include "windows/MenuModule.h"
 
 namespace pane_testing {
@@ -135,6 +138,7 @@ PaneHarness::PaneHarness(int16_t look) {
                            static_cast<int16_t>(kScreenX + kClientWidth)};
   window_ = std::make_unique<TestWindowPane>(bounds, look);
   if (resources_) window_->LoadCommands(resources_.get(), kWindowCommands, kWindowKeyBindings);
+  StartTips();
 }
 
 PaneHarness::~PaneHarness() {
@@ -147,6 +151,7 @@ PaneHarness::~PaneHarness() {
     }
   }
   window_.reset();
+  EndTips();
   VPackage::SetResourceFile(previousResources_);
   resources_.reset();
   if (resourceFile_ != tbport::kNoResFile) tbport::CloseResFile(resourceFile_);
@@ -167,6 +172,8 @@ bool PaneHarness::Click(VPane& pane, int32_t x, int32_t y, ClickOptions options)
   int32_t ox = 0;
   int32_t oy = 0;
   pane.GetOrigin(&ox, &oy);
+  // The event loops arm the tip delay on every click.
+  if (gHelpTipState) gHelpTipState->SetDelayNextTip(true);
   const uint32_t now = gEnvironment->ElapsedTicks();
   TestWindowPane& root = *window_;
   if (options.fromRecord) {
@@ -371,6 +378,35 @@ const std::vector<w32::hooks::PopupRecord>& PaneHarness::Popups() const {
 const w32::hooks::PopupRecord* PaneHarness::LastPopup() const {
   const auto& popups = w32::hooks::Popups();
   return popups.empty() ? nullptr : &popups.back();
+}
+
+// --- Controls: help tips ---------------------------------------------------------------
+
+void PaneHarness::StartTips() {
+  previousTipState_ = gHelpTipState;
+  tipState_ = std::make_unique<VHelpTipState>();
+  gHelpTipState = tipState_.get();
+}
+
+void PaneHarness::EndTips() {
+  // The bridge goes before the host it calls.
+  hostSession_.reset();
+  host_.reset();
+  gHelpTipState = previousTipState_;
+  tipState_.reset();
+}
+
+standin::StandInHost& PaneHarness::Host() {
+  if (!host_) {
+    host_ = std::make_unique<standin::StandInHost>();
+    hostSession_ = std::make_unique<HostSession>(*host_);
+  }
+  return *host_;
+}
+
+std::vector<standin::InterfaceModel::HelpTip> PaneHarness::HelpTips() const {
+  if (!host_) return {};
+  return host_->Interface().HelpTips();
 }
 
 }  // namespace pane_testing
