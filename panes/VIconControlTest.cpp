@@ -210,3 +210,36 @@ TEST(VIconControlTest, DrawsTheStateOfItsValueAndCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VIconControlCopyTest, ACopySharesTheIconUntilItMakesItsOwn) {
+  ChoiceHarness h;
+  SetShape(h, 5, kRedrawNone);
+  auto* source =
+      h.Make<VIconControl>(ChoiceHarness::File(), choice_testing::kUntitledIconTemplate, 0);
+  auto* copy = dynamic_cast<VIconControl*>(source->Clone(&h.Window(), 0));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetIcon(), source->GetIcon());
+  EXPECT_EQ(copy->CountPairs(), 3);
+  EXPECT_EQ(copy->GetCommandId(), choice_testing::kShape);
+  copy->MoveTo(200, 130, kRedrawNone);
+
+  // A new value: each makes an icon of its own, the copy without deleting
+  // the one it shared.
+  SetShape(h, 9);
+  h.Update();
+  ASSERT_NE(copy->GetIcon(), nullptr);
+  EXPECT_EQ(copy->GetIcon()->GetResourceId(), choice_testing::kTriangleIcon);
+  EXPECT_NE(copy->GetIcon(), source->GetIcon());
+  EXPECT_GT(CountColor(h, *copy, kTriangleBlue), 0);
+
+  // The source goes first; the copy's icon is its own.
+  source->Close();
+  delete source;
+  SetShape(h, 5);
+  h.Update();
+  EXPECT_GT(CountColor(h, *copy, kDiamondGreen), 0);
+}
+
+}  // namespace
