@@ -52,6 +52,8 @@ constexpr uint32_t kColorBits = 0x00FFFFFF;
 constexpr size_t kPatternCountSize = 2;
 constexpr int32_t kNoPatternValue = 1;
 
+// A line choice starts as the thinnest line.
+constexpr int32_t kFirstLineValue = 1;
 // The line keeps a pixel clear above and below inside the box.
 constexpr int32_t kLineClearance = 2;
 
@@ -330,7 +332,7 @@ VListChoiceButton::VListChoiceButton(VContainerPane* parent, VGraphicsPort* port
   ownsMenu_ = true;
   VCommand* command = GetCommand();
   if (command != nullptr && command->GetValue() == nullptr) {
-    command->SetLongValue(nullptr, 1, kRedrawLater);
+    command->SetLongValue(nullptr, kFirstLineValue, kRedrawLater);
   }
   ReadDefaultText();
 }

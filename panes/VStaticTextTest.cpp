@@ -159,14 +159,17 @@ TEST(VStaticTextTest, DrawsOnlyItsBoxWhenPlainOrWithoutText) {
   struct Case {
     const char* what;
     bool plain;
-    const char* text;  // null: the command has no value
+    const char* text;  // null: the command has no value, or a number
     bool ink;
+    int32_t number = 0;
   };
   const Case kCases[] = {
       {"standard", false, "a\tb", true},
       {"plain", true, "a\tb", false},
       {"no value", false, nullptr, false},
       {"an empty text", false, "", false},
+      // A value of another kind is drawn as its text.
+      {"a number", false, nullptr, true, 42},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -174,6 +177,7 @@ TEST(VStaticTextTest, DrawsOnlyItsBoxWhenPlainOrWithoutText) {
     auto* text = h.Make<VStaticText>(ChoiceHarness::File(), choice_testing::kTextTemplate, 0);
     text->SetDrawingStyle(c.plain ? kDrawingPlain : kDrawingStandard);
     if (c.text != nullptr) SetText(h, c.text);
+    if (c.number != 0) h.Command(choice_testing::kCaption)->SetLongValue(nullptr, c.number, 0);
     ScopedRecordingLook look(h.Window());
     text->Invalidate(kRedrawLater);
     h.Update();
