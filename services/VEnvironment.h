@@ -222,6 +222,13 @@ class VEnvironment : public VStreamable {
   static int16_t FontIdFromName(VString& name);
   /// The porting layer's caret-blink interval, in ticks.
   uint32_t GetBlinkInterval() const;
+
+  // --- Help tips and lock keys ---
+  /// Ticks the mouse rests on a control before its tip shows.
+  uint32_t GetHelpTipDelay() const;
+  /// The lock keys' toggles as the keyboard holds them now.
+  bool IsCapsLockOn() const;
+  bool IsNumLockOn() const;
 };
 
 /// The one environment; null before start-up and after shut-down.
