@@ -158,6 +158,8 @@ class FontProbe {
     w32::GetTextMetricsA(dc_, &tm);
     return tm.tmAscent + tm.tmDescent + tm.tmExternalLeading;
   }
+  /// The font, to draw a reference with.
+  w32::HFONT Font() const { return font_; }
   int32_t Ascent() const {
     w32::TEXTMETRICA tm{};
     w32::GetTextMetricsA(dc_, &tm);
