@@ -102,7 +102,7 @@ bool StartFollows(int32_t start, std::optional<int32_t> previous, int32_t textLe
 // 32-bit start, the face and spare bytes stay. The count is read in the
 // host's order: after turning on the way in, before turning on the way out.
 void TurnStyleScrap(uint8_t* data, int32_t size, bool toNative) {
-  if (size < kStyleScrapHeaderSize) return;
+  if (size < kStyleScrapHeaderBytes) return;
   auto turn = [](uint8_t* p, int32_t width) {
     for (int32_t i = 0; i < width / 2; ++i) std::swap(p[i], p[width - 1 - i]);
   };
@@ -110,7 +110,7 @@ void TurnStyleScrap(uint8_t* data, int32_t size, bool toNative) {
   const int16_t count = ReadI16(data);
   if (!toNative) turn(data, 2);
   if (count < 0) return;
-  const int32_t whole = (size - kStyleScrapHeaderSize) / kStyleScrapRunSize;
+  const int32_t whole = (size - kStyleScrapHeaderBytes) / kStyleScrapRunBytes;
   const int32_t runs = count < whole ? count : whole;
   static constexpr struct {
     int32_t offset;
@@ -118,7 +118,7 @@ void TurnStyleScrap(uint8_t* data, int32_t size, bool toNative) {
   } kTurned[] = {{kFirstField, 4}, {kLineHeightField, 2}, {kAscentField, 2}, {kFontField, 2},
                  {kSizeField, 2},  {kRedField, 2},        {kGreenField, 2},  {kBlueField, 2}};
   for (int32_t i = 0; i < runs; ++i) {
-    uint8_t* run = data + kStyleScrapHeaderSize + i * kStyleScrapRunSize;
+    uint8_t* run = data + kStyleScrapHeaderBytes + i * kStyleScrapRunBytes;
     for (const auto& field : kTurned) turn(run + field.offset, field.width);
   }
 }
@@ -126,27 +126,27 @@ void TurnStyleScrap(uint8_t* data, int32_t size, bool toNative) {
 }  // namespace
 
 std::vector<uint8_t> EncodeStyleScrap(const std::vector<StyleScrapRun>& runs) {
-  std::vector<uint8_t> bytes(kStyleScrapHeaderSize + runs.size() * kStyleScrapRunSize);
+  std::vector<uint8_t> bytes(kStyleScrapHeaderBytes + runs.size() * kStyleScrapRunBytes);
   WriteI16(bytes.data(), static_cast<int16_t>(runs.size()));
-  uint8_t* p = bytes.data() + kStyleScrapHeaderSize;
+  uint8_t* p = bytes.data() + kStyleScrapHeaderBytes;
   for (const StyleScrapRun& run : runs) {
     WriteI32(p + kFirstField, run.start);
     WriteFields(p, {run.lineHeight, run.ascent, run.font, run.face, run.spare, run.size,
                     run.color});
-    p += kStyleScrapRunSize;
+    p += kStyleScrapRunBytes;
   }
   return bytes;
 }
 
 std::optional<std::vector<StyleScrapRun>> DecodeStyleScrap(const uint8_t* data, int32_t size,
                                                           int32_t textLength) {
-  if (!data || size < kStyleScrapHeaderSize) return std::nullopt;
+  if (!data || size < kStyleScrapHeaderBytes) return std::nullopt;
   const int16_t count = ReadI16(data);
-  if (!Fits(size, kStyleScrapHeaderSize, count, kStyleScrapRunSize)) return std::nullopt;
+  if (!Fits(size, kStyleScrapHeaderBytes, count, kStyleScrapRunBytes)) return std::nullopt;
   std::vector<StyleScrapRun> runs;
   std::optional<int32_t> previous;
   for (int32_t i = 0; i < count; ++i) {
-    const uint8_t* p = data + kStyleScrapHeaderSize + i * kStyleScrapRunSize;
+    const uint8_t* p = data + kStyleScrapHeaderBytes + i * kStyleScrapRunBytes;
     const int32_t start = ReadI32(p + kFirstField);
     if (!StartFollows(start, previous, textLength)) return std::nullopt;
     previous = start;
@@ -157,23 +157,23 @@ std::optional<std::vector<StyleScrapRun>> DecodeStyleScrap(const uint8_t* data, 
 }
 
 std::vector<uint8_t> EncodeStyleTable(const std::vector<StyleTableEntry>& entries) {
-  std::vector<uint8_t> bytes(entries.size() * kStyleTableEntrySize);
+  std::vector<uint8_t> bytes(entries.size() * kStyleTableEntryBytes);
   uint8_t* p = bytes.data();
   for (const StyleTableEntry& e : entries) {
     WriteI32(p + kFirstField, e.useCount);
     WriteFields(p, {e.lineHeight, e.ascent, e.font, e.face, 0, e.size, e.color});
-    p += kStyleTableEntrySize;
+    p += kStyleTableEntryBytes;
   }
   return bytes;
 }
 
 std::optional<std::vector<StyleTableEntry>> DecodeStyleTable(const uint8_t* data, int32_t size,
                                                             int32_t count) {
-  if (!Fits(size, 0, count, kStyleTableEntrySize)) return std::nullopt;
+  if (!Fits(size, 0, count, kStyleTableEntryBytes)) return std::nullopt;
   if (count > 0 && !data) return std::nullopt;
   std::vector<StyleTableEntry> entries;
   for (int32_t i = 0; i < count; ++i) {
-    const uint8_t* p = data + i * kStyleTableEntrySize;
+    const uint8_t* p = data + i * kStyleTableEntryBytes;
     const StyleFields f = ReadFields(p);
     entries.push_back({ReadI32(p + kFirstField), f.lineHeight, f.ascent, f.font, f.face, f.size,
                        f.color});
@@ -183,17 +183,17 @@ std::optional<std::vector<StyleTableEntry>> DecodeStyleTable(const uint8_t* data
 
 std::vector<uint8_t> EncodeStyleRecord(const StyleRecordImage& image, int32_t textLength) {
   const size_t entries = image.runs.size() + 1;
-  std::vector<uint8_t> bytes(kStyleRecordHeaderSize + entries * kStyleRunEntrySize);
+  std::vector<uint8_t> bytes(kStyleRecordHeaderBytes + entries * kStyleRunEntryBytes);
   uint8_t* p = bytes.data();
   WriteI16(p + kRunCountField, static_cast<int16_t>(image.runs.size()));
   WriteI16(p + kStyleCountField, image.styleCount);
   WriteStyleRecordHandles(p, static_cast<int32_t>(bytes.size()), image.styleTable,
                           image.lineHeights, image.nullStyle);
-  p += kStyleRecordHeaderSize;
+  p += kStyleRecordHeaderBytes;
   for (const StyleRunEntry& run : image.runs) {
     WriteI32(p + kRunStartField, run.start);
     WriteI16(p + kRunIndexField, run.styleIndex);
-    p += kStyleRunEntrySize;
+    p += kStyleRunEntryBytes;
   }
   WriteI32(p + kRunStartField, textLength);
   WriteI16(p + kRunIndexField, 0);
@@ -202,7 +202,7 @@ std::vector<uint8_t> EncodeStyleRecord(const StyleRecordImage& image, int32_t te
 
 std::optional<StyleRecordImage> DecodeStyleRecord(const uint8_t* data, int32_t size,
                                                   int32_t textLength) {
-  if (!data || size < kStyleRecordHeaderSize) return std::nullopt;
+  if (!data || size < kStyleRecordHeaderBytes) return std::nullopt;
   const int16_t runCount = ReadI16(data + kRunCountField);
   StyleRecordImage image;
   image.styleCount = ReadI16(data + kStyleCountField);
@@ -211,11 +211,11 @@ std::optional<StyleRecordImage> DecodeStyleRecord(const uint8_t* data, int32_t s
   image.nullStyle = ReadLE32(data + kNullStyleField);
   if (runCount < 1 || image.styleCount < 1) return std::nullopt;
   // The closing entry belongs to the image even though only its place is used.
-  if (!Fits(size, kStyleRecordHeaderSize, int64_t{runCount} + 1, kStyleRunEntrySize))
+  if (!Fits(size, kStyleRecordHeaderBytes, int64_t{runCount} + 1, kStyleRunEntryBytes))
     return std::nullopt;
   std::optional<int32_t> previous;
   for (int32_t i = 0; i < runCount; ++i) {
-    const uint8_t* p = data + kStyleRecordHeaderSize + i * kStyleRunEntrySize;
+    const uint8_t* p = data + kStyleRecordHeaderBytes + i * kStyleRunEntryBytes;
     const StyleRunEntry run{ReadI32(p + kRunStartField), ReadI16(p + kRunIndexField)};
     if (i == 0 && run.start != 0) return std::nullopt;
     if (!StartFollows(run.start, previous, textLength)) return std::nullopt;
@@ -228,7 +228,7 @@ std::optional<StyleRecordImage> DecodeStyleRecord(const uint8_t* data, int32_t s
 
 bool WriteStyleRecordHandles(uint8_t* data, int32_t size, ToolboxHandle styleTable,
                              ToolboxHandle lineHeights, ToolboxHandle nullStyle) {
-  if (!data || size < kStyleRecordHeaderSize) return false;
+  if (!data || size < kStyleRecordHeaderBytes) return false;
   WriteLE32(data + kStyleTableField, styleTable);
   WriteLE32(data + kLineHeightsField, lineHeights);
   WriteLE32(data + kNullStyleField, nullStyle);

@@ -25,22 +25,29 @@
 //   @6 i16 ascent   @8 i16 font   @10 u8 face   @11 u8 pad (0)
 //   @12 i16 size   @14 u16 red   @16 u16 green   @18 u16 blue
 //
-// Style scrap (GetStyleScrap's handle, the scrap's 'styl', the null style):
+// Style scrap (GetStyleScrap's handle, the scrap's 'styl', help texts):
 //   @0 i16 count, then count runs of 20 bytes
 //   @0 i32 start   @4 i16 line height   @6 i16 ascent   @8 i16 font
 //   @10 u8 face   @11 u8 spare   @12 i16 size   @14 u16 red, green, blue
 //
-// The null-style handle holds a style scrap of no run (no null style) or of
-// one run whose start is the offset where the next insertion takes it.
+// Line-height table (the line-height-table handle): one entry of 4 bytes,
+//   @0 i16 height   @2 i16 ascent: the fixed line height SetLineHeight gave,
+//   0 and 0 while the styles decide.
+//
+// Null style (the null-style handle): one entry of the style table's
+// layout, its use count 1 while the style waits for the next insertion and 0
+// otherwise.
 //
 // A 'styl' resource is a style scrap stored big-endian; the resource layer
 // turns it to the host's order on reading and back on writing.
 //
 // Every decoder validates and answers none rather than reading a byte past
 // the data: counts must be non-negative and their entries lie within the
-// data, style indexes below the style count, and run starts ascend from 0
-// and stay below the text length (an empty text has its one run at 0). A
-// scrap's first run may start after 0; it styles the text before it too.
+// data, style indexes below the style count, and run starts ascend and
+// stay below the text length (an empty text has its one run at 0). The style
+// record's first run starts at 0; a scrap's first run may start later, and
+// then styles the text before it too. The handle references of an image are
+// only reported: the record keeps its own handles.
 namespace tbport {
 
 /// 'styl'.
@@ -48,11 +55,11 @@ constexpr uint32_t kStyleScrapType = 0x7374796C;
 
 /// Sizes of the images' parts.
 enum StyleImageSize : int32_t {
-  kStyleRecordHeaderSize = 16,
-  kStyleRunEntrySize = 6,
-  kStyleTableEntrySize = 20,
-  kStyleScrapHeaderSize = 2,
-  kStyleScrapRunSize = 20,
+  kStyleRecordHeaderBytes = 16,
+  kStyleRunEntryBytes = 6,
+  kStyleTableEntryBytes = 20,
+  kStyleScrapHeaderBytes = 2,
+  kStyleScrapRunBytes = 20,
 };
 
 /// One run of a style scrap.
