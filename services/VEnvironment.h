@@ -214,6 +214,14 @@ class VEnvironment : public VStreamable {
   VUniStr8 pmSuffix_;
   VUniStr15 falseText_;
   VUniStr15 trueText_;
+
+ public:
+  // --- Font numbers and the caret interval ---
+  /// The porting layer's font number of a face name; 0 for a name that is
+  /// no face. FontNameFromId gives the name back.
+  static int16_t FontIdFromName(VString& name);
+  /// The porting layer's caret-blink interval, in ticks.
+  uint32_t GetBlinkInterval() const;
 };
 
 /// The one environment; null before start-up and after shut-down.
