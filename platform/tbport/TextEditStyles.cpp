@@ -83,6 +83,24 @@ std::vector<StyleRun> Normalized(const std::vector<StyleRun>& runs, int32_t leng
   return merged;
 }
 
+/// The runs as the images give them for a text of the length.
+std::vector<StyleRun> RunsFor(const TextEditNative& te, int32_t length) {
+  if (!te.styled) return {{0, {te.fields.font, te.fields.face, te.fields.size, {}}}};
+  const std::vector<StyleRun> fallback = {{0, DefaultTextStyle()}};
+  const std::vector<uint8_t> recordBytes = HandleBytes(te.styleRecord);
+  const auto image =
+      DecodeStyleRecord(recordBytes.data(), static_cast<int32_t>(recordBytes.size()), length);
+  if (!image) return fallback;
+  const std::vector<uint8_t> tableBytes = HandleBytes(te.styleTable);
+  const auto table =
+      DecodeStyleTable(tableBytes.data(), static_cast<int32_t>(tableBytes.size()), image->styleCount);
+  if (!table) return fallback;
+  std::vector<StyleRun> runs;
+  for (const StyleRunEntry& entry : image->runs)
+    runs.push_back({entry.start, StyleOf((*table)[static_cast<size_t>(entry.styleIndex)])});
+  return runs;
+}
+
 /// The style in force at the offset: that of the run holding the byte.
 TextStyle StyleIn(const std::vector<StyleRun>& runs, int32_t offset) {
   TextStyle style = runs.front().style;
@@ -283,23 +301,7 @@ void DisposeStyles(TextEditNative& te) {
   te.nullStyleOffset = -1;
 }
 
-std::vector<StyleRun> ReadRuns(const TextEditNative& te) {
-  if (!te.styled) return {{0, {te.fields.font, te.fields.face, te.fields.size, {}}}};
-  const std::vector<StyleRun> fallback = {{0, DefaultTextStyle()}};
-  const int32_t length = TextLength(te);
-  const std::vector<uint8_t> recordBytes = HandleBytes(te.styleRecord);
-  const auto image =
-      DecodeStyleRecord(recordBytes.data(), static_cast<int32_t>(recordBytes.size()), length);
-  if (!image) return fallback;
-  const std::vector<uint8_t> tableBytes = HandleBytes(te.styleTable);
-  const auto table =
-      DecodeStyleTable(tableBytes.data(), static_cast<int32_t>(tableBytes.size()), image->styleCount);
-  if (!table) return fallback;
-  std::vector<StyleRun> runs;
-  for (const StyleRunEntry& entry : image->runs)
-    runs.push_back({entry.start, StyleOf((*table)[static_cast<size_t>(entry.styleIndex)])});
-  return runs;
-}
+std::vector<StyleRun> ReadRuns(const TextEditNative& te) { return RunsFor(te, TextLength(te)); }
 
 void WriteRuns(TextEditNative& te, const std::vector<StyleRun>& runs) {
   if (runs.empty()) return;
@@ -333,9 +335,8 @@ void RunsAfterInsert(TextEditNative& te, int32_t offset, int32_t count) {
   if (!te.styled || count <= 0) return;
   const int32_t length = TextLength(te);
   const int32_t oldLength = length - count;
-  // The runs still describe the text before the insertion, and fit the
-  // longer one.
-  const std::vector<StyleRun> runs = ReadRuns(te);
+  // The images still describe the text before the insertion.
+  const std::vector<StyleRun> runs = RunsFor(te, oldLength);
   TextStyle inserted = StyleIn(runs, std::max(offset - 1, 0));
   if (const auto waiting = WaitingNullStyle(te, offset)) inserted = *waiting;
   std::vector<StyleRun> out;

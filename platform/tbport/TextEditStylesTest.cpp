@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -315,6 +316,277 @@ TEST_F(TextEditStylesTest, PlainRecordsChangeTheirOwnStyle) {
   ToolboxTextStyle style;
   EXPECT_TRUE(ContinuousStyle(record, &mode, &style));
   EXPECT_EQ(style.face, kFaceItalic);
+}
+
+
+/// Little-endian bytes written field by field, as the documented layouts
+/// say.
+class Image {
+ public:
+  Image& I16(int32_t v) {
+    bytes_.push_back(static_cast<uint8_t>(v));
+    bytes_.push_back(static_cast<uint8_t>(v >> 8));
+    return *this;
+  }
+  Image& I32(int64_t v) {
+    for (int32_t i = 0; i < 4; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    return *this;
+  }
+  Image& U8(int32_t v) {
+    bytes_.push_back(static_cast<uint8_t>(v));
+    return *this;
+  }
+  /// The 18 bytes after a run's start or an entry's use count.
+  Image& Style(const FontProbe& probe, int16_t font, uint8_t face, int16_t size,
+               ToolboxRgbColor color = {}) {
+    return I16(probe.LineHeight()).I16(probe.Ascent()).I16(font).U8(face).U8(0).I16(size)
+        .I16(color.red).I16(color.green).I16(color.blue);
+  }
+  const std::vector<uint8_t>& Bytes() const { return bytes_; }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+std::vector<uint8_t> HandleBytes(ToolboxHandle h) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(GetHandleSize(h)));
+  if (bytes.empty()) return bytes;
+  std::memcpy(bytes.data(), HLock(h), bytes.size());
+  HUnlock(h);
+  return bytes;
+}
+
+void Fill(ToolboxHandle h, const std::vector<uint8_t>& bytes) {
+  ASSERT_TRUE(SetHandleSize(h, static_cast<int32_t>(bytes.size())));
+  if (!bytes.empty()) std::memcpy(HLock(h), bytes.data(), bytes.size());
+  HUnlock(h);
+}
+
+/// A new handle of the caller's holding the bytes.
+ToolboxHandle NewHandleOf(const std::vector<uint8_t>& bytes) {
+  const ToolboxHandle h = NewHandle(static_cast<int32_t>(bytes.size()));
+  Fill(h, bytes);
+  return h;
+}
+
+constexpr ToolboxRgbColor kRed{0xFFFF, 0, 0};
+
+TEST_F(TextEditStylesTest, TheStyleScrapOfASelectionMatchesItsImage) {
+  const ToolboxTextEdit record = Styled("Hello World");
+  Style(record, 0, 5, kFaceMode, Face(kFaceBold));
+  Style(record, 6, 11, kStyleSize | kStyleColor, {0, 0, 18, kRed});
+  SetSelect(record, 3, 8);
+  const FontProbe plain(kApplicationFace, kDefaultSize);
+  const FontProbe bold(kApplicationFace, kDefaultSize, true);
+  const FontProbe large(kApplicationFace, 18);
+  const std::vector<uint8_t> expected = Image()
+                                            .I16(3)
+                                            .I32(0).Style(bold, 1, kFaceBold, kDefaultSize)
+                                            .I32(2).Style(plain, 1, kFacePlain, kDefaultSize)
+                                            .I32(3).Style(large, 1, kFacePlain, 18, kRed)
+                                            .Bytes();
+  const ToolboxHandle scrap = GetStyleScrap(record);
+  EXPECT_EQ(HandleBytes(scrap), expected);
+
+  // Into another record, the same runs over the same bytes.
+  const ToolboxTextEdit other = Styled("<>");
+  SetSelect(other, 1, 1);
+  EXPECT_TRUE(StyledInsert(other, reinterpret_cast<const uint8_t*>("lo Wo"), 5, scrap));
+  EXPECT_EQ(Runs(other), "0: f1 s12, 1: f1 b s12, 3: f1 s12, 4: f1 s18 c65535,0,0, 6: f1 s12");
+  EXPECT_EQ(Text(other), "<lo Wo>");
+  DisposeHandle(scrap);
+
+  // An empty selection gives the style an insertion there would take.
+  SetSelect(record, 8, 8);
+  const ToolboxHandle caret = GetStyleScrap(record);
+  EXPECT_EQ(HandleBytes(caret), Image().I16(1).I32(0).Style(large, 1, kFacePlain, 18, kRed).Bytes());
+  DisposeHandle(caret);
+}
+
+TEST_F(TextEditStylesTest, StyleScrapsApplyWithinTheirRangeOnly) {
+  const FontProbe bold(kApplicationFace, kDefaultSize, true);
+  const FontProbe plain(kApplicationFace, kDefaultSize);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> scrap;
+    int32_t start, end;
+    const char* runs;
+  };
+  const Case kCases[] = {
+      {"two runs over a range", Image().I16(2).I32(0).Style(bold, 1, kFaceBold, 9)
+                                    .I32(2).Style(plain, 2, kFacePlain, 10).Bytes(),
+       2, 6, "0: f1 s12, 2: f1 b s9, 4: f2 s10, 6: f1 s12"},
+      {"a first run after 0 styles the range's start too",
+       Image().I16(1).I32(1).Style(bold, 1, kFaceBold, 9).Bytes(), 2, 4,
+       "0: f1 s12, 2: f1 b s9, 4: f1 s12"},
+      {"the range is clamped to the text", Image().I16(1).I32(0).Style(bold, 1, kFaceBold, 9).Bytes(),
+       6, 99, "0: f1 s12, 6: f1 b s9"},
+      {"a run past the range refuses the scrap",
+       Image().I16(2).I32(0).Style(bold, 1, kFaceBold, 9).I32(4).Style(plain, 1, 0, 9).Bytes(), 2, 4,
+       "0: f1 s12"},
+      {"descending runs refuse it", Image().I16(2).I32(1).Style(bold, 1, kFaceBold, 9)
+                                        .I32(0).Style(plain, 1, 0, 9).Bytes(),
+       2, 6, "0: f1 s12"},
+      {"a count beyond the handle refuses it",
+       Image().I16(2).I32(0).Style(bold, 1, kFaceBold, 9).Bytes(), 2, 6, "0: f1 s12"},
+      {"no run changes nothing", Image().I16(0).Bytes(), 2, 6, "0: f1 s12"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const ToolboxTextEdit record = Styled("abcdefgh");
+    const ToolboxHandle scrap = NewHandleOf(c.scrap);
+    UseStyleScrap(record, c.start, c.end, scrap);
+    EXPECT_EQ(Runs(record), c.runs);
+    DisposeHandle(scrap);
+    Drop(record);
+  }
+
+  // A refused scrap still lets StyledInsert insert, in the style there.
+  const ToolboxTextEdit record = Styled("ab");
+  const ToolboxHandle bad = NewHandleOf(Image().I16(5).Bytes());
+  SetSelect(record, 1, 1);
+  EXPECT_TRUE(StyledInsert(record, reinterpret_cast<const uint8_t*>("xy"), 2, bad));
+  EXPECT_EQ(Text(record), "axyb");
+  EXPECT_EQ(Runs(record), "0: f1 s12");
+  DisposeHandle(bad);
+}
+
+TEST_F(TextEditStylesTest, StyledInsertRefusesGrowthPastTheLimit) {
+  const ToolboxTextEdit record = Styled(std::string(kMaxTextEditLength - 1, 'a'));
+  const ToolboxHandle scrap = NewHandleOf(
+      Image().I16(1).I32(0).Style(FontProbe(kApplicationFace, 9), 1, kFaceBold, 9).Bytes());
+  SetSelect(record, 0, 0);
+  EXPECT_FALSE(StyledInsert(record, reinterpret_cast<const uint8_t*>("xy"), 2, scrap));
+  EXPECT_EQ(Record(record)->length, kMaxTextEditLength - 1);
+  EXPECT_EQ(Runs(record), "0: f1 s12");
+  EXPECT_TRUE(StyledInsert(record, reinterpret_cast<const uint8_t*>("x"), 1, scrap));
+  EXPECT_EQ(Runs(record), "0: f1 b s9, 1: f1 s12");
+  DisposeHandle(scrap);
+}
+
+/// The record's style record, its style table and the three references the
+/// style record holds.
+struct StyleHandles {
+  ToolboxHandle record = 0;
+  ToolboxHandle table = 0;
+  ToolboxHandle heights = 0;
+  ToolboxHandle nullStyle = 0;
+};
+
+StyleHandles HandlesOf(ToolboxTextEdit te) {
+  StyleHandles h;
+  h.record = GetStyleRecord(te);
+  const std::vector<uint8_t> r = HandleBytes(h.record);
+  auto at = [&r](size_t i) {
+    return static_cast<ToolboxHandle>(r[i] | r[i + 1] << 8 | r[i + 2] << 16 | r[i + 3] << 24);
+  };
+  h.table = at(4);
+  h.heights = at(8);
+  h.nullStyle = at(12);
+  return h;
+}
+
+/// Refills the style record and the style table from images, keeping the
+/// three references as the packed help text does.
+void Refill(ToolboxTextEdit te, const std::vector<uint8_t>& record,
+            const std::vector<uint8_t>& table) {
+  const StyleHandles h = HandlesOf(te);
+  Fill(h.record, record);
+  Fill(h.table, table);
+  std::vector<uint8_t> bytes = HandleBytes(h.record);
+  if (bytes.size() < 16) return;
+  for (int32_t i = 0; i < 4; ++i) {
+    bytes[4 + i] = static_cast<uint8_t>(h.table >> (8 * i));
+    bytes[8 + i] = static_cast<uint8_t>(h.heights >> (8 * i));
+    bytes[12 + i] = static_cast<uint8_t>(h.nullStyle >> (8 * i));
+  }
+  Fill(h.record, bytes);
+}
+
+TEST_F(TextEditStylesTest, ImagesWrittenIntoTheHandlesAreTheRecordsStyles) {
+  const ToolboxTextEdit record = Styled("Hello World");
+  const FontProbe plain(kApplicationFace, kDefaultSize);
+  const FontProbe large(kApplicationFace, 20);
+  // Three runs over two styles; the references are filled in by Refill.
+  const std::vector<uint8_t> styleRecord = Image()
+                                               .I16(3).I16(2).I32(0).I32(0).I32(0)
+                                               .I32(0).I16(1)
+                                               .I32(5).I16(0)
+                                               .I32(6).I16(1)
+                                               .I32(11).I16(0)
+                                               .Bytes();
+  const std::vector<uint8_t> table = Image()
+                                         .I32(1).Style(plain, 1, kFacePlain, kDefaultSize)
+                                         .I32(2).Style(large, 1, kFaceItalic, 20, kRed)
+                                         .Bytes();
+  Refill(record, styleRecord, table);
+  CalText(record);
+  EXPECT_EQ(Runs(record), "0: f1 i s20 c65535,0,0, 5: f1 s12, 6: f1 i s20 c65535,0,0");
+  const auto [mode, style] = Continuous(record, 6, 11, kStyleAll);
+  EXPECT_EQ(mode, kStyleAll);
+  EXPECT_EQ(style.size, 20);
+  EXPECT_EQ(Record(record)->lineHeight, large.LineHeight()) << "the layout follows the images";
+
+  // An edit writes the images back whole, with the record's own references.
+  SetSelect(record, 5, 6);
+  Delete(record);
+  EXPECT_EQ(Runs(record), "0: f1 i s20 c65535,0,0");
+  const StyleHandles after = HandlesOf(record);
+  EXPECT_EQ(HandleBytes(after.record), Image()
+                                           .I16(1).I16(1)
+                                           .I32(after.table).I32(after.heights).I32(after.nullStyle)
+                                           .I32(0).I16(0)
+                                           .I32(10).I16(0)
+                                           .Bytes());
+  EXPECT_EQ(HandleBytes(after.table), Image().I32(1).Style(large, 1, kFaceItalic, 20, kRed).Bytes());
+}
+
+TEST_F(TextEditStylesTest, CorruptImagesLeaveOneDefaultRun) {
+  const FontProbe plain(kApplicationFace, kDefaultSize);
+  const std::vector<uint8_t> twoStyles = Image()
+                                             .I32(1).Style(plain, 1, kFaceBold, kDefaultSize)
+                                             .I32(1).Style(plain, 1, kFaceItalic, kDefaultSize)
+                                             .Bytes();
+  auto recordOf = [](int32_t runs, int32_t styles, std::vector<std::pair<int32_t, int32_t>> entries) {
+    Image image;
+    image.I16(runs).I16(styles).I32(0).I32(0).I32(0);
+    for (const auto& [start, index] : entries) image.I32(start).I16(index);
+    return image.Bytes();
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> record;
+    std::vector<uint8_t> table;
+  };
+  const Case kCases[] = {
+      {"descending runs", recordOf(3, 2, {{0, 0}, {6, 1}, {3, 0}, {11, 0}}), twoStyles},
+      {"a run at the length", recordOf(2, 2, {{0, 0}, {11, 1}, {11, 0}}), twoStyles},
+      {"an index beyond the table", recordOf(2, 2, {{0, 0}, {5, 2}, {11, 0}}), twoStyles},
+      {"a style count beyond the table", recordOf(2, 3, {{0, 0}, {5, 2}, {11, 0}}), twoStyles},
+      {"a run count beyond the handle", recordOf(40, 2, {{0, 0}, {5, 1}, {11, 0}}), twoStyles},
+      {"a negative run count", recordOf(-1, 2, {{0, 0}, {11, 0}}), twoStyles},
+      {"a header cut short", std::vector<uint8_t>(10, 0x01), twoStyles},
+      {"an empty table", recordOf(1, 1, {{0, 0}, {11, 0}}), {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const ToolboxTextEdit record = Styled("Hello World");
+    Style(record, 0, 5, kFaceMode, Face(kFaceBold));
+    Refill(record, c.record, c.table);
+    CalText(record);
+    EXPECT_EQ(Runs(record), "0: f1 s12");
+    int16_t mode = kStyleAll;
+    ToolboxTextStyle style;
+    SetSelect(record, 0, 11);
+    EXPECT_TRUE(ContinuousStyle(record, &mode, &style));
+    EXPECT_EQ(style, (ToolboxTextStyle{1, kFacePlain, kDefaultSize, {}}));
+    // Editing goes on from the default run and mends the images.
+    SetSelect(record, 11, 11);
+    Type(record, "!");
+    EXPECT_EQ(Runs(record), "0: f1 s12");
+    EXPECT_EQ(HandleBytes(GetStyleRecord(record)).size(), 16u + 2 * 6);
+    Drop(record);
+  }
 }
 
 }  // namespace
