@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <deque>
 
 #include "platform/tbport/Fonts.h"
 #include "platform/tbport/TextEdit.h"
@@ -36,7 +37,8 @@ class Measurer {
 
  private:
   w32::HDC dc_;
-  std::vector<std::pair<TextStyle, StyleMetrics>> cache_;
+  // A deque: the references Of hands out stay good while it grows.
+  std::deque<std::pair<TextStyle, StyleMetrics>> cache_;
 };
 
 /// The extra pixels the face puts on each character.

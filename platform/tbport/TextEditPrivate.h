@@ -121,6 +121,16 @@ struct TextEditNative {
   int16_t anchor = 0;
   TextEditClickLoop clickLoop = nullptr;
   bool autoView = false;
+
+  // --- styles ---
+  // The handles the style record names, kept by the record itself: an image
+  // a caller writes may name any number, and only these are read, written
+  // and disposed of.
+  ToolboxHandle styleTable = 0;
+  ToolboxHandle lineHeightTable = 0;
+  ToolboxHandle nullStyle = 0;
+  /// Where the waiting null style applies; -1 for nowhere.
+  int32_t nullStyleOffset = -1;
 };
 
 /// The live record of the number; null otherwise.
