@@ -189,5 +189,43 @@ TEST_F(TextEditDrawingTest, PinScrollAndSelViewStopAtTheText) {
   }
 }
 
+TEST_F(TextEditDrawingTest, StyledRunsShareTheLinesBaselineInTheirColours) {
+  const ToolboxTextEdit record = Make(true, kBox);
+  ASSERT_TRUE(Set(record, "Hello World"));
+  const int32_t large = 20;
+  const ToolboxRgbColor red{0xFFFF, 0, 0};
+  SetSelect(record, 6, 11);
+  SetStyle(record, kStyleSize | kStyleFace | kStyleColor, ToolboxTextStyle{0, kFaceBold, static_cast<int16_t>(large), red},
+           false);
+  Clear();
+  Update(record, kBox);
+
+  // The reference: each run by GDI, tops placed so that the baselines meet
+  // at the tallest ascent.
+  const FontProbe big(kApplicationFace, large, true);
+  const int32_t baseline = 10 + big.Ascent();
+  const int32_t below = 50;
+  w32::SetBkMode(dc_, w32::TRANSPARENT);
+  const w32::HGDIOBJ previous = w32::SelectObject(dc_, font_.Font());
+  w32::TextOutA(dc_, 10, baseline - font_.Ascent() + below, "Hello ", 6);
+  w32::SelectObject(dc_, big.Font());
+  const w32::COLORREF oldColor = w32::SetTextColor(dc_, w32::RGB(255, 0, 0));
+  w32::TextOutA(dc_, 10 + font_.Extent("Hello "), 10 + below, "World", 5);
+  w32::SetTextColor(dc_, oldColor);
+  w32::SelectObject(dc_, previous);
+  const int32_t lineHeight = big.LineHeight();
+  EXPECT_EQ(GetHeight(record, 1, 1), lineHeight);
+  EXPECT_EQ(Pixels({0, 10, kWidth, 10 + lineHeight}),
+            Pixels({0, 10 + below, kWidth, 10 + below + lineHeight}));
+  EXPECT_GT(Count(w32::RGB(255, 0, 0), {10, 10, 230, 10 + lineHeight}), 0);
+
+  // With a selection, for a person to look at (SHEETPACK_WRITE_IMAGES).
+  Clear();
+  SetSelect(record, 3, 8);
+  Activate(record);
+  Update(record, kBox);
+  Deactivate(record);
+}
+
 }  // namespace
 }  // namespace tbport

@@ -57,6 +57,24 @@ TEST_F(TextEditLayoutTest, LinesBreakAtSpacesBetweenCharactersAndAtReturns) {
   }
 }
 
+TEST_F(TextEditLayoutTest, StyledRunsWrapByTheirOwnWidths) {
+  // The whole text fits at one style; with "cdef" bold and larger "gh"
+  // no longer does.
+  const FontProbe big(kApplicationFace, 16, true);
+  const int32_t width = font.Extent("ab cdef gh");
+  ASSERT_LE(font.Extent("ab ") + big.Extent("cdef"), width);
+  ASSERT_GT(font.Extent("ab ") + big.Extent("cdef ") + font.Extent("gh"), width);
+  const ToolboxTextEdit record = Wide(width, true);
+  ASSERT_TRUE(Set(record, "ab cdef gh"));
+  EXPECT_EQ(Starts(record), (std::vector<int16_t>{0, 10}));
+  SetSelect(record, 3, 7);
+  SetStyle(record, kStyleFace | kStyleSize, ToolboxTextStyle{0, kFaceBold, 16, {}}, false);
+  EXPECT_EQ(Starts(record), (std::vector<int16_t>{0, 8, 10}));
+  EXPECT_EQ(GetHeight(record, 1, 1), big.LineHeight());
+  EXPECT_EQ(GetHeight(record, 2, 2), font.LineHeight());
+  EXPECT_EQ(GetPoint(record, 9).h, 10 + font.Extent("g"));
+}
+
 TEST_F(TextEditLayoutTest, TheLayoutFollowsTheDestinationAfterCalText) {
   const ToolboxTextEdit record = Wide(font.Extent("Hello World Again"));
   ASSERT_TRUE(Set(record, "Hello World Again"));

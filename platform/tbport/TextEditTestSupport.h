@@ -104,6 +104,14 @@ class TextEditFixture : public ::testing::Test {
     return pixels;
   }
 
+  /// Pixels of the colour in the rectangle.
+  int32_t Count(w32::COLORREF color, const w32::RECT& r) const {
+    int32_t count = 0;
+    for (w32::COLORREF pixel : Pixels(r))
+      if (pixel == color) ++count;
+    return count;
+  }
+
   /// Columns of the rectangle holding a pixel other than white.
   std::vector<int32_t> InkColumns(const w32::RECT& r) const {
     std::vector<int32_t> columns;
