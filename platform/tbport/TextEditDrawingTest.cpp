@@ -220,11 +220,11 @@ TEST_F(TextEditDrawingTest, StyledRunsShareTheLinesBaselineInTheirColours) {
   EXPECT_GT(Count(w32::RGB(255, 0, 0), {10, 10, 230, 10 + lineHeight}), 0);
 
   // With a selection, for a person to look at (SHEETPACK_WRITE_IMAGES).
-  Clear();
   SetSelect(record, 3, 8);
   Activate(record);
+  Clear();
   Update(record, kBox);
-  Deactivate(record);
+  EXPECT_EQ(w32::GetPixel(dc_, 10 + font_.Extent("Hel"), 10), kBlack);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/tbport/Drawing.h"
 #include "platform/tbport/Fonts.h"
 #include "platform/tbport/Memory.h"
+#include "platform/tbport/Offscreen.h"
 #include "platform/tbport/TextEdit.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/PngWriter.h"
@@ -52,6 +53,7 @@ class TextEditFixture : public ::testing::Test {
   void TearDown() override {
     for (ToolboxTextEdit record : records_) DisposeRecord(record);
     EXPECT_EQ(hooks::LiveTextEditCount(), 0u);
+    EXPECT_EQ(hooks::LiveOffscreenWorldCount(), 0u);
     SetPort(previousPort_);
     DisposePort(port_);
     w32::SelectObject(dc_, w32::GetStockObject(w32::STANDIN_DEFAULT_BITMAP));
