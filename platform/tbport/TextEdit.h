@@ -236,7 +236,8 @@ namespace hooks {
 /// Records made and not yet disposed of.
 size_t LiveTextEditCount();
 /// The record as text: lines [0:'Hello ', 6:'World'] runs [0: f1 b s12]
-/// sel (3, 5).
+/// sel (3, 5). Face letters in the order of the bits: b i u o s c e; a
+/// colour other than black follows the size as c<red>,<green>,<blue>.
 std::string DumpTextEdit(ToolboxTextEdit record);
 }  // namespace hooks
 }  // namespace tbport

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "platform/tbport/Memory.h"
 #include "platform/tbport/TextEdit.h"
 #include "platform/tbport/TextEditPrivate.h"
 
@@ -10,7 +11,11 @@ bool ReplaceRange(TextEditNative& te, int32_t start, int32_t end, const uint8_t*
   start = std::clamp(start, 0, length);
   end = std::clamp(end, start, length);
   if (count < 0 || (count > 0 && !bytes)) return false;
-  if (length - (end - start) + count > kMaxTextEditLength) return false;
+  const int32_t newLength = length - (end - start) + count;
+  if (newLength > kMaxTextEditLength) return false;
+  // Grow the handle first, so that a refusal leaves text and runs alike.
+  if (newLength > GetHandleSize(te.fields.text) && !SetHandleSize(te.fields.text, newLength))
+    return false;
   HideSelection(te);
   if (end > start) RunsBeforeDelete(te, start, end);
   if (!ReplaceBytes(te, start, end, bytes, count)) {

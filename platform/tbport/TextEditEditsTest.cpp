@@ -2,6 +2,7 @@
 
 #include "platform/tbport/TextEdit.h"
 #include "platform/tbport/TextEditTestSupport.h"
+#include "platform/win32/GlobalMemory.h"
 
 namespace tbport {
 namespace {
@@ -120,6 +121,29 @@ TEST_F(TextEditEditsTest, GrowthStopsAtExactly32767Bytes) {
   EXPECT_TRUE(Key(record, 'z'));
   EXPECT_EQ(Text(record)[10], 'z');
   EXPECT_EQ(Record(record)->length, kMaxTextEditLength);
+}
+
+TEST_F(TextEditEditsTest, AHandleThatCannotGrowRefusesTheEditWhole) {
+  for (bool styled : {false, true}) {
+    SCOPED_TRACE(styled ? "styled" : "plain");
+    const ToolboxTextEdit record = Make(styled);
+    ASSERT_TRUE(Set(record, "Hello World"));
+    SetSelect(record, 0, 5);
+    if (styled) SetStyle(record, kStyleFace, ToolboxTextStyle{0, kFaceBold, 0, {}}, false);
+    // A replacement that grows: the deletion must not happen alone.
+    SetSelect(record, 3, 5);
+    const std::string dump = hooks::DumpTextEdit(record);
+    w32::hooks::FailAllocations(1);
+    EXPECT_FALSE(Insert(record, reinterpret_cast<const uint8_t*>("xyz"), 3));
+    w32::hooks::FailAllocations(0);
+    EXPECT_EQ(hooks::DumpTextEdit(record), dump);
+    EXPECT_EQ(Text(record), "Hello World");
+    // Shrinking needs no new room.
+    SetSelect(record, 3, 5);
+    EXPECT_TRUE(Key(record, 'p'));
+    EXPECT_EQ(Text(record), "Help World");
+    Drop(record);
+  }
 }
 
 TEST_F(TextEditEditsTest, SetSelectClampsToTheText) {

@@ -220,7 +220,8 @@ void PlaceSelRect(TextEditNative& te) {
 void EnsureLaidOut(TextEditNative& te) {
   if (te.advances.size() != static_cast<size_t>(TextLength(te)) ||
       te.lineTops.size() != static_cast<size_t>(te.fields.lineCount) + 1 ||
-      te.fields.lineStarts.size() != static_cast<size_t>(te.fields.lineCount) + 1)
+      te.fields.lineStarts.size() != static_cast<size_t>(te.fields.lineCount) + 1 ||
+      te.fields.lineStarts.back() != TextLength(te))
     LayOut(te);
 }
 
