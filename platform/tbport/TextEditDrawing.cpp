@@ -93,7 +93,6 @@ void DrawText(TextEditNative& te, const w32::RECT& area) {
   const int32_t saved = w32::SaveDC(dc);
   w32::IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
   w32::SetBkMode(dc, w32::TRANSPARENT);
-  const w32::HDC measure = w32::CreateCompatibleDC(w32::HDC());
   for (int32_t line = 0; line < f.lineCount; ++line) {
     const int32_t top = LineTop(te, line);
     const int32_t bottom = top + LineHeightOf(te, line);
@@ -110,12 +109,13 @@ void DrawText(TextEditNative& te, const w32::RECT& area) {
       const int32_t to = std::min(end, runEnd);
       if (from >= to) continue;
       const TextStyle& style = runs[r].style;
-      const StyleMetrics metrics = MeasureStyle(measure, style);
       std::vector<int32_t> advances(te.advances.begin() + from, te.advances.begin() + to);
       const w32::HFONT font = NewStyleFont(style);
       const w32::HGDIOBJ previous = w32::SelectObject(dc, font);
+      w32::TEXTMETRICA metrics{};
+      w32::GetTextMetricsA(dc, &metrics);
       w32::SetTextColor(dc, RunColor(te, style));
-      w32::ExtTextOutA(dc, x, baseline - metrics.ascent, 0, nullptr,
+      w32::ExtTextOutA(dc, x, baseline - metrics.tmAscent, 0, nullptr,
                        reinterpret_cast<const char*>(text.data() + from),
                        static_cast<w32::UINT>(to - from), advances.data());
       w32::SelectObject(dc, previous);
@@ -123,7 +123,6 @@ void DrawText(TextEditNative& te, const w32::RECT& area) {
       for (int32_t advance : advances) x += advance;
     }
   }
-  w32::DeleteDC(measure);
   w32::RestoreDC(dc, saved);
 }
 

@@ -75,6 +75,34 @@ TEST_F(TextEditLayoutTest, StyledRunsWrapByTheirOwnWidths) {
   EXPECT_EQ(GetPoint(record, 9).h, 10 + font.Extent("g"));
 }
 
+TEST_F(TextEditLayoutTest, FacesWidenOrNarrowEveryCharacter) {
+  const FontProbe bold(kApplicationFace, kDefaultSize, true);
+  const int32_t plain = font.Extent("abcd");
+  struct Case {
+    const char* what;
+    uint8_t face;
+    int32_t width;
+  };
+  const Case kCases[] = {
+      {"plain", kFacePlain, plain},
+      {"italic and underline keep the width", kFaceItalic | kFaceUnderline, plain},
+      {"bold as the font model has it", kFaceBold, bold.Extent("abcd")},
+      {"condensed: one pixel less each", kFaceCondensed, plain - 4},
+      {"extended: one more each", kFaceExtended, plain + 4},
+      {"outline and shadow: one more each", kFaceOutline | kFaceShadow, plain + 8},
+      {"condensed and extended cancel", kFaceCondensed | kFaceExtended, plain},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const ToolboxTextEdit record = Wide(200, true);
+    ASSERT_TRUE(Set(record, "abcd"));
+    SetSelect(record, 0, 4);
+    SetStyle(record, kStyleFace, ToolboxTextStyle{0, c.face, 0, {}}, false);
+    EXPECT_EQ(GetPoint(record, 4).h, 10 + c.width);
+    Drop(record);
+  }
+}
+
 TEST_F(TextEditLayoutTest, TheLayoutFollowsTheDestinationAfterCalText) {
   const ToolboxTextEdit record = Wide(font.Extent("Hello World Again"));
   ASSERT_TRUE(Set(record, "Hello World Again"));

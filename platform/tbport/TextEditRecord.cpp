@@ -36,14 +36,13 @@ ToolboxTextEdit NewRecord(const ToolboxRect& dest, const ToolboxRect& view, bool
   return te->self;
 }
 
-const char* FaceLetters(uint8_t face) {
-  static thread_local std::string letters;
-  letters.clear();
+std::string FaceLetters(uint8_t face) {
+  std::string letters;
   // b i u o s c e, in the order of the face bits.
   static const char kLetters[] = "biuosce";
-  for (int bit = 0; bit < 7; ++bit)
-    if (face & (1 << bit)) letters.push_back(kLetters[bit]);
-  return letters.c_str();
+  for (size_t bit = 0; bit + 1 < sizeof(kLetters); ++bit)
+    if (face & (1u << bit)) letters.push_back(kLetters[bit]);
+  return letters;
 }
 
 }  // namespace
@@ -166,7 +165,7 @@ std::string DumpTextEdit(ToolboxTextEdit record) {
     const TextStyle& s = runs[i].style;
     if (i > 0) out += ", ";
     out += std::to_string(runs[i].start) + ": f" + std::to_string(s.font);
-    if (s.face != kFacePlain) out += std::string(" ") + FaceLetters(s.face);
+    if (s.face != kFacePlain) out += " " + FaceLetters(s.face);
     out += " s" + std::to_string(s.size);
     if (!(s.color == ToolboxRgbColor{}))
       out += " c" + std::to_string(s.color.red) + "," + std::to_string(s.color.green) + "," +
