@@ -157,7 +157,8 @@ void Deactivate(ToolboxTextEdit record);
 /// Blinks the caret of an active record with an empty selection.
 void Idle(ToolboxTextEdit record);
 /// Draws the lines crossing rect and the view, and the highlight or caret
-/// of an active record. Does not erase.
+/// of an active record. Does not erase: the caller erases first, as the
+/// highlight and caret are inversions drawn afresh.
 void Update(ToolboxTextEdit record, const ToolboxRect& rect);
 
 // --- Clicks ---

@@ -2,6 +2,8 @@
 
 #include "platform/core/Timeline.h"
 #include "platform/tbport/CaretTime.h"
+#include "platform/tbport/Offscreen.h"
+#include "platform/win32/Blit.h"
 #include "platform/tbport/TextEdit.h"
 #include "platform/tbport/TextEditTestSupport.h"
 #include "platform/win32/Time.h"
@@ -95,6 +97,47 @@ TEST_F(TextEditDrawingTest, TheHighlightIsAnInversionThatComesOffExactly) {
   EXPECT_EQ(Pixels(kView), highlighted);
   Deactivate(record);
   EXPECT_EQ(Pixels(kView), plain);
+}
+
+TEST_F(TextEditDrawingTest, ARecordPointedAtAWorldDrawsThereAsOnItsPort) {
+  // As the panes buffer their drawing: the record's port becomes a world,
+  // the rectangles move to the world's origin, the world is copied back.
+  const ToolboxTextEdit record = Make(true, kBox);
+  ASSERT_TRUE(Set(record, "Hello\rWorld"));
+  SetSelect(record, 2, 8);
+  Activate(record);
+  // Update takes the port as erased.
+  Clear();
+  Update(record, kBox);
+  const std::vector<w32::COLORREF> direct = Pixels(kView);
+  Clear();
+
+  const ToolboxOffscreenWorld world = NewOffscreenWorld({0, 0, 100, 220});
+  ASSERT_NE(world, 0u);
+  {
+    const WorldScope scope(world);
+    EraseWorld(world);
+    ToolboxTextEditRecord* f = Record(record);
+    f->port = GetWorldPort(world);
+    for (ToolboxRect* r : {&f->destRect, &f->viewRect, &f->selRect}) {
+      r->top = static_cast<int16_t>(r->top - 10);
+      r->bottom = static_cast<int16_t>(r->bottom - 10);
+      r->left = static_cast<int16_t>(r->left - 10);
+      r->right = static_cast<int16_t>(r->right - 10);
+    }
+    Update(record, {0, 0, 100, 220});
+    w32::BitBlt(dc_, 10, 10, 220, 100, GetWorldDC(world), 0, 0, w32::SRCCOPY);
+    for (ToolboxRect* r : {&f->destRect, &f->viewRect, &f->selRect}) {
+      r->top = static_cast<int16_t>(r->top + 10);
+      r->bottom = static_cast<int16_t>(r->bottom + 10);
+      r->left = static_cast<int16_t>(r->left + 10);
+      r->right = static_cast<int16_t>(r->right + 10);
+    }
+    f->port = port_;
+  }
+  DisposeOffscreenWorld(world);
+  EXPECT_EQ(Pixels(kView), direct);
+  EXPECT_EQ(GetPort(), port_);
 }
 
 TEST_F(TextEditDrawingTest, TheCaretBlinksOncePerInterval) {
