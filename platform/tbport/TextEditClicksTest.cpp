@@ -3,6 +3,7 @@
 #include "platform/core/Timeline.h"
 #include "platform/tbport/TextEdit.h"
 #include "platform/tbport/TextEditTestSupport.h"
+#include "platform/tbport/Windows.h"
 #include "platform/win32/Time.h"
 
 namespace tbport {
@@ -116,6 +117,27 @@ TEST_F(TextEditClicksTest, TheCallBackEndsTheTrackingByAnsweringFalse) {
   EXPECT_EQ(Record(record)->selStart, 2);
   EXPECT_EQ(Record(record)->selEnd, 14);
   EXPECT_EQ(gLog.calls, 2);
+}
+
+TEST_F(TextEditClicksTest, OnAWindowTheMouseIsFollowedInTheWindowsCoordinates) {
+  const ToolboxWindow window = NewWindow({100, 100, 300, 400}, "", true, kDocumentWindow, 0);
+  ASSERT_NE(window, 0u);
+  SetPort(window);
+  const ToolboxTextEdit record = NewPlainRecord({10, 10, 110, 230}, {10, 10, 110, 230});
+  ASSERT_TRUE(Set(record, text_));
+  // Tracking leaves the current port as it found it.
+  SetPort(port_);
+  {
+    standin::Timeline timeline;
+    const standin::ScopedTimeline installed(timeline);
+    timeline.Press(100 + X("He"), 100 + Line(0)).MoveTo(100 + X("Ag"), 100 + Line(2), 2).Release();
+    Click(record, ToolboxPoint{Line(0), X("He")}, false);
+  }
+  EXPECT_EQ(Record(record)->selStart, 2);
+  EXPECT_EQ(Record(record)->selEnd, 14);
+  EXPECT_EQ(GetPort(), port_);
+  DisposeRecord(record);
+  DisposeWindow(window);
 }
 
 TEST_F(TextEditClicksTest, ACallBackThatEndsTheRecordEndsTheTracking) {
