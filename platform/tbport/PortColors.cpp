@@ -64,6 +64,9 @@ bool ClassicToRgb(int32_t code, ToolboxRgbColor* color) {
 
 w32::RECT ToRect(const ToolboxRect& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
 
+// GDI would turn an inverted rectangle around; the layer takes it as empty.
+bool IsEmpty(const ToolboxRect& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
+
 /// Fills the region (logical coordinates) of the current port's context with
 /// the port's background colour.
 void FillWithBackground(w32::HDC dc, w32::HRGN region) {
@@ -100,7 +103,7 @@ w32::COLORREF ToColorRef(const ToolboxRgbColor& color) {
 
 void EraseRect(const ToolboxRect& rect) {
   const w32::HDC dc = GetPortDC(GetPort());
-  if (!dc) return;
+  if (!dc || IsEmpty(rect)) return;
   const w32::RECT box = ToRect(rect);
   const w32::HRGN region = w32::CreateRectRgn(box.left, box.top, box.right, box.bottom);
   FillWithBackground(dc, region);
@@ -109,7 +112,7 @@ void EraseRect(const ToolboxRect& rect) {
 
 void ScrollRect(const ToolboxRect& rect, int16_t dh, int16_t dv, w32::HRGN update) {
   const w32::HDC dc = GetPortDC(GetPort());
-  if (!dc) {
+  if (!dc || IsEmpty(rect)) {
     if (update) w32::SetRectRgn(update, 0, 0, 0, 0);
     return;
   }

@@ -14,11 +14,9 @@ void SelectFromAnchor(TextEditNative& te, int32_t anchor, int32_t offset) {
 
 /// The mouse in the record's port.
 ToolboxPoint MouseInPort(ToolboxPort port) {
-  const ToolboxPort saved = GetPort();
-  SetPort(port);
+  const PortScope scope(port);
   ToolboxPoint point;
   GetMouse(&point);
-  SetPort(saved);
   return point;
 }
 

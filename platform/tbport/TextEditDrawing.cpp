@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/tbport/CaretTime.h"
 #include "platform/tbport/Drawing.h"
+#include "platform/tbport/PortColors.h"
 #include "platform/tbport/TextEdit.h"
 #include "platform/tbport/TextEditPrivate.h"
 #include "platform/win32/Gdi.h"
@@ -15,7 +17,6 @@ namespace {
 constexpr uint8_t kCarriageReturn = 13;
 constexpr uint32_t kMillisecondsPerSecond = 1000;
 constexpr uint32_t kTicksPerSecond = 60;
-constexpr uint32_t kDefaultCaretTicks = 32;
 constexpr int32_t kCaretWidth = 1;
 
 w32::RECT ToRect(const ToolboxRect& r) { return w32::RECT{r.left, r.top, r.right, r.bottom}; }
@@ -35,7 +36,15 @@ uint32_t NowTicks() {
                                kMillisecondsPerSecond);
 }
 
-uint32_t CaretTicks() { return kDefaultCaretTicks; }
+/// The colour a run draws in: its own, or the port's foreground for a
+/// plain record.
+w32::COLORREF RunColor(const TextEditNative& te, const TextStyle& style) {
+  if (te.styled || !GetPortDC(te.fields.port)) return ToColorRef(style.color);
+  const PortScope scope(te.fields.port);
+  ToolboxRgbColor color;
+  GetForeColor(&color);
+  return ToColorRef(color);
+}
 
 /// The boxes the selection covers, line by line, or the caret's line.
 std::vector<w32::RECT> SelectionShape(const TextEditNative& te) {
@@ -105,9 +114,7 @@ void DrawText(TextEditNative& te, const w32::RECT& area) {
       std::vector<int32_t> advances(te.advances.begin() + from, te.advances.begin() + to);
       const w32::HFONT font = NewStyleFont(style);
       const w32::HGDIOBJ previous = w32::SelectObject(dc, font);
-      w32::SetTextColor(dc, w32::RGB(static_cast<uint8_t>(style.color.red >> 8),
-                                     static_cast<uint8_t>(style.color.green >> 8),
-                                     static_cast<uint8_t>(style.color.blue >> 8)));
+      w32::SetTextColor(dc, RunColor(te, style));
       w32::ExtTextOutA(dc, x, baseline - metrics.ascent, 0, nullptr,
                        reinterpret_cast<const char*>(text.data() + from),
                        static_cast<w32::UINT>(to - from), advances.data());
@@ -122,12 +129,17 @@ void DrawText(TextEditNative& te, const w32::RECT& area) {
 
 /// Fills the area with the port's background.
 void Erase(const TextEditNative& te, const w32::RECT& area) {
-  const w32::HDC dc = GetPortDC(te.fields.port);
-  if (!dc || IsEmpty(area)) return;
-  w32::FillRect(dc, &area, w32::HBRUSH(w32::GetStockObject(w32::WHITE_BRUSH)));
+  // An unknown port would leave the current one current: erase nothing.
+  if (IsEmpty(area) || !GetPortDC(te.fields.port)) return;
+  const PortScope scope(te.fields.port);
+  EraseRect(ToolboxRect{static_cast<int16_t>(area.top), static_cast<int16_t>(area.left),
+                        static_cast<int16_t>(area.bottom), static_cast<int16_t>(area.right)});
 }
 
 }  // namespace
+
+PortScope::PortScope(ToolboxPort port) : saved_(GetPort()) { SetPort(port); }
+PortScope::~PortScope() { SetPort(saved_); }
 
 void RestartCaret(TextEditNative& te) {
   te.caretPhase = true;
@@ -191,7 +203,7 @@ void Idle(ToolboxTextEdit record) {
   TextEditNative* te = NativeOf(record);
   if (!te || !te->fields.active || HasHighlight(*te)) return;
   const uint32_t now = NowTicks();
-  if (now - te->lastBlink < CaretTicks()) return;
+  if (now - te->lastBlink < GetCaretTime()) return;
   te->lastBlink = now;
   EnsureLaidOut(*te);
   if (te->caretPhase) {

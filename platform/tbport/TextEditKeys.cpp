@@ -29,8 +29,15 @@ int32_t LineStep(TextEditNative& te, int32_t from, bool down) {
   te.keptX = x;
   const int32_t line = LineOfOffset(te, from);
   const int32_t lastLine = te.endsWithReturn ? te.fields.lineCount : te.fields.lineCount - 1;
-  if (!down && line <= 0) return 0;
-  if (down && line >= lastLine) return static_cast<int32_t>(te.advances.size());
+  // Reaching the start or the end starts afresh from there.
+  if (!down && line <= 0) {
+    te.keepX = false;
+    return 0;
+  }
+  if (down && line >= lastLine) {
+    te.keepX = false;
+    return static_cast<int32_t>(te.advances.size());
+  }
   return OffsetAt(te, x, LineTop(te, down ? line + 1 : line - 1));
 }
 

@@ -198,6 +198,18 @@ int32_t LineLeft(const TextEditNative& te, int32_t line);
 
 // --- Drawing (TextEditDrawing.cpp) ---
 
+/// Makes the port current for its life, then puts the previous one back.
+class PortScope {
+ public:
+  explicit PortScope(ToolboxPort port);
+  ~PortScope();
+  PortScope(const PortScope&) = delete;
+  PortScope& operator=(const PortScope&) = delete;
+
+ private:
+  ToolboxPort saved_;
+};
+
 /// The caret shows from now on and blinks an interval later.
 void RestartCaret(TextEditNative& te);
 /// Takes the highlight or caret off the port when it is shown.

@@ -1,9 +1,9 @@
 #include <algorithm>
 
 #include "platform/tbport/Drawing.h"
+#include "platform/tbport/PortColors.h"
 #include "platform/tbport/TextEdit.h"
 #include "platform/tbport/TextEditPrivate.h"
-#include "platform/win32/Windows.h"
 
 namespace tbport {
 namespace {
@@ -32,10 +32,11 @@ void Scroll(ToolboxTextEdit record, int16_t dh, int16_t dv) {
   Offset(f.destRect, dh, dv);
   Offset(f.selRect, dh, dv);
   const ToolboxRect view = f.viewRect;
-  const w32::HDC dc = GetPortDC(f.port);
-  if (!dc) return;
-  const w32::RECT area{view.left, view.top, view.right, view.bottom};
-  w32::ScrollDC(dc, dh, dv, &area, &area, w32::HRGN(), nullptr);
+  if (!GetPortDC(f.port)) return;
+  {
+    const PortScope scope(f.port);
+    ScrollRect(view, dh, dv, w32::HRGN());
+  }
   // What the move uncovered: a band across the view for each direction.
   if (dv != 0) {
     ToolboxRect band = view;

@@ -10,6 +10,7 @@
 #include "platform/tbport/Drawing.h"
 #include "platform/tbport/Fonts.h"
 #include "platform/tbport/Memory.h"
+#include "platform/tbport/Offscreen.h"
 #include "platform/tbport/TextEdit.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/PngWriter.h"
@@ -52,6 +53,7 @@ class TextEditFixture : public ::testing::Test {
   void TearDown() override {
     for (ToolboxTextEdit record : records_) DisposeRecord(record);
     EXPECT_EQ(hooks::LiveTextEditCount(), 0u);
+    EXPECT_EQ(hooks::LiveOffscreenWorldCount(), 0u);
     SetPort(previousPort_);
     DisposePort(port_);
     w32::SelectObject(dc_, w32::GetStockObject(w32::STANDIN_DEFAULT_BITMAP));
@@ -102,6 +104,14 @@ class TextEditFixture : public ::testing::Test {
     for (int32_t y = r.top; y < r.bottom; ++y)
       for (int32_t x = r.left; x < r.right; ++x) pixels.push_back(w32::GetPixel(dc_, x, y));
     return pixels;
+  }
+
+  /// Pixels of the colour in the rectangle.
+  int32_t Count(w32::COLORREF color, const w32::RECT& r) const {
+    int32_t count = 0;
+    for (w32::COLORREF pixel : Pixels(r))
+      if (pixel == color) ++count;
+    return count;
   }
 
   /// Columns of the rectangle holding a pixel other than white.
@@ -158,6 +168,8 @@ class FontProbe {
     w32::GetTextMetricsA(dc_, &tm);
     return tm.tmAscent + tm.tmDescent + tm.tmExternalLeading;
   }
+  /// The font, to draw a reference with.
+  w32::HFONT Font() const { return font_; }
   int32_t Ascent() const {
     w32::TEXTMETRICA tm{};
     w32::GetTextMetricsA(dc_, &tm);
