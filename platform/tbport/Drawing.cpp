@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/core/ReadLocked.h"
+#include "platform/tbport/PortColors.h"
 #include "platform/tbport/PortColorsPrivate.h"
 
 namespace tbport {
@@ -75,11 +76,14 @@ void SetLayerPalette(w32::HPALETTE palette) {
 }
 
 void ResetDrawing() {
-  DrawingState& s = State();
-  std::lock_guard lock(s.mutex);
-  s.ports.clear();
-  s.current = 0;
-  s.palette = w32::HPALETTE();
+  {
+    DrawingState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.ports.clear();
+    s.current = 0;
+    s.palette = w32::HPALETTE();
+  }
+  ResetPortColors();
 }
 
 }  // namespace hooks

@@ -125,11 +125,10 @@ bool ReplaceBytes(TextEditNative& te, int32_t start, int32_t end, const uint8_t*
 }
 
 void WriteFixedHeight(TextEditNative& te) {
-  if (!te.styled || GetHandleSize(te.styleRecord) < kStyleRecordHeaderSize) return;
-  auto* r = static_cast<uint8_t*>(HLock(te.styleRecord));
-  const ToolboxHandle heights = ReadLEU32(r + kStyleRecordLineHeights);
-  HUnlock(te.styleRecord);
-  if (GetHandleSize(heights) < kLineHeightEntrySize) return;
+  // The record's own table: the reference in the style record's image may
+  // have been written over by anyone.
+  const ToolboxHandle heights = te.lineHeightTable;
+  if (!te.styled || GetHandleSize(heights) < kLineHeightEntrySize) return;
   auto* h = static_cast<uint8_t*>(HLock(heights));
   WriteLE16(h + kLineHeightEntryHeight, static_cast<uint16_t>(te.fixedHeight));
   WriteLE16(h + kLineHeightEntryAscent, static_cast<uint16_t>(te.fixedAscent));

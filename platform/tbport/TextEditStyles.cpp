@@ -170,10 +170,11 @@ void SetNullStyle(TextEditNative& te, const TextStyle& style, int32_t offset) {
 
 void ClearNullStyle(TextEditNative& te) {
   te.nullStyleOffset = -1;
-  std::vector<uint8_t> bytes = HandleBytes(te.nullStyle);
-  if (bytes.size() < kStyleTableEntryBytes) return;
-  std::fill(bytes.begin(), bytes.begin() + 4, uint8_t{0});
-  FillHandle(te.nullStyle, bytes);
+  const std::vector<uint8_t> bytes = HandleBytes(te.nullStyle);
+  auto entry = DecodeStyleTable(bytes.data(), static_cast<int32_t>(bytes.size()), 1);
+  if (!entry) return;
+  entry->front().useCount = kNullStyleNone;
+  FillHandle(te.nullStyle, EncodeStyleTable(*entry));
 }
 
 struct Range {

@@ -589,5 +589,27 @@ TEST_F(TextEditStylesTest, CorruptImagesLeaveOneDefaultRun) {
   }
 }
 
+TEST_F(TextEditStylesTest, HandlesAnImageNamesAreNeverTouched) {
+  const std::vector<uint8_t> mine = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
+                                     18, 19, 20, 21, 22, 23, 24};
+  const ToolboxHandle bystander = NewHandleOf(mine);
+  const ToolboxTextEdit record = Styled("Hello World");
+  // A style record whose three references all name the bystander.
+  const ToolboxHandle styleRecord = GetStyleRecord(record);
+  std::vector<uint8_t> image = HandleBytes(styleRecord);
+  for (size_t field : {4u, 8u, 12u})
+    for (size_t i = 0; i < 4; ++i) image[field + i] = static_cast<uint8_t>(bystander >> (8 * i));
+  Fill(styleRecord, image);
+
+  SetLineHeight(record, 30, 20);
+  Style(record, 3, 3, kFaceMode, Face(kFaceBold));
+  Type(record, "x");
+  Style(record, 0, 4, kStyleSize, {0, 0, 20, {}});
+  EXPECT_EQ(Runs(record), "0: f1 s20, 3: f1 b s20, 4: f1 s12");
+  Drop(record);
+  EXPECT_EQ(HandleBytes(bystander), mine);
+  DisposeHandle(bystander);
+}
+
 }  // namespace
 }  // namespace tbport
