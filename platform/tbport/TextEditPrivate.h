@@ -8,38 +8,10 @@
 
 // The inside of a text-edit record, shared by the files of the record.
 //
-// A styled record keeps its styles in handles of the layer whose images
-// are documented here, all little-endian, because the packed help text
-// writes them directly (it resizes and refills the style record and the
-// style table and writes the three handle references back):
-//
-// Style record (the handle GetStyleRecord answers):
-//   0   2  i16 run count n
-//   2   2  i16 style count
-//   4   4  u32 style-table handle
-//   8   4  u32 line-height-table handle
-//   12  4  u32 null-style handle
-//   16     n + 1 entries of 6 bytes: i32 start, i16 style index; the last
-//          start is the text's length (its index is not read).
-// Style table: entries of 20 bytes:
-//   0   4  i32 use count (runs that use it)
-//   4   2  i16 line height
-//   6   2  i16 ascent
-//   8   2  i16 font
-//   10  1  u8 face
-//   11  1  u8 pad
-//   12  2  i16 size
-//   14  6  3 x u16 colour: red, green, blue
-// Line-height table: one entry of 4 bytes, i16 height and i16 ascent: the
-//   fixed line height SetLineHeight gave, 0 and 0 when the styles decide.
-// Null style: one entry of the style table's layout, its use count 1
-//   while the style waits for the next insertion, 0 otherwise.
-// Style scrap: i16 count, then 20-byte runs: i32 start, i16 line height,
-//   i16 ascent, i16 font, u8 face, u8 spare, i16 size, 3 x u16 colour.
-//
-// Every read of these images validates them (runs ascending and below the
-// length, style indexes below the count, counts within the handle) and
-// falls back to one run of the default style, never reading past a handle.
+// A styled record keeps its styles in handles of the layer, in the images
+// TextEditStyleImages.h documents, because the packed help text writes
+// them directly. Every read of them validates and falls back to one run of
+// the default style.
 namespace tbport {
 
 using TextStyle = ToolboxTextStyle;
@@ -51,36 +23,12 @@ struct StyleRun {
   friend bool operator==(const StyleRun&, const StyleRun&) = default;
 };
 
-/// Offsets and sizes of the images above.
-enum StyleImageLayout : int32_t {
-  kStyleRecordRunCount = 0,
-  kStyleRecordStyleCount = 2,
-  kStyleRecordStyleTable = 4,
-  kStyleRecordLineHeights = 8,
-  kStyleRecordNullStyle = 12,
-  kStyleRecordHeaderSize = 16,
-  kRunEntrySize = 6,
-  kRunEntryStart = 0,
-  kRunEntryStyleIndex = 4,
-
-  kStyleEntrySize = 20,
-  kStyleEntryUseCount = 0,
-  kStyleEntryLineHeight = 4,
-  kStyleEntryAscent = 6,
-  kStyleEntryFont = 8,
-  kStyleEntryFace = 10,
-  kStyleEntryPad = 11,
-  kStyleEntryTextSize = 12,
-  kStyleEntryRed = 14,
-  kStyleEntryGreen = 16,
-  kStyleEntryBlue = 18,
-
+/// The line-height table's one entry: the fixed height SetLineHeight
+/// gave, 0 and 0 while the styles decide.
+enum LineHeightEntry : int32_t {
   kLineHeightEntrySize = 4,
   kLineHeightEntryHeight = 0,
   kLineHeightEntryAscent = 2,
-
-  kScrapCountSize = 2,
-  kScrapRunSize = 20,
 };
 
 /// A record as the layer keeps it.
