@@ -16,6 +16,7 @@
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VScalarValues.h"
 #include "host/VPackage.h"
+#include "panes/VContainerPane.h"
 #include "panes/VCommand.h"
 #include "panes/VCommandList.h"
 #include "platform/tbport/ResourceFileFormat.h"
@@ -752,6 +753,46 @@ TEST_F(ResourceMenuTest, AChosenCommandThatDeletesTheMenuRunsClean) {
   EXPECT_EQ(menu, nullptr);
   EXPECT_TRUE(TableIsFree());
   h_.Window().onMessage = nullptr;
+}
+
+TEST_F(ResourceMenuTest, TheStandInProcedurePassesTheLoopsMessagesOnAndEndsTheClick) {
+  static std::vector<w32::UINT> seen;
+  seen.clear();
+  const auto recording = [](w32::HWND, w32::UINT message, w32::WPARAM, w32::LPARAM) {
+    seen.push_back(message);
+    return w32::LRESULT{0};
+  };
+  const w32::LONG_PTR original = w32::SetWindowLongPtrA(
+      h_.Hwnd(), w32::GWLP_WNDPROC, reinterpret_cast<w32::LONG_PTR>(+recording));
+  w32::SetForegroundWindow(h_.Hwnd());
+  auto menu = Menu(kButtonMenu);
+  menu->PopUp(0, 0, false);
+  // The loop's release of the button reaches the active window as well.
+  EXPECT_EQ(seen, (std::vector<w32::UINT>{w32::WM_ENTERMENULOOP, w32::WM_INITMENU,
+                                           w32::WM_INITMENUPOPUP, w32::WM_LBUTTONUP,
+                                           w32::WM_EXITMENULOOP}));
+  seen.clear();
+  gMenuHooksSuspended = true;
+  menu->PopUp(0, 0, false);
+  gMenuHooksSuspended = false;
+  EXPECT_EQ(seen, (std::vector<w32::UINT>{w32::WM_ENTERMENULOOP, w32::WM_INITMENU,
+                                           w32::WM_INITMENUPOPUP, w32::WM_EXITMENULOOP}));
+  w32::SetWindowLongPtrA(h_.Hwnd(), w32::GWLP_WNDPROC, original);
+}
+
+TEST_F(ResourceMenuTest, AMenuWhoseOwnerPaneIsGoneAnswersNothing) {
+  auto* pane = new VContainerPane(&h_.Window(), nullptr);
+  auto menu = std::make_unique<VResourceMenu>(pane, nullptr, 0, Fixtures(), kButtonMenu);
+  EXPECT_EQ(menu->GetOwner(), pane);
+  ASSERT_NE(menu->GetCommand(), nullptr);
+  delete pane;
+  h_.Window().messages.clear();  // its leaving
+  EXPECT_EQ(menu->GetOwner(), nullptr);
+  EXPECT_EQ(menu->FindCommand(kCut), nullptr);
+  EXPECT_EQ(menu->GetOwnerPort(), nullptr);
+  EXPECT_EQ(menu->GetOwnerHwnd(), 0u);
+  menu->ChooseItem(1);
+  EXPECT_TRUE(h_.Window().messages.empty());
 }
 
 }  // namespace
