@@ -185,7 +185,7 @@ void VResourceMenu::LoadFromResource(VGraphicsPort* port, VResourceFile* file, i
                                     entry.kind == kMenuItemFonts);
         break;
       case kMenuItemHierarchic: {
-        auto* hier = new VHierSubMenuItem(this, port, entry.command, nullptr, nullptr, entry.icon);
+        auto* hier = new VHierSubMenuItem(this, port, entry.command, file, entry.text, entry.icon);
         if (VCommand* command = hier->GetCommand()) {
           hier->SetSubMenu(
               new VResourceMenu(this, port, command->GetId(), file, MenuIdOf(entry.text)));
