@@ -15,6 +15,8 @@
 #include "foundation/resources/VMacResourceFile.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VScalarValues.h"
+#include "graphics/port/VGraphicsPort.h"
+#include "graphics/shapes/VColorIcon.h"
 #include "host/VPackage.h"
 #include "panes/VContainerPane.h"
 #include "panes/VCommand.h"
@@ -793,6 +795,59 @@ TEST_F(ResourceMenuTest, AMenuWhoseOwnerPaneIsGoneAnswersNothing) {
   EXPECT_EQ(menu->GetOwnerHwnd(), 0u);
   menu->ChooseItem(1);
   EXPECT_TRUE(h_.Window().messages.empty());
+}
+
+TEST_F(ResourceMenuTest, MeasuringTakesTheWidestTextAndKeyColumns) {
+  VGraphicsPort* port = h_.Window().GetPort();
+  ASSERT_NE(port, nullptr);
+  auto menu = Menu(kButtonMenu);
+  int32_t width = 0;
+  int32_t height = 10000;
+  menu->MeasureMenu(port, &width, &height);
+  port->SetFontByCode(0);
+  auto widthOf = [port](const char* text) {
+    VUniStr255 string;
+    string.SetFromWinCString(text);
+    return static_cast<int32_t>(port->TextWidth(string));
+  };
+  const int32_t mark = w32::GetSystemMetrics(w32::SM_CXMENUCHECK);
+  const int32_t text = widthOf("Paste special");
+  EXPECT_EQ(menu->GetMarkWidth(), mark);
+  EXPECT_EQ(menu->GetTextWidth(), text);
+  EXPECT_EQ(menu->GetKeyNameWidth(), widthOf("C"));
+  EXPECT_EQ(menu->GetKeyModifierWidth(), widthOf("Ctrl+C") - widthOf("C"));
+  EXPECT_EQ(width, mark + text);
+  EXPECT_EQ(menu->TotalWidth(), mark + text + widthOf("Ctrl+C") + 13);
+  // Five rows and a separator of half a row.
+  const int32_t row = menu->GetRowHeight();
+  EXPECT_EQ(height, 5 * row + row / 2);
+
+  // Little room: the height is what fits, plus a row for the arrow.
+  height = 2 * row + 1;
+  menu->MeasureMenu(port, &width, &height);
+  EXPECT_EQ(height, 2 * row);
+  h_.Window().Flush();
+}
+
+TEST_F(ResourceMenuTest, AnItemWithAnIconIsOwnerDrawnAndCarriesItself) {
+  VGraphicsPort* port = h_.Window().GetPort();
+  ASSERT_NE(port, nullptr);
+  auto menu = std::make_unique<VResourceMenu>(&h_.Window(), port, 0, Fixtures(), kEveryKindMenu);
+  menu->Build(port, true, 0);
+  h_.Window().Flush();
+  const Native art = NativeAt(menu->GetNativeMenu(), 1);
+  EXPECT_TRUE(art.type & w32::MFT_OWNERDRAW);
+  EXPECT_EQ(art.text, "");
+  w32::MENUITEMINFOA data;
+  data.fMask = w32::MIIM_DATA;
+  ASSERT_TRUE(w32::GetMenuItemInfoA(menu->GetNativeMenu(), 1, 1, &data));
+  EXPECT_EQ(reinterpret_cast<VMenuEntry*>(data.dwItemData), menu->ItemAt(2));
+  EXPECT_TRUE(menu->ItemAt(2)->IsEnabled());
+  // Measured with the build: the icon and a gap come before the text.
+  auto* item = static_cast<VNamedMenuItem*>(menu->ItemAt(2));
+  ASSERT_NE(item->GetIcon(), nullptr);
+  EXPECT_GE(menu->GetTextWidth(), item->GetIcon()->GetWidth() + 4);
+  menu->ReleaseNative(1);
 }
 
 }  // namespace
