@@ -2,15 +2,54 @@
 
 #include "foundation/values/VValue.h"
 #include "panes/VCommand.h"
+#include "panes/VControlTemplate.h"
+#include "panes/VPaneGuard.h"
 
 VControl::VControl(VContainerPane* parent, int32_t commandNumber) : VContainerPane(parent) {
   AttachCommand(commandNumber);
 }
 
+VControl::VControl(VContainerPane* parent, const VControlTemplate& source, int32_t commandNumber)
+    : VControl(parent, source.CommandFor(commandNumber)) {}
+
 VControl::~VControl() {
   if (command_ != nullptr) command_->RemovePane(this);
   command_ = nullptr;
 }
+
+// --- Pane slots ---------------------------------------------------------------------
+
+void VControl::Show(bool shown) {
+  if (shown == IsShown()) return;
+  VContainerPane::Show(shown);
+  CommandChanged(kRedrawLater);
+}
+
+bool VControl::MouseDown(VEventState&) {
+  // The tip ends first: the command may close the window, control and all.
+  EndHelpTip();
+  if (command_ == nullptr || !enabled_ || GetParent() == nullptr) return true;
+  HandleMessage(this, command_->GetId(), 0);
+  return true;
+}
+
+bool VControl::CanTakeFocus() { return IsVisible() && enabled_ && IsFocusable(); }
+
+void VControl::CopyFrom(VContainerPane* newParent, VPane* source, intptr_t argument) {
+  const VPaneGuard self(this);
+  VContainerPane::CopyFrom(newParent, source, argument);
+  if (!self.IsAlive()) return;
+  auto* original = dynamic_cast<VControl*>(source);
+  if (original == nullptr) return;
+  if (command_ != original->command_) {
+    if (command_ != nullptr) command_->RemovePane(this);
+    command_ = original->command_;
+    if (command_ != nullptr) command_->AddPane(this);
+  }
+  SetEnabled(original->enabled_, kRedrawLater);
+}
+
+// --- The control's own slots ------------------------------------------------------------
 
 void VControl::EnsureCommandValue() {
   if (command_ == nullptr || command_->GetValue() != nullptr) return;

@@ -59,6 +59,11 @@ resource 'STR#' kStrBooleanTexts = 9003 {
     "True"
 }
 
+# The pattern choice's text for "no pattern" (value 1).
+resource 'STR ' kStrNoPattern = 9016 {
+    "None"
+}
+
 # The built-in display formats: item n is format number n. The host's
 # formatting routine reads them, so they are written in its grammar. Talo
 # areas take the second list; the two are alike for now.

@@ -2,8 +2,14 @@
 
 #include "foundation/memory/VStreamable.h"
 
-/// Whether the next help tip may appear at once, without waiting for the
-/// tip delay: set while the user moves from one tip to the next.
+class VPane;
+class VPoint;
+class VString;
+
+/// The help tips' shared state: whether the next tip waits the full tip
+/// delay, and the way to the host's tip display. The event loops set the
+/// flag on every click; a control whose shown tip ends clears it, so the
+/// next control the mouse enters shows its tip at once.
 class VHelpTipState : public VStreamable {
  public:
   VHelpTipState() = default;
@@ -11,11 +17,16 @@ class VHelpTipState : public VStreamable {
   VHelpTipState& operator=(const VHelpTipState&) = delete;
   ~VHelpTipState() override = default;
 
-  void SetShowNow(bool showNow) { showNow_ = showNow; }
-  bool GetShowNow() const { return showNow_; }
+  /// Set: the next tip waits the full delay; clear: it shows at once.
+  void SetDelayNextTip(bool delay) { delayNextTip_ = delay; }
+  bool IsDelayNextTip() const { return delayNextTip_; }
+
+  /// Asks the host to show the text as the tip of the pane's rectangle,
+  /// pointing at `point` (pane-local) when one is given.
+  void ShowTip(VString& text, VPane& pane, const VPoint* point);
 
  private:
-  bool showNow_ = false;
+  bool delayNextTip_ = false;
 };
 
 /// The one help-tip state; null before start-up and after shut-down.

@@ -32,6 +32,9 @@
 #include "platform/win32/Time.h"
 #include "platform/win32/Windows.h"
 #include "services/VEnvironment.h"
+#include "services/VHelpTipState.h"
+#include "testing/HostSession.h"
+#include "testing/host/StandInHost.h"
 #include "windows/MenuModule.h"
 
 namespace pane_testing {
@@ -135,6 +138,7 @@ PaneHarness::PaneHarness(int16_t look) {
                            static_cast<int16_t>(kScreenX + kClientWidth)};
   window_ = std::make_unique<TestWindowPane>(bounds, look);
   if (resources_) window_->LoadCommands(resources_.get(), kWindowCommands, kWindowKeyBindings);
+  StartTips();
 }
 
 PaneHarness::~PaneHarness() {
@@ -147,6 +151,7 @@ PaneHarness::~PaneHarness() {
     }
   }
   window_.reset();
+  EndTips();
   VPackage::SetResourceFile(previousResources_);
   resources_.reset();
   if (resourceFile_ != tbport::kNoResFile) tbport::CloseResFile(resourceFile_);
@@ -167,6 +172,8 @@ bool PaneHarness::Click(VPane& pane, int32_t x, int32_t y, ClickOptions options)
   int32_t ox = 0;
   int32_t oy = 0;
   pane.GetOrigin(&ox, &oy);
+  // The event loops arm the tip delay on every click.
+  if (gHelpTipState) gHelpTipState->SetDelayNextTip(true);
   const uint32_t now = gEnvironment->ElapsedTicks();
   TestWindowPane& root = *window_;
   if (options.fromRecord) {
@@ -340,6 +347,40 @@ std::vector<uint32_t> PaneHarness::WindowPixels(const TestWindowPane& window) {
   int32_t height = 0;
   window.GetSize(&width, &height);
   return ReadPixels(tbport::GetPortDC(window.GetMacPort()), {0, 0, width, height});
+}
+
+// --- Controls: help tips ---------------------------------------------------------------
+
+void PaneHarness::StartTips() {
+  previousTipState_ = gHelpTipState;
+  tipState_ = std::make_unique<VHelpTipState>();
+  gHelpTipState = tipState_.get();
+}
+
+void PaneHarness::EndTips() {
+  // The bridge goes before the host it calls.
+  hostSession_.reset();
+  host_.reset();
+  gHelpTipState = previousTipState_;
+  tipState_.reset();
+}
+
+standin::StandInHost& PaneHarness::Host() {
+  if (!host_) {
+    host_ = std::make_unique<standin::StandInHost>();
+    // The bridge takes the current file for the plug-in's; the tests' own
+    // stay the package's.
+    VResourceFile* const resources = VPackage::GetResourceFile();
+    hostSession_ = std::make_unique<HostSession>(*host_);
+    VPackage::SetResourceFile(resources);
+  }
+  return *host_;
+}
+
+const std::vector<standin::InterfaceModel::HelpTip>& PaneHarness::HelpTips() const {
+  static const std::vector<standin::InterfaceModel::HelpTip> kNone;
+  if (!host_) return kNone;
+  return host_->Interface().HelpTips();
 }
 
 // --- Menus ---

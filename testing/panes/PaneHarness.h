@@ -10,12 +10,19 @@
 #include "platform/core/Timeline.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/Windows.h"
+#include "testing/host/InterfaceModel.h"
 #include "testing/panes/TestWindowPane.h"
 
+class HostSession;
 class VEnvironment;
+class VHelpTipState;
 class VMacResourceFile;
 class VResourceFile;
 class VPane;
+
+namespace standin {
+class StandInHost;
+}
 
 namespace pane_testing {
 
@@ -136,6 +143,28 @@ class PaneHarness {
 
   // --- Drags between windows ---
   std::vector<std::unique_ptr<TestWindowPane>> addedWindows_;
+
+  // --- Controls: help tips ---
+ public:
+  /// A stand-in host behind the host bridge for the rest of the test, made
+  /// on first use. Ask for it before the clock moves (the host starts its
+  /// clock at 0), and not in a test that has a host of its own.
+  standin::StandInHost& Host();
+  /// The help tips (-305) the host was asked to show, oldest first: the
+  /// text, the control's rectangle in window coordinates and where it
+  /// points. None before Host.
+  const std::vector<standin::InterfaceModel::HelpTip>& HelpTips() const;
+  /// The harness's help-tip state, gHelpTipState while the harness lives.
+  /// Click sets its delay flag, as the event loops do on every click.
+  VHelpTipState& TipState() { return *tipState_; }
+
+ private:
+  void StartTips();
+  void EndTips();
+  VHelpTipState* previousTipState_ = nullptr;
+  std::unique_ptr<VHelpTipState> tipState_;
+  std::unique_ptr<standin::StandInHost> host_;
+  std::unique_ptr<HostSession> hostSession_;
 
   // --- Menus ---
   /// Makes the menu command table when nobody has (and frees it at the

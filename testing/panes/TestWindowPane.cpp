@@ -113,6 +113,8 @@ bool TestWindowPane::Answer(VStreamable* sender, int32_t code, intptr_t argument
   switch (code) {
     case kMsgMayMoveFocus:
       return allowFocusMoves;
+    case kMsgMayShowTip:
+      return allowHelpTips;
     case kMsgIdleNow:
       ++idleRequests;
       // A closing tree is not idled: its panes are on their way out.

@@ -108,6 +108,11 @@ class TestWindowPane : public VContainerPane {
   VCommandTarget* group_ = nullptr;
   VCommandList* commands_ = nullptr;  // owned
   PointerList keyBindings_;           // VKeyBinding*, owned
+
+  // --- Controls: help tips ---
+ public:
+  /// The answer to -995: may a help tip show?
+  bool allowHelpTips = true;
 };
 
 }  // namespace pane_testing

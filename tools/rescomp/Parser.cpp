@@ -71,6 +71,7 @@ BodyKind BodyKindOf(uint32_t type) {
   if (type == FourCharCodeValue("STR ")) return BodyKind::kString;
   if (type == FourCharCodeValue("TEXT")) return BodyKind::kText;
   if (type == FourCharCodeValue("cicn")) return BodyKind::kColorIcon;
+  if (type == FourCharCodeValue("CURS")) return BodyKind::kCursor;
   return BodyKind::kFields;
 }
 
@@ -214,6 +215,8 @@ class Parser {
         return ParseFields(&definition->fields);
       case BodyKind::kColorIcon:
         return ParseColorIcon(definition->location, &definition->icon);
+      case BodyKind::kCursor:
+        return ParseCursor(definition->location, &definition->cursor);
       case BodyKind::kString:
         if (!ExpectKind(TokenKind::kString, "the string of the 'STR ' resource")) return false;
         [[fallthrough]];
@@ -259,6 +262,39 @@ class Parser {
     }
     if (!seenColors) ErrorAt(resource, "a colour icon needs a 'colors' section");
     if (!seenPixels) ErrorAt(resource, "a colour icon needs a 'pixels' section");
+    return true;
+  }
+
+  /// The sections of a cursor up to the closing brace, which is left for
+  /// the caller: `image { "row" ... }`, `mask { "row" ... }` and
+  /// `hotspot COLUMN ROW`, each once, in any order.
+  bool ParseCursor(const SourceLocation& resource, CursorSource* cursor) {
+    while (!IsPunctuation("}")) {
+      if (Current().kind == TokenKind::kEnd) return Expect("}");
+      if (!ExpectKind(TokenKind::kIdentifier, "'image', 'mask' or 'hotspot'")) return false;
+      const std::string section = Current().text;
+      bool* seen = section == "image"     ? &cursor->hasImage
+                   : section == "mask"    ? &cursor->hasMask
+                   : section == "hotspot" ? &cursor->hasHotSpot
+                                          : nullptr;
+      if (seen == nullptr) {
+        Error("unknown cursor section '" + section + "' (image, mask, hotspot)");
+        return false;
+      }
+      if (*seen) Error("the cursor has a second '" + section + "' section");
+      *seen = true;
+      Advance();
+      bool parsed = false;
+      if (section == "hotspot") {
+        parsed = ParseValue(&cursor->hotColumn) && ParseValue(&cursor->hotRow);
+      } else {
+        parsed = ParseRows(section == "image" ? &cursor->image : &cursor->mask);
+      }
+      if (!parsed) return false;
+    }
+    if (!cursor->hasImage) ErrorAt(resource, "a cursor needs an 'image' section");
+    if (!cursor->hasMask) ErrorAt(resource, "a cursor needs a 'mask' section");
+    if (!cursor->hasHotSpot) ErrorAt(resource, "a cursor needs a 'hotspot'");
     return true;
   }
 

@@ -8,6 +8,7 @@
 
 #include "tools/rescomp/BigEndian.h"
 #include "tools/rescomp/ColorIconEncoder.h"
+#include "tools/rescomp/CursorEncoder.h"
 #include "tools/rescomp/Parser.h"
 #include "tools/rescomp/SourceModel.h"
 
@@ -36,6 +37,7 @@ constexpr Range kWordRange = {-32768, 0xFFFF, "a word"};
 constexpr Range kListIdRange = {-32768, 32767, "a list id"};
 constexpr Range kIndexRange = {1, 32767, "a list index"};
 constexpr Range kComponentRange = {0, 255, "a colour component"};
+constexpr Range kHotSpotRange = {0, 15, "a cursor's hot spot"};
 
 // Command lists: a list16 of entries, each an int32 number and a name. A
 // negative number names the 'XCOM' that lists the group's members.
@@ -260,6 +262,12 @@ class Compiler {
         record.data = EncodeColorIcon(
             definition.icon, definition.location,
             [this](const ValueRef& value) { return ResolveInRange(value, kComponentRange); },
+            &result_.diagnostics);
+        break;
+      case BodyKind::kCursor:
+        record.data = EncodeCursor(
+            definition.cursor, definition.location,
+            [this](const ValueRef& value) { return ResolveInRange(value, kHotSpotRange); },
             &result_.diagnostics);
         break;
     }

@@ -64,6 +64,7 @@ enum class BodyKind {
   kString,      // 'STR '
   kText,        // 'TEXT'
   kColorIcon,   // 'cicn'
+  kCursor,      // 'CURS'
   kFields,
 };
 
@@ -92,6 +93,18 @@ struct ColorIconSource {
   bool hasSilhouette = false;
 };
 
+/// A cursor as pixel art: 16 image rows and 16 mask rows of 16 characters
+/// ('#' set, '.' clear) and the hot spot's column and row.
+struct CursorSource {
+  std::vector<LocatedText> image;
+  std::vector<LocatedText> mask;
+  ValueRef hotColumn;
+  ValueRef hotRow;
+  bool hasImage = false;
+  bool hasMask = false;
+  bool hasHotSpot = false;
+};
+
 struct ResourceDefinition {
   SourceLocation location;
   uint32_t type = 0;
@@ -103,6 +116,7 @@ struct ResourceDefinition {
   std::vector<LocatedText> texts;
   std::vector<Field> fields;
   ColorIconSource icon;  // kColorIcon
+  CursorSource cursor;   // kCursor
 };
 
 }  // namespace rescomp
