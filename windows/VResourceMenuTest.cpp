@@ -850,4 +850,38 @@ TEST_F(ResourceMenuTest, AnItemWithAnIconIsOwnerDrawnAndCarriesItself) {
   menu->ReleaseNative(1);
 }
 
+TEST_F(ResourceMenuTest, SubMenusOfEveryKindAreMadeOnTheFirstBuildAndReleasedWithTheMenu) {
+  auto menu = Menu(kEveryKindMenu);
+  const size_t before = w32::hooks::LiveMenuCount();
+  menu->Build(nullptr, true, 0);
+  // The menu, the colour, pattern and two font menus, and the HIER menu.
+  EXPECT_EQ(w32::hooks::LiveMenuCount(), before + 6);
+  struct Case {
+    int32_t command;
+    const char* kind;
+  };
+  const Case cases[] = {{47, "colour"}, {48, "pattern"}, {45, "hier"}};
+  for (const Case& c : cases) {
+    VMenu* sub = menu->FindSubMenu(c.command);
+    ASSERT_NE(sub, nullptr) << c.kind;
+    EXPECT_EQ(sub->GetCommandId(), c.command) << c.kind;
+    EXPECT_EQ(sub->GetMenuOwner()->GetParentMenu(), menu.get()) << c.kind;
+    EXPECT_NE(sub->GetNativeMenu(), 0u) << c.kind;
+  }
+  EXPECT_TRUE(menu->FindSubMenu(47)->IsGridMenu());
+  auto* all = static_cast<VFontSubMenuItem*>(menu->ItemAt(7));
+  auto* scalable = static_cast<VFontSubMenuItem*>(menu->ItemAt(8));
+  ASSERT_NE(dynamic_cast<VSubMenu*>(all->SubMenu()), nullptr);
+  EXPECT_TRUE(static_cast<VSubMenu*>(all->SubMenu())->IsAllFonts());
+  EXPECT_FALSE(static_cast<VSubMenu*>(scalable->SubMenu())->IsAllFonts());
+  // Each native item opens its sub-menu's native menu.
+  EXPECT_EQ(NativeAt(menu->GetNativeMenu(), 4).subMenu, menu->FindSubMenu(47)->GetNativeMenu());
+
+  menu->ReleaseNative(1);
+  EXPECT_EQ(w32::hooks::LiveMenuCount(), before);
+  EXPECT_TRUE(TableIsFree());
+  // The sub-menus stay for the next build.
+  EXPECT_NE(menu->FindSubMenu(47), nullptr);
+}
+
 }  // namespace
