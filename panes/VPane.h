@@ -19,6 +19,7 @@ class VLook;
 class VPoint;
 class VRectShape;
 class VRegionShape;
+class VResourceFile;
 class VString;
 
 /// Redraw modes: the argument of Invalidate and of every operation that
@@ -212,6 +213,12 @@ class VPane : public VStreamable {
   /// The window is resizable and the pane's bottom-right corner lies within
   /// 2 pixels of the window's: layouts leave room for the grow box then.
   bool IsAtGrowBoxCorner() const;
+
+  // --- Menus ---
+  /// The 'XMNU' of the file as a popup menu owned by the pane, at
+  /// pane-local (x, y); markCurrent checks the current choice. The chosen
+  /// item's command runs before it returns (it may delete the pane).
+  void PopUpMenuAt(VResourceFile* file, int16_t menuId, int32_t x, int32_t y, bool markCurrent);
 
   // Command helpers: the command of that number as FindCommand finds it.
   /// Nothing without the command or when its state already equals.

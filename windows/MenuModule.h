@@ -6,6 +6,7 @@
 #include "platform/win32/GdiObjects.h"
 
 class VLongArray;
+class VMenu;
 class VShape;
 
 /// The record behind one native command id of a built menu item. The
@@ -13,7 +14,12 @@ class VShape;
 /// of 32-bit numbers.
 class MenuCommandId : public VStreamable {
  public:
+  /// A record outside the table: no menu, no native id.
   MenuCommandId();
+  /// Registers: the first free entry of the table (from 1) takes it, or it
+  /// is appended; its native id is that entry's index. Without a table it
+  /// gets no native id.
+  MenuCommandId(VMenu* menu, int16_t position);
   MenuCommandId(const MenuCommandId&) = delete;
   MenuCommandId& operator=(const MenuCommandId&) = delete;
   /// Withdraws the entry: the table's copy of it finds nothing from now on.
@@ -24,8 +30,26 @@ class MenuCommandId : public VStreamable {
   /// The record an entry stands for; null for 0 and for a withdrawn entry.
   static MenuCommandId* FromEntry(int32_t entry);
 
+  VMenu* GetMenu() const { return menu_; }
+  /// The item's position in its menu, from 1.
+  int16_t GetPosition() const { return position_; }
+  /// The native command id; 0 outside the table.
+  int32_t GetNativeId() const { return nativeId_; }
+
  private:
   int32_t entry_ = 0;
+  VMenu* menu_ = nullptr;  // not owned
+  int16_t position_ = 0;
+  int32_t nativeId_ = 0;
+};
+
+/// The table of native command ids (gMenuCommandTable) as menus use it.
+class MenuCommandTable {
+ public:
+  /// The record of the native id; null for a free or unknown id.
+  static MenuCommandId* Lookup(int32_t nativeId);
+  /// Deletes every record of the menu; their ids become free.
+  static void RemoveMenu(VMenu* menu);
 };
 
 /// Entry n (from 1) stands for the record whose native command id is n, 0

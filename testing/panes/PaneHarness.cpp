@@ -26,6 +26,7 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/GdiDrawing.h"
 #include "platform/win32/Imm.h"
+#include "platform/win32/MessageQueue.h"
 #include "platform/win32/PngWriter.h"
 #include "platform/win32/Regions.h"
 #include "platform/win32/Time.h"
@@ -34,6 +35,7 @@
 #include "services/VHelpTipState.h"
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
+#include "windows/MenuModule.h"
 
 namespace pane_testing {
 
@@ -379,6 +381,37 @@ const std::vector<standin::InterfaceModel::HelpTip>& PaneHarness::HelpTips() con
   static const std::vector<standin::InterfaceModel::HelpTip> kNone;
   if (!host_) return kNone;
   return host_->Interface().HelpTips();
+}
+
+// --- Menus ---
+PaneHarness::MenuSession::MenuSession() {
+  if (gMenuCommandTable == nullptr) madeTable_ = MenuModuleInit() || gMenuCommandTable != nullptr;
+  w32::hooks::ResetMenus();
+  w32::hooks::ResetMessageQueue();
+}
+
+PaneHarness::MenuSession::~MenuSession() {
+  EXPECT_EQ(w32::hooks::QueuedMessageCount(), 0u) << "a posted message was never taken";
+  w32::hooks::ResetMenus();
+  w32::hooks::ResetMessageQueue();
+  if (madeTable_) MenuModuleTeardown();
+}
+
+void PaneHarness::ChooseMenuItem(w32::hooks::MenuChoice choice) {
+  w32::hooks::SetMenuChooser([choice](const w32::hooks::PopupRecord&) { return choice; });
+}
+
+void PaneHarness::SetMenuChooser(w32::hooks::MenuChooser chooser) {
+  w32::hooks::SetMenuChooser(std::move(chooser));
+}
+
+const std::vector<w32::hooks::PopupRecord>& PaneHarness::Popups() const {
+  return w32::hooks::Popups();
+}
+
+const w32::hooks::PopupRecord* PaneHarness::LastPopup() const {
+  const auto& popups = w32::hooks::Popups();
+  return popups.empty() ? nullptr : &popups.back();
 }
 
 }  // namespace pane_testing

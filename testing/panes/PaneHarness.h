@@ -8,6 +8,7 @@
 #include "panes/VEventState.h"
 #include "panes/VKeyStroke.h"
 #include "platform/core/Timeline.h"
+#include "platform/win32/Menus.h"
 #include "platform/win32/Windows.h"
 #include "testing/host/InterfaceModel.h"
 #include "testing/panes/TestWindowPane.h"
@@ -115,6 +116,17 @@ class PaneHarness {
   /// The same for a test window's client area.
   static std::vector<uint32_t> WindowPixels(const TestWindowPane& window);
 
+  // --- Menus ---
+  /// What the user does with every popup from now on: choose an item by
+  /// native id, by position or by text, or nothing (the default).
+  void ChooseMenuItem(w32::hooks::MenuChoice choice);
+  /// A chooser that sees each popup's record before it answers.
+  void SetMenuChooser(w32::hooks::MenuChooser chooser);
+  /// The popups shown since the harness was made, oldest first.
+  const std::vector<w32::hooks::PopupRecord>& Popups() const;
+  /// The last popup; null when none was shown. Valid until the next one.
+  const w32::hooks::PopupRecord* LastPopup() const;
+
  private:
   /// The window's client context: what the window shows.
   w32::HDC ClientDC() const;
@@ -153,6 +165,21 @@ class PaneHarness {
   std::unique_ptr<VHelpTipState> tipState_;
   std::unique_ptr<standin::StandInHost> host_;
   std::unique_ptr<HostSession> hostSession_;
+
+  // --- Menus ---
+  /// Makes the menu command table when nobody has (and frees it at the
+  /// end), and leaves no chooser, popup record or queued message behind.
+  class MenuSession {
+   public:
+    MenuSession();
+    ~MenuSession();
+    MenuSession(const MenuSession&) = delete;
+    MenuSession& operator=(const MenuSession&) = delete;
+
+   private:
+    bool madeTable_ = false;
+  };
+  MenuSession menus_;
 };
 
 }  // namespace pane_testing
