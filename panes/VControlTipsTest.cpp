@@ -260,20 +260,33 @@ TEST_F(ControlTipsTest, LeavingOrClickingEndsTheTip) {
   }
 }
 
-TEST_F(ControlTipsTest, AHandlerMayDeleteTheControlWhenAskedAboutItsTip) {
-  VControl* save = Make(kSaveCommand);
-  const VPaneGuard alive(save);
-  h.Window().onMessage = [](VStreamable* sender, int32_t code, intptr_t) {
-    if (code != kMsgMayShowTip) return false;
-    delete sender;
-    return true;
-  };
-  h.TipState().SetDelayNextTip(false);
-  Enter(*save);
-  h.Idle(1);
-  EXPECT_FALSE(alive.IsAlive());
-  EXPECT_TRUE(h.HelpTips().empty());
-  h.Window().onMessage = nullptr;
+TEST(ControlTipsLivenessTest, AHandlerMayDeleteTheControlOrCloseTheWindowWhenAskedAboutItsTip) {
+  for (const bool closeWindow : {false, true}) {
+    SCOPED_TRACE(closeWindow ? "closing the window" : "deleting the control");
+    PaneHarness h;
+    h.Host();
+    h.Window().LoadCommands(VPackage::GetResourceFile(), kControlCommands, kControlCommands);
+    auto* save = new VControl(&h.Window(), kSaveCommand);
+    save->SetSize(40, 20, kRedrawNone);
+    const VPaneGuard alive(save);
+    h.Window().onMessage = [&h, closeWindow](VStreamable* sender, int32_t code, intptr_t) {
+      if (code != kMsgMayShowTip) return false;
+      // The handler's storage goes with the window: nothing is read after.
+      if (closeWindow) {
+        h.DropWindow();
+      } else {
+        delete sender;
+      }
+      return true;
+    };
+    h.TipState().SetDelayNextTip(false);
+    VEventState event(5, 5, 0, false, false, false, false, false, 1, 0);
+    save->MouseOver(event, true);
+    h.Idle(1);
+    EXPECT_FALSE(alive.IsAlive());
+    EXPECT_TRUE(h.HelpTips().empty());
+    if (!closeWindow) h.Window().onMessage = nullptr;
+  }
 }
 
 }  // namespace

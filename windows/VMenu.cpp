@@ -27,6 +27,8 @@ standin::NumberedTable<MenuKind>& MenuTokens() {
 }
 
 constexpr uint32_t kLowWordMask = 0xFFFF;
+// Redraw mode of the notifications a choice sends: mark for a later update.
+constexpr int32_t kNotifyRedraw = 1;
 
 /// The window whose procedure stands in while the popup is open: the top
 /// child of the active window, or the active window itself when it has no
@@ -77,8 +79,10 @@ VCommand* VMenu::FindCommand(int32_t commandId) {
 void VMenu::ChooseItem(int32_t index) {
   if (command_ == nullptr) return;
   VLong value(index);
-  command_->SetValue(nullptr, &value, false, 1);
-  if (command_ == nullptr) return;
+  const uint32_t self = token_;
+  command_->SetValue(nullptr, &value, false, kNotifyRedraw);
+  // A follower of the command may have taken the menu, or the command, away.
+  if (FromToken(self) == nullptr || command_ == nullptr) return;
   SendCommand(this, command_->GetId(), 0);
 }
 

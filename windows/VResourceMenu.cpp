@@ -34,6 +34,10 @@ constexpr int32_t kEntryArgumentOffset = 46;
 constexpr int32_t kTextFieldSize = 32;
 constexpr uint8_t kLongestText = kTextFieldSize - 1;
 constexpr uint8_t kToggleFlag = 0x80;
+// A toggle's values.
+constexpr int32_t kToggleOff = 0;
+constexpr int32_t kToggleOn = 1;
+constexpr int32_t kToggleMixed = 2;
 
 // A "HIER" entry may name its own menu, or a menu that names it back: the
 // chain of sub-menus read from templates stops this deep.
@@ -181,7 +185,7 @@ void VResourceMenu::LoadFromResource(VGraphicsPort* port, VResourceFile* file, i
                                     entry.kind == kMenuItemFonts);
         break;
       case kMenuItemHierarchic: {
-        auto* hier = new VHierSubMenuItem(this, port, entry.command, nullptr, nullptr, entry.icon);
+        auto* hier = new VHierSubMenuItem(this, port, entry.command, file, entry.text, entry.icon);
         if (VCommand* command = hier->GetCommand()) {
           hier->SetSubMenu(
               new VResourceMenu(this, port, command->GetId(), file, MenuIdOf(entry.text)));
@@ -213,11 +217,7 @@ void VResourceMenu::RemoveAllItems(bool deleteItems) {
     return;
   }
   // Each item takes itself off the list as it goes.
-  while (items_.Count() > 0) {
-    auto* item = static_cast<VMenuItem*>(items_.GetAt(items_.Count()));
-    delete item;
-    if (items_.Count() > 0 && items_.GetAt(items_.Count()) == item) items_.RemoveAt(items_.Count(), true);
-  }
+  while (items_.Count() > 0) delete static_cast<VMenuItem*>(items_.GetAt(items_.Count()));
 }
 
 VMenu* VResourceMenu::FindSubMenu(int32_t commandId) const {
@@ -281,17 +281,19 @@ std::string ItemText(VMenu& menu, VMenuItem& item) {
   return bytes;
 }
 
-}  // namespace
+/// The checked-state bitmap of mixed items, made on first use.
+void EnsureMixedMark() {
+  if (gMixedMarkBitmap) return;
+  gMixedMarkBitmap = w32::CreateBitmap(kMixedMarkWidth, kMixedMarkHeight, 1, 1, kMixedMarkRows);
+}
 
 /// Sets the item's marks into the item info: the radio group's choice or
 /// the toggle's value, and with the menu marked its current choice.
-static void MarkItem(VResourceMenu& menu, VMenuItem& item, w32::MENUITEMINFOA& info,
+void MarkItem(VResourceMenu& menu, VMenuItem& item, w32::MENUITEMINFOA& info,
                      bool* currentMarked) {
   VCommand* command = item.GetCommand();
   if (command == nullptr) return;
-  if (!gMixedMarkBitmap) {
-    gMixedMarkBitmap = w32::CreateBitmap(kMixedMarkWidth, kMixedMarkHeight, 1, 1, kMixedMarkRows);
-  }
+  EnsureMixedMark();
   if (VCommand* group = command->GetGroup()) {
     const int32_t choice = group->GetLongValue();
     if (choice == kMixedGroupChoice) {
@@ -304,10 +306,10 @@ static void MarkItem(VResourceMenu& menu, VMenuItem& item, w32::MENUITEMINFOA& i
   }
   if (item.IsToggle()) {
     const int32_t value = command->GetLongValue();
-    if (value == 2) {
+    if (value == kToggleMixed) {
       info.hbmpChecked = gMixedMarkBitmap;
       info.fState |= w32::MFS_CHECKED;
-    } else if (value == 1) {
+    } else if (value == kToggleOn) {
       info.fState |= w32::MFS_CHECKED;
     }
     return;
@@ -321,6 +323,8 @@ static void MarkItem(VResourceMenu& menu, VMenuItem& item, w32::MENUITEMINFOA& i
   *currentMarked = true;
 }
 
+}  // namespace
+
 void VResourceMenu::Fill(VGraphicsPort* port, bool popup) {
   const int32_t count = ItemCount();
   int32_t perColumn = count;
@@ -331,9 +335,7 @@ void VResourceMenu::Fill(VGraphicsPort* port, bool popup) {
     const int32_t columns = RoundUpDivide(count, perColumn);
     perColumn = RoundUpDivide(count, columns);
   }
-  if (!gMixedMarkBitmap) {
-    gMixedMarkBitmap = w32::CreateBitmap(kMixedMarkWidth, kMixedMarkHeight, 1, 1, kMixedMarkRows);
-  }
+  EnsureMixedMark();
   bool ownerDrawn = false;
   bool currentMarked = false;
   for (int32_t i = 1; i <= count; ++i) {
@@ -439,8 +441,8 @@ void VResourceMenu::ChooseItem(int32_t index) {
   const uint32_t self = GetMenuToken();
   if (VCommand* group = command->GetGroup()) {
     const int32_t groupId = group->GetId();
-    VLong one(1);
-    command->SetValue(nullptr, &one, false, kNotifyRedraw);
+    VLong chosen(kToggleOn);
+    command->SetValue(nullptr, &chosen, false, kNotifyRedraw);
     if (FromToken(self) == nullptr) return;
     SendCommand(this, groupId, argument);
     return;
@@ -448,9 +450,9 @@ void VResourceMenu::ChooseItem(int32_t index) {
   if (item->IsToggle()) {
     VValue* value = command->GetValue();
     if (value == nullptr || value->GetKind() != kLongKind) {
-      command->SetValue(nullptr, new VLong(1), true, kNotifyRedraw);
+      command->SetValue(nullptr, new VLong(kToggleOn), true, kNotifyRedraw);
     } else {
-      VLong flipped(value->GetLong() == 1 ? 0 : 1);
+      VLong flipped(value->GetLong() == kToggleOn ? kToggleOff : kToggleOn);
       command->SetValue(nullptr, &flipped, false, kNotifyRedraw);
     }
     if (FromToken(self) == nullptr) return;

@@ -15,7 +15,10 @@
 #include "foundation/resources/VMacResourceFile.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VScalarValues.h"
+#include "graphics/port/VGraphicsPort.h"
+#include "graphics/shapes/VColorIcon.h"
 #include "host/VPackage.h"
+#include "panes/VContainerPane.h"
 #include "panes/VCommand.h"
 #include "panes/VCommandList.h"
 #include "platform/tbport/ResourceFileFormat.h"
@@ -752,6 +755,133 @@ TEST_F(ResourceMenuTest, AChosenCommandThatDeletesTheMenuRunsClean) {
   EXPECT_EQ(menu, nullptr);
   EXPECT_TRUE(TableIsFree());
   h_.Window().onMessage = nullptr;
+}
+
+TEST_F(ResourceMenuTest, TheStandInProcedurePassesTheLoopsMessagesOnAndEndsTheClick) {
+  static std::vector<w32::UINT> seen;
+  seen.clear();
+  const auto recording = [](w32::HWND, w32::UINT message, w32::WPARAM, w32::LPARAM) {
+    seen.push_back(message);
+    return w32::LRESULT{0};
+  };
+  const w32::LONG_PTR original = w32::SetWindowLongPtrA(
+      h_.Hwnd(), w32::GWLP_WNDPROC, reinterpret_cast<w32::LONG_PTR>(+recording));
+  w32::SetForegroundWindow(h_.Hwnd());
+  auto menu = Menu(kButtonMenu);
+  menu->PopUp(0, 0, false);
+  // The loop's release of the button reaches the active window as well.
+  EXPECT_EQ(seen, (std::vector<w32::UINT>{w32::WM_ENTERMENULOOP, w32::WM_INITMENU,
+                                           w32::WM_INITMENUPOPUP, w32::WM_LBUTTONUP,
+                                           w32::WM_EXITMENULOOP}));
+  seen.clear();
+  gMenuHooksSuspended = true;
+  menu->PopUp(0, 0, false);
+  gMenuHooksSuspended = false;
+  EXPECT_EQ(seen, (std::vector<w32::UINT>{w32::WM_ENTERMENULOOP, w32::WM_INITMENU,
+                                           w32::WM_INITMENUPOPUP, w32::WM_EXITMENULOOP}));
+  w32::SetWindowLongPtrA(h_.Hwnd(), w32::GWLP_WNDPROC, original);
+}
+
+TEST_F(ResourceMenuTest, AMenuWhoseOwnerPaneIsGoneAnswersNothing) {
+  auto* pane = new VContainerPane(&h_.Window(), nullptr);
+  auto menu = std::make_unique<VResourceMenu>(pane, nullptr, 0, Fixtures(), kButtonMenu);
+  EXPECT_EQ(menu->GetOwner(), pane);
+  ASSERT_NE(menu->GetCommand(), nullptr);
+  delete pane;
+  h_.Window().messages.clear();  // its leaving
+  EXPECT_EQ(menu->GetOwner(), nullptr);
+  EXPECT_EQ(menu->FindCommand(kCut), nullptr);
+  EXPECT_EQ(menu->GetOwnerPort(), nullptr);
+  EXPECT_EQ(menu->GetOwnerHwnd(), 0u);
+  menu->ChooseItem(1);
+  EXPECT_TRUE(h_.Window().messages.empty());
+}
+
+TEST_F(ResourceMenuTest, MeasuringTakesTheWidestTextAndKeyColumns) {
+  VGraphicsPort* port = h_.Window().GetPort();
+  ASSERT_NE(port, nullptr);
+  auto menu = Menu(kButtonMenu);
+  int32_t width = 0;
+  int32_t height = 10000;
+  menu->MeasureMenu(port, &width, &height);
+  port->SetFontByCode(0);
+  auto widthOf = [port](const char* text) {
+    VUniStr255 string;
+    string.SetFromWinCString(text);
+    return static_cast<int32_t>(port->TextWidth(string));
+  };
+  const int32_t mark = w32::GetSystemMetrics(w32::SM_CXMENUCHECK);
+  const int32_t text = widthOf("Paste special");
+  EXPECT_EQ(menu->GetMarkWidth(), mark);
+  EXPECT_EQ(menu->GetTextWidth(), text);
+  EXPECT_EQ(menu->GetKeyNameWidth(), widthOf("C"));
+  EXPECT_EQ(menu->GetKeyModifierWidth(), widthOf("Ctrl+C") - widthOf("C"));
+  EXPECT_EQ(width, mark + text);
+  EXPECT_EQ(menu->TotalWidth(), mark + text + widthOf("Ctrl+C") + 13);
+  // Five rows and a separator of half a row.
+  const int32_t row = menu->GetRowHeight();
+  EXPECT_EQ(height, 5 * row + row / 2);
+
+  // Little room: the height is what fits, plus a row for the arrow.
+  height = 2 * row + 1;
+  menu->MeasureMenu(port, &width, &height);
+  EXPECT_EQ(height, 2 * row);
+  h_.Window().Flush();
+}
+
+TEST_F(ResourceMenuTest, AnItemWithAnIconIsOwnerDrawnAndCarriesItself) {
+  VGraphicsPort* port = h_.Window().GetPort();
+  ASSERT_NE(port, nullptr);
+  auto menu = std::make_unique<VResourceMenu>(&h_.Window(), port, 0, Fixtures(), kEveryKindMenu);
+  menu->Build(port, true, 0);
+  h_.Window().Flush();
+  const Native art = NativeAt(menu->GetNativeMenu(), 1);
+  EXPECT_TRUE(art.type & w32::MFT_OWNERDRAW);
+  EXPECT_EQ(art.text, "");
+  w32::MENUITEMINFOA data;
+  data.fMask = w32::MIIM_DATA;
+  ASSERT_TRUE(w32::GetMenuItemInfoA(menu->GetNativeMenu(), 1, 1, &data));
+  EXPECT_EQ(reinterpret_cast<VMenuEntry*>(data.dwItemData), menu->ItemAt(2));
+  EXPECT_TRUE(menu->ItemAt(2)->IsEnabled());
+  // Measured with the build: the icon and a gap come before the text.
+  auto* item = static_cast<VNamedMenuItem*>(menu->ItemAt(2));
+  ASSERT_NE(item->GetIcon(), nullptr);
+  EXPECT_GE(menu->GetTextWidth(), item->GetIcon()->GetWidth() + 4);
+  menu->ReleaseNative(1);
+}
+
+TEST_F(ResourceMenuTest, SubMenusOfEveryKindAreMadeOnTheFirstBuildAndReleasedWithTheMenu) {
+  auto menu = Menu(kEveryKindMenu);
+  const size_t before = w32::hooks::LiveMenuCount();
+  menu->Build(nullptr, true, 0);
+  // The menu, the colour, pattern and two font menus, and the HIER menu.
+  EXPECT_EQ(w32::hooks::LiveMenuCount(), before + 6);
+  struct Case {
+    int32_t command;
+    const char* kind;
+  };
+  const Case cases[] = {{47, "colour"}, {48, "pattern"}, {45, "hier"}};
+  for (const Case& c : cases) {
+    VMenu* sub = menu->FindSubMenu(c.command);
+    ASSERT_NE(sub, nullptr) << c.kind;
+    EXPECT_EQ(sub->GetCommandId(), c.command) << c.kind;
+    EXPECT_EQ(sub->GetMenuOwner()->GetParentMenu(), menu.get()) << c.kind;
+    EXPECT_NE(sub->GetNativeMenu(), 0u) << c.kind;
+  }
+  EXPECT_TRUE(menu->FindSubMenu(47)->IsGridMenu());
+  auto* all = static_cast<VFontSubMenuItem*>(menu->ItemAt(7));
+  auto* scalable = static_cast<VFontSubMenuItem*>(menu->ItemAt(8));
+  ASSERT_NE(dynamic_cast<VSubMenu*>(all->SubMenu()), nullptr);
+  EXPECT_TRUE(static_cast<VSubMenu*>(all->SubMenu())->IsAllFonts());
+  EXPECT_FALSE(static_cast<VSubMenu*>(scalable->SubMenu())->IsAllFonts());
+  // Each native item opens its sub-menu's native menu.
+  EXPECT_EQ(NativeAt(menu->GetNativeMenu(), 4).subMenu, menu->FindSubMenu(47)->GetNativeMenu());
+
+  menu->ReleaseNative(1);
+  EXPECT_EQ(w32::hooks::LiveMenuCount(), before);
+  EXPECT_TRUE(TableIsFree());
+  // The sub-menus stay for the next build.
+  EXPECT_NE(menu->FindSubMenu(47), nullptr);
 }
 
 }  // namespace

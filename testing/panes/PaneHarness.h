@@ -124,7 +124,7 @@ class PaneHarness {
   void SetMenuChooser(w32::hooks::MenuChooser chooser);
   /// The popups shown since the harness was made, oldest first.
   const std::vector<w32::hooks::PopupRecord>& Popups() const;
-  /// The last popup; null when none was shown.
+  /// The last popup; null when none was shown. Valid until the next one.
   const w32::hooks::PopupRecord* LastPopup() const;
 
  private:
