@@ -556,4 +556,109 @@ TEST(VPushButtonGroups, TheCurrentChoiceOrNoButtonAtTheReleaseChoosesNothing) {
   }
 }
 
+// --- Liveness ------------------------------------------------------------------------------
+
+TEST(VPushButtonLiveness, AHandlerMayTakeTheButtonOrTheWindowAtEverySend) {
+  enum class Way { kPress, kRepeatAtPress, kRepeatLater, kToggle, kGroup };
+  struct Case {
+    const char* name;
+    Way way;
+    bool closeWindow;
+  };
+  const Case kCases[] = {
+      {"PressDeletesTheButton", Way::kPress, false},
+      {"PressClosesTheWindow", Way::kPress, true},
+      {"RepeatDeletesAtThePress", Way::kRepeatAtPress, false},
+      {"RepeatClosesAtThePress", Way::kRepeatAtPress, true},
+      {"RepeatDeletesLater", Way::kRepeatLater, false},
+      {"RepeatClosesLater", Way::kRepeatLater, true},
+      {"ToggleDeletesTheButton", Way::kToggle, false},
+      {"ToggleClosesTheWindow", Way::kToggle, true},
+      {"GroupDeletesTheButton", Way::kGroup, false},
+      {"GroupClosesTheWindow", Way::kGroup, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ButtonWorld w;
+    VPushButton* button = nullptr;
+    int32_t code = 0;
+    switch (c.way) {
+      case Way::kPress:
+        button = MakeButton(w, kButtonIcon);
+        code = kPress;
+        break;
+      case Way::kRepeatAtPress:
+      case Way::kRepeatLater:
+        button = MakeButton(w, kButtonRepeat);
+        code = kRepeat;
+        break;
+      case Way::kToggle:
+        button = MakeButton(w, kButtonToggle);
+        code = kToggle;
+        break;
+      case Way::kGroup: {
+        Group g(w);
+        button = g.two;
+        code = kGroup;
+        break;
+      }
+    }
+    button->EnableHelpTip(true);
+    const VPaneGuard alive(button);
+    const int32_t sendsBefore = c.way == Way::kRepeatLater ? 3 : 0;
+    int32_t sends = 0;
+    int32_t tipAtSend = -1;
+    w.h.Window().onMessage = [&w, button, code, sendsBefore, &sends, &tipAtSend,
+                              closeWindow = c.closeWindow](VStreamable*, int32_t got, intptr_t) {
+      if (got != code || sends++ < sendsBefore) return true;
+      tipAtSend = button->GetTipState();
+      if (closeWindow) {
+        w.h.DropWindow();
+      } else {
+        delete button;
+      }
+      return true;
+    };
+    w.Press(*button, 5, 5, [](standin::Timeline& t) { t.Hold(40); });
+    EXPECT_FALSE(alive.IsAlive());
+    EXPECT_EQ(sends, sendsBefore + 1) << "nothing is sent once the button is gone";
+    EXPECT_EQ(tipAtSend, kTipDone) << "the tip ended before the send";
+  }
+}
+
+// --- Copies ------------------------------------------------------------------------------
+
+TEST(VPushButtonCopies, CopiesShareTheIconsAndChainTheirGroupAfresh) {
+  ButtonWorld w;
+  Group g(w);
+  VContainerPane* bar = new VContainerPane(&w.h.Window());
+  auto* one = dynamic_cast<VPushButton*>(g.one->Clone(bar, 0));
+  auto* two = dynamic_cast<VPushButton*>(g.two->Clone(bar, 0));
+  auto* three = dynamic_cast<VPushButton*>(g.three->Clone(bar, 0));
+  ASSERT_TRUE(one != nullptr && two != nullptr && three != nullptr);
+  EXPECT_EQ(one->GetIcon(), g.one->GetIcon());
+  EXPECT_FALSE(one->OwnsIcons());
+  EXPECT_EQ(one->GetCommandId(), kOne);
+  EXPECT_EQ(three->GetGroupCommandId(), kGroup);
+  EXPECT_EQ(one->GetPreviousInGroup(), nullptr);
+  EXPECT_EQ(one->GetNextInGroup(), two);
+  EXPECT_EQ(two->GetPreviousInGroup(), one);
+  EXPECT_EQ(two->GetNextInGroup(), three);
+  EXPECT_EQ(three->GetPreviousInGroup(), two);
+  EXPECT_EQ(three->GetNextInGroup(), nullptr);
+  // The last copy of the chain emptied the slot: the next chain starts
+  // on its own.
+  auto* again = dynamic_cast<VPushButton*>(g.one->Clone(bar, 0));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetPreviousInGroup(), nullptr);
+  EXPECT_EQ(three->GetNextInGroup(), nullptr);
+  // A copy chooses in its group like the original.
+  w.Press(*three, 5, 5);
+  EXPECT_EQ(w.Value(kGroup), kThree);
+  // Deleting copies leaves the originals' icons alone.
+  delete bar;
+  g.one->Invalidate(kRedrawNow);
+  EXPECT_TRUE(g.one->OwnsIcons());
+}
+
 }  // namespace
