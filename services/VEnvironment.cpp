@@ -13,6 +13,7 @@
 #include "graphics/shapes/VRectShape.h"
 #include "host/VHostBridge.h"
 #include "host/VPackage.h"
+#include "platform/tbport/CaretTime.h"
 #include "platform/tbport/Events.h"
 #include "platform/tbport/Fonts.h"
 #include "platform/tbport/Memory.h"
@@ -514,3 +515,16 @@ bool VEnvironment::LoadBooleanTexts() {
   tbport::HUnlock(list);
   return loaded;
 }
+
+// --- Font numbers and the caret interval ---
+
+// The name goes to the layer in the character set FontNameFromId reads it
+// in, so every name the layer gives out finds its number again.
+int16_t VEnvironment::FontIdFromName(VString& name) {
+  uint8_t face[kFaceNameBytes] = {};
+  name.GetPascal8(face, kFaceNameBytes - 1, kWindowsCharsetArgument);
+  return tbport::GetFontNumber(
+      std::string_view(reinterpret_cast<const char*>(face + 1), face[0]));
+}
+
+uint32_t VEnvironment::GetBlinkInterval() const { return tbport::GetCaretTime(); }

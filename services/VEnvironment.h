@@ -216,6 +216,13 @@ class VEnvironment : public VStreamable {
   VUniStr15 trueText_;
 
  public:
+  // --- Font numbers and the caret interval ---
+  /// The porting layer's font number of a face name; 0 for a name that is
+  /// no face. FontNameFromId gives the name back.
+  static int16_t FontIdFromName(VString& name);
+  /// The porting layer's caret-blink interval, in ticks.
+  uint32_t GetBlinkInterval() const;
+
   // --- Help tips and lock keys ---
   /// Ticks the mouse rests on a control before its tip shows.
   uint32_t GetHelpTipDelay() const;

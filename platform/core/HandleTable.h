@@ -15,6 +15,8 @@ enum class HandleKind : uint16_t {
   Module = 5,
   ModuleResource = 6,
   ModuleResourceData = 7,
+  // --- Text-edit records ---
+  TextEditRecord = 8,
 };
 
 using HandleTable = NumberedTable<HandleKind>;

@@ -36,6 +36,14 @@ void SetGDevice(ToolboxDevice device) {
   s.current = device;
 }
 
+// --- Offscreen worlds ---
+void DisposeGDevice(ToolboxDevice device) {
+  DeviceState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (device == kMainDevice || s.devices.erase(device) == 0) return;
+  if (s.current == device) s.current = kMainDevice;
+}
+
 namespace hooks {
 
 ToolboxDevice NewDevice() {

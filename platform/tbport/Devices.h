@@ -19,6 +19,11 @@ ToolboxDevice GetGDevice();
 /// nothing.
 void SetGDevice(ToolboxDevice device);
 
+// --- Offscreen worlds ---
+/// Forgets a further device (hooks::NewDevice); when it was current the
+/// main device is current again. The main device and unknown ones stay.
+void DisposeGDevice(ToolboxDevice device);
+
 /// Controls of the stand-in, for tests.
 namespace hooks {
 

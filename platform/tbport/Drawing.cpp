@@ -4,6 +4,8 @@
 #include <mutex>
 
 #include "platform/core/ReadLocked.h"
+#include "platform/tbport/PortColors.h"
+#include "platform/tbport/PortColorsPrivate.h"
 
 namespace tbport {
 namespace {
@@ -33,10 +35,13 @@ ToolboxPort NewPort(w32::HDC dc) {
 }
 
 void DisposePort(ToolboxPort port) {
-  DrawingState& s = State();
-  std::lock_guard lock(s.mutex);
-  if (s.ports.erase(port) == 0) return;
-  if (s.current == port) s.current = 0;
+  {
+    DrawingState& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.ports.erase(port) == 0) return;
+    if (s.current == port) s.current = 0;
+  }
+  detail::ForgetPortColors(port);
 }
 
 ToolboxPort GetPort() { return standin::ReadLocked(State(), &DrawingState::current); }
@@ -71,11 +76,14 @@ void SetLayerPalette(w32::HPALETTE palette) {
 }
 
 void ResetDrawing() {
-  DrawingState& s = State();
-  std::lock_guard lock(s.mutex);
-  s.ports.clear();
-  s.current = 0;
-  s.palette = w32::HPALETTE();
+  {
+    DrawingState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.ports.clear();
+    s.current = 0;
+    s.palette = w32::HPALETTE();
+  }
+  ResetPortColors();
 }
 
 }  // namespace hooks

@@ -38,7 +38,7 @@ namespace hooks {
 /// The palette GetLayerObject answers from now on; null for none. The
 /// palette stays the caller's.
 void SetLayerPalette(w32::HPALETTE palette);
-/// No ports, none current, no palette.
+/// No ports, none current, no palette, no port colours.
 void ResetDrawing();
 
 }  // namespace hooks

@@ -13,6 +13,8 @@ namespace {
 
 constexpr size_t kLongestName = 255;
 constexpr w32::BYTE kFamilyMask = 0xF0;
+constexpr int32_t kNotNumbered = -1;
+constexpr int16_t kUnknownFaceNumber = 0;
 
 /// A face as the enumeration reports it.
 struct Face {
@@ -80,6 +82,15 @@ void NumberNewFaces() {
   }
 }
 
+/// The number of a face name already numbered; -1 when none is.
+int32_t FindNumber(const std::string& name) {
+  const std::vector<std::string>& names = Numbers().names;
+  for (size_t number = 0; number < names.size(); ++number) {
+    if (SameName(names[number], name)) return static_cast<int32_t>(number);
+  }
+  return kNotNumbered;
+}
+
 }  // namespace
 
 void GetFontName(int16_t familyId, uint8_t* name) {
@@ -93,6 +104,19 @@ void GetFontName(int16_t familyId, uint8_t* name) {
   const size_t length = std::min(face.size(), kLongestName);
   name[0] = static_cast<uint8_t>(length);
   std::memcpy(name + 1, face.data(), length);
+}
+
+int16_t GetFontNumber(std::string_view name) {
+  const std::string wanted(name);
+  // An empty name would match a role face the table lacks.
+  if (wanted.empty()) return kUnknownFaceNumber;
+  int32_t number = FindNumber(wanted);
+  if (number == kNotNumbered) {
+    NumberNewFaces();
+    number = FindNumber(wanted);
+  }
+  if (number == kNotNumbered) return kUnknownFaceNumber;
+  return static_cast<int16_t>(number);
 }
 
 namespace hooks {

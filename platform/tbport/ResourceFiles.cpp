@@ -9,6 +9,7 @@
 #include "platform/tbport/ColorIcons.h"
 #include "platform/tbport/Memory.h"
 #include "platform/tbport/ResourceManagerPrivate.h"
+#include "platform/tbport/TextEditStyleImages.h"
 #include "platform/win32/FileSystem.h"
 
 namespace tbport {
@@ -129,6 +130,7 @@ void CallSwapProc(ResourceFile& file, uint32_t direction, uint32_t type, uint8_t
 
 void StandardToNative(uint32_t type, uint8_t* data, int32_t size) {
   if (type == kColorIconType) return ColorIconToNative(data, size);
+  if (type == kStyleScrapType) return StyleScrapToNative(data, size);
   if (type != kStringListType || size < kCountSize) return;
   const uint16_t count = static_cast<uint16_t>(data[0] << 8 | data[1]);
   std::memcpy(data, &count, sizeof count);
@@ -136,6 +138,7 @@ void StandardToNative(uint32_t type, uint8_t* data, int32_t size) {
 
 void StandardToStored(uint32_t type, uint8_t* data, int32_t size) {
   if (type == kColorIconType) return ColorIconToStored(data, size);
+  if (type == kStyleScrapType) return StyleScrapToStored(data, size);
   if (type != kStringListType || size < kCountSize) return;
   uint16_t count;
   std::memcpy(&count, data, sizeof count);

@@ -21,7 +21,7 @@
 //
 // Byte order: data arrives native. After reading a resource the layer
 // converts its own standard types (STR#: the 16-bit count; cicn: see
-// ColorIcons.h), then calls the
+// ColorIcons.h; styl: see TextEditStyleImages.h), then calls the
 // file's swap procedure with direction 1. Before writing it copies the data,
 // calls the swap procedure on the copy with direction 0, then converts the
 // standard types, and writes the copy: the data in memory stays native. The

@@ -399,13 +399,18 @@ void PaneHarness::EndTips() {
 standin::StandInHost& PaneHarness::Host() {
   if (!host_) {
     host_ = std::make_unique<standin::StandInHost>();
+    // The bridge takes the current file for the plug-in's; the tests' own
+    // stay the package's.
+    VResourceFile* const resources = VPackage::GetResourceFile();
     hostSession_ = std::make_unique<HostSession>(*host_);
+    VPackage::SetResourceFile(resources);
   }
   return *host_;
 }
 
-std::vector<standin::InterfaceModel::HelpTip> PaneHarness::HelpTips() const {
-  if (!host_) return {};
+const std::vector<standin::InterfaceModel::HelpTip>& PaneHarness::HelpTips() const {
+  static const std::vector<standin::InterfaceModel::HelpTip> kNone;
+  if (!host_) return kNone;
   return host_->Interface().HelpTips();
 }
 

@@ -168,7 +168,7 @@ class PaneHarness {
   /// The help tips (-305) the host was asked to show, oldest first: the
   /// text, the control's rectangle in window coordinates and where it
   /// points. None before Host.
-  std::vector<standin::InterfaceModel::HelpTip> HelpTips() const;
+  const std::vector<standin::InterfaceModel::HelpTip>& HelpTips() const;
   /// The harness's help-tip state, gHelpTipState while the harness lives.
   /// Click sets its delay flag, as the event loops do on every click.
   VHelpTipState& TipState() { return *tipState_; }
