@@ -6,6 +6,7 @@
 #include "graphics/shapes/VShape.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/GlobalMemory.h"
+#include "windows/VMenu.h"
 
 namespace {
 
@@ -109,6 +110,43 @@ TEST_F(MenuModuleTest, TeardownWithoutInitFreesTheMarksAlone) {
   MenuModuleTeardown();
   EXPECT_EQ(gIconsDeleted, 1);
   EXPECT_EQ(gMenuMarkIcons[1], nullptr);
+}
+
+TEST_F(MenuModuleTest, RecordsTakeTheFirstFreeIdAndLeaveWithTheirMenu) {
+  MenuModuleInit();
+  auto* menuA = reinterpret_cast<VMenu*>(uintptr_t{0x10});  // only compared
+  auto* menuB = reinterpret_cast<VMenu*>(uintptr_t{0x20});
+  auto* a1 = new MenuCommandId(menuA, 1);
+  auto* b1 = new MenuCommandId(menuB, 1);
+  auto* a2 = new MenuCommandId(menuA, 2);
+  EXPECT_EQ(a1->GetNativeId(), 1);
+  EXPECT_EQ(b1->GetNativeId(), 2);
+  EXPECT_EQ(a2->GetNativeId(), 3);
+  EXPECT_EQ(MenuCommandTable::Lookup(3), a2);
+  EXPECT_EQ(a2->GetMenu(), menuA);
+  EXPECT_EQ(a2->GetPosition(), 2);
+
+  delete b1;  // its id is the first free one now
+  EXPECT_EQ(gMenuCommandTable->GetLong(2), 0);
+  auto* b2 = new MenuCommandId(menuB, 4);
+  EXPECT_EQ(b2->GetNativeId(), 2);
+  auto* b3 = new MenuCommandId(menuB, 5);
+  EXPECT_EQ(b3->GetNativeId(), 4);  // appended
+
+  MenuCommandTable::RemoveMenu(menuA);
+  for (int32_t id : {1, 3}) {
+    EXPECT_EQ(MenuCommandTable::Lookup(id), nullptr) << id;
+    EXPECT_EQ(gMenuCommandTable->GetLong(id), 0) << id;
+  }
+  EXPECT_EQ(MenuCommandTable::Lookup(2), b2);
+  EXPECT_EQ(MenuCommandTable::Lookup(4), b3);
+  for (int32_t id : {0, -1, 5, 70000}) EXPECT_EQ(MenuCommandTable::Lookup(id), nullptr) << id;
+
+  // Without a table a record gets no id, and looking up finds nothing.
+  MenuModuleTeardown();
+  MenuCommandId loose(menuA, 1);
+  EXPECT_EQ(loose.GetNativeId(), 0);
+  EXPECT_EQ(MenuCommandTable::Lookup(1), nullptr);
 }
 
 }  // namespace

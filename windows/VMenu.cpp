@@ -27,13 +27,16 @@ standin::NumberedTable<MenuKind>& MenuTokens() {
 }
 
 constexpr uint32_t kLowWordMask = 0xFFFF;
+// Redraw mode of the notifications a choice sends: mark for a later update.
+constexpr int32_t kNotifyRedraw = 1;
 
 /// The window whose procedure stands in while the popup is open: the top
 /// child of the active window, or the active window itself when it has no
-/// child window (pane windows draw their panes without child windows).
-w32::HWND PopupWindow() {
+/// child window (pane windows draw their panes without child windows), or,
+/// with no window active, the owner's own window.
+w32::HWND PopupWindow(w32::HWND ownerWindow) {
   const w32::HWND active = w32::GetActiveWindow();
-  if (active == 0) return 0;
+  if (active == 0) return ownerWindow;
   const w32::HWND child = w32::GetTopWindow(active);
   return child != 0 ? child : active;
 }
@@ -76,8 +79,10 @@ VCommand* VMenu::FindCommand(int32_t commandId) {
 void VMenu::ChooseItem(int32_t index) {
   if (command_ == nullptr) return;
   VLong value(index);
-  command_->SetValue(nullptr, &value, false, 1);
-  if (command_ == nullptr) return;
+  const uint32_t self = token_;
+  command_->SetValue(nullptr, &value, false, kNotifyRedraw);
+  // A follower of the command may have taken the menu, or the command, away.
+  if (FromToken(self) == nullptr || command_ == nullptr) return;
   SendCommand(this, command_->GetId(), 0);
 }
 
@@ -115,7 +120,7 @@ void VMenu::PopUp(int32_t x, int32_t y, bool alignRight) {
   if (native_ == 0) return;
   if (alignRight) x -= TotalWidth();
 
-  const w32::HWND window = PopupWindow();
+  const w32::HWND window = PopupWindow(GetOwnerHwnd());
   const w32::WNDPROC saved = window != 0 ? SetWindowProc(window, PopupMenuWindowProc) : nullptr;
   SetSavedMenuWindowProc(saved);
   SetHoveredGridEntry(nullptr);

@@ -131,11 +131,6 @@ class VNamedMenuItem : public VMenuItem {
   uint8_t MarkChar(int32_t value, const int32_t* groupValue, int32_t commandId) const;
 
   VColorIcon* GetIcon() const { return icon_; }
-  void SetText(VString& text) { text_.Assign(text); }
-
- protected:
-  /// The text as stored, before GetText's own rules.
-  VUniStr255& StoredText() { return text_; }
 
  private:
   VUniStr255 text_;

@@ -73,7 +73,8 @@ class VResourceMenu : public VMenu {
   /// Refresh through the owner's port, when the native menu exists.
   void RefreshNative();
 
-  PointerList items_;  // VMenuItem*, owned
+  mutable PointerList items_;  // VMenuItem*, owned
+  PointerList watched_;        // VCommand* the items show, not owned
   int16_t totalHeight_ = 0;
   int16_t rowHeight_ = 0;
   int16_t firstVisible_ = 0;

@@ -182,7 +182,8 @@ using MenuChooser = std::function<MenuChoice(const PopupRecord& popup)>;
 
 /// The chooser of later popups; null (the default) chooses nothing.
 void SetMenuChooser(MenuChooser chooser);
-/// Every popup since the last reset, oldest first.
+/// Every popup since the last reset, oldest first. The next popup or reset
+/// may move the records: take them again after one.
 const std::vector<PopupRecord>& Popups();
 /// Menus made and not yet destroyed.
 size_t LiveMenuCount();

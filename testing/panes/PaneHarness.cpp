@@ -349,37 +349,6 @@ std::vector<uint32_t> PaneHarness::WindowPixels(const TestWindowPane& window) {
   return ReadPixels(tbport::GetPortDC(window.GetMacPort()), {0, 0, width, height});
 }
 
-// --- Menus ---
-PaneHarness::MenuSession::MenuSession() {
-  if (gMenuCommandTable == nullptr) madeTable_ = MenuModuleInit() || gMenuCommandTable != nullptr;
-  w32::hooks::ResetMenus();
-  w32::hooks::ResetMessageQueue();
-}
-
-PaneHarness::MenuSession::~MenuSession() {
-  EXPECT_EQ(w32::hooks::QueuedMessageCount(), 0u) << "a posted message was never taken";
-  w32::hooks::ResetMenus();
-  w32::hooks::ResetMessageQueue();
-  if (madeTable_) MenuModuleTeardown();
-}
-
-void PaneHarness::ChooseMenuItem(w32::hooks::MenuChoice choice) {
-  w32::hooks::SetMenuChooser([choice](const w32::hooks::PopupRecord&) { return choice; });
-}
-
-void PaneHarness::SetMenuChooser(w32::hooks::MenuChooser chooser) {
-  w32::hooks::SetMenuChooser(std::move(chooser));
-}
-
-const std::vector<w32::hooks::PopupRecord>& PaneHarness::Popups() const {
-  return w32::hooks::Popups();
-}
-
-const w32::hooks::PopupRecord* PaneHarness::LastPopup() const {
-  const auto& popups = w32::hooks::Popups();
-  return popups.empty() ? nullptr : &popups.back();
-}
-
 // --- Controls: help tips ---------------------------------------------------------------
 
 void PaneHarness::StartTips() {
@@ -412,6 +381,37 @@ const std::vector<standin::InterfaceModel::HelpTip>& PaneHarness::HelpTips() con
   static const std::vector<standin::InterfaceModel::HelpTip> kNone;
   if (!host_) return kNone;
   return host_->Interface().HelpTips();
+}
+
+// --- Menus ---
+PaneHarness::MenuSession::MenuSession() {
+  if (gMenuCommandTable == nullptr) madeTable_ = MenuModuleInit() || gMenuCommandTable != nullptr;
+  w32::hooks::ResetMenus();
+  w32::hooks::ResetMessageQueue();
+}
+
+PaneHarness::MenuSession::~MenuSession() {
+  EXPECT_EQ(w32::hooks::QueuedMessageCount(), 0u) << "a posted message was never taken";
+  w32::hooks::ResetMenus();
+  w32::hooks::ResetMessageQueue();
+  if (madeTable_) MenuModuleTeardown();
+}
+
+void PaneHarness::ChooseMenuItem(w32::hooks::MenuChoice choice) {
+  w32::hooks::SetMenuChooser([choice](const w32::hooks::PopupRecord&) { return choice; });
+}
+
+void PaneHarness::SetMenuChooser(w32::hooks::MenuChooser chooser) {
+  w32::hooks::SetMenuChooser(std::move(chooser));
+}
+
+const std::vector<w32::hooks::PopupRecord>& PaneHarness::Popups() const {
+  return w32::hooks::Popups();
+}
+
+const w32::hooks::PopupRecord* PaneHarness::LastPopup() const {
+  const auto& popups = w32::hooks::Popups();
+  return popups.empty() ? nullptr : &popups.back();
 }
 
 }  // namespace pane_testing

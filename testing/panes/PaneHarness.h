@@ -124,7 +124,7 @@ class PaneHarness {
   void SetMenuChooser(w32::hooks::MenuChooser chooser);
   /// The popups shown since the harness was made, oldest first.
   const std::vector<w32::hooks::PopupRecord>& Popups() const;
-  /// The last popup; null when none was shown.
+  /// The last popup; null when none was shown. Valid until the next one.
   const w32::hooks::PopupRecord* LastPopup() const;
 
  private:
@@ -143,21 +143,6 @@ class PaneHarness {
 
   // --- Drags between windows ---
   std::vector<std::unique_ptr<TestWindowPane>> addedWindows_;
-
-  // --- Menus ---
-  /// Makes the menu command table when nobody has (and frees it at the
-  /// end), and leaves no chooser, popup record or queued message behind.
-  class MenuSession {
-   public:
-    MenuSession();
-    ~MenuSession();
-    MenuSession(const MenuSession&) = delete;
-    MenuSession& operator=(const MenuSession&) = delete;
-
-   private:
-    bool madeTable_ = false;
-  };
-  MenuSession menus_;
 
   // --- Controls: help tips ---
  public:
@@ -180,6 +165,21 @@ class PaneHarness {
   std::unique_ptr<VHelpTipState> tipState_;
   std::unique_ptr<standin::StandInHost> host_;
   std::unique_ptr<HostSession> hostSession_;
+
+  // --- Menus ---
+  /// Makes the menu command table when nobody has (and frees it at the
+  /// end), and leaves no chooser, popup record or queued message behind.
+  class MenuSession {
+   public:
+    MenuSession();
+    ~MenuSession();
+    MenuSession(const MenuSession&) = delete;
+    MenuSession& operator=(const MenuSession&) = delete;
+
+   private:
+    bool madeTable_ = false;
+  };
+  MenuSession menus_;
 };
 
 }  // namespace pane_testing
