@@ -53,19 +53,31 @@ TEST(VBarGripTest, APressAsksTheChainToDragWithTheEvent) {
   EXPECT_EQ(seenY, 30 + 5);
 }
 
-TEST(VBarGripTest, AHandlerMayDeleteTheGrip) {
-  ChoiceHarness h;
-  VBarGrip* grip = MakeGrip(h);
-  const VPaneGuard guard(grip);
-  h.Window().onMessage = [&](VStreamable* sender, int32_t code, intptr_t) {
-    if (code != kMsgBarGripDrag) return false;
-    auto* pane = static_cast<VBarGrip*>(sender);
-    pane->Close();
-    delete pane;
-    return true;
-  };
-  h.Click(*grip, 3, 5);
-  EXPECT_FALSE(guard.IsAlive());
+TEST(VBarGripTest, AHandlerMayDeleteTheGripOrCloseTheWindow) {
+  for (const bool closeWindow : {false, true}) {
+    SCOPED_TRACE(closeWindow);
+    ChoiceHarness h;
+    VBarGrip* grip = MakeGrip(h);
+    const VPaneGuard guard(grip);
+    int32_t sent = 0;
+    h.Window().onMessage = [&h, &sent, closeWindow](VStreamable* sender, int32_t code, intptr_t) {
+      if (code != kMsgBarGripDrag) return false;
+      ++sent;
+      // Nothing of the handler is read after: it may go with the window.
+      if (closeWindow) {
+        h.DropWindow();
+        return true;
+      }
+      auto* pane = static_cast<VBarGrip*>(sender);
+      pane->Close();
+      delete pane;
+      return true;
+    };
+    h.Click(*grip, 3, 5);
+    EXPECT_EQ(sent, 1);
+    EXPECT_FALSE(guard.IsAlive());
+    if (!closeWindow) h.Window().onMessage = nullptr;
+  }
 }
 
 TEST(VBarGripTest, ShowsTheMoveCursorAndDrawsTheGripElement) {
