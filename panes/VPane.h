@@ -218,7 +218,8 @@ class VPane : public VStreamable {
   /// The 'XMNU' of the file as a popup menu owned by the pane, at
   /// pane-local (x, y); markCurrent checks the current choice. The chosen
   /// item's command runs before it returns (it may delete the pane).
-  void PopUpMenuAt(VResourceFile* file, int16_t menuId, int32_t x, int32_t y, bool markCurrent);
+  virtual void PopUpMenuAt(VResourceFile* file, int16_t menuId, int32_t x, int32_t y,
+                           bool markCurrent);
 
   // Command helpers: the command of that number as FindCommand finds it.
   /// Nothing without the command or when its state already equals.

@@ -11,6 +11,7 @@
 #include "panes/VContainerPane.h"
 #include "panes/VPane.h"
 #include "panes/VPaneGuard.h"
+#include "panes/VScrollablePane.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/MessageQueue.h"
 #include "testing/panes/PaneHarness.h"
@@ -187,6 +188,19 @@ TEST_F(PopUpMenuAtTest, AMissingMenuPopsUpEmptyAndReturnsThePort) {
   EXPECT_TRUE(h_.LastPopup()->items.empty());
   EXPECT_EQ(h_.Window().PortsOut(), 0);
   EXPECT_TRUE(received_.empty());
+}
+
+TEST_F(PopUpMenuAtTest, AScrolledPaneTakesContentCoordinates) {
+  auto* scrolled = new VScrollablePane(pane_);
+  scrolled->SetSize(100, 50, 0);
+  scrolled->SetImageSize(400, 300, false, 0);
+  scrolled->ScrollTo(30, 20, false, 0);
+  h_.ChooseMenuItem(MenuChoice::Nothing());
+  scrolled->PopUpMenuAt(VPackage::GetResourceFile(), kButtonMenu, 50, 40, false);
+  const w32::hooks::PopupRecord* popup = h_.LastPopup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->x, PaneHarness::kScreenX + kPaneX + 50 - 30);
+  EXPECT_EQ(popup->y, PaneHarness::kScreenY + kPaneY + 40 - 20);
 }
 
 }  // namespace

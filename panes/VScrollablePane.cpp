@@ -76,6 +76,12 @@ void VScrollablePane::GetMousePosition(int32_t* x, int32_t* y) {
   *y = Clamp32(int64_t{*y} + scrollV_);
 }
 
+void VScrollablePane::PopUpMenuAt(VResourceFile* file, int16_t menuId, int32_t x, int32_t y,
+                                  bool markCurrent) {
+  VContainerPane::PopUpMenuAt(file, menuId, Clamp32(int64_t{x} - scrollH_),
+                              Clamp32(int64_t{y} - scrollV_), markCurrent);
+}
+
 // --- Redrawing --------------------------------------------------------------------
 
 void VScrollablePane::Invalidate(int32_t mode) {

@@ -64,6 +64,9 @@ class VScrollablePane : public VContainerPane {
   /// The mouse in content coordinates.
   void GetMousePosition(int32_t* x, int32_t* y) override;
   bool IsScrollingPane() const override { return true; }
+  /// (x, y) in content coordinates.
+  void PopUpMenuAt(VResourceFile* file, int16_t menuId, int32_t x, int32_t y,
+                   bool markCurrent) override;
 
   // --- Scrolling ---
   /// Sends the scroll message of a scroll key to the parent; false for
