@@ -110,14 +110,16 @@ void DrawText(TextEditNative& te, const w32::RECT& area) {
       if (from >= to) continue;
       const TextStyle& style = runs[r].style;
       std::vector<int32_t> advances(te.advances.begin() + from, te.advances.begin() + to);
+      std::vector<uint8_t> glyphs(text.begin() + from, text.begin() + to);
+      for (uint8_t& byte : glyphs) byte = GlyphByte(byte);
       const w32::HFONT font = NewStyleFont(style);
       const w32::HGDIOBJ previous = w32::SelectObject(dc, font);
       w32::TEXTMETRICA metrics{};
       w32::GetTextMetricsA(dc, &metrics);
       w32::SetTextColor(dc, RunColor(te, style));
       w32::ExtTextOutA(dc, x, baseline - metrics.tmAscent, 0, nullptr,
-                       reinterpret_cast<const char*>(text.data() + from),
-                       static_cast<w32::UINT>(to - from), advances.data());
+                       reinterpret_cast<const char*>(glyphs.data()),
+                       static_cast<w32::UINT>(glyphs.size()), advances.data());
       w32::SelectObject(dc, previous);
       w32::DeleteObject(font);
       for (int32_t advance : advances) x += advance;

@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "platform/tbport/Fonts.h"
+#include "platform/tbport/MacCharset.h"
 #include "platform/tbport/TextEdit.h"
 #include "platform/tbport/TextEditPrivate.h"
 #include "platform/win32/CodePage.h"
@@ -105,9 +106,12 @@ StyleMetrics MeasureStyle(w32::HDC dc, const TextStyle& style) {
   StyleMetrics metrics;
   const w32::HFONT font = NewStyleFont(style);
   const w32::HGDIOBJ previous = w32::SelectObject(dc, font);
-  w32::GetCharWidth32A(dc, 0, kByteValues - 1, metrics.widths);
+  int32_t glyphWidths[kByteValues] = {};
+  w32::GetCharWidth32A(dc, 0, kByteValues - 1, glyphWidths);
   const int32_t delta = FaceWidthDelta(style.face);
-  for (int32_t& width : metrics.widths) width = std::max(0, width + delta);
+  for (int32_t byte = 0; byte < kByteValues; ++byte)
+    metrics.widths[byte] =
+        std::max(0, glyphWidths[GlyphByte(static_cast<uint8_t>(byte))] + delta);
   w32::TEXTMETRICA tm{};
   w32::GetTextMetricsA(dc, &tm);
   metrics.height = static_cast<int16_t>(tm.tmAscent + tm.tmDescent + tm.tmExternalLeading);
@@ -115,6 +119,11 @@ StyleMetrics MeasureStyle(w32::HDC dc, const TextStyle& style) {
   w32::SelectObject(dc, previous);
   w32::DeleteObject(font);
   return metrics;
+}
+
+uint8_t GlyphByte(uint8_t textByte) {
+  if (w32::GetACP() != w32::kWesternCodePage) return textByte;
+  return MacToWindowsByte(textByte);
 }
 
 void LayOut(TextEditNative& te) {

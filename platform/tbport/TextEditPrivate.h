@@ -134,8 +134,13 @@ struct StyleMetrics {
 /// an unknown number), its size in pixels, weight, italic and underline.
 /// The caller deletes it.
 w32::HFONT NewStyleFont(const TextStyle& style);
-/// Measures the style with its font selected into the device context.
+/// Measures the style with its font selected into the device context; the
+/// widths are those of the glyphs GlyphByte draws.
 StyleMetrics MeasureStyle(w32::HDC dc, const TextStyle& style);
+/// The byte the GDI draws for a byte of the record's text: the Windows byte
+/// a Mac byte stands for while the ANSI code page is 1252; under the
+/// double-byte code page the text is that code page's and goes as it is.
+uint8_t GlyphByte(uint8_t textByte);
 /// Lays the text out again when the text's length no longer matches the
 /// layout (a caller refilled the text handle).
 void EnsureLaidOut(TextEditNative& te);

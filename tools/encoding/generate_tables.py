@@ -22,8 +22,9 @@ import unicodedata
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 PRODUCT_FILE = ROOT / "resources" / "TextEncoding.r"
 FIXTURE_FILE = ROOT / "testing" / "fixtures" / "EncodingFixtures.r"
-# The plug-in's built-in western table, read from its one copy in the code.
-WESTERN_TABLES = ROOT / "foundation" / "text" / "WesternCharsetTables.h"
+# The built-in western table, read from its one copy in the code (the porting
+# layer owns it; the plug-in and the resource compiler take it from there).
+WESTERN_TABLES = ROOT / "platform" / "tbport" / "MacCharset.h"
 
 FIRST_HIGH_BYTE = 128
 BMP_END = 0x10000
