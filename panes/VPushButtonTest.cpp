@@ -146,6 +146,43 @@ TEST(ButtonIcons, AnIconListGivesAsManyIconsAsItHoldsUpToFour) {
   }
 }
 
+TEST(ButtonSizing, AButtonMadeByCodeSizesFromItsIconAndTitleWithoutOwningTheIcon) {
+  ButtonWorld w;
+  VColorIcon icon(nullptr, ButtonWorld::File(), kCicnMain);
+  VUniStr255 title;
+  title.SetFromWinCString("OK");
+  struct Case {
+    const char* name;
+    VColorIcon* icon;
+    VString* title;
+    int32_t width;
+    int32_t height;
+  };
+  const Case kCases[] = {
+      {"Icon", &icon, nullptr, 20, 20},
+      {"IconAndTitle", &icon, &title, w.TextWidth(kFontBold, "OK") + 16 + 20,
+       std::max(20, w.LineHeight(kFontBold) + 4)},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    VPushButton* button = nullptr;
+    {
+      ButtonWorld::Port port(w.h.Window());
+      button = new VPushButton(&w.h.Window(), port.Get(), c.icon, c.title, kPress);
+    }
+    int32_t width = 0;
+    int32_t height = 0;
+    button->GetSize(&width, &height);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+    EXPECT_EQ(button->GetIcon(), c.icon);
+    EXPECT_FALSE(button->OwnsIcons());
+    delete button;
+  }
+  // Still the caller's, and whole.
+  EXPECT_TRUE(icon.IsLoaded());
+}
+
 // --- Presses -----------------------------------------------------------------------------
 
 TEST(VPushButtonPress, APressCountsWhenReleasedInside) {
