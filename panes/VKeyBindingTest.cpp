@@ -1,10 +1,7 @@
 #include "panes/VKeyBinding.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,12 +11,13 @@
 #include "foundation/resources/VMacResourceFile.h"
 #include "foundation/strings/VUniStr.h"
 #include "host/VPackage.h"
-#include "platform/tbport/ResourceFileFormat.h"
 #include "platform/tbport/Resources.h"
+#include "testing/panes/TemplateFile.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using pane_testing::TemplateFile;
 
 constexpr uint32_t kXkey = 0x584B4559;  // XKEY
 
@@ -181,54 +179,6 @@ Bytes KeyResource(int32_t count, const std::vector<Entry>& entries) {
   return out;
 }
 
-// A resource file of 'XKEY' resources, read through the porting layer with
-// the plug-in's swap procedure.
-class KeyFile {
- public:
-  explicit KeyFile(const std::vector<std::pair<int16_t, Bytes>>& resources) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "SheetPackKeys-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return;
-    folder_ = pattern;
-    tbport::format::ResourceFileImage image;
-    for (const auto& [id, data] : resources) {
-      tbport::format::ResourceRecord record;
-      record.type = kXkey;
-      record.id = id;
-      record.data = data;
-      image.resources.push_back(record);
-    }
-    const Bytes bytes = tbport::format::EncodeResourceFile(image);
-    const std::string path = folder_ + "/Keys.rsr";
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    Bytes name(1, static_cast<uint8_t>(path.size()));
-    name.insert(name.end(), path.begin(), path.end());
-    const int16_t current = tbport::CurResFile();
-    number_ = tbport::OpenResFile(name.data());
-    tbport::UseResFile(current);
-    if (number_ == tbport::kNoResFile) return;
-    tbport::InstallSwapProc(number_, SwapRsrcProc);
-    file_ = std::make_unique<VMacResourceFile>(number_);
-    file_->SetThisFileOnly(true);
-  }
-  ~KeyFile() {
-    file_.reset();
-    if (number_ != tbport::kNoResFile) tbport::CloseResFile(number_);
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-  }
-  KeyFile(const KeyFile&) = delete;
-  KeyFile& operator=(const KeyFile&) = delete;
-
-  VMacResourceFile* File() { return file_.get(); }
-
- private:
-  std::string folder_;
-  int16_t number_ = tbport::kNoResFile;
-  std::unique_ptr<VMacResourceFile> file_;
-};
 
 struct Loaded {
   int32_t command;
@@ -253,7 +203,7 @@ std::vector<Loaded> Contents(PointerList& list) {
 }
 
 TEST(LoadKeyBindingsTest, FlagBitsBecomeModifiersMustBitsAndTheExtraFlag) {
-  KeyFile keys({{200, KeyResource(7, {{5, 'S', 0x88},
+  TemplateFile keys(kXkey, {{200, KeyResource(7, {{5, 'S', 0x88},
                                      {6, 'A', 0x10},
                                      {7, 142, 0x44},
                                      {8, 143, 0x22},
@@ -280,7 +230,7 @@ TEST(LoadKeyBindingsTest, MissingShortAndClampedResources) {
   const Bytes twoEntries = KeyResource(2, {{5, 'S', 0x80}, {6, 'D', 0x20}});
   Bytes overclaimed = KeyResource(5, {{5, 'S', 0x80}, {6, 'D', 0x20}});
   overclaimed.insert(overclaimed.end(), {0, 0, 0, 7, 'X'});  // part of a third entry
-  KeyFile keys({{201, twoEntries},
+  TemplateFile keys(kXkey, {{201, twoEntries},
                 {202, overclaimed},
                 {203, Bytes{0x00}},                // shorter than its count
                 {204, KeyResource(-1, {{5, 'S', 0x80}})},

@@ -1,17 +1,13 @@
 #include "windows/VResourceMenu.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "foundation/arrays/VLongArray.h"
-#include "foundation/resources/SwapRsrcProc.h"
 #include "foundation/resources/VMacResourceFile.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VScalarValues.h"
@@ -21,8 +17,8 @@
 #include "panes/VContainerPane.h"
 #include "panes/VCommand.h"
 #include "panes/VCommandList.h"
-#include "platform/tbport/ResourceFileFormat.h"
 #include "platform/tbport/Resources.h"
+#include "testing/panes/TemplateFile.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/SystemMetrics.h"
 #include "testing/panes/PaneHarness.h"
@@ -38,6 +34,7 @@ namespace {
 
 using pane_testing::PaneHarness;
 using Bytes = std::vector<uint8_t>;
+using pane_testing::TemplateFile;
 using w32::hooks::MenuChoice;
 
 // The menu fixtures (testing/fixtures/PanesMenus.r).
@@ -184,54 +181,6 @@ Bytes MenuImage(const std::string& title, int32_t command, int16_t count,
   return out;
 }
 
-// A resource file of 'XMNU' images, read through the porting layer with the
-// plug-in's swap procedure.
-class MenuFile {
- public:
-  explicit MenuFile(const std::vector<std::pair<int16_t, Bytes>>& resources) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "SheetPackMenus-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return;
-    folder_ = pattern;
-    tbport::format::ResourceFileImage image;
-    for (const auto& [id, data] : resources) {
-      tbport::format::ResourceRecord record;
-      record.type = kMenuTemplateResource;
-      record.id = id;
-      record.data = data;
-      image.resources.push_back(record);
-    }
-    const Bytes bytes = tbport::format::EncodeResourceFile(image);
-    const std::string path = folder_ + "/Menus.rsr";
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    Bytes name(1, static_cast<uint8_t>(path.size()));
-    name.insert(name.end(), path.begin(), path.end());
-    const int16_t current = tbport::CurResFile();
-    number_ = tbport::OpenResFile(name.data());
-    tbport::UseResFile(current);
-    if (number_ == tbport::kNoResFile) return;
-    tbport::InstallSwapProc(number_, SwapRsrcProc);
-    file_ = std::make_unique<VMacResourceFile>(number_);
-    file_->SetThisFileOnly(true);
-  }
-  ~MenuFile() {
-    file_.reset();
-    if (number_ != tbport::kNoResFile) tbport::CloseResFile(number_);
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-  }
-  MenuFile(const MenuFile&) = delete;
-  MenuFile& operator=(const MenuFile&) = delete;
-
-  VMacResourceFile* File() { return file_.get(); }
-
- private:
-  std::string folder_;
-  int16_t number_ = tbport::kNoResFile;
-  std::unique_ptr<VMacResourceFile> file_;
-};
 
 /// A pane world whose window answers the menu fixtures' commands; leaves no
 /// native menu behind.
@@ -270,7 +219,7 @@ TEST_F(ResourceMenuTest, ReadsEntriesFromABigEndianImageWithinTheResource) {
   image[0] = 40;
   for (int i = 1; i < 32; ++i) image[static_cast<size_t>(i)] = 'T';
   image.resize(image.size() - 20);  // the last entry is cut short
-  MenuFile file({{200, image}});
+  TemplateFile file(kMenuTemplateResource, {{200, image}});
   ASSERT_NE(file.File(), nullptr);
 
   VResourceMenu menu(&h_.Window(), nullptr, 0, file.File(), 200);
@@ -309,7 +258,7 @@ TEST_F(ResourceMenuTest, ATemplateShorterThanItsHeadOrACountBeyondTheDataReadsNo
        kCopy, 0},
   };
   for (const Case& c : cases) {
-    MenuFile file({{201, c.image}});
+    TemplateFile file(kMenuTemplateResource, {{201, c.image}});
     VResourceMenu menu(&h_.Window(), nullptr, 0, file.File(), 201);
     EXPECT_EQ(TitleOf(menu), c.title) << c.name;
     EXPECT_EQ(menu.GetCommandId(), c.command) << c.name;
@@ -369,7 +318,8 @@ TEST_F(ResourceMenuTest, ReadsTheFixtureMenus) {
 }
 
 TEST_F(ResourceMenuTest, AMenuThatNamesItselfAsSubMenuEndsAtADepth) {
-  MenuFile file({{202, MenuImage("Self", kMenuCommand, 1, {{"202", 0, 45, "HIER", 0, 0}})}});
+  TemplateFile file(kMenuTemplateResource,
+                    {{202, MenuImage("Self", kMenuCommand, 1, {{"202", 0, 45, "HIER", 0, 0}})}});
   VResourceMenu menu(&h_.Window(), nullptr, 0, file.File(), 202);
   int32_t depth = 0;
   for (VMenu* at = &menu; at != nullptr; ++depth) {
