@@ -38,7 +38,9 @@ std::vector<int32_t> StatesOf(const std::vector<LookCall>& calls) {
   return states;
 }
 
-/// Queues a step that runs `probe` inside the tracking loop.
+/// Queues a step that runs `probe` inside the tracking loop. The step runs
+/// under the timeline's lock: a probe only reads, and the test checks what
+/// it read afterwards.
 void Probe(standin::Timeline& t, std::function<void()> probe) {
   t.Then({"probe", [probe](standin::InputState&) { probe(); }, 1});
 }
@@ -476,13 +478,23 @@ TEST(VPushButtonDrawing, APressedButtonShowsItsOnIcon) {
     w.Command(c.command)->SetLongValue(nullptr, c.start, kRedrawNone);
     ScopedRecordingLook look(w.h.Window());
     int32_t stateWhileHeld = 0;
+    uint32_t atCorner = 0;
+    uint32_t beforeCorner = 0;
+    // Only read while held: the checks come after the press.
     w.Press(*button, 5, 5, [&](standin::Timeline& t) {
       Probe(t, [&] {
         stateWhileHeld = look.CallsOf(kElementPushButton).back().state;
-        ExpectIcon(w, *button, c.icon);
+        int32_t ox = 0;
+        int32_t oy = 0;
+        button->GetOrigin(&ox, &oy);
+        atCorner = w.h.Pixel(ox + c.icon.left, oy + c.icon.top);
+        beforeCorner = w.h.Pixel(ox + c.icon.left - 1, oy + c.icon.top - 1);
       });
     });
     EXPECT_EQ(stateWhileHeld, c.state);
+    EXPECT_EQ(atCorner, c.icon.color);
+    EXPECT_NE(beforeCorner, c.icon.color)
+        << "the icon starts at (" << c.icon.left << ", " << c.icon.top << ")";
   }
 }
 
