@@ -20,7 +20,7 @@ namespace {
 constexpr int32_t kTitleOffset = 20;
 constexpr int32_t kTitleFieldSize = 32;
 constexpr int32_t kFlagsOffset = 54;
-constexpr int32_t kTemplateSize = 56;
+constexpr int32_t kTemplateSize = 55;
 constexpr uint8_t kFlagMixedOnClick = 0x80;
 
 constexpr int32_t kDefaultWidth = 120;
