@@ -56,7 +56,7 @@ VCommand::VCommand(int32_t id, VString& name, bool isGroup) : VCommand(id) {
 }
 
 VCommand::~VCommand() {
-  for (void* pane : Snapshot(panes_)) static_cast<VControl*>(pane)->ForgetCommand();
+  for (void* pane : Snapshot(panes_)) static_cast<VControl*>(pane)->ForgetCommand(this);
   for (void* menu : Snapshot(listeners_)) static_cast<VMenu*>(menu)->ForgetCommand();
   // Menus showing the command as an item must not keep it either.
   for (void* menu : Snapshot(menus_)) {

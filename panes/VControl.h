@@ -81,8 +81,11 @@ class VControl : public VContainerPane {
   VCommand* GetCommand() const { return command_; }
   /// 0 when unbound.
   int32_t GetCommandId() const;
-  /// The command is being deleted: forget it without telling it.
-  void ForgetCommand() { command_ = nullptr; }
+  /// A command the control is bound to is being deleted: forget it without
+  /// telling it. A control may be bound to more than its own command.
+  virtual void ForgetCommand(VCommand* command) {
+    if (command_ == command) command_ = nullptr;
+  }
 
   bool IsEnabled() const { return enabled_; }
   /// Set by CommandChanged; cleared by subclasses that pulled the value.

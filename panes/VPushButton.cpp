@@ -542,3 +542,8 @@ void VPushButton::CopyFrom(VContainerPane* newParent, VPane* source, intptr_t ar
   }
   gLastCopiedInGroup = original->nextInGroup_ != nullptr ? this : nullptr;
 }
+
+void VPushButton::ForgetCommand(VCommand* command) {
+  if (groupCommand_ == command) groupCommand_ = nullptr;
+  VControl::ForgetCommand(command);
+}

@@ -49,6 +49,8 @@ class VPushButton : public VControl {
   void MouseEnter(VEventState& event) override;
   void MouseLeave(VEventState& event) override;
   int32_t GetCursorAt(VEventState&) override { return 0; }
+  /// The group command may go before the button.
+  void ForgetCommand(VCommand* command) override;
   VPane* Clone(VContainerPane* newParent, intptr_t argument) override;
   /// Shares the source's icons without owning them; a grouped source's
   /// copy joins the group after the button copied before it.

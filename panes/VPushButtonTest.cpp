@@ -13,6 +13,7 @@
 #include "panes/ButtonTestSupportPrivate.h"
 #include "panes/VCheckBox.h"
 #include "panes/VCommand.h"
+#include "panes/VCommandList.h"
 #include "panes/VMenuButton.h"
 #include "panes/VPaneGuard.h"
 #include "services/VEnvironment.h"
@@ -571,6 +572,22 @@ TEST(VPushButtonGroups, ADragChoosesTheEnabledButtonItEndsOn) {
       EXPECT_NE(call.state, kStatePushed);
     }
   }
+}
+
+// The window may drop a group command before its buttons (a command list
+// loaded again replaces it): the buttons let it go and keep their own.
+TEST(VPushButtonGroups, AGroupCommandDeletedFirstLeavesTheButtonsTheirOwnCommands) {
+  ButtonWorld w;
+  Group g(w);
+  w.h.Window().Commands()->Delete(kGroup);
+  for (VPushButton* button : {g.one, g.two, g.three}) {
+    EXPECT_EQ(button->GetGroupCommandId(), 0);
+    EXPECT_NE(button->GetCommand(), nullptr);
+  }
+  // A click is now a plain press of the button's own command.
+  w.Press(*g.two, 5, 5, [](standin::Timeline& t) { t.Release(); });
+  ASSERT_EQ(w.h.Window().messages.size(), 1u);
+  EXPECT_EQ(w.h.Window().messages[0].code, kTwo);
 }
 
 TEST(VPushButtonGroups, TheCurrentChoiceOrNoButtonAtTheReleaseChoosesNothing) {
