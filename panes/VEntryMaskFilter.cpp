@@ -160,16 +160,19 @@ void VEntryMaskFilter::ParseMask(VString& maskString) {
       continue;
     }
 
-    // A run of "#" or a literal run; the mask text cannot show positions
-    // past its capacity, so the mask ends before the run that would pass it.
+    // A run of "#" or a literal run.
     int32_t end = i + 1;
     if (character == kFieldMarker) {
       while (end < length && mask[end] == kFieldMarker) ++end;
     } else {
       while (end < length && !EndsLiteral(mask[end])) ++end;
     }
+    // The mask text cannot show positions past its capacity: the mask is cut
+    // there, so that no run keeps positions the shown text lacks.
+    const bool cut = position + (end - i) > kMaxMaskTextLength;
+    if (cut) end = i + (kMaxMaskTextLength - position);
     const int32_t runLength = end - i;
-    if (position + runLength > kMaxMaskTextLength) break;
+    if (runLength <= 0) break;
 
     const int32_t last = position + runLength - 1;
     if (character == kFieldMarker) {
@@ -182,6 +185,7 @@ void VEntryMaskFilter::ParseMask(VString& maskString) {
     }
     position += runLength;
     i = end;
+    if (cut) break;
   }
 
   if (items_.empty()) {
