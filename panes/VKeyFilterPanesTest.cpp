@@ -267,3 +267,38 @@ TEST_F(FilterOnPane, FiltersWithoutMaskPassValuesStraightThrough) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pane owns its filter and routes the window's keys and clicks to it.
+TEST_F(FilterOnPane, ThePaneSendsKeysClicksAndValuesThroughItsFilter) {
+  VMacHandleString mask;
+  mask.SetFromMacCString(kPhoneMask);
+  pane->SetKeyFilter(new VEntryMaskFilter(mask));
+  VMacHandleString value;
+  value.SetFromMacCString("");
+  pane->SetValue(value, true);
+  EXPECT_EQ(Text(), kEmptyPhone);
+
+  EXPECT_EQ(h.Key('5'), kKeyHandled);
+  EXPECT_EQ(h.Key(kKeyCodeRightArrow), kKeyHandled);
+  EXPECT_EQ(h.Key('6'), kKeyHandled);
+  EXPECT_EQ(Text(), "(56_) ___-____");
+  EXPECT_EQ(Selection(), Pair(2, 3));
+
+  const ToolboxPoint point = tbport::GetPoint(pane->GetRecord(), 5);
+  int32_t ox = 0;
+  int32_t oy = 0;
+  pane->GetOrigin(&ox, &oy);
+  // The record tracks the live mouse: it goes there first.
+  h.PressAt(*pane, point.h - ox, point.v - oy - 2);
+  h.Click(*pane, point.h - ox, point.v - oy - 2);
+  EXPECT_EQ(Selection(), Pair(6, 7));
+
+  VMacHandleString out;
+  pane->GetValue(out, false);
+  EXPECT_EQ(out.GetLength(), 10);
+  EXPECT_EQ(out.GetCharAt(2), u'6');
+}
+
+}  // namespace
