@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "foundation/strings/VHandleString.h"
+#include "graphics/shapes/VRectShape.h"
 #include "panes/TextEditModule.h"
+#include "panes/VTextField.h"
 #include "panes/VTextEditPane.h"
 #include "platform/tbport/CaretTime.h"
 #include "platform/tbport/Offscreen.h"
@@ -152,20 +157,26 @@ TEST_F(TextEditDrawing, ADragBelowTheViewScrollsALineEveryPass) {
 // Panes made, resized and drawn in every order, and the shared world
 // replaced behind their backs as a text field does: each draw shows the
 // text on white, and no world outlives the panes and the module.
-TEST_F(TextEditDrawing, PanesShareTheWorldInAnyOrder) {
-  enum Step { kMakeA, kMakeB, kGrowA, kGrowB, kShrinkA, kReplaceShared, kDropShared, kDraw };
-  const std::vector<std::vector<Step>> orders = {
-      {kMakeA, kMakeB, kDraw, kGrowA, kDraw, kGrowB, kDraw},
-      {kMakeB, kMakeA, kDraw, kGrowB, kDraw, kReplaceShared, kDraw},
-      {kMakeA, kDraw, kReplaceShared, kDraw, kMakeB, kDraw, kGrowA, kDraw},
-      {kMakeA, kDraw, kDropShared, kMakeB, kDraw, kShrinkA, kDraw, kGrowA, kDraw},
-      {kMakeA, kMakeB, kGrowA, kGrowB, kDraw, kReplaceShared, kShrinkA, kDraw, kDropShared, kDraw},
-  };
+enum WorldStep {
+    kMakeA,
+    kMakeB,
+    kMakeField,
+    kGrowA,
+    kGrowB,
+    kGrowField,
+    kShrinkA,
+    kReplaceShared,
+    kDropShared,
+  kDraw,
+};
+
+void RunWorldOrders(PaneHarness& h, const std::vector<std::vector<WorldStep>>& orders) {
   for (size_t n = 0; n < orders.size(); ++n) {
     SCOPED_TRACE(n);
     const size_t worlds = tbport::hooks::LiveOffscreenWorldCount();
     VTextEditPane* a = nullptr;
     VTextEditPane* b = nullptr;
+    VTextFieldPane* field = nullptr;
     const auto make = [&](int32_t x, const char* text) {
       auto* pane = new VTextEditPane(&h.Window(), true, false, false);
       pane->MoveTo(x, 20, kRedrawNone);
@@ -173,10 +184,19 @@ TEST_F(TextEditDrawing, PanesShareTheWorldInAnyOrder) {
       SetText(*pane, text);
       return pane;
     };
-    for (const Step step : orders[n]) {
+    for (const WorldStep step : orders[n]) {
       switch (step) {
         case kMakeA: a = make(10, "Alpha"); break;
         case kMakeB: b = make(300, "Beta"); break;
+        case kMakeField: {
+          const VRectShape frame(10, 300, 150, 20);
+          field = new VTextFieldPane(&h.Window(), &frame);
+          VMacHandleString text;
+          text.SetFromMacCString("Field");
+          field->SetText(&text);
+          break;
+        }
+        case kGrowField: field->SetSize(600, 150, kRedrawNone); break;
         case kGrowA: a->SetSize(250, 150, kRedrawNone); break;
         case kGrowB: b->SetSize(300, 200, kRedrawNone); break;
         case kShrinkA: a->SetSize(60, 40, kRedrawNone); break;
@@ -189,28 +209,59 @@ TEST_F(TextEditDrawing, PanesShareTheWorldInAnyOrder) {
         case kDropShared: TextEditModuleTeardown(); break;
         case kDraw:
           h.Paint({0, 0, PaneHarness::kClientWidth, PaneHarness::kClientHeight}, kBackdrop);
-          for (VTextEditPane* pane : {a, b}) {
+          for (VPane* pane : std::initializer_list<VPane*>{a, b, field}) {
+            if (pane) pane->Invalidate(kRedrawLater);
+          }
+          h.Update();
+          for (VPane* pane : std::initializer_list<VPane*>{a, b, field}) {
             if (!pane) continue;
-            pane->Invalidate(kRedrawNow);
             int32_t ox = 0;
             int32_t oy = 0;
             pane->GetOrigin(&ox, &oy);
             int32_t w = 0;
             int32_t ht = 0;
             pane->GetSize(&w, &ht);
-            EXPECT_EQ(h.Pixel(ox + w - 2, oy + ht - 2), kWhite);
-            EXPECT_FALSE(h.LineInkColumns(*pane, 1, kWhite).empty()) << h.Art({ox, oy, ox + w, oy + ht});
-            EXPECT_TRUE(pane->IsSharingWorld() || pane->GetPrivateWorld() != 0);
+            const w32::RECT box{ox, oy, std::min(ox + w, PaneHarness::kClientWidth),
+                                std::min(oy + ht, PaneHarness::kClientHeight)};
+            EXPECT_EQ(h.Pixel(box.right - 2, box.bottom - 2), kWhite) << h.Art(box);
+            // The text's first letters, where every pane and the field put them.
+            const w32::RECT start{ox, oy, ox + 40, oy + 16};
+            EXPECT_FALSE(h.InkColumns(start, kWhite).empty()) << h.Art(start);
+          }
+          for (VTextEditPane* pane : {a, b}) {
+            if (pane) {
+              EXPECT_TRUE(pane->IsSharingWorld() || pane->GetPrivateWorld() != 0);
+            }
           }
           break;
       }
     }
     delete a;
     delete b;
+    delete field;
     TextEditModuleTeardown();
     EXPECT_EQ(gTextEditSharedWorld, 0u);
     EXPECT_EQ(tbport::hooks::LiveOffscreenWorldCount(), worlds);
   }
+}
+
+TEST_F(TextEditDrawing, PanesShareTheWorldInAnyOrder) {
+  RunWorldOrders(h, {
+      {kMakeA, kMakeB, kDraw, kGrowA, kDraw, kGrowB, kDraw},
+      {kMakeB, kMakeA, kDraw, kGrowB, kDraw, kReplaceShared, kDraw},
+      {kMakeA, kDraw, kReplaceShared, kDraw, kMakeB, kDraw, kGrowA, kDraw},
+      {kMakeA, kDraw, kDropShared, kMakeB, kDraw, kShrinkA, kDraw, kGrowA, kDraw},
+      {kMakeA, kMakeB, kGrowA, kGrowB, kDraw, kReplaceShared, kShrinkA, kDraw, kDropShared, kDraw},
+  });
+}
+
+TEST_F(TextEditDrawing, PanesAndATextFieldShareTheWorldInAnyOrder) {
+  RunWorldOrders(h, {
+      {kMakeA, kDraw, kMakeField, kGrowField, kDraw, kMakeB, kDraw, kGrowA, kDraw},
+      {kMakeField, kDraw, kMakeA, kMakeB, kDraw, kGrowField, kDraw, kGrowB, kGrowA, kDraw},
+      {kMakeA, kMakeField, kMakeB, kGrowA, kDraw, kGrowField, kDraw, kDropShared, kDraw},
+      {kMakeB, kGrowB, kDraw, kMakeField, kGrowField, kDraw, kMakeA, kDraw, kGrowField, kDraw},
+  });
 }
 
 TEST_F(TextEditDrawing, TheFirstPaneFoundsTheSharedWorldAndLaterOnesOwnTheirs) {
