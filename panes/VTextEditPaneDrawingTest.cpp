@@ -152,6 +152,43 @@ TEST_F(TextEditDrawing, ADragBelowTheViewScrollsALineEveryPass) {
   EXPECT_GT(end, start) << "the drag selected";
 }
 
+// Deletes itself the first time the drag scrolls it, as a handler that
+// closes the window would.
+class VanishingTextPane : public ScrolledTextEditPane {
+ public:
+  using ScrolledTextEditPane::ScrolledTextEditPane;
+  void ScrollTo(int32_t x, int32_t y, bool notifyScroller, int32_t barRedrawMode) override {
+    if (vanish) {
+      delete this;
+      return;
+    }
+    ScrolledTextEditPane::ScrollTo(x, y, notifyScroller, barRedrawMode);
+  }
+  bool vanish = false;
+};
+
+TEST_F(TextEditDrawing, APaneDeletedDuringTheDragEndsTheTracking) {
+  ScrollerPlace place;
+  place.horizontal = false;
+  ScrollerFixture<VScrollerPane, VanishingTextPane> f(h.Window(), place);
+  VanishingTextPane* pane = f.content;
+  std::string text;
+  for (int i = 0; i < 80; ++i) text += "line\r";
+  SetText(*pane, text);
+  ASSERT_TRUE(pane->RequestFocus());
+  int32_t width = 0;
+  int32_t height = 0;
+  pane->GetSize(&width, &height);
+  const w32::POINT inside = h.ScreenPoint(*pane, 20, 10);
+  const w32::POINT below = h.ScreenPoint(*pane, 20, height + 30);
+  h.input.Press(inside.x, inside.y).MoveTo(below.x, below.y).Hold(5).Release();
+  pane->vanish = true;
+  const size_t records = tbport::hooks::LiveTextEditCount();
+  h.Click(*pane, 20, 10);
+  EXPECT_EQ(tbport::hooks::LiveTextEditCount(), records - 1) << "the pane went with its record";
+  EXPECT_GT(h.input.PendingSteps(), 0u) << "tracking stopped at once";
+}
+
 // --- The shared offscreen world ------------------------------------------------------------
 
 // Panes made, resized and drawn in every order, and the shared world
