@@ -9,6 +9,7 @@
 #include "panes/VKeyStroke.h"
 #include "panes/VPaneGuard.h"
 #include "panes/VTextEditPane.h"
+#include "panes/VTextField.h"
 
 namespace {
 
@@ -22,6 +23,17 @@ struct PaneCalls {
   VPane* Pane() { return &pane; }
   // A pane puts the caret back on one position after Up and Down.
   static constexpr bool kReselectsAfterUpDown = true;
+};
+
+// The field's: the same, except that Up and Down are the field's alone.
+struct FieldCalls {
+  VTextFieldPane& field;
+  int32_t OwnKeyDown(VKeyStroke& stroke) { return field.OwnKeyDown(stroke); }
+  void Click(VEventState& event) { field.Click(event); }
+  int32_t SelectionStart() { return field.GetSelectionStart(); }
+  void Select(int32_t position) { field.SetSelection(position, position + 1); }
+  VPane* Pane() { return &field; }
+  static constexpr bool kReselectsAfterUpDown = false;
 };
 
 bool HasMaskText(VKeyFilter& filter) {
@@ -171,11 +183,19 @@ void VKeyFilter::PaneMouseDown(VEventState& event, VTextEditPane& pane) {
   FilterMouseDown(*this, event, calls);
 }
 
-// Unfinished: the text field is not here yet.
-void VKeyFilter::SetText(VString&, VTextFieldPane&) {}
-void VKeyFilter::GetText(VString&, VTextFieldPane&) {}
-int32_t VKeyFilter::FieldKeyDown(VKeyStroke&, VTextFieldPane&) { return kFilterKeyNotHandled; }
-void VKeyFilter::FieldMouseDown(VEventState&, VTextFieldPane&) {}
+void VKeyFilter::SetText(VString& value, VTextFieldPane& field) { field.SetText(&value); }
+
+void VKeyFilter::GetText(VString& value, VTextFieldPane& field) { field.GetText(value); }
+
+int32_t VKeyFilter::FieldKeyDown(VKeyStroke& stroke, VTextFieldPane& field) {
+  FieldCalls calls{field};
+  return FilterKeyDown(*this, stroke, calls);
+}
+
+void VKeyFilter::FieldMouseDown(VEventState& event, VTextFieldPane& field) {
+  FieldCalls calls{field};
+  FilterMouseDown(*this, event, calls);
+}
 
 // --- Entry masks: the shown text in, the value out ---
 
@@ -197,5 +217,17 @@ void VEntryMaskFilter::GetValue(VString& value, VTextEditPane& pane) {
   ExtractValue(shown, value);
 }
 
-void VEntryMaskFilter::SetText(VString&, VTextFieldPane&) {}
-void VEntryMaskFilter::GetText(VString&, VTextFieldPane&) {}
+void VEntryMaskFilter::SetText(VString& value, VTextFieldPane& field) {
+  VUniHandleString shown;
+  BuildShownText(value, shown);
+  field.SetText(&shown);
+  int32_t position = 0;
+  NextEditablePosition(position);
+  if (position >= 0) field.SetSelection(position, position + 1);
+}
+
+void VEntryMaskFilter::GetText(VString& value, VTextFieldPane& field) {
+  VMacHandleString shown;
+  field.GetText(shown);
+  ExtractValue(shown, value);
+}

@@ -10,6 +10,7 @@
 #include "panes/VEventState.h"
 #include "panes/VKeyFilter.h"
 #include "panes/VKeyStroke.h"
+#include "panes/VPaneGuard.h"
 #include "panes/VTextEditPane.h"
 #include "platform/tbport/TextEdit.h"
 #include "testing/panes/PaneHarness.h"
@@ -299,6 +300,38 @@ TEST_F(FilterOnPane, ThePaneSendsKeysClicksAndValuesThroughItsFilter) {
   pane->GetValue(out, false);
   EXPECT_EQ(out.GetLength(), 10);
   EXPECT_EQ(out.GetCharAt(2), u'6');
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int32_t kFirstFocusMessage = -2000;
+constexpr int32_t kLastFocusMessage = -1989;
+
+// A click first takes the focus, and a handler of the focus messages may
+// delete the pane, and its filter with it: nothing of either is touched
+// after.
+TEST(FilterPaneLife, AClickThatDeletesThePaneEndsQuietly) {
+  PaneHarness h;
+  auto* pane = new VTextEditPane(&h.Window(), true, false, true);
+  pane->MoveTo(20, 20, kRedrawNone);
+  pane->SetSize(300, 100, kRedrawNone);
+  VMacHandleString mask;
+  mask.SetFromMacCString(kPhoneMask);
+  pane->SetKeyFilter(new VEntryMaskFilter(mask));
+  const VPaneGuard guard(pane);
+  h.Window().onMessage = [pane, &guard](VStreamable*, int32_t code, intptr_t) {
+    if (code < kFirstFocusMessage || code > kLastFocusMessage || !guard.IsAlive()) return false;
+    pane->Close();
+    delete pane;
+    return false;
+  };
+  h.PressAt(*pane, 5, 5);
+  VEventState event(5, 5, 0, false, false, false, false, false, 1, 0);
+  pane->GetKeyFilter()->PaneMouseDown(event, *pane);
+  EXPECT_FALSE(guard.IsAlive());
+  h.Window().onMessage = nullptr;
 }
 
 }  // namespace
