@@ -213,6 +213,16 @@ class VTextEditPane : public VScrollablePane {
   void SetFaceBit(uint8_t bit, bool on, bool selectionOnly);
   /// The style call over the selection or the whole text.
   void ApplyStyle(int16_t mode, const tbport::ToolboxTextStyle& style, bool selectionOnly);
+  /// The style over [start, end) (see the getters); the parts that are the
+  /// same over it stay in *mode. The selection is put back.
+  bool StyleOver(int32_t start, int32_t end, int16_t* mode, tbport::ToolboxTextStyle* style);
+  /// The filter's key and click handling.
+  int32_t FilterKeyDown(VKeyStroke& key);
+  void FilterMouseDown(VEventState& event);
+  /// The record's click-loop call-back, and the pane's part of it: scrolls
+  /// while the mouse is outside the view. False ends the tracking.
+  static bool ClickLoop(tbport::ToolboxTextEdit record);
+  bool FollowDrag();
   /// Line breaks, image size, the selection into view, redraw, modified.
   void AfterLayoutChange(bool setModified);
   /// The edit commands, each with the record's port current.
@@ -222,6 +232,25 @@ class VTextEditPane : public VScrollablePane {
   void ClearSelection();
   /// Shown, not hidden and focused.
   bool IsLive() const;
+  /// The box less the insets, in window coordinates, in 16 bits.
+  ToolboxRect ViewRect() const;
+  /// The view, destination and selection rectangles follow the box and the
+  /// scroll position; lines are laid out again when the destination moved.
+  void SyncRects();
+  /// The port the record draws into.
+  ToolboxPort RecordPort() const;
+  void DeleteKeyFilter();
+  /// The world to draw through, made or replaced by the sharing rule; 0
+  /// when none can be had.
+  ToolboxOffscreenWorld WorldForDrawing(int32_t width, int32_t height);
+  /// Shift with Up/Home and Down/End.
+  void ExtendLineUp();
+  void ExtendLineDown();
+  /// Left and Right, with and without Shift.
+  void MoveLeft(bool shift);
+  void MoveRight(bool shift);
+  /// Typing: true when at least one byte went in.
+  bool TypeCharacter(const VKeyStroke& key);
 
   tbport::ToolboxTextEdit record_ = 0;
   uint32_t background_ = 0x00FFFFFF;
@@ -233,6 +262,8 @@ class VTextEditPane : public VScrollablePane {
   bool scaleSizes_ = false;
   ToolboxOffscreenWorld privateWorld_ = 0;  // owned
   bool sharesWorld_ = false;
+  // The first draw may found the shared world; later ones make their own.
+  bool everDrawn_ = false;
   bool modified_ = false;
   bool activeStart_ = false;
   bool activeStartLine_ = false;
