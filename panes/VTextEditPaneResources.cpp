@@ -8,10 +8,10 @@
 #include "foundation/resources/VResourceFile.h"
 #include "panes/HelpTextForms.h"
 #include "panes/VTextEditPane.h"
+#include "panes/VTextEditPanePrivate.h"
 #include "platform/tbport/Drawing.h"
 #include "platform/tbport/Memory.h"
 #include "platform/tbport/TextEditStyleImages.h"
-#include "platform/win32/CodePage.h"
 
 namespace {
 
@@ -60,18 +60,8 @@ std::vector<uint8_t> ResourceBytes(VResourceFile& file, uint32_t type, int16_t i
   return bytes;
 }
 
-/// How many of the bytes fit in `room`, never splitting a double-byte
-/// character.
 int32_t FittingCount(const std::vector<uint8_t>& bytes, int32_t room) {
-  const auto count = static_cast<int32_t>(bytes.size());
-  if (count <= room) return count;
-  int32_t fits = 0;
-  while (fits < room) {
-    const int32_t step = w32::IsDBCSLeadByte(bytes[static_cast<size_t>(fits)]) ? 2 : 1;
-    if (fits + step > room) break;
-    fits += step;
-  }
-  return fits;
+  return text_edit_pane::FittingCount(bytes.data(), static_cast<int32_t>(bytes.size()), room);
 }
 
 /// The text's bytes of the record.
@@ -99,8 +89,7 @@ void VTextEditPane::LoadFromResource(VResourceFile* file, uint32_t type, int16_t
     tbport::SetSelect(record_, 0, tbport::kMaxTextEditLength);
     tbport::Delete(record_);
     if (file) {
-      // The text is gone, but the pane's limit holds whatever is left.
-      const int32_t room = kTextEditPaneMaxBytes - tbport::Record(record_)->length;
+      const int32_t room = text_edit_pane::RoomForReplacement(record_);
       bool found = false;
       if (type == kTextResource) {
         const std::vector<uint8_t> text = ResourceBytes(*file, kTextResource, id, &found);

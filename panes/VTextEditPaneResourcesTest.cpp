@@ -16,6 +16,7 @@
 #include "panes/VTextEditPane.h"
 #include "platform/tbport/Memory.h"
 #include "platform/tbport/TextEditStyleImages.h"
+#include "platform/win32/CodePage.h"
 #include "testing/panes/PaneHarness.h"
 
 namespace {
@@ -193,6 +194,38 @@ TEST(VTextEditPaneResources, EachTypeLoadsWhatItNames) {
     EXPECT_EQ(pane.Selection(), c.selection);
     // Loaded or not, the pane counts as changed.
     EXPECT_TRUE(pane->GetModified());
+  }
+}
+
+TEST(VTextEditPaneResources, LongTextsAreCutToThePanesLimit) {
+  PaneHarness h;
+  ScratchResources scratch;
+  // 31999 single bytes, then double-byte characters: in the double-byte
+  // code page the cut may not part the one that straddles 32000.
+  Bytes text(31999, 'a');
+  for (int32_t i = 0; i < 4000; ++i) text.insert(text.end(), {0x82, 0xA0});
+  scratch.Add(kText, 300, text);
+  scratch.Add(kText, 301, Bytes(40000, 'b'));
+  scratch.Add(kStyl, 301, Bytes{0x00, 0x01, 0, 0, 0, 0, 0, 15, 0, 12, 0, 1, 1, 0, 0, 12, 0, 0, 0, 0, 0, 0});
+  const struct {
+    const char* name;
+    uint32_t type;
+    int16_t id;
+    bool doubleByte;
+    int32_t length;
+  } kCases[] = {
+      {"TEXT", kText, 301, false, 32000},
+      {"styl", kStyl, 301, false, 32000},
+      {"TEXT, single bytes", kText, 300, false, 32000},
+      {"TEXT, double bytes", kText, 300, true, 31999},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    w32::hooks::SetDoubleByteCodePage(c.doubleByte);
+    TextPane pane(h, false);
+    pane->LoadFromResource(scratch.File(), c.type, c.id, 0);
+    w32::hooks::SetDoubleByteCodePage(false);
+    EXPECT_EQ(pane->GetLength(false), c.length);
   }
 }
 
