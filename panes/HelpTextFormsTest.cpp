@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "panes/HelpTextTestSupportPrivate.h"
 #include "platform/tbport/Memory.h"
-#include "platform/tbport/TextEditTestSupport.h"
+#include "platform/core/HandleTable.h"
+#include "platform/tbport/Drawing.h"
+#include "platform/tbport/Fonts.h"
+#include "platform/tbport/TextEdit.h"
+#include "platform/win32/Gdi.h"
 
 namespace {
 
@@ -66,8 +71,59 @@ TEST(HelpTextTypes, FirstValuePicksTheForm) {
 
 // --- Loading into records ----------------------------------------------------
 
-class HelpTextFormsTest : public tbport::testing::TextEditFixture {
+// Records on a port of their own. Panes of other tests may leave the shared
+// offscreen world behind, so the checks count what these tests made.
+class HelpTextFormsTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    // The font numbers' first use keeps the screen's context for the
+    // process: take it before counting.
+    uint8_t name[256];
+    tbport::GetFontName(1, name);
+    handlesBefore_ = standin::Handles().LiveCount();
+    recordsBefore_ = tbport::hooks::LiveTextEditCount();
+    dc_ = w32::CreateCompatibleDC(w32::HDC());
+    previousPort_ = tbport::GetPort();
+    port_ = tbport::NewPort(dc_);
+    tbport::SetPort(port_);
+  }
+
+  void TearDown() override {
+    for (tbport::ToolboxTextEdit record : records_) tbport::DisposeRecord(record);
+    EXPECT_EQ(tbport::hooks::LiveTextEditCount(), recordsBefore_);
+    tbport::SetPort(previousPort_);
+    tbport::DisposePort(port_);
+    w32::DeleteDC(dc_);
+    EXPECT_EQ(standin::Handles().LiveCount(), handlesBefore_);
+  }
+
+  tbport::ToolboxTextEdit Make(bool styled) {
+    const ToolboxRect rect{10, 10, 110, 230};
+    const tbport::ToolboxTextEdit record =
+        styled ? tbport::NewStyledRecord(rect, rect) : tbport::NewPlainRecord(rect, rect);
+    EXPECT_NE(record, 0u);
+    records_.push_back(record);
+    return record;
+  }
+
+  void Drop(tbport::ToolboxTextEdit record) {
+    std::erase(records_, record);
+    tbport::DisposeRecord(record);
+  }
+
+  static bool Set(tbport::ToolboxTextEdit record, const std::string& text) {
+    return tbport::SetText(record, reinterpret_cast<const uint8_t*>(text.data()),
+                           static_cast<int32_t>(text.size()));
+  }
+
+  static std::string Text(tbport::ToolboxTextEdit record) {
+    const tbport::ToolboxTextEditRecord* f = tbport::Record(record);
+    if (!f || f->length == 0) return "";
+    std::string text(static_cast<const char*>(tbport::HLock(f->text)), static_cast<size_t>(f->length));
+    tbport::HUnlock(f->text);
+    return text;
+  }
+
   static std::string Dump(tbport::ToolboxTextEdit record) { return tbport::hooks::DumpTextEdit(record); }
 
   static std::string Runs(tbport::ToolboxTextEdit record) {
@@ -89,6 +145,14 @@ class HelpTextFormsTest : public tbport::testing::TextEditFixture {
   static uint32_t Le32(const Bytes& b, size_t at) {
     return static_cast<uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24);
   }
+
+ private:
+  w32::HDC dc_;
+  ToolboxPort port_ = 0;
+  ToolboxPort previousPort_ = 0;
+  size_t handlesBefore_ = 0;
+  size_t recordsBefore_ = 0;
+  std::vector<tbport::ToolboxTextEdit> records_;
 };
 
 // One bold run whose spare byte is 4: the spare byte wins, so the text is

@@ -13,6 +13,7 @@
 #include "foundation/strings/VUniStr.h"
 #include "host/VPackage.h"
 #include "panes/HelpTextTestSupportPrivate.h"
+#include "panes/TextEditModule.h"
 #include "panes/VTextEditPane.h"
 #include "platform/tbport/Memory.h"
 #include "platform/tbport/TextEditStyleImages.h"
@@ -47,6 +48,21 @@ constexpr uint32_t kHexy = 0x48455859;   // HEXY
 constexpr uint32_t kXyhe = 0x58594845;   // XYHE
 constexpr uint32_t kNvhe = 0x4E564845;   // NVHE
 constexpr uint32_t kOther = 0x57585958;  // WXYX
+
+/// Loads draw at once, and the first pane to draw makes the shared world:
+/// one the test made goes when the test's panes have gone.
+class SharedWorldScope {
+ public:
+  SharedWorldScope() : hadWorld_(gTextEditSharedWorld != 0) {}
+  ~SharedWorldScope() {
+    if (!hadWorld_) TextEditModuleTeardown();
+  }
+  SharedWorldScope(const SharedWorldScope&) = delete;
+  SharedWorldScope& operator=(const SharedWorldScope&) = delete;
+
+ private:
+  bool hadWorld_;
+};
 
 /// A text-edit pane on the harness window, 300 x 200 at (10, 10).
 class TextPane {
@@ -90,6 +106,8 @@ class TextPane {
   }
 
  private:
+  // Declared first, so that it outlives the pane.
+  SharedWorldScope world_;
   VTextEditPane pane_;
 };
 
