@@ -79,6 +79,48 @@ std::vector<uint8_t> RecordText(tbport::ToolboxTextEdit record) {
   return bytes;
 }
 
+/// 'TEXT' id becomes the text, in the style the record has.
+void LoadPlainText(tbport::ToolboxTextEdit record, VResourceFile& file, int16_t id) {
+  bool found = false;
+  const std::vector<uint8_t> text = ResourceBytes(file, kTextResource, id, &found);
+  tbport::SetText(record, text.data(), FittingCount(text, text_edit_pane::RoomForReplacement(record)));
+}
+
+/// 'TEXT' id inserted with the runs of 'styl' id; plainly without them.
+void LoadStyledText(tbport::ToolboxTextEdit record, VResourceFile& file, int16_t id) {
+  bool hasScrap = false;
+  const std::vector<uint8_t> scrap = ResourceBytes(file, tbport::kStyleScrapType, id, &hasScrap);
+  bool found = false;
+  const std::vector<uint8_t> text = ResourceBytes(file, kTextResource, id, &found);
+  const int32_t count = FittingCount(text, text_edit_pane::RoomForReplacement(record));
+  const ToolboxHandle scrapHandle = hasScrap ? tbport::NewHandle(static_cast<int32_t>(scrap.size())) : 0;
+  if (!scrapHandle) {
+    tbport::SetText(record, text.data(), count);
+    return;
+  }
+  if (!scrap.empty()) {
+    std::memcpy(tbport::HLock(scrapHandle), scrap.data(), scrap.size());
+    tbport::HUnlock(scrapHandle);
+  }
+  tbport::StyledInsert(record, text.data(), count, scrapHandle);
+  tbport::DisposeHandle(scrapHandle);
+}
+
+/// A help text over the help texts' own default style.
+void LoadHelpTextResource(tbport::ToolboxTextEdit record, VResourceFile& file, uint32_t type,
+                          int16_t id) {
+  tbport::ToolboxTextStyle style;
+  style.font = kHelpTextFont;
+  style.face = tbport::kFaceBold;
+  style.size = kHelpTextSize;
+  tbport::SetStyle(record, tbport::kStyleAll, style, false);
+  tbport::CalText(record);
+  bool found = false;
+  const std::vector<uint8_t> data = ResourceBytes(file, type, id, &found);
+  if (found) LoadHelpText(record, data.data(), static_cast<int32_t>(data.size()));
+  tbport::CalText(record);
+}
+
 }  // namespace
 
 void VTextEditPane::LoadFromResource(VResourceFile* file, uint32_t type, int16_t id,
@@ -88,42 +130,15 @@ void VTextEditPane::LoadFromResource(VResourceFile* file, uint32_t type, int16_t
     const RecordPortScope port(record_);
     tbport::SetSelect(record_, 0, tbport::kMaxTextEditLength);
     tbport::Delete(record_);
-    if (file) {
-      const int32_t room = text_edit_pane::RoomForReplacement(record_);
-      bool found = false;
-      if (type == kTextResource) {
-        const std::vector<uint8_t> text = ResourceBytes(*file, kTextResource, id, &found);
-        tbport::SetText(record_, text.data(), FittingCount(text, room));
-      } else if (type == tbport::kStyleScrapType) {
-        const std::vector<uint8_t> scrap = ResourceBytes(*file, tbport::kStyleScrapType, id, &found);
-        const bool hasScrap = found;
-        const std::vector<uint8_t> text = ResourceBytes(*file, kTextResource, id, &found);
-        const int32_t count = FittingCount(text, room);
-        const ToolboxHandle scrapHandle =
-            hasScrap ? tbport::NewHandle(static_cast<int32_t>(scrap.size())) : 0;
-        if (scrapHandle && !scrap.empty()) {
-          std::memcpy(tbport::HLock(scrapHandle), scrap.data(), scrap.size());
-          tbport::HUnlock(scrapHandle);
-        }
-        if (scrapHandle) {
-          tbport::StyledInsert(record_, text.data(), count, scrapHandle);
-          tbport::DisposeHandle(scrapHandle);
-        } else {
-          tbport::SetText(record_, text.data(), count);
-        }
-      } else if (IsHelpTextType(type)) {
-        tbport::ToolboxTextStyle style;
-        style.font = kHelpTextFont;
-        style.face = tbport::kFaceBold;
-        style.size = kHelpTextSize;
-        tbport::SetStyle(record_, tbport::kStyleAll, style, false);
-        tbport::CalText(record_);
-        const std::vector<uint8_t> data = ResourceBytes(*file, type, id, &found);
-        if (found) LoadHelpText(record_, data.data(), static_cast<int32_t>(data.size()));
-        tbport::CalText(record_);
-      }
+    if (file && type == kTextResource) {
+      LoadPlainText(record_, *file, id);
+    } else if (file && type == tbport::kStyleScrapType) {
+      LoadStyledText(record_, *file, id);
+    } else if (file && IsHelpTextType(type)) {
+      LoadHelpTextResource(record_, *file, type, id);
     }
   }
+  // Whatever came of it, even nothing, the pane counts as changed.
   UpdateImageSize(true);
   modified_ = true;
 }
