@@ -7,6 +7,7 @@
 #include "panes/VTextEditPanePrivate.h"
 #include "platform/tbport/Keyboard.h"
 #include "platform/win32/CodePage.h"
+#include "services/VEnvironment.h"
 
 using namespace text_edit_pane;
 
@@ -20,18 +21,6 @@ enum MultiByteLanguage : int32_t {
 };
 
 constexpr size_t kLongestCharacter = 4;
-constexpr uint8_t kTab = 9;
-constexpr uint8_t kReturnByte = 13;
-constexpr uint8_t kFirstPrintable = 32;
-constexpr uint8_t kLastAscii = 126;
-constexpr uint8_t kFirstHigh = 128;
-
-// Character class 0: what a text takes as typed.
-bool IsTypedByte(uint8_t byte) {
-  if (byte == kTab || byte == kReturnByte) return true;
-  if (byte >= kFirstPrintable && byte <= kLastAscii) return true;
-  return byte >= kFirstHigh;
-}
 
 bool IsMultiByteLanguage() {
   if (!gTextEncoding) return false;
@@ -142,7 +131,7 @@ bool VTextEditPane::TypeCharacter(const VKeyStroke& key) {
   bool typed = false;
   for (int32_t i = 0; i < count; ++i) {
     const uint8_t byte = bytes[static_cast<size_t>(i)];
-    if (!IsTypedByte(byte)) continue;
+    if (!VEnvironment::CharInClass(byte, VEnvironment::kCharClassPrintable)) continue;
     tbport::Key(record_, byte);
     typed = true;
   }
