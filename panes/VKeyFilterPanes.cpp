@@ -7,8 +7,10 @@
 #include "panes/VEventState.h"
 #include "panes/VKeyFilter.h"
 #include "panes/VKeyStroke.h"
+#include "panes/VPane.h"
 #include "panes/VPaneGuard.h"
 #include "panes/VTextEditPane.h"
+#include "panes/VTextField.h"
 
 namespace {
 
@@ -22,6 +24,17 @@ struct PaneCalls {
   VPane* Pane() { return &pane; }
   // A pane puts the caret back on one position after Up and Down.
   static constexpr bool kReselectsAfterUpDown = true;
+};
+
+// The field's: the same, except that Up and Down are the field's alone.
+struct FieldCalls {
+  VTextFieldPane& field;
+  int32_t OwnKeyDown(VKeyStroke& stroke) { return field.OwnKeyDown(stroke); }
+  void Click(VEventState& event) { field.Click(event); }
+  int32_t SelectionStart() { return field.GetSelectionStart(); }
+  void Select(int32_t position) { field.SetSelection(position, position + 1); }
+  VPane* Pane() { return &field; }
+  static constexpr bool kReselectsAfterUpDown = false;
 };
 
 bool HasMaskText(VKeyFilter& filter) {
@@ -44,7 +57,7 @@ int32_t TypeThroughFilter(VKeyFilter& filter, VKeyStroke& stroke, Calls& calls, 
                           bool* ownAnswered) {
   char16_t character = stroke.GetCharacter();
   *ownAnswered = false;
-  if (!filter.AcceptChar(character, position)) return kFilterKeyNotHandled;
+  if (!filter.AcceptChar(character, position)) return kKeyNotHandled;
   *ownAnswered = true;
   if (character == stroke.GetCharacter()) return calls.OwnKeyDown(stroke);
   VKeyStroke replaced(character, stroke.GetKeyCode(), false, false, false);
@@ -86,23 +99,23 @@ int32_t KeyDownWithMask(VKeyFilter& filter, VKeyStroke& stroke, Calls& calls) {
     case kKeyCodeLeftArrow:
       position -= 1;
       filter.PreviousEditablePosition(position);
-      if (position < 0) return kFilterKeyFocusPrevious;
+      if (position < 0) return kKeyLeaveGroupBackwards;
       calls.Select(position);
-      return kFilterKeyHandled;
+      return kKeyHandled;
     case kKeyCodeRightArrow:
       position += 1;
       filter.NextEditablePosition(position);
-      if (position < 0) return kFilterKeyFocusNext;
+      if (position < 0) return kKeyLeaveGroupForwards;
       calls.Select(position);
-      return kFilterKeyHandled;
+      return kKeyHandled;
     case kKeyCodeUpArrow:
     case kKeyCodeDownArrow: {
       if (!Calls::kReselectsAfterUpDown) return calls.OwnKeyDown(stroke);
       VPaneGuard guard(calls.Pane());
       calls.OwnKeyDown(stroke);
-      if (!guard.IsAlive()) return kFilterKeyHandled;
+      if (!guard.IsAlive()) return kKeyHandled;
       calls.Select(calls.SelectionStart());
-      return kFilterKeyHandled;
+      return kKeyHandled;
     }
     case kKeyCodeBackspace: {
       calls.Select(position);
@@ -112,7 +125,7 @@ int32_t KeyDownWithMask(VKeyFilter& filter, VKeyStroke& stroke, Calls& calls) {
     case kKeyCodeForwardDelete: {
       position += 1;
       filter.NextEditablePosition(position);
-      if (position < 0) return kFilterKeyNotHandled;
+      if (position < 0) return kKeyNotHandled;
       calls.Select(position);
       VKeyStroke placeholder = StrokeOfCharacter(stroke, filter.PlaceholderAt(position));
       return calls.OwnKeyDown(placeholder);
@@ -125,14 +138,14 @@ int32_t KeyDownWithMask(VKeyFilter& filter, VKeyStroke& stroke, Calls& calls) {
   bool ownAnswered = false;
   const int32_t answer = TypeThroughFilter(filter, stroke, calls, position, &ownAnswered);
   if (!ownAnswered) return answer;
-  if (!guard.IsAlive()) return kFilterKeyHandled;
-  if (answer != kFilterKeyHandled) return kFilterKeyNotHandled;
+  if (!guard.IsAlive()) return kKeyHandled;
+  if (answer != kKeyHandled) return kKeyNotHandled;
   // Typing does not move on by itself: the caret stays on the position
   // typed over, or the next editable one.
   filter.NextEditablePosition(position);
-  if (position < 0) return kFilterKeyFocusNext;
+  if (position < 0) return kKeyLeaveGroupForwards;
   calls.Select(position);
-  return kFilterKeyHandled;
+  return kKeyHandled;
 }
 
 template <class Calls>
@@ -171,11 +184,19 @@ void VKeyFilter::PaneMouseDown(VEventState& event, VTextEditPane& pane) {
   FilterMouseDown(*this, event, calls);
 }
 
-// Unfinished: the text field is not here yet.
-void VKeyFilter::SetText(VString&, VTextFieldPane&) {}
-void VKeyFilter::GetText(VString&, VTextFieldPane&) {}
-int32_t VKeyFilter::FieldKeyDown(VKeyStroke&, VTextFieldPane&) { return kFilterKeyNotHandled; }
-void VKeyFilter::FieldMouseDown(VEventState&, VTextFieldPane&) {}
+void VKeyFilter::SetText(VString& value, VTextFieldPane& field) { field.SetText(&value); }
+
+void VKeyFilter::GetText(VString& value, VTextFieldPane& field) { field.GetText(value); }
+
+int32_t VKeyFilter::FieldKeyDown(VKeyStroke& stroke, VTextFieldPane& field) {
+  FieldCalls calls{field};
+  return FilterKeyDown(*this, stroke, calls);
+}
+
+void VKeyFilter::FieldMouseDown(VEventState& event, VTextFieldPane& field) {
+  FieldCalls calls{field};
+  FilterMouseDown(*this, event, calls);
+}
 
 // --- Entry masks: the shown text in, the value out ---
 
@@ -197,5 +218,17 @@ void VEntryMaskFilter::GetValue(VString& value, VTextEditPane& pane) {
   ExtractValue(shown, value);
 }
 
-void VEntryMaskFilter::SetText(VString&, VTextFieldPane&) {}
-void VEntryMaskFilter::GetText(VString&, VTextFieldPane&) {}
+void VEntryMaskFilter::SetText(VString& value, VTextFieldPane& field) {
+  VUniHandleString shown;
+  BuildShownText(value, shown);
+  field.SetText(&shown);
+  int32_t position = 0;
+  NextEditablePosition(position);
+  if (position >= 0) field.SetSelection(position, position + 1);
+}
+
+void VEntryMaskFilter::GetText(VString& value, VTextFieldPane& field) {
+  VMacHandleString shown;
+  field.GetText(shown);
+  ExtractValue(shown, value);
+}
