@@ -126,4 +126,33 @@ TEST(TextEditImage, TypingFollowsTheCaretDownTheImage) {
   EXPECT_EQ(thumb, y) << "the bar follows";
 }
 
+// Far down a large image the window coordinates leave 16 bits: the
+// record's rectangles stop at the edge instead of wrapping round.
+TEST(TextEditImage, RectanglesBeyondSixteenBitsAreClamped) {
+  PaneHarness h;
+  struct Case {
+    int32_t y;
+    int16_t viewTop;
+    int16_t viewBottom;
+  };
+  const Case cases[] = {
+      {100, 101, 149},
+      {32740, 32741, 32767},
+      {40000, 32767, 32767},
+      {-40000, -32768, -32768},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.y);
+    auto* pane = new VTextEditPane(&h.Window(), true, false, true);
+    pane->MoveTo(10, c.y, kRedrawNone);
+    pane->SetSize(100, 50, kRedrawNone);
+    const auto* fields = tbport::Record(pane->GetRecord());
+    EXPECT_EQ(fields->viewRect.top, c.viewTop);
+    EXPECT_EQ(fields->viewRect.bottom, c.viewBottom);
+    EXPECT_EQ(fields->viewRect.left, 11);
+    EXPECT_EQ(fields->viewRect.right, 109);
+    delete pane;
+  }
+}
+
 }  // namespace
