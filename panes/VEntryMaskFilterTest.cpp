@@ -182,6 +182,20 @@ TEST(VEntryMaskFilterTest, LongMasksStopAtTheRunThatWouldNotFit) {
   }
 }
 
+TEST(VEntryMaskFilterTest, MasksAreReadUpTo254Characters) {
+  std::u16string classes;
+  for (int32_t i = 0; i < 127; ++i) classes += u"&9";
+  // 254 characters of classes: the field after them is cut off, which
+  // leaves a mask that makes no run.
+  auto cut = MakeMask(classes + u"#");
+  EXPECT_EQ(Text(*cut->GetMaskText()), u"");
+  EXPECT_EQ(Runs(*cut), "F0-2147483647");
+  // One class fewer, and the field fits.
+  auto fits = MakeMask(classes.substr(2) + u"#");
+  EXPECT_EQ(Text(*fits->GetMaskText()), u"_");
+  EXPECT_EQ(Accepted(*fits, 0, kProbe), u"09");
+}
+
 TEST(VEntryMaskFilterTest, EditablePositionsSkipLiterals) {
   auto filter = MakeMask(u"(###) ###-####");
   struct Case {

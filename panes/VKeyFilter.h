@@ -10,14 +10,6 @@ class VString;
 class VTextEditPane;
 class VTextFieldPane;
 
-/// Key-down answers of a filter, as panes give them.
-enum VKeyFilterAnswer : int32_t {
-  kFilterKeyHandled = 0,
-  kFilterKeyNotHandled = 1,
-  kFilterKeyFocusNext = 2,
-  kFilterKeyFocusPrevious = 3,
-};
-
 /// Sits between a text pane or text field and what reaches it: decides,
 /// character by character and position by position, which typed
 /// characters are taken. Positions are 0-based character positions where
@@ -54,7 +46,7 @@ class VKeyFilter : public VStreamable {
   /// placeholder, "_" everywhere else.
   char16_t PlaceholderAt(int32_t position);
   /// A key for a text-edit pane: the keys it lets through go to the pane's
-  /// OwnKeyDown. A VKeyFilterAnswer.
+  /// OwnKeyDown. A VKeyAnswer.
   int32_t PaneKeyDown(VKeyStroke& stroke, VTextEditPane& pane);
   /// The pane's own click, then the caret snaps to an editable position.
   void PaneMouseDown(VEventState& event, VTextEditPane& pane);

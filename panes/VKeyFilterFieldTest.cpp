@@ -118,25 +118,25 @@ TEST_F(FilterOnField, MaskKeys) {
     Pair selection;
   };
   const Case kCases[] = {
-      {"typing replaces the position and stays on it", "", {1, 2}, u'5', '5', kFilterKeyHandled,
+      {"typing replaces the position and stays on it", "", {1, 2}, u'5', '5', kKeyHandled,
        "(5__) ___-____", {1, 2}},
-      {"typing over a literal is refused", "", {4, 4}, u'5', '5', kFilterKeyNotHandled,
+      {"typing over a literal is refused", "", {4, 4}, u'5', '5', kKeyNotHandled,
        kEmptyPhone, {4, 4}},
-      {"Right over literals", "", {3, 4}, 0, kKeyCodeRightArrow, kFilterKeyHandled, kEmptyPhone,
+      {"Right over literals", "", {3, 4}, 0, kKeyCodeRightArrow, kKeyHandled, kEmptyPhone,
        {6, 7}},
       {"Right from the last position leaves forwards", "", {13, 14}, 0, kKeyCodeRightArrow,
-       kFilterKeyFocusNext, kEmptyPhone, {13, 14}},
+       kKeyLeaveGroupForwards, kEmptyPhone, {13, 14}},
       {"Left from the first position leaves backwards", "", {1, 2}, 0, kKeyCodeLeftArrow,
-       kFilterKeyFocusPrevious, kEmptyPhone, {1, 2}},
-      {"Backspace writes the placeholder", "123", {2, 3}, 0, kKeyCodeBackspace, kFilterKeyHandled,
+       kKeyLeaveGroupBackwards, kEmptyPhone, {1, 2}},
+      {"Backspace writes the placeholder", "123", {2, 3}, 0, kKeyCodeBackspace, kKeyHandled,
        "(1_3) ___-____", {3, 3}},
       {"forward delete clears the next editable position", "1234", {3, 4}, 0,
-       kKeyCodeForwardDelete, kFilterKeyHandled, "(123) ___-____", {7, 7}},
+       kKeyCodeForwardDelete, kKeyHandled, "(123) ___-____", {7, 7}},
       // The field's own answers for Up and Down (the owner moves on), and
       // no reselection.
-      {"Up is the field's alone", "123", {6, 7}, 0, kKeyCodeUpArrow, kFilterKeyNotHandled,
+      {"Up is the field's alone", "123", {6, 7}, 0, kKeyCodeUpArrow, kKeyNotHandled,
        "(123) ___-____", {6, 7}},
-      {"Down is the field's alone", "123", {6, 7}, 0, kKeyCodeDownArrow, kFilterKeyNotHandled,
+      {"Down is the field's alone", "123", {6, 7}, 0, kKeyCodeDownArrow, kKeyNotHandled,
        "(123) ___-____", {6, 7}},
   };
   UseMask(kPhoneMask);
@@ -161,12 +161,12 @@ TEST_F(FilterOnField, WithoutMaskTextEditingKeysPassAndOthersAreFiltered) {
     Pair selection;
   };
   const Case kCases[] = {
-      {"a digit is typed", u'3', '3', kFilterKeyHandled, "1234", {3, 3}},
-      {"a letter is refused", u'a', 'A', kFilterKeyNotHandled, "124", {2, 2}},
-      {"Backspace passes", 0, kKeyCodeBackspace, kFilterKeyHandled, "14", {1, 1}},
-      {"Left passes", 0, kKeyCodeLeftArrow, kFilterKeyHandled, "124", {1, 1}},
-      {"Up passes", 0, kKeyCodeUpArrow, kFilterKeyNotHandled, "124", {2, 2}},
-      {"Tab passes", 0, kKeyCodeTab, kFilterKeyNotHandled, "124", {2, 2}},
+      {"a digit is typed", u'3', '3', kKeyHandled, "1234", {3, 3}},
+      {"a letter is refused", u'a', 'A', kKeyNotHandled, "124", {2, 2}},
+      {"Backspace passes", 0, kKeyCodeBackspace, kKeyHandled, "14", {1, 1}},
+      {"Left passes", 0, kKeyCodeLeftArrow, kKeyHandled, "124", {1, 1}},
+      {"Up passes", 0, kKeyCodeUpArrow, kKeyNotHandled, "124", {2, 2}},
+      {"Tab passes", 0, kKeyCodeTab, kKeyNotHandled, "124", {2, 2}},
   };
   for (bool plainMask : {false, true}) {
     if (plainMask) {
@@ -213,6 +213,30 @@ TEST_F(FilterOnField, ClicksSnapToAnEditablePosition) {
     filter->FieldMouseDown(event, *field);
     EXPECT_EQ(Selection(), c.selection) << "caret " << c.caret;
   }
+}
+
+// The field owns its filter and sends its keys and values through it.
+TEST_F(FilterOnField, TheFieldSendsKeysAndValuesThroughItsFilter) {
+  VMacHandleString mask;
+  mask.SetFromMacCString("&9##-##");
+  field->SetKeyFilter(new VEntryMaskFilter(mask), true);
+  VMacHandleString value;
+  value.SetFromMacCString("1a34");
+  field->SetValue(value);
+  EXPECT_EQ(Text(), "1_-34");
+  EXPECT_EQ(Selection(), Pair(0, 1));
+
+  VKeyStroke letter(u'x', 'X', false, false, false);
+  EXPECT_EQ(field->KeyDown(letter), kKeyNotHandled);
+  VKeyStroke right(0, kKeyCodeRightArrow, false, false, false);
+  EXPECT_EQ(field->KeyDown(right), kKeyHandled);
+  VKeyStroke digit(u'2', '2', false, false, false);
+  EXPECT_EQ(field->KeyDown(digit), kKeyHandled);
+  EXPECT_EQ(Text(), "12-34");
+
+  VMacHandleString out;
+  field->GetValue(out);
+  EXPECT_EQ(Bytes(out), "1234");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "panes/VEventState.h"
 #include "panes/VKeyFilter.h"
 #include "panes/VKeyStroke.h"
+#include "panes/VPane.h"
 #include "panes/VPaneGuard.h"
 #include "panes/VTextEditPane.h"
 #include "panes/VTextField.h"
@@ -56,7 +57,7 @@ int32_t TypeThroughFilter(VKeyFilter& filter, VKeyStroke& stroke, Calls& calls, 
                           bool* ownAnswered) {
   char16_t character = stroke.GetCharacter();
   *ownAnswered = false;
-  if (!filter.AcceptChar(character, position)) return kFilterKeyNotHandled;
+  if (!filter.AcceptChar(character, position)) return kKeyNotHandled;
   *ownAnswered = true;
   if (character == stroke.GetCharacter()) return calls.OwnKeyDown(stroke);
   VKeyStroke replaced(character, stroke.GetKeyCode(), false, false, false);
@@ -98,23 +99,23 @@ int32_t KeyDownWithMask(VKeyFilter& filter, VKeyStroke& stroke, Calls& calls) {
     case kKeyCodeLeftArrow:
       position -= 1;
       filter.PreviousEditablePosition(position);
-      if (position < 0) return kFilterKeyFocusPrevious;
+      if (position < 0) return kKeyLeaveGroupBackwards;
       calls.Select(position);
-      return kFilterKeyHandled;
+      return kKeyHandled;
     case kKeyCodeRightArrow:
       position += 1;
       filter.NextEditablePosition(position);
-      if (position < 0) return kFilterKeyFocusNext;
+      if (position < 0) return kKeyLeaveGroupForwards;
       calls.Select(position);
-      return kFilterKeyHandled;
+      return kKeyHandled;
     case kKeyCodeUpArrow:
     case kKeyCodeDownArrow: {
       if (!Calls::kReselectsAfterUpDown) return calls.OwnKeyDown(stroke);
       VPaneGuard guard(calls.Pane());
       calls.OwnKeyDown(stroke);
-      if (!guard.IsAlive()) return kFilterKeyHandled;
+      if (!guard.IsAlive()) return kKeyHandled;
       calls.Select(calls.SelectionStart());
-      return kFilterKeyHandled;
+      return kKeyHandled;
     }
     case kKeyCodeBackspace: {
       calls.Select(position);
@@ -124,7 +125,7 @@ int32_t KeyDownWithMask(VKeyFilter& filter, VKeyStroke& stroke, Calls& calls) {
     case kKeyCodeForwardDelete: {
       position += 1;
       filter.NextEditablePosition(position);
-      if (position < 0) return kFilterKeyNotHandled;
+      if (position < 0) return kKeyNotHandled;
       calls.Select(position);
       VKeyStroke placeholder = StrokeOfCharacter(stroke, filter.PlaceholderAt(position));
       return calls.OwnKeyDown(placeholder);
@@ -137,14 +138,14 @@ int32_t KeyDownWithMask(VKeyFilter& filter, VKeyStroke& stroke, Calls& calls) {
   bool ownAnswered = false;
   const int32_t answer = TypeThroughFilter(filter, stroke, calls, position, &ownAnswered);
   if (!ownAnswered) return answer;
-  if (!guard.IsAlive()) return kFilterKeyHandled;
-  if (answer != kFilterKeyHandled) return kFilterKeyNotHandled;
+  if (!guard.IsAlive()) return kKeyHandled;
+  if (answer != kKeyHandled) return kKeyNotHandled;
   // Typing does not move on by itself: the caret stays on the position
   // typed over, or the next editable one.
   filter.NextEditablePosition(position);
-  if (position < 0) return kFilterKeyFocusNext;
+  if (position < 0) return kKeyLeaveGroupForwards;
   calls.Select(position);
-  return kFilterKeyHandled;
+  return kKeyHandled;
 }
 
 template <class Calls>

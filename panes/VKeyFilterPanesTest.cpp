@@ -115,29 +115,29 @@ TEST_F(FilterOnPane, MaskKeys) {
     Pair selection;
   };
   const Case kCases[] = {
-      {"typing replaces the position and stays on it", "", {1, 2}, u'5', '5', kFilterKeyHandled,
+      {"typing replaces the position and stays on it", "", {1, 2}, u'5', '5', kKeyHandled,
        "(5__) ___-____", {1, 2}},
-      {"typing at the last position", "", {13, 14}, u'9', '9', kFilterKeyHandled,
+      {"typing at the last position", "", {13, 14}, u'9', '9', kKeyHandled,
        "(___) ___-___9", {13, 14}},
-      {"typing over a literal is refused", "", {0, 0}, u'5', '5', kFilterKeyNotHandled,
+      {"typing over a literal is refused", "", {0, 0}, u'5', '5', kKeyNotHandled,
        kEmptyPhone, {0, 0}},
-      {"Right", "", {1, 2}, 0, kKeyCodeRightArrow, kFilterKeyHandled, kEmptyPhone, {2, 3}},
-      {"Right over literals", "", {3, 4}, 0, kKeyCodeRightArrow, kFilterKeyHandled, kEmptyPhone,
+      {"Right", "", {1, 2}, 0, kKeyCodeRightArrow, kKeyHandled, kEmptyPhone, {2, 3}},
+      {"Right over literals", "", {3, 4}, 0, kKeyCodeRightArrow, kKeyHandled, kEmptyPhone,
        {6, 7}},
       {"Right from the last position leaves forwards", "", {13, 14}, 0, kKeyCodeRightArrow,
-       kFilterKeyFocusNext, kEmptyPhone, {13, 14}},
-      {"Left over literals", "", {6, 7}, 0, kKeyCodeLeftArrow, kFilterKeyHandled, kEmptyPhone,
+       kKeyLeaveGroupForwards, kEmptyPhone, {13, 14}},
+      {"Left over literals", "", {6, 7}, 0, kKeyCodeLeftArrow, kKeyHandled, kEmptyPhone,
        {3, 4}},
       {"Left from the first position leaves backwards", "", {1, 2}, 0, kKeyCodeLeftArrow,
-       kFilterKeyFocusPrevious, kEmptyPhone, {1, 2}},
-      {"Backspace writes the placeholder", "123", {2, 3}, 0, kKeyCodeBackspace, kFilterKeyHandled,
+       kKeyLeaveGroupBackwards, kEmptyPhone, {1, 2}},
+      {"Backspace writes the placeholder", "123", {2, 3}, 0, kKeyCodeBackspace, kKeyHandled,
        "(1_3) ___-____", {3, 3}},
       {"Backspace on a caret takes the position after it", "123", {2, 2}, 0, kKeyCodeBackspace,
-       kFilterKeyHandled, "(1_3) ___-____", {3, 3}},
+       kKeyHandled, "(1_3) ___-____", {3, 3}},
       {"forward delete clears the next editable position", "1234567", {3, 4}, 0,
-       kKeyCodeForwardDelete, kFilterKeyHandled, "(123) _56-7___", {7, 7}},
+       kKeyCodeForwardDelete, kKeyHandled, "(123) _56-7___", {7, 7}},
       {"forward delete at the end", "1234567890", {13, 14}, 0, kKeyCodeForwardDelete,
-       kFilterKeyNotHandled, "(123) 456-7890", {13, 14}},
+       kKeyNotHandled, "(123) 456-7890", {13, 14}},
   };
   UseMask(kPhoneMask);
   for (const Case& c : kCases) {
@@ -155,22 +155,22 @@ TEST_F(FilterOnPane, TypingThenRightWalksThePattern) {
   UseMask(kPhoneMask);
   SetValue("");
   for (char digit : std::string("1234567890")) {
-    ASSERT_EQ(Type(digit), kFilterKeyHandled) << digit;
+    ASSERT_EQ(Type(digit), kKeyHandled) << digit;
     if (digit == '0') break;
-    ASSERT_EQ(Key(0, kKeyCodeRightArrow), kFilterKeyHandled) << digit;
+    ASSERT_EQ(Key(0, kKeyCodeRightArrow), kKeyHandled) << digit;
   }
   EXPECT_EQ(Text(), "(123) 456-7890");
   EXPECT_EQ(Value(), "1234567890");
-  EXPECT_EQ(Key(0, kKeyCodeRightArrow), kFilterKeyFocusNext);
+  EXPECT_EQ(Key(0, kKeyCodeRightArrow), kKeyLeaveGroupForwards);
 }
 
 TEST_F(FilterOnPane, MaskClassesRefuseAndKeepTheText) {
   UseMask("&9##-##");
   SetValue("");
-  EXPECT_EQ(Type('a'), kFilterKeyNotHandled);
+  EXPECT_EQ(Type('a'), kKeyNotHandled);
   EXPECT_EQ(Text(), "__-__");
   EXPECT_EQ(Selection(), Pair(0, 1));
-  EXPECT_EQ(Type('4'), kFilterKeyHandled);
+  EXPECT_EQ(Type('4'), kKeyHandled);
   EXPECT_EQ(Text(), "4_-__");
 }
 
@@ -186,7 +186,7 @@ TEST_F(FilterOnPane, UpAndDownGoToThePaneThenReselect) {
   for (const Case& c : kCases) {
     SetValue("123");
     pane->SetSelection(6, 7);
-    EXPECT_EQ(Key(0, c.key), kFilterKeyHandled);
+    EXPECT_EQ(Key(0, c.key), kKeyHandled);
     EXPECT_EQ(Selection(), c.selection) << c.key;
     EXPECT_EQ(Text(), "(123) ___-____");
   }
@@ -218,13 +218,13 @@ TEST_F(FilterOnPane, WithoutMaskTextEditingKeysPassAndOthersAreFiltered) {
     Pair selection;
   };
   const Case kCases[] = {
-      {"a digit is typed", u'3', '3', kFilterKeyHandled, "1234", {3, 3}},
-      {"a letter is refused", u'a', 'A', kFilterKeyNotHandled, "124", {2, 2}},
-      {"Backspace passes", 0, kKeyCodeBackspace, kFilterKeyHandled, "14", {1, 1}},
-      {"forward delete passes", 0, kKeyCodeForwardDelete, kFilterKeyHandled, "12", {2, 2}},
-      {"Left passes", 0, kKeyCodeLeftArrow, kFilterKeyHandled, "124", {1, 1}},
-      {"Right passes", 0, kKeyCodeRightArrow, kFilterKeyHandled, "124", {3, 3}},
-      {"Return passes", 0, kKeyCodeReturn, kFilterKeyHandled, "12\r4", {3, 3}},
+      {"a digit is typed", u'3', '3', kKeyHandled, "1234", {3, 3}},
+      {"a letter is refused", u'a', 'A', kKeyNotHandled, "124", {2, 2}},
+      {"Backspace passes", 0, kKeyCodeBackspace, kKeyHandled, "14", {1, 1}},
+      {"forward delete passes", 0, kKeyCodeForwardDelete, kKeyHandled, "12", {2, 2}},
+      {"Left passes", 0, kKeyCodeLeftArrow, kKeyHandled, "124", {1, 1}},
+      {"Right passes", 0, kKeyCodeRightArrow, kKeyHandled, "124", {3, 3}},
+      {"Return passes", 0, kKeyCodeReturn, kKeyHandled, "12\r4", {3, 3}},
   };
   // A number filter and a mask that makes no run (no mask text) alike.
   for (bool plainMask : {false, true}) {

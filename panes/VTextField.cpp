@@ -16,6 +16,7 @@
 #include "panes/VCommand.h"
 #include "panes/VControl.h"
 #include "panes/VEventState.h"
+#include "panes/VKeyFilter.h"
 #include "panes/VKeyStroke.h"
 #include "panes/VPaneGuard.h"
 #include "platform/tbport/Clipping.h"
@@ -95,11 +96,6 @@ class ClipScope {
   w32::HRGN saved_;
 };
 
-/// Bytes the field takes as typed text: 9, 13, 32 to 126 and 128 to 255.
-bool InClassZero(uint8_t byte) {
-  return byte == '\t' || byte == '\r' || (byte >= ' ' && byte <= '~') || byte >= 0x80;
-}
-
 /// How many of the bytes fit into `room`, never splitting a double-byte
 /// character.
 int32_t FittingBytes(const uint8_t* bytes, int32_t count, int32_t room) {
@@ -122,7 +118,7 @@ std::vector<uint8_t> AcceptedMacBytes(char16_t character) {
   }
   std::vector<uint8_t> accepted;
   for (const uint8_t* b = converted; b < end; ++b)
-    if (InClassZero(*b)) accepted.push_back(*b);
+    if (VEnvironment::CharInClass(*b, VEnvironment::kCharClassPrintable)) accepted.push_back(*b);
   return accepted;
 }
 
@@ -391,9 +387,21 @@ void VTextFieldPane::GetText(VString& text) {
   tbport::HUnlock(fields->text);
 }
 
-void VTextFieldPane::SetValue(VString& text) { SetText(&text); }
+void VTextFieldPane::SetValue(VString& text) {
+  if (keyFilter_ != nullptr) {
+    keyFilter_->SetText(text, *this);
+    return;
+  }
+  SetText(&text);
+}
 
-void VTextFieldPane::GetValue(VString& text) { GetText(text); }
+void VTextFieldPane::GetValue(VString& text) {
+  if (keyFilter_ != nullptr) {
+    keyFilter_->GetText(text, *this);
+    return;
+  }
+  GetText(text);
+}
 
 void VTextFieldPane::Revert() {
   VUniHandleString text;
@@ -447,9 +455,16 @@ void VTextFieldPane::SetAlignment(int32_t kind) {
 
 // --- Keys and clicks -----------------------------------------------------------------------
 
-int32_t VTextFieldPane::KeyDown(VKeyStroke& key) { return OwnKeyDown(key); }
+int32_t VTextFieldPane::KeyDown(VKeyStroke& key) {
+  if (keyFilter_ != nullptr) return keyFilter_->FieldKeyDown(key, *this);
+  return OwnKeyDown(key);
+}
 
 bool VTextFieldPane::MouseDown(VEventState& event) {
+  if (keyFilter_ != nullptr) {
+    keyFilter_->FieldMouseDown(event, *this);
+    return true;
+  }
   Click(event);
   return true;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -14,6 +16,7 @@
 #include "panes/CommandTestSupportPrivate.h"
 #include "panes/TextEditModule.h"
 #include "panes/VKeyStroke.h"
+#include "panes/VTextEditPane.h"
 #include "platform/tbport/Memory.h"
 #include "platform/tbport/Offscreen.h"
 #include "platform/tbport/Scrap.h"
@@ -604,6 +607,119 @@ TEST_F(TextFieldTest, AFieldReplacesASharedWorldTooSmallForIt) {
     EXPECT_EQ(tbport::hooks::LiveOffscreenWorldCount(), before + 1) << "the old world leaked";
     delete field;
     TextEditModuleTeardown();
+  }
+}
+
+// --- Sharing the offscreen world with text-edit panes -----------------------------------
+
+/// One of the three panes of the sharing test: where it sits, its size
+/// before and after the resize, its text.
+struct Sharer {
+  const char* name;
+  int32_t x, y;
+  int32_t width, height;
+  int32_t grownWidth, grownHeight;
+  const char* text;
+};
+
+constexpr Sharer kSharers[] = {
+    {"pane A", 10, 100, 150, 40, 180, 80, "Aa"},
+    {"pane B", 200, 100, 100, 30, 140, 90, "Bb"},
+    {"field", 350, 100, 120, 18, 200, 24, "Ff"},
+};
+// Each text repeats its two letters this often: longer than any box.
+constexpr int32_t kTextRepeats = 40;
+// How near the box's right edge wrapped or cut text ends: a letter and the
+// inset.
+constexpr int32_t kInkReach = 14;
+constexpr int32_t kFieldIndex = 2;
+
+TEST_F(TextFieldTest, PanesAndAFieldShareTheWorldInEveryOrder) {
+  // Each pane's first letters, on its first line, as it first drew them.
+  const w32::RECT kTextArea{0, 0, 16, 12};
+  auto Area = [&](const Sharer& s) {
+    return w32::RECT{s.x + kTextArea.left, s.y + kTextArea.top, s.x + kTextArea.right,
+                     s.y + kTextArea.bottom};
+  };
+  // Every order of making them, each followed by another order of growing
+  // them, so that every growing order is run too.
+  std::vector<std::array<int32_t, 3>> orders;
+  std::array<int32_t, 3> order{0, 1, 2};
+  do orders.push_back(order);
+  while (std::next_permutation(order.begin(), order.end()));
+  for (size_t run = 0; run < orders.size(); ++run) {
+    const std::array<int32_t, 3>& made = orders[run];
+    const std::array<int32_t, 3>& grown = orders[orders.size() - 1 - run];
+    {
+      SCOPED_TRACE(::testing::Message() << "made " << made[0] << made[1] << made[2] << ", grown "
+                                        << grown[0] << grown[1] << grown[2]);
+      const size_t worldsBefore = tbport::hooks::LiveOffscreenWorldCount();
+      std::array<VPane*, 3> panes{};
+      std::array<std::vector<uint32_t>, 3> reference;
+      // Draws every pane made so far over red, then checks what it shows.
+      auto DrawAll = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (int32_t k = 0; k < 3; ++k) {
+          if (!panes[k]) continue;
+          int32_t width = 0;
+          int32_t height = 0;
+          panes[k]->GetSize(&width, &height);
+          const Sharer& s = kSharers[k];
+          h.Paint({s.x, s.y, s.x + width, s.y + height}, kRed);
+          panes[k]->Invalidate(kRedrawLater);
+        }
+        h.Update();
+        for (int32_t k = 0; k < 3; ++k) {
+          if (!panes[k]) continue;
+          SCOPED_TRACE(kSharers[k].name);
+          int32_t width = 0;
+          int32_t height = 0;
+          panes[k]->GetSize(&width, &height);
+          const Sharer& s = kSharers[k];
+          const w32::RECT box{s.x, s.y, s.x + width, s.y + height};
+          EXPECT_EQ(h.Pixel(box.right - 2, box.bottom - 2), kWhite) << h.Art(box);
+          // The text runs on past the box: its ink reaches the right edge,
+          // which a world narrower than the pane would not give.
+          const std::vector<int32_t> ink = h.InkColumns(box, kWhite);
+          ASSERT_FALSE(ink.empty()) << h.Art(box);
+          EXPECT_GE(ink.back(), box.right - kInkReach) << h.Art(box);
+          const std::vector<uint32_t> pixels = Pixels(h, Area(s));
+          if (reference[k].empty()) reference[k] = pixels;
+          EXPECT_EQ(pixels, reference[k]) << h.Art(box);
+        }
+        EXPECT_LE(tbport::hooks::LiveOffscreenWorldCount(), worldsBefore + 3);
+      };
+
+      for (int32_t k : made) {
+        const Sharer& s = kSharers[k];
+        std::string letters;
+        for (int32_t r = 0; r < kTextRepeats; ++r) letters += s.text;
+        VUniStr255 text = command_testing::Str(letters.c_str());
+        if (k == kFieldIndex) {
+          const VRectShape frame(s.x, s.y, s.width, s.height);
+          auto* field = new VTextFieldPane(&h.Window(), &frame);
+          field->SetText(&text);
+          panes[k] = field;
+        } else {
+          auto* pane = new VTextEditPane(&h.Window(), false, false, true);
+          pane->MoveTo(s.x, s.y, kRedrawNone);
+          pane->SetSize(s.width, s.height, kRedrawNone);
+          pane->SetText(text, true);
+          panes[k] = pane;
+        }
+        DrawAll(s.name);
+      }
+      for (int32_t k : grown) {
+        panes[k]->SetSize(kSharers[k].grownWidth, kSharers[k].grownHeight, kRedrawLater);
+        DrawAll(kSharers[k].name);
+      }
+      // The field found the shared world too small at some point, or made
+      // it: it is at least the field's grown size now.
+      ASSERT_NE(gTextEditSharedWorld, 0u);
+      for (VPane* pane : panes) delete pane;
+      TextEditModuleTeardown();
+      EXPECT_EQ(tbport::hooks::LiveOffscreenWorldCount(), worldsBefore);
+    }
   }
 }
 
