@@ -230,6 +230,11 @@ void VTextEditPane::OffsetScroll(int32_t dx, int32_t dy) {
   VScrollablePane::OffsetScroll(dx, dy);
 }
 
+void VTextEditPane::ScrollContentBy(VGraphicsPort* port, int32_t dx, int32_t dy) {
+  VScrollablePane::ScrollContentBy(port, dx, dy);
+  SyncRects();
+}
+
 int32_t VTextEditPane::GetVerticalLineStep(bool backwards) {
   const tbport::ToolboxTextEditRecord* fields = tbport::Record(record_);
   if (!fields) return kDefaultLineStep;

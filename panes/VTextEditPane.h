@@ -85,6 +85,8 @@ class VTextEditPane : public VScrollablePane {
   void SetImageSize(int32_t width, int32_t height, bool adjust, intptr_t argument) override;
   /// The record's rectangles follow at the next draw.
   void OffsetScroll(int32_t dx, int32_t dy) override;
+  /// The scroller moved the pixels: the record's rectangles follow at once.
+  void ScrollContentBy(VGraphicsPort* port, int32_t dx, int32_t dy) override;
 
   /// The pane's own key handling, without the filter. A VKeyAnswer.
   virtual int32_t OwnKeyDown(VKeyStroke& key);

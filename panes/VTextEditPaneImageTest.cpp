@@ -155,4 +155,29 @@ TEST(TextEditImage, RectanglesBeyondSixteenBitsAreClamped) {
   }
 }
 
+// A page scroll moves the view and leaves the caret behind; the record's
+// rectangles follow the scroll at once.
+TEST(TextEditImage, PageKeysScrollWithoutFollowingTheCaret) {
+  PaneHarness h;
+  ScrollerPlace place;
+  place.horizontal = false;
+  TextScrollerFixture<> f(h.Window(), place);
+  VTextEditPane& pane = *f.content;
+  ASSERT_TRUE(pane.RequestFocus());
+  SetText(pane, Lines(80));
+  PaneHarness::Select(pane, 0, 0);
+  pane.ScrollTo(0, 0, true, kRedrawLater);
+  EXPECT_EQ(h.Key(kKeyCodePageDown, 0), kKeyHandled);
+  int32_t x = 0;
+  int32_t y = 0;
+  pane.GetScrollPosition(&x, &y);
+  EXPECT_GT(y, 0);
+  EXPECT_EQ(pane.GetSelectionStart(), 0);
+  const auto* fields = tbport::Record(pane.GetRecord());
+  EXPECT_EQ(fields->viewRect.top - fields->destRect.top, y);
+  EXPECT_EQ(h.Key(kKeyCodePageUp, 0), kKeyHandled);
+  pane.GetScrollPosition(&x, &y);
+  EXPECT_EQ(y, 0);
+}
+
 }  // namespace

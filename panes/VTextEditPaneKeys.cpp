@@ -90,8 +90,11 @@ int32_t VTextEditPane::OwnKeyDown(VKeyStroke& key) {
       break;
     case kKeyCodePageUp:
     case kKeyCodePageDown:
+      // A page scroll leaves the selection where it was: following it
+      // would scroll straight back.
       HandleScrollCommand(key);
-      break;
+      UpdateImageSize(true);
+      return kKeyHandled;
     case kKeyCodeLeftArrow:
       MoveLeft(shift);
       break;

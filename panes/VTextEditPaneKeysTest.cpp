@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/strings/VHandleString.h"
+#include "panes/VKeyFilter.h"
 #include "panes/VKeyStroke.h"
 #include "panes/VTextEditPane.h"
 #include "platform/tbport/Events.h"
@@ -117,6 +118,21 @@ TEST_F(TextEditKeys, WithoutFocusNothingIsHandled) {
   other->SetSize(50, 50, kRedrawNone);
   VKeyStroke left(0, kKeyCodeLeftArrow, false, false, false);
   EXPECT_EQ(other->OwnKeyDown(left), kKeyNotHandled);
+}
+
+// The filter sees typed keys first and owns nothing but itself: a new one
+// replaces (and deletes) the old, and the pane deletes the last.
+TEST_F(TextEditKeys, TypedKeysPassTheKeyFilter) {
+  SetText("");
+  pane->SetKeyFilter(new VCharRangeFilter(u'a', u'z'));
+  pane->SetKeyFilter(new VIntegerFilter());
+  h.TypeBytes("1a2");
+  EXPECT_EQ(PaneHarness::TextOf(*pane), "12");
+  VMacHandleString value;
+  pane->GetValue(value, false);
+  EXPECT_EQ(value.CompareCString("12", kMacCharset, 0), 0);
+  EXPECT_EQ(h.Key(kKeyCodeLeftArrow, 0), kKeyHandled) << "keys it does not filter go on";
+  EXPECT_EQ(pane->GetSelectionStart(), 1);
 }
 
 // --- Edit flags, selection and lines ----------------------------------------------------
