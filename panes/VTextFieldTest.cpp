@@ -174,6 +174,22 @@ TEST_F(TextFieldTest, WithoutAFrameTheFieldIsFiveByFive) {
   EXPECT_EQ(tbport::Record(field->GetTextRecord())->destRect, box);
 }
 
+TEST_F(TextFieldTest, AlignmentKindsBecomeTheRecords) {
+  struct Case {
+    int32_t kind;
+    int16_t just;
+  };
+  const Case kCases[] = {{1, tbport::kAlignCenter}, {2, tbport::kAlignRight},
+                         {0, tbport::kAlignLeft},   {2, tbport::kAlignRight},
+                         {7, tbport::kAlignLeft}};
+  VTextFieldPane* field = MakeField();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.kind);
+    field->SetAlignment(c.kind);
+    EXPECT_EQ(tbport::Record(field->GetTextRecord())->just, c.just);
+  }
+}
+
 // --- Keys ----------------------------------------------------------------------------------
 
 TEST_F(TextFieldTest, KeysOnAbc) {
