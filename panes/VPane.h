@@ -298,6 +298,12 @@ class VPane : public VStreamable {
   int32_t cursorId_ = 0;
   VString* title_ = nullptr;        // owned
   VPane* nextKeyHandler_ = nullptr; // not owned
+
+  // --- Text field: focus without messages ---
+ protected:
+  /// Sets the focus flag alone, for a pane whose owner runs the focus
+  /// protocol for it.
+  void SetFocusFlag(bool focus) { hasFocus_ = focus; }
 };
 
 /// Bits of GetEditFlags.

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "foundation/memory/VBlockHeap.h"
+#include "platform/tbport/Scrap.h"
 
 VClipboard* gClipboard = nullptr;
 
@@ -70,4 +71,22 @@ VClipboard::Flavor* VClipboard::Find(uint32_t type) {
     if (flavor->type == type) return flavor;
   }
   return nullptr;
+}
+
+// --- Availability ---
+
+int32_t VClipboard::Refresh() {
+  int32_t available = 0;
+  for (int32_t position = 1; position <= flavors_.Count(); ++position) {
+    auto* flavor = static_cast<Flavor*>(flavors_.GetAt(position));
+    flavor->available = HasFlavor(flavor->type) ? 1 : 0;
+    available += flavor->available;
+  }
+  return available;
+}
+
+// An empty item counts as none: there is nothing to paste from it.
+bool VClipboard::HasFlavor(uint32_t type) {
+  const auto item = tbport::GetScrap(type);
+  return item.has_value() && !item->empty();
 }

@@ -28,6 +28,13 @@ class VClipboard : public VStreamable {
   /// first record's type, available or not.
   virtual uint32_t FlavorAt(int32_t index);
 
+  // --- Availability ---
+  /// Marks every record available or not by what the scrap holds now;
+  /// answers how many are.
+  virtual int32_t Refresh();
+  /// The scrap holds a non-empty item of the type.
+  virtual bool HasFlavor(uint32_t type);
+
  private:
   struct Flavor;
 

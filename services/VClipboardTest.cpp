@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "foundation/memory/VBlockHeap.h"
+#include "platform/tbport/Scrap.h"
 #include "platform/win32/GlobalMemory.h"
 
 namespace {
@@ -58,6 +62,45 @@ TEST_F(VClipboardTest, DeletingTheClipboardFreesEveryRecord) {
   clipboard->AddFlavor(kLumd);
   delete clipboard;
   // The fixture checks the heap is back where it was.
+}
+
+// --- Availability ---
+
+// Refresh marks what the scrap holds now, in list order, and FlavorAt
+// counts only those; an empty item is nothing to paste.
+TEST_F(VClipboardTest, RefreshFollowsWhatTheScrapHolds) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<uint32_t, size_t>> items;
+    int32_t available;
+    uint32_t first;
+    uint32_t second;
+  };
+  const Case cases[] = {
+      {"nothing", {}, 0, 0, 0},
+      {"text only", {{kText, 3}}, 1, kText, 0},
+      {"both, in list order", {{kPict, 10}, {kText, 2}}, 2, kText, kPict},
+      {"an empty text item", {{kText, 0}, {kPict, 4}}, 1, kPict, 0},
+      {"a type nobody asked for", {{kLumd, 8}}, 0, 0, 0},
+  };
+  VClipboard clipboard;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tbport::ZeroScrap();
+    for (const auto& [type, size] : c.items) {
+      const std::vector<uint8_t> bytes(size, 'x');
+      tbport::PutScrap(type, size ? bytes.data() : nullptr, size);
+    }
+    EXPECT_EQ(clipboard.Refresh(), c.available);
+    EXPECT_EQ(clipboard.FlavorAt(1), c.first);
+    EXPECT_EQ(clipboard.FlavorAt(2), c.second);
+    for (const uint32_t type : {kText, kPict, kLumd}) {
+      bool held = false;
+      for (const auto& [itemType, size] : c.items) held |= itemType == type && size > 0;
+      EXPECT_EQ(clipboard.HasFlavor(type), held) << type;
+    }
+  }
+  tbport::hooks::ResetScrap();
 }
 
 }  // namespace

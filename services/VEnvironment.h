@@ -229,6 +229,20 @@ class VEnvironment : public VStreamable {
   /// The lock keys' toggles as the keyboard holds them now.
   bool IsCapsLockOn() const;
   bool IsNumLockOn() const;
+
+  // --- Character classes ---
+  /// The classes CharInClass tells apart.
+  enum CharClass : int32_t {
+    kCharClassPrintable = 0,
+    kCharClassAlphanumeric = 1,
+    kCharClassAlphabetic = 2,
+    kCharClassIdentifier = 3,
+    kCharClassIdentifierStart = 4,
+    kCharClassDigit = 5,
+  };
+  /// Whether an 8-bit character of the Mac character set belongs to a
+  /// CharClass; false for any other class.
+  static bool CharInClass(uint8_t character, int32_t charClass);
 };
 
 /// The one environment; null before start-up and after shut-down.

@@ -6,6 +6,7 @@
 #include "platform/tbport/PortColors.h"
 #include "platform/tbport/TextEdit.h"
 #include "platform/tbport/TextEditPrivate.h"
+#include "platform/win32/DcAttributes.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Regions.h"
 #include "platform/win32/Text.h"
@@ -93,6 +94,10 @@ void DrawText(TextEditNative& te, const w32::RECT& area) {
   const int32_t saved = w32::SaveDC(dc);
   w32::IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
   w32::SetBkMode(dc, w32::TRANSPARENT);
+  // A window's context may be attached to a framework port, which draws
+  // from the current position on the baseline: lines are placed by their
+  // top-left here.
+  w32::SetTextAlign(dc, w32::TA_LEFT | w32::TA_TOP | w32::TA_NOUPDATECP);
   for (int32_t line = 0; line < f.lineCount; ++line) {
     const int32_t top = LineTop(te, line);
     const int32_t bottom = top + LineHeightOf(te, line);

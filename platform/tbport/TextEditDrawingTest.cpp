@@ -4,6 +4,8 @@
 #include "platform/tbport/CaretTime.h"
 #include "platform/tbport/Offscreen.h"
 #include "platform/win32/Blit.h"
+#include "platform/win32/DcAttributes.h"
+#include "platform/win32/GdiDrawing.h"
 #include "platform/tbport/TextEdit.h"
 #include "platform/tbport/TextEditTestSupport.h"
 #include "platform/win32/Time.h"
@@ -61,6 +63,26 @@ TEST_F(TextEditDrawingTest, TextLiesWhereTheFontModelPutsIt) {
   EXPECT_LT(ink.back(), 10 + font_.Extent(text));
   // Nothing outside the view, nothing erased: Update only adds ink.
   EXPECT_TRUE(InkColumns({0, 0, kWidth, 10}).empty());
+}
+
+TEST_F(TextEditDrawingTest, TextIgnoresTheContextsTextAlignment) {
+  // A framework port attached to a window's context leaves it drawing from
+  // the current position on the baseline; the record places lines itself.
+  const ToolboxTextEdit record = Make(false, kBox);
+  ASSERT_TRUE(Set(record, "Hi World"));
+  Clear();
+  Update(record, kBox);
+  const std::vector<w32::COLORREF> expected = Pixels({0, 0, kWidth, kHeight});
+  for (const w32::UINT align : {w32::TA_BASELINE | w32::TA_UPDATECP, w32::TA_RIGHT | w32::TA_BOTTOM}) {
+    SCOPED_TRACE(align);
+    Clear();
+    w32::MoveToEx(dc_, 150, 90, nullptr);
+    w32::SetTextAlign(dc_, align);
+    Update(record, kBox);
+    EXPECT_EQ(Pixels({0, 0, kWidth, kHeight}), expected);
+    EXPECT_EQ(w32::GetTextAlign(dc_), align) << "the context's alignment was not put back";
+    w32::SetTextAlign(dc_, w32::TA_LEFT | w32::TA_TOP | w32::TA_NOUPDATECP);
+  }
 }
 
 TEST_F(TextEditDrawingTest, TheHighlightIsAnInversionThatComesOffExactly) {

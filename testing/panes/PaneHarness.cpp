@@ -17,6 +17,9 @@
 #include "panes/VKeyStroke.h"
 #include "panes/VPane.h"
 #include "panes/VPaneGuard.h"
+#include "panes/VTextEditPane.h"
+#include "platform/tbport/TextEdit.h"
+#include "platform/tbport/Memory.h"
 #include "platform/tbport/Drawing.h"
 #include "platform/tbport/Events.h"
 #include "platform/tbport/Keyboard.h"
@@ -412,6 +415,52 @@ const std::vector<w32::hooks::PopupRecord>& PaneHarness::Popups() const {
 const w32::hooks::PopupRecord* PaneHarness::LastPopup() const {
   const auto& popups = w32::hooks::Popups();
   return popups.empty() ? nullptr : &popups.back();
+}
+
+// --- Text panes ---
+
+int32_t PaneHarness::TypeBytes(const std::string& bytes) {
+  int32_t answer = kKeyNotHandled;
+  for (const char c : bytes) {
+    tbport::ToolboxEventRecord record;
+    record.SetWhat(tbport::kKeyDownEvent);
+    record.SetWhen(gEnvironment->ElapsedTicks());
+    record.SetMessage(static_cast<uint8_t>(c));
+    record.SetModifiers(0);
+    if (!stroke_.SetFromKeyEvent(record)) continue;
+    answer = window_->TypeKey(stroke_);
+  }
+  return answer;
+}
+
+void PaneHarness::Select(VTextEditPane& pane, int32_t start, int32_t end) {
+  tbport::SetSelect(pane.GetRecord(), start, end);
+}
+
+std::string PaneHarness::TextDump(const VTextEditPane& pane) {
+  return tbport::hooks::DumpTextEdit(pane.GetRecord());
+}
+
+std::string PaneHarness::TextOf(const VTextEditPane& pane) {
+  const tbport::ToolboxTextEditRecord* fields = tbport::Record(pane.GetRecord());
+  if (!fields || fields->length <= 0) return {};
+  const auto* bytes = static_cast<const char*>(tbport::HLock(fields->text));
+  std::string text(bytes, static_cast<size_t>(fields->length));
+  tbport::HUnlock(fields->text);
+  return text;
+}
+
+std::vector<int32_t> PaneHarness::LineInkColumns(const VTextEditPane& pane, int32_t line,
+                                                 uint32_t background) const {
+  const tbport::ToolboxTextEdit record = pane.GetRecord();
+  const tbport::ToolboxTextEditRecord* fields = tbport::Record(record);
+  if (!fields) return {};
+  const int32_t above = line > 1 ? tbport::GetHeight(record, line - 1, 1) : 0;
+  const int32_t top = fields->destRect.top + above;
+  const int32_t bottom = top + tbport::GetHeight(record, line, line);
+  const w32::RECT rect{fields->viewRect.left, std::max<int32_t>(top, fields->viewRect.top),
+                       fields->viewRect.right, std::min<int32_t>(bottom, fields->viewRect.bottom)};
+  return InkColumns(rect, background);
 }
 
 }  // namespace pane_testing

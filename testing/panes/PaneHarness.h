@@ -19,6 +19,7 @@ class VHelpTipState;
 class VMacResourceFile;
 class VResourceFile;
 class VPane;
+class VTextEditPane;
 
 namespace standin {
 class StandInHost;
@@ -180,6 +181,23 @@ class PaneHarness {
     bool madeTable_ = false;
   };
   MenuSession menus_;
+
+  // --- Text panes ---
+ public:
+  /// Types each byte as a key event of its own, as windows deliver text:
+  /// any Mac byte, and each half of a double-byte character. The answer of
+  /// the last stroke the window took.
+  int32_t TypeBytes(const std::string& bytes);
+  /// The record's selection, set directly (no focus or drawing needed).
+  static void Select(VTextEditPane& pane, int32_t start, int32_t end);
+  /// The record as tbport::hooks::DumpTextEdit writes it.
+  static std::string TextDump(const VTextEditPane& pane);
+  /// The record's text as bytes.
+  static std::string TextOf(const VTextEditPane& pane);
+  /// The window columns holding ink on a line (from 1) of the pane's text,
+  /// inside the view.
+  std::vector<int32_t> LineInkColumns(const VTextEditPane& pane, int32_t line,
+                                      uint32_t background) const;
 };
 
 }  // namespace pane_testing
