@@ -215,4 +215,28 @@ TEST_F(FilterOnField, ClicksSnapToAnEditablePosition) {
   }
 }
 
+// The field owns its filter and sends its keys and values through it.
+TEST_F(FilterOnField, TheFieldSendsKeysAndValuesThroughItsFilter) {
+  VMacHandleString mask;
+  mask.SetFromMacCString("&9##-##");
+  field->SetKeyFilter(new VEntryMaskFilter(mask), true);
+  VMacHandleString value;
+  value.SetFromMacCString("1a34");
+  field->SetValue(value);
+  EXPECT_EQ(Text(), "1_-34");
+  EXPECT_EQ(Selection(), Pair(0, 1));
+
+  VKeyStroke letter(u'x', 'X', false, false, false);
+  EXPECT_EQ(field->KeyDown(letter), kKeyNotHandled);
+  VKeyStroke right(0, kKeyCodeRightArrow, false, false, false);
+  EXPECT_EQ(field->KeyDown(right), kKeyHandled);
+  VKeyStroke digit(u'2', '2', false, false, false);
+  EXPECT_EQ(field->KeyDown(digit), kKeyHandled);
+  EXPECT_EQ(Text(), "12-34");
+
+  VMacHandleString out;
+  field->GetValue(out);
+  EXPECT_EQ(Bytes(out), "1234");
+}
+
 }  // namespace
