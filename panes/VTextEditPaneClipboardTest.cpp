@@ -7,6 +7,7 @@
 #include "platform/tbport/Scrap.h"
 #include "services/VClipboard.h"
 #include "testing/panes/PaneHarness.h"
+#include "testing/panes/TextPaneFixture.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ class TextEditClipboard : public ::testing::Test {
     tbport::PutScrap(tbport::kScrapText, text.data(), text.size());
   }
 
+  pane_testing::ScopedSharedWorld world_;
   PaneHarness h;
 };
 

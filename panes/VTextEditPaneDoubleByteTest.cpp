@@ -12,6 +12,7 @@
 #include "platform/tbport/Scrap.h"
 #include "platform/win32/CodePage.h"
 #include "testing/panes/PaneHarness.h"
+#include "testing/panes/TextPaneFixture.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ class TextEditDoubleByte : public ::testing::Test {
     return pane->KeyDown(stroke);
   }
 
+  pane_testing::ScopedSharedWorld world_;
   PaneHarness h;
   VTextEditPane* pane = nullptr;  // the window's
   VTextEncoding encoding_;

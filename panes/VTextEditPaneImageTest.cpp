@@ -46,6 +46,7 @@ std::string Lines(int32_t count) {
 }
 
 TEST(TextEditImage, HeightFollowsTheLines) {
+  const pane_testing::ScopedSharedWorld world;
   PaneHarness h;
   ScrollerPlace place;
   place.horizontal = false;
@@ -79,6 +80,7 @@ TEST(TextEditImage, HeightFollowsTheLines) {
 TEST(TextEditImage, WidthFollowsTheHorizontalBar) {
   for (const bool bar : {true, false}) {
     SCOPED_TRACE(bar);
+    const pane_testing::ScopedSharedWorld world;
     PaneHarness h;
     ScrollerPlace place;
     place.horizontal = bar;
@@ -103,6 +105,7 @@ TEST(TextEditImage, WidthFollowsTheHorizontalBar) {
 }
 
 TEST(TextEditImage, TypingFollowsTheCaretDownTheImage) {
+  const pane_testing::ScopedSharedWorld world;
   PaneHarness h;
   ScrollerPlace place;
   TextScrollerFixture<> f(h.Window(), place);
@@ -129,6 +132,7 @@ TEST(TextEditImage, TypingFollowsTheCaretDownTheImage) {
 // Far down a large image the window coordinates leave 16 bits: the
 // record's rectangles stop at the edge instead of wrapping round.
 TEST(TextEditImage, RectanglesBeyondSixteenBitsAreClamped) {
+  const pane_testing::ScopedSharedWorld world;
   PaneHarness h;
   struct Case {
     int32_t y;
@@ -158,6 +162,7 @@ TEST(TextEditImage, RectanglesBeyondSixteenBitsAreClamped) {
 // A page scroll moves the view and leaves the caret behind; the record's
 // rectangles follow the scroll at once.
 TEST(TextEditImage, PageKeysScrollWithoutFollowingTheCaret) {
+  const pane_testing::ScopedSharedWorld world;
   PaneHarness h;
   ScrollerPlace place;
   place.horizontal = false;

@@ -9,6 +9,7 @@
 #include "platform/tbport/Events.h"
 #include "platform/tbport/TextEdit.h"
 #include "testing/panes/PaneHarness.h"
+#include "testing/panes/TextPaneFixture.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ class TextEditKeys : public ::testing::Test {
     return {start, end};
   }
 
+  pane_testing::ScopedSharedWorld world_;
   PaneHarness h;
   VTextEditPane* pane = nullptr;  // the window's
 };

@@ -8,6 +8,7 @@
 #include "platform/tbport/TextEdit.h"
 #include "services/VEnvironment.h"
 #include "testing/panes/PaneHarness.h"
+#include "testing/panes/TextPaneFixture.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ class TextEditStyles : public ::testing::Test {
     return style;
   }
 
+  pane_testing::ScopedSharedWorld world_;
   PaneHarness h;
 };
 

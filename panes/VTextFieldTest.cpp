@@ -9,18 +9,24 @@
 #include <string>
 #include <vector>
 
+#include "foundation/resources/SwapRsrcProc.h"
 #include "foundation/strings/VHandleString.h"
+#include "foundation/text/VTextEncoding.h"
 #include "foundation/strings/VUniStr.h"
 #include "graphics/port/VGraphicsModule.h"
 #include "graphics/shapes/VRectShape.h"
 #include "panes/CommandTestSupportPrivate.h"
 #include "panes/TextEditModule.h"
+#include "panes/VEntryMaskFilter.h"
+#include "panes/VKeyFilter.h"
 #include "panes/VKeyStroke.h"
 #include "panes/VTextEditPane.h"
 #include "platform/tbport/Memory.h"
 #include "platform/tbport/Offscreen.h"
+#include "platform/tbport/Resources.h"
 #include "platform/tbport/Scrap.h"
 #include "platform/tbport/TextEdit.h"
+#include "platform/win32/CodePage.h"
 #include "services/VEnvironment.h"
 #include "testing/panes/PaneHarness.h"
 
@@ -166,6 +172,22 @@ TEST_F(TextFieldTest, WithoutAFrameTheFieldIsFiveByFive) {
   const ToolboxRect box{0, 0, 5, 5};
   EXPECT_EQ(tbport::Record(field->GetTextRecord())->viewRect, box);
   EXPECT_EQ(tbport::Record(field->GetTextRecord())->destRect, box);
+}
+
+TEST_F(TextFieldTest, AlignmentKindsBecomeTheRecords) {
+  struct Case {
+    int32_t kind;
+    int16_t just;
+  };
+  const Case kCases[] = {{1, tbport::kAlignCenter}, {2, tbport::kAlignRight},
+                         {0, tbport::kAlignLeft},   {2, tbport::kAlignRight},
+                         {7, tbport::kAlignLeft}};
+  VTextFieldPane* field = MakeField();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.kind);
+    field->SetAlignment(c.kind);
+    EXPECT_EQ(tbport::Record(field->GetTextRecord())->just, c.just);
+  }
 }
 
 // --- Keys ----------------------------------------------------------------------------------
@@ -720,6 +742,252 @@ TEST_F(TextFieldTest, PanesAndAFieldShareTheWorldInEveryOrder) {
       TextEditModuleTeardown();
       EXPECT_EQ(tbport::hooks::LiveOffscreenWorldCount(), worldsBefore);
     }
+  }
+}
+
+// --- Clicks, idle, filters and copies ------------------------------------------------------
+
+TEST_F(TextFieldTest, ClicksPlaceTheCaretOnlyWithTheFocus) {
+  VTextFieldPane* field = MakeField();
+  Fill(*field, "abcdef", 0);
+  // Pane-local x of an offset's caret.
+  auto CaretX = [&](int32_t offset) {
+    return tbport::GetPoint(field->GetTextRecord(), offset).h - kLeft;
+  };
+  struct Case {
+    const char* what;
+    bool focused;
+    bool shift;
+    int32_t offset;  // clicked at
+    std::pair<int32_t, int32_t> selection;
+  };
+  const Case kCases[] = {
+      {"without the focus nothing", false, false, 4, {2, 2}},
+      {"a click", true, false, 4, {4, 4}},
+      {"at the end", true, false, 6, {6, 6}},
+      {"with Shift the selection grows", true, true, 5, {2, 5}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    tbport::SetSelect(field->GetTextRecord(), 2, 2);
+    if (c.focused) {
+      field->TakeFocus();
+    } else {
+      field->LoseFocus(nullptr);
+    }
+    VEventState event = h.PressAt(*field, CaretX(c.offset), 5);
+    standin::InputState state = h.input.State();
+    state.shift = c.shift;
+    h.input.SetState(state);
+    EXPECT_TRUE(field->MouseDown(event));
+    EXPECT_EQ(Selection(*field), c.selection);
+    state.shift = false;
+    h.input.SetState(state);
+  }
+}
+
+TEST_F(TextFieldTest, TheCaretBlinksOnlyWhileFocused) {
+  VTextFieldPane* field = MakeField();
+  Fill(*field, "abc", 0);
+  h.Update();
+  const int32_t caretX = tbport::GetPoint(field->GetTextRecord(), 0).h;
+  const uint32_t interval = gEnvironment->GetBlinkInterval();
+  auto CaretShows = [&] { return h.Pixel(caretX, kTop + 3) != kWhite; };
+  ASSERT_FALSE(CaretShows());
+  h.Idle(interval);
+  EXPECT_FALSE(CaretShows()) << "blinked without the focus";
+
+  field->TakeFocus();
+  const bool first = CaretShows();
+  h.Idle(interval);
+  EXPECT_NE(CaretShows(), first);
+  h.Idle(interval);
+  EXPECT_EQ(CaretShows(), first);
+}
+
+/// A filter that counts its deletions and takes digits only.
+class CountingFilter : public VKeyFilter {
+ public:
+  explicit CountingFilter(int32_t* deleted) : deleted_(deleted) {}
+  ~CountingFilter() override { ++*deleted_; }
+  bool AcceptChar(char16_t& character, int32_t) override {
+    return character >= u'0' && character <= u'9';
+  }
+
+ private:
+  int32_t* deleted_;
+};
+
+TEST_F(TextFieldTest, KeysGoThroughTheFilterWhichTheFieldMayOwn) {
+  int32_t deleted = 0;
+  VTextFieldPane* field = MakeField();
+  Fill(*field, "12", 2);
+  field->TakeFocus();
+  auto* owned = new CountingFilter(&deleted);
+  field->SetKeyFilter(owned, true);
+  EXPECT_EQ(field->GetKeyFilter(), owned);
+  VKeyStroke letter = Stroke('X', u'x');
+  VKeyStroke digit = Stroke('3', u'3');
+  EXPECT_EQ(field->KeyDown(letter), kKeyNotHandled);
+  EXPECT_EQ(field->KeyDown(digit), kKeyHandled);
+  EXPECT_EQ(RecordText(*field), "123");
+
+  // An owned filter goes when replaced; one the field does not own stays.
+  CountingFilter kept(&deleted);
+  field->SetKeyFilter(&kept, false);
+  EXPECT_EQ(deleted, 1);
+  auto* last = new CountingFilter(&deleted);
+  field->SetKeyFilter(last, true);
+  EXPECT_EQ(deleted, 1);
+  delete field;
+  EXPECT_EQ(deleted, 2) << "the owned filter outlived the field";
+}
+
+TEST_F(TextFieldTest, ValuesGoThroughTheFilter) {
+  VTextFieldPane* field = MakeField();
+  VUniStr255 pattern = command_testing::Str("##-##");
+  field->SetKeyFilter(new VEntryMaskFilter(pattern), true);
+  VUniStr255 value = command_testing::Str("1234");
+  field->SetValue(value);
+  EXPECT_EQ(RecordText(*field), "12-34");
+  VUniStr255 back;
+  field->GetValue(back);
+  EXPECT_EQ(command_testing::Text(back), "1234");
+  field->GetText(back);
+  EXPECT_EQ(command_testing::Text(back), "12-34");
+}
+
+TEST_F(TextFieldTest, ACloneHasTheBoxAndItsRecordFollows) {
+  VTextFieldPane* field = MakeField();
+  VPane* copy = field->Clone(&h.Window(), 0);
+  auto* clone = dynamic_cast<VTextFieldPane*>(copy);
+  ASSERT_NE(clone, nullptr);
+  int32_t x = 0, y = 0, width = 0, height = 0;
+  clone->GetPosition(&x, &y);
+  clone->GetSize(&width, &height);
+  EXPECT_EQ(x, kLeft);
+  EXPECT_EQ(y, kTop);
+  EXPECT_EQ(width, kWidth);
+  EXPECT_EQ(height, kHeight);
+  const ToolboxRect box{kTop, kLeft, kTop + kHeight, kLeft + kWidth};
+  EXPECT_EQ(tbport::Record(clone->GetTextRecord())->viewRect, box);
+  EXPECT_NE(clone->GetTextRecord(), field->GetTextRecord());
+}
+
+// --- Code page 932 -------------------------------------------------------------------------
+
+constexpr char16_t kHiraganaA = u'\u3042';
+const std::string kHiraganaABytes = "\x82\xA0";
+
+/// The Japanese tables as the global encoding and code page 932, both put
+/// back after.
+class TextFieldDoubleByteTest : public TextFieldTest {
+ protected:
+  void SetUp() override {
+    TextFieldTest::SetUp();
+    const std::string path = SHEETPACK_ENCODING_FIXTURES;
+    uint8_t name[256] = {};
+    name[0] = static_cast<uint8_t>(std::min<size_t>(path.size(), 255));
+    std::memcpy(name + 1, path.data(), name[0]);
+    const int16_t current = tbport::CurResFile();
+    const int16_t fixtures = tbport::OpenResFile(name);
+    ASSERT_NE(fixtures, tbport::kNoResFile);
+    tbport::InstallSwapProc(fixtures, SwapRsrcProc);
+    encoding_.LoadTables(1041);
+    tbport::CloseResFile(fixtures);
+    tbport::UseResFile(current);
+    saved_ = gTextEncoding;
+    gTextEncoding = &encoding_;
+    w32::hooks::SetDoubleByteCodePage(true);
+  }
+  void TearDown() override {
+    w32::hooks::SetDoubleByteCodePage(false);
+    gTextEncoding = saved_;
+    TextFieldTest::TearDown();
+  }
+
+  static void Put(VTextFieldPane& field, const std::string& bytes) {
+    tbport::SetText(field.GetTextRecord(), reinterpret_cast<const uint8_t*>(bytes.data()),
+                    static_cast<int32_t>(bytes.size()));
+  }
+  static std::string Repeat(const std::string& piece, int32_t times) {
+    std::string text;
+    for (int32_t k = 0; k < times; ++k) text += piece;
+    return text;
+  }
+
+ private:
+  VTextEncoding encoding_;
+  VTextEncoding* saved_ = nullptr;
+};
+
+TEST_F(TextFieldDoubleByteTest, SetTextConvertsLongTextsWhole) {
+  // Twice as many bytes as characters: more than the length and 100 more.
+  VUniHandleString text;
+  for (int32_t k = 0; k < 300; ++k) text.AppendUniChar(kHiraganaA);
+  VTextFieldPane* field = MakeField();
+  field->SetText(&text);
+  EXPECT_EQ(RecordText(*field), Repeat(kHiraganaABytes, 300));
+
+  VUniHandleString back;
+  field->GetText(back);
+  EXPECT_EQ(back.GetLength(), 300);
+  EXPECT_EQ(back.GetCharAt(300), kHiraganaA);
+}
+
+TEST_F(TextFieldDoubleByteTest, TheLimitNeverSplitsACharacter) {
+  struct Case {
+    const char* what;
+    std::string before;
+    std::function<void(VTextFieldPane&)> act;
+    std::string tail;  // the text's last bytes after
+    size_t length;
+  };
+  const Case kCases[] = {
+      {"typing with two bytes of room", std::string(kLimit - 2, 'x'),
+       [](VTextFieldPane& f) {
+         VKeyStroke key = Stroke(kKeyCodeNone, kHiraganaA);
+         EXPECT_EQ(f.KeyDown(key), kKeyHandled);
+       },
+       "x" + kHiraganaABytes, kLimit},
+      {"typing with one byte of room", std::string(kLimit - 1, 'x'),
+       [](VTextFieldPane& f) {
+         VKeyStroke key = Stroke(kKeyCodeNone, kHiraganaA);
+         EXPECT_EQ(f.KeyDown(key), kKeyNotHandled);
+       },
+       "xx", kLimit - 1},
+      {"paste with three bytes of room", std::string(kLimit - 3, 'x'),
+       [](VTextFieldPane& f) {
+         const std::string pasted = kHiraganaABytes + kHiraganaABytes;
+         tbport::PutScrap(tbport::kScrapText, pasted.data(), pasted.size());
+         f.HandleMessage(nullptr, kEditPaste, 0);
+       },
+       "x" + kHiraganaABytes, kLimit - 1},
+      {"paste with one byte of room", std::string(kLimit - 1, 'x'),
+       [](VTextFieldPane& f) {
+         tbport::PutScrap(tbport::kScrapText, kHiraganaABytes.data(), 2);
+         f.HandleMessage(nullptr, kEditPaste, 0);
+       },
+       "xx", kLimit - 1},
+      {"SetText one byte off a character boundary", "",
+       [](VTextFieldPane& f) {
+         VUniHandleString text;
+         text.AppendUniChar(u'a');
+         for (int32_t k = 0; k < kLimit / 2; ++k) text.AppendUniChar(kHiraganaA);
+         f.SetText(&text);
+       },
+       kHiraganaABytes, kLimit - 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    VTextFieldPane* field = MakeField();
+    Put(*field, c.before);
+    field->TakeFocus();
+    c.act(*field);
+    const std::string text = RecordText(*field);
+    EXPECT_EQ(text.size(), c.length);
+    EXPECT_EQ(text.substr(text.size() - c.tail.size()), c.tail);
+    delete field;
   }
 }
 
