@@ -1,7 +1,6 @@
 #include "panes/VTextField.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -52,7 +51,6 @@ enum FieldAlignment : int32_t {
   kFieldCentred = 1,
   kFieldRight = 2,
 };
-
 
 int16_t Clamp16(int64_t value) {
   return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX));

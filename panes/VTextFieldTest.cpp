@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/resources/SwapRsrcProc.h"
@@ -79,11 +80,15 @@ VKeyStroke Stroke(int16_t keyCode, char16_t character = 0, bool shift = false,
 class TextFieldTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The test starts without a shared world; one left by others is put
+    // back at the end.
+    savedWorld_ = std::exchange(gTextEditSharedWorld, 0);
     worldsBefore_ = tbport::hooks::LiveOffscreenWorldCount();
     tbport::hooks::ResetScrap();
   }
   void TearDown() override {
     TextEditModuleTeardown();
+    gTextEditSharedWorld = savedWorld_;
     EXPECT_EQ(tbport::hooks::LiveOffscreenWorldCount(), worldsBefore_);
     tbport::hooks::ResetScrap();
   }
@@ -96,6 +101,7 @@ class TextFieldTest : public ::testing::Test {
   PaneHarness h;
 
  private:
+  ToolboxOffscreenWorld savedWorld_ = 0;
   size_t worldsBefore_ = 0;
 };
 
