@@ -73,8 +73,9 @@ class VMaskField : public VMaskItem {
 ///             alternative mark, "&" clears it.
 ///   other     a literal run up to the next # & @ ~ ! or quotation mark
 /// A marker at the very end of the mask is ignored. The mask text holds
-/// kMaxMaskTextLength characters; parsing stops at the first run that would
-/// not fit, so the mask text, the shown text and the value stay in step.
+/// kMaxMaskTextLength characters: the run that would pass it is cut to fit
+/// and the mask ends there, so the mask text, the shown text and the value
+/// stay in step.
 /// A mask that makes no run at all is one field over every position with
 /// no placeholder and no mask text: a plain character filter.
 class VEntryMaskFilter : public VKeyFilter {

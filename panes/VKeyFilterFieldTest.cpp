@@ -33,13 +33,14 @@ class FilterOnField : public ::testing::Test {
  protected:
   void SetUp() override {
     worldsBefore_ = tbport::hooks::LiveOffscreenWorldCount();
+    hadWorld_ = gTextEditSharedWorld != 0;
     const VRectShape frame(20, 30, 200, 18);
     field = new VTextFieldPane(&h.Window(), &frame);
     field->TakeFocus();
   }
   void TearDown() override {
     delete field;
-    TextEditModuleTeardown();
+    if (!hadWorld_) TextEditModuleTeardown();
     EXPECT_EQ(tbport::hooks::LiveOffscreenWorldCount(), worldsBefore_);
   }
 
@@ -92,6 +93,7 @@ class FilterOnField : public ::testing::Test {
 
  private:
   size_t worldsBefore_ = 0;
+  bool hadWorld_ = false;
 };
 
 TEST_F(FilterOnField, MaskValuesFillThePatternAndComeBackWithoutLiterals) {

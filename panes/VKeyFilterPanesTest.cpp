@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "foundation/strings/VHandleString.h"
+#include "panes/TextEditModule.h"
 #include "panes/VEntryMaskFilter.h"
 #include "panes/VEventState.h"
 #include "panes/VKeyFilter.h"
@@ -22,6 +23,19 @@ using Pair = std::pair<int32_t, int32_t>;
 
 constexpr char kPhoneMask[] = "(###) ###-####";
 constexpr char kEmptyPhone[] = "(___) ___-____";
+
+// The pane draws through the module's shared world, which outlives it: a
+// test that made it disposes of it again.
+class SharedWorldScope {
+ public:
+  SharedWorldScope() : hadWorld_(gTextEditSharedWorld != 0) {}
+  ~SharedWorldScope() {
+    if (!hadWorld_) TextEditModuleTeardown();
+  }
+
+ private:
+  bool hadWorld_;
+};
 
 // A focused single-style pane and a filter the test holds; the filter's
 // calls are made as the pane makes them.
@@ -81,6 +95,7 @@ class FilterOnPane : public ::testing::Test {
     filter->PaneMouseDown(event, *pane);
   }
 
+  SharedWorldScope world;
   PaneHarness h;
   VTextEditPane* pane = nullptr;  // the window's
   std::unique_ptr<VKeyFilter> filter;
@@ -313,6 +328,7 @@ constexpr int32_t kLastFocusMessage = -1989;
 // delete the pane, and its filter with it: nothing of either is touched
 // after.
 TEST(FilterPaneLife, AClickThatDeletesThePaneEndsQuietly) {
+  SharedWorldScope world;
   PaneHarness h;
   auto* pane = new VTextEditPane(&h.Window(), true, false, true);
   pane->MoveTo(20, 20, kRedrawNone);
