@@ -12,10 +12,10 @@
 #include "panes/VTextEditPanePrivate.h"
 #include "platform/tbport/Clipping.h"
 #include "platform/tbport/Drawing.h"
+#include "platform/tbport/Keyboard.h"
 #include "platform/tbport/Memory.h"
 #include "platform/tbport/PortColors.h"
 #include "platform/tbport/Scrap.h"
-#include "platform/win32/CodePage.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Regions.h"
 
@@ -66,16 +66,9 @@ std::vector<uint8_t> RecordBytes(tbport::ToolboxTextEdit record, int32_t start, 
 int32_t FittingCount(const uint8_t* bytes, int32_t count, int32_t room) {
   if (room <= 0 || count <= 0 || bytes == nullptr) return 0;
   if (count <= room) return count;
-  if (!w32::IsDBCSLeadByte(0x81)) return room;
-  // Walk whole characters so that the cut never parts a lead byte from its
-  // trail.
-  int32_t taken = 0;
-  while (taken < count) {
-    const int32_t step = (w32::IsDBCSLeadByte(bytes[taken]) && taken + 1 < count) ? int32_t{2} : int32_t{1};
-    if (taken + step > room) break;
-    taken += step;
-  }
-  return taken;
+  // A lead byte at the cut would lose its trail.
+  if (tbport::CharacterByteType(bytes, room - 1) == tbport::kFirstByte) return room - 1;
+  return room;
 }
 
 int32_t RoomForReplacement(tbport::ToolboxTextEdit record) {

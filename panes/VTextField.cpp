@@ -18,6 +18,7 @@
 #include "panes/VKeyFilter.h"
 #include "panes/VKeyStroke.h"
 #include "panes/VPaneGuard.h"
+#include "panes/VTextEditPanePrivate.h"
 #include "platform/tbport/Clipping.h"
 #include "platform/tbport/Drawing.h"
 #include "platform/tbport/Keyboard.h"
@@ -93,15 +94,6 @@ class ClipScope {
  private:
   w32::HRGN saved_;
 };
-
-/// How many of the bytes fit into `room`, never splitting a double-byte
-/// character.
-int32_t FittingBytes(const uint8_t* bytes, int32_t count, int32_t room) {
-  if (room <= 0 || count <= 0) return 0;
-  if (count <= room) return count;
-  if (tbport::CharacterByteType(bytes, room - 1) == tbport::kFirstByte) return room - 1;
-  return room;
-}
 
 /// The character's Mac-character-set bytes that the field takes.
 std::vector<uint8_t> AcceptedMacBytes(char16_t character) {
@@ -337,9 +329,8 @@ void VTextFieldPane::IdleTree(bool) {
 void VTextFieldPane::InsertLimited(const uint8_t* bytes, int32_t count) {
   const ToolboxTextEditRecord* fields = tbport::Record(textRecord_);
   if (!fields || !bytes || count <= 0) return;
-  const int32_t selected = std::max(fields->selEnd - fields->selStart, 0);
-  const int32_t room = kMaxFieldLength - (fields->length - selected);
-  const int32_t fitting = FittingBytes(bytes, count, room);
+  const int32_t fitting = text_edit_pane::FittingCount(
+      bytes, count, text_edit_pane::RoomForReplacement(textRecord_));
   if (fitting <= 0) return;
   tbport::Insert(textRecord_, bytes, fitting);
 }

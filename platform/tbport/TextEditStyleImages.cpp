@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/tbport/TextEditPrivate.h"
+
 namespace tbport {
 namespace {
 
@@ -31,20 +33,6 @@ enum StyleRecordOffset : int32_t {
   kRunIndexField = 4,
 };
 
-uint16_t ReadLE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t ReadLE32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-void WriteLE16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void WriteLE32(uint8_t* p, uint32_t v) {
-  for (int32_t i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-int16_t ReadI16(const uint8_t* p) { return static_cast<int16_t>(ReadLE16(p)); }
-int32_t ReadI32(const uint8_t* p) { return static_cast<int32_t>(ReadLE32(p)); }
 void WriteI16(uint8_t* p, int16_t v) { WriteLE16(p, static_cast<uint16_t>(v)); }
 void WriteI32(uint8_t* p, int32_t v) { WriteLE32(p, static_cast<uint32_t>(v)); }
 
@@ -73,13 +61,13 @@ void WriteFields(uint8_t* p, const StyleFields& f) {
 
 StyleFields ReadFields(const uint8_t* p) {
   StyleFields f;
-  f.lineHeight = ReadI16(p + kLineHeightField);
-  f.ascent = ReadI16(p + kAscentField);
-  f.font = ReadI16(p + kFontField);
+  f.lineHeight = ReadLE16(p + kLineHeightField);
+  f.ascent = ReadLE16(p + kAscentField);
+  f.font = ReadLE16(p + kFontField);
   f.face = p[kFaceField];
   f.spare = p[kSpareField];
-  f.size = ReadI16(p + kSizeField);
-  f.color = {ReadLE16(p + kRedField), ReadLE16(p + kGreenField), ReadLE16(p + kBlueField)};
+  f.size = ReadLE16(p + kSizeField);
+  f.color = {ReadLEU16(p + kRedField), ReadLEU16(p + kGreenField), ReadLEU16(p + kBlueField)};
   return f;
 }
 
@@ -107,7 +95,7 @@ void TurnStyleScrap(uint8_t* data, int32_t size, bool toNative) {
     for (int32_t i = 0; i < width / 2; ++i) std::swap(p[i], p[width - 1 - i]);
   };
   if (toNative) turn(data, 2);
-  const int16_t count = ReadI16(data);
+  const int16_t count = ReadLE16(data);
   if (!toNative) turn(data, 2);
   if (count < 0) return;
   const int32_t whole = (size - kStyleScrapHeaderBytes) / kStyleScrapRunBytes;
@@ -141,13 +129,13 @@ std::vector<uint8_t> EncodeStyleScrap(const std::vector<StyleScrapRun>& runs) {
 std::optional<std::vector<StyleScrapRun>> DecodeStyleScrap(const uint8_t* data, int32_t size,
                                                           int32_t textLength) {
   if (!data || size < kStyleScrapHeaderBytes) return std::nullopt;
-  const int16_t count = ReadI16(data);
+  const int16_t count = ReadLE16(data);
   if (!Fits(size, kStyleScrapHeaderBytes, count, kStyleScrapRunBytes)) return std::nullopt;
   std::vector<StyleScrapRun> runs;
   std::optional<int32_t> previous;
   for (int32_t i = 0; i < count; ++i) {
     const uint8_t* p = data + kStyleScrapHeaderBytes + i * kStyleScrapRunBytes;
-    const int32_t start = ReadI32(p + kFirstField);
+    const int32_t start = ReadLE32(p + kFirstField);
     if (!StartFollows(start, previous, textLength)) return std::nullopt;
     previous = start;
     const StyleFields f = ReadFields(p);
@@ -175,7 +163,7 @@ std::optional<std::vector<StyleTableEntry>> DecodeStyleTable(const uint8_t* data
   for (int32_t i = 0; i < count; ++i) {
     const uint8_t* p = data + i * kStyleTableEntryBytes;
     const StyleFields f = ReadFields(p);
-    entries.push_back({ReadI32(p + kFirstField), f.lineHeight, f.ascent, f.font, f.face, f.size,
+    entries.push_back({ReadLE32(p + kFirstField), f.lineHeight, f.ascent, f.font, f.face, f.size,
                        f.color});
   }
   return entries;
@@ -203,12 +191,12 @@ std::vector<uint8_t> EncodeStyleRecord(const StyleRecordImage& image, int32_t te
 std::optional<StyleRecordImage> DecodeStyleRecord(const uint8_t* data, int32_t size,
                                                   int32_t textLength) {
   if (!data || size < kStyleRecordHeaderBytes) return std::nullopt;
-  const int16_t runCount = ReadI16(data + kRunCountField);
+  const int16_t runCount = ReadLE16(data + kRunCountField);
   StyleRecordImage image;
-  image.styleCount = ReadI16(data + kStyleCountField);
-  image.styleTable = ReadLE32(data + kStyleTableField);
-  image.lineHeights = ReadLE32(data + kLineHeightsField);
-  image.nullStyle = ReadLE32(data + kNullStyleField);
+  image.styleCount = ReadLE16(data + kStyleCountField);
+  image.styleTable = ReadLEU32(data + kStyleTableField);
+  image.lineHeights = ReadLEU32(data + kLineHeightsField);
+  image.nullStyle = ReadLEU32(data + kNullStyleField);
   if (runCount < 1 || image.styleCount < 1) return std::nullopt;
   // The closing entry belongs to the image even though only its place is used.
   if (!Fits(size, kStyleRecordHeaderBytes, int64_t{runCount} + 1, kStyleRunEntryBytes))
@@ -216,7 +204,7 @@ std::optional<StyleRecordImage> DecodeStyleRecord(const uint8_t* data, int32_t s
   std::optional<int32_t> previous;
   for (int32_t i = 0; i < runCount; ++i) {
     const uint8_t* p = data + kStyleRecordHeaderBytes + i * kStyleRunEntryBytes;
-    const StyleRunEntry run{ReadI32(p + kRunStartField), ReadI16(p + kRunIndexField)};
+    const StyleRunEntry run{ReadLE32(p + kRunStartField), ReadLE16(p + kRunIndexField)};
     if (i == 0 && run.start != 0) return std::nullopt;
     if (!StartFollows(run.start, previous, textLength)) return std::nullopt;
     if (run.styleIndex < 0 || run.styleIndex >= image.styleCount) return std::nullopt;
