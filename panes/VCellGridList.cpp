@@ -146,14 +146,14 @@ void VCellGridList::Select(int32_t index, bool scroll) {
   GetVisibleRegion(&visible);
   port->SaveClip(false);
   port->SetClipRegion(visible, false);
-  RedrawCell(port, old);
+  RedrawCell(port, old, false);
   selected_ = index;
-  RedrawCell(port, index);
+  RedrawCell(port, index, true);
   port->RestoreClip();
   Flush();
 }
 
-void VCellGridList::RedrawCell(VGraphicsPort* port, int32_t index) {
+void VCellGridList::RedrawCell(VGraphicsPort* port, int32_t index, bool selected) {
   if (index < kFirstElement || index > CountItems()) return;
   void* element = items_->GetAt(index);
   if (!element) return;
@@ -161,7 +161,7 @@ void VCellGridList::RedrawCell(VGraphicsPort* port, int32_t index) {
   const int32_t x = Clamp32(int64_t{(index - 1) % columns} * cellWidth_);
   const int32_t y = Clamp32(int64_t{(index - 1) / columns} * cellHeight_);
   port->PushOrigin(x, y);
-  DrawCell(port, element, index == selected_, true);
+  DrawCell(port, element, selected, true);
   port->PopOrigin();
 }
 

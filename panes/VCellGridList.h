@@ -84,7 +84,7 @@ class VCellGridList : public VScrollablePane {
   void UpdateImageHeight();
   /// The cell of the index, drawn over its old picture on a port whose
   /// origin is the image's.
-  void RedrawCell(VGraphicsPort* port, int32_t index);
+  void RedrawCell(VGraphicsPort* port, int32_t index, bool selected);
   /// Select, then the select message when the selection moved. False when
   /// the pane did not survive the message.
   bool MoveSelection(int32_t index);
