@@ -33,6 +33,8 @@ void VCheckListPane::SetSources(VValueArray* checks, VValueArray* texts) {
 bool VCheckListPane::ClickCell(VValueArray* source, int32_t row, VValueArray*, int32_t) {
   VValueArray* checks = GetColumnSource(kCheckColumn);
   if (source == nullptr || source != checks) return false;
+  // Below the last check there is nothing to flip.
+  if (row < 1 || row > checks->Count()) return false;
   checks->SetBoolean(!checks->GetBoolean(row), row);
   return true;
 }

@@ -210,8 +210,10 @@ bool VColumnListPane::MouseDown(VEventState& event) {
   bool changed = false;
   for (const Column& column : columns_) {
     if (column.source == nullptr) continue;
-    if (column.source->GetCurrent() != row) changed = true;
+    const int32_t before = column.source->GetCurrent();
     column.source->SetCurrent(row);
+    // Below a source's last row its current row stays the last: no change.
+    if (column.source->GetCurrent() != before) changed = true;
   }
   if (clicked != nullptr) {
     VPaneGuard self(this);

@@ -149,6 +149,19 @@ TEST(VCheckListPane, AClickInTheTextColumnOnlyMovesTheCurrentRow) {
   EXPECT_TRUE(MessagesOf(h, kSelect).empty());
 }
 
+TEST(VCheckListPane, AClickBelowTheLastRowChangesNothing) {
+  PaneHarness h;
+  Bars b(h);
+  EXPECT_TRUE(h.Click(*b.list, 10, 5 * kRow + 4));
+  EXPECT_EQ(b.Checked(), (std::vector<bool>{false, false, false, false, false, true}));
+  h.Window().messages.clear();
+  // Row 7 of six: the last row stays current and no check flips.
+  EXPECT_TRUE(h.Click(*b.list, 10, 6 * kRow + 4));
+  EXPECT_EQ(b.Checked(), (std::vector<bool>{false, false, false, false, false, true}));
+  EXPECT_EQ(b.checks.GetCurrent(), kRows);
+  EXPECT_TRUE(MessagesOf(h, kSelect).empty());
+}
+
 TEST(VCheckListPane, ADoubleClickActivatesWithTheCurrentSource) {
   PaneHarness h;
   Bars b(h);
