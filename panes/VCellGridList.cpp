@@ -23,7 +23,9 @@ int32_t Clamp32(int64_t value) {
 }
 
 // A size a caller set to 0 or less would divide by 0 in the layout.
-int16_t AtLeastOne(int16_t size) { return std::max<int16_t>(size, 1); }
+constexpr int16_t kMinimumCellSize = 1;
+
+int16_t AtLeastOne(int16_t size) { return std::max(size, kMinimumCellSize); }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int32_t kCheckColumn = 1;
+constexpr int32_t kFirstRow = 1;
 
 }  // namespace
 
@@ -34,7 +35,7 @@ bool VCheckListPane::ClickCell(VValueArray* source, int32_t row, VValueArray*, i
   VValueArray* checks = GetColumnSource(kCheckColumn);
   if (source == nullptr || source != checks) return false;
   // Below the last check there is nothing to flip.
-  if (row < 1 || row > checks->Count()) return false;
+  if (row < kFirstRow || row > checks->Count()) return false;
   checks->SetBoolean(!checks->GetBoolean(row), row);
   return true;
 }
@@ -42,7 +43,7 @@ bool VCheckListPane::ClickCell(VValueArray* source, int32_t row, VValueArray*, i
 int32_t VCheckListPane::KeyDown(VKeyStroke& key) {
   if (key.GetKeyCode() != kKeyCodeSpace) return VColumnListPane::KeyDown(key);
   VValueArray* checks = GetColumnSource(kCheckColumn);
-  if (checks != nullptr && checks->GetCurrent() >= 1) {
+  if (checks != nullptr && checks->GetCurrent() >= kFirstRow) {
     const int32_t row = checks->GetCurrent();
     checks->SetBoolean(!checks->GetBoolean(row), row);
   }

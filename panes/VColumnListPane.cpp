@@ -18,6 +18,9 @@ namespace {
 // The list's background, behind the rows.
 constexpr int32_t kBackgroundColor = 27;
 constexpr int32_t kFirstRow = 1;
+constexpr int32_t kFirstColumn = 1;
+// Row heights below this would divide by 0 when rows are found.
+constexpr int16_t kMinimumRowHeight = 1;
 
 int32_t Clamp32(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
@@ -52,7 +55,7 @@ void VColumnListPane::RemoveColumn(VValueArray* source) {
                                [source](const Column& column) { return column.source == source; });
   if (it == columns_.end()) return;
   columns_.erase(it);
-  if (currentSource_ == source) currentSource_ = GetColumnSource(1);
+  if (currentSource_ == source) currentSource_ = GetColumnSource(kFirstColumn);
   Relayout();
 }
 
@@ -80,8 +83,7 @@ void VColumnListPane::EndUpdate() {
 }
 
 void VColumnListPane::SetRowHeight(int16_t height) {
-  // A row height of 0 would divide by 0 when rows are found.
-  rowHeight_ = std::max<int16_t>(height, 1);
+  rowHeight_ = std::max(height, kMinimumRowHeight);
   Relayout();
 }
 
@@ -242,7 +244,7 @@ int32_t VColumnListPane::KeyDown(VKeyStroke& key) {
     default:
       return kKeyNotHandled;
   }
-  VValueArray* first = GetColumnSource(1);
+  VValueArray* first = GetColumnSource(kFirstColumn);
   if (first == nullptr) return kKeyHandled;
   const int32_t current = first->GetCurrent();
   const bool down = key.GetKeyCode() == kKeyCodeDownArrow;
