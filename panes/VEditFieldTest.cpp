@@ -350,10 +350,16 @@ TEST_F(EditFieldTest, ANumberBecomesItsText) {
   VEditField* field = MakeField(kName);
   const w32::RECT inside{kFieldX + 3, kFieldY + 3, kFieldX + kFieldWidth - 3,
                          kFieldY + kFieldHeight - 3};
-  field->Invalidate(kRedrawLater);
-  h.Update();
+  // Every control on the command hears of the new value.
+  auto* other = new VEditField(&h.Window(), kName);
+  other->SetValueChanged(false);
+  field->EnsureCommandValue();
   EXPECT_EQ(Command(kName)->GetValue()->GetKind(), kTextKind);
   EXPECT_EQ(CommandText(kName), "42");
+  EXPECT_TRUE(other->IsValueChanged());
+  delete other;
+  field->Invalidate(kRedrawLater);
+  h.Update();
   EXPECT_FALSE(h.InkColumns(inside, h.Pixel(inside.right - 1, inside.top + 1)).empty())
       << h.Art(inside);
 
@@ -419,6 +425,20 @@ TEST_F(EditFieldTest, ADisabledOrUnfocusableFieldIgnoresClicks) {
   EXPECT_EQ(field->GetCursorId(), 1);
   h.Click(*field, 30, 10);
   EXPECT_NE(field->GetTextField(), nullptr);
+}
+
+TEST_F(EditFieldTest, ACloneEditsTheSameCommandWithoutTheEditorsText) {
+  SetText(kName, "abc");
+  VEditField* field = MakeField(kName);
+  auto* copy = dynamic_cast<VEditField*>(field->Clone(&h.Window(), 0));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetCommand(), Command(kName));
+  EXPECT_TRUE(copy->IsFocusable());
+  EXPECT_EQ(copy->GetCursorId(), 1);
+  EXPECT_EQ(copy->GetTextField(), nullptr);
+  h.Click(*copy, 30, 10);
+  ASSERT_NE(copy->GetTextField(), nullptr);
+  EXPECT_EQ(TextOf(*copy->GetTextField()), "abc");
 }
 
 // --- Templates --------------------------------------------------------------------------
