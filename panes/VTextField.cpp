@@ -329,8 +329,9 @@ void VTextFieldPane::IdleTree(bool) {
 void VTextFieldPane::InsertLimited(const uint8_t* bytes, int32_t count) {
   const ToolboxTextEditRecord* fields = tbport::Record(textRecord_);
   if (!fields || !bytes || count <= 0) return;
-  const int32_t fitting = text_edit_pane::FittingCount(
-      bytes, count, text_edit_pane::RoomForReplacement(textRecord_));
+  const int32_t kept = fields->length - std::max(fields->selEnd - fields->selStart, 0);
+  const int32_t room = std::min(text_edit_pane::RoomForReplacement(textRecord_), maxLength_ - kept);
+  const int32_t fitting = text_edit_pane::FittingCount(bytes, count, room);
   if (fitting <= 0) return;
   tbport::Insert(textRecord_, bytes, fitting);
 }
@@ -498,7 +499,7 @@ bool VTextFieldPane::HandleKey(VKeyStroke& key) {
     case kKeyCodeReturn: {
       if (!acceptsReturn_) return false;
       const uint8_t carriageReturn = tbport::kTextEditReturn;
-      return TypeBytes(textRecord_, &carriageReturn, 1, kMaxFieldLength);
+      return TypeBytes(textRecord_, &carriageReturn, 1, maxLength_);
     }
     case kKeyCodeLeftArrow:
       MoveLeft(key.IsShift());
@@ -529,8 +530,7 @@ bool VTextFieldPane::HandleKey(VKeyStroke& key) {
 bool VTextFieldPane::TypeCharacter(VKeyStroke& key) {
   const std::vector<uint8_t> bytes = AcceptedMacBytes(key.GetCharacter());
   if (bytes.empty()) return false;
-  if (!TypeBytes(textRecord_, bytes.data(), static_cast<int32_t>(bytes.size()),
-                                  kMaxFieldLength)) {
+  if (!TypeBytes(textRecord_, bytes.data(), static_cast<int32_t>(bytes.size()), maxLength_)) {
     return false;
   }
   activeStart_ = false;
@@ -651,4 +651,10 @@ void VTextFieldPane::SetKeyFilter(VKeyFilter* filter, bool owned) {
   if (ownsFilter_ && filter != keyFilter_) delete keyFilter_;
   keyFilter_ = filter;
   ownsFilter_ = owned;
+}
+
+// --- Edit field: length limit ---
+
+void VTextFieldPane::SetMaxLength(int32_t bytes) {
+  maxLength_ = std::clamp(bytes, 0, kMaxFieldLength);
 }

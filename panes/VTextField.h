@@ -127,4 +127,15 @@ class VTextFieldPane : public VPane {
   bool acceptsReturn_ = false;
   bool ownsFilter_ = false;
   VKeyFilter* keyFilter_ = nullptr;  // owned when ownsFilter_
+
+  // --- Edit field: length limit ---
+ public:
+  /// The most bytes typing, pasting and SetText leave in the field (at
+  /// most kMaxFieldLength): an owner whose value holds less says so, and
+  /// what the user sees is then what is stored.
+  void SetMaxLength(int32_t bytes);
+  int32_t GetMaxLength() const { return maxLength_; }
+
+ private:
+  int32_t maxLength_ = kMaxFieldLength;
 };
