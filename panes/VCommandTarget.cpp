@@ -47,6 +47,7 @@ VCommandTarget::VCommandTarget(VPane* owner) : owner_(owner) {
 }
 
 VCommandTarget::~VCommandTarget() {
+  *alive_ = false;
   if (gCurrentGroup == this) gCurrentGroup = nullptr;
 }
 
@@ -184,7 +185,8 @@ VPane* VCommandTarget::NextMember(bool backward) {
 
 void VCommandTarget::FocusNext(bool backward) {
   if (current_) {
-    if (!current_->CanLoseFocus()) return;
+    const std::shared_ptr<bool> alive = alive_;
+    if (!current_->CanLoseFocus() || !*alive) return;
     // Letting go may have moved or dropped the focus: ask whoever has it now.
     if (current_) {
       VCommandTarget* served = current_->GetFocusGroup();
@@ -199,16 +201,20 @@ void VCommandTarget::FocusNext(bool backward) {
 }
 
 int32_t VCommandTarget::HandleKeyDown(VKeyStroke& key, bool tabNavigates) {
+  const std::shared_ptr<bool> alive = alive_;
   int32_t answer = kKeyNotHandled;
   if (current_) {
     const FocusPort port(current_);
     answer = current_->KeyDownChain(key);
   }
+  // A key whose handler closed the window has done its work.
+  if (!*alive) return answer == kKeyNotHandled ? kKeyHandled : answer;
   if (answer != kKeyNotHandled || key.GetKeyCode() != kKeyCodeTab) return answer;
   const bool shift = key.IsShift();
   if (tabNavigates) {
     const VPane* before = current_;
     FocusNext(shift);
+    if (!*alive) return kKeyHandled;
     return current_ != before ? kKeyHandled : kKeyNotHandled;
   }
   if (!CanFocusLeave()) return kKeyNotHandled;

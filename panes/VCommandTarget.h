@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "cells/PointerList.h"
 #include "foundation/memory/VStreamable.h"
@@ -87,6 +88,9 @@ class VCommandTarget : public VStreamable {
   VPane* NextMember(bool backward);
 
   VPane* owner_;
+  // Cleared by the destructor: a focused pane's CanLoseFocus or key chain
+  // may run a handler that closes the window and the group with it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   int32_t referenceCount_ = 1;
   int32_t notifyDepth_ = 0;
   VPane* current_ = nullptr;

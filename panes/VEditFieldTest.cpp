@@ -280,8 +280,11 @@ TEST_F(EditFieldTest, CommandKeysReachTheBindingsUnmarked) {
   EXPECT_EQ(TextOf(*field->GetTextField()), "abc");
 }
 
-// The handler's storage goes with the window: nothing is read after.
-TEST_F(EditFieldTest, AHandlerThatClosesTheWindowOnReturn) {
+// The handler's storage goes with the window: nothing is read after. On
+// Tab the window's focus group goes too, from under its own Tab walk.
+class EditFieldClosingTest : public EditFieldTest, public testing::WithParamInterface<int32_t> {};
+
+TEST_P(EditFieldClosingTest, AHandlerThatClosesTheWindowOnCommit) {
   VEditField* field = MakeField(kName);
   h.Click(*field, 30, 10);
   h.Type("12");
@@ -291,9 +294,12 @@ TEST_F(EditFieldTest, AHandlerThatClosesTheWindowOnReturn) {
     h.DropWindow();
     return true;
   };
-  EXPECT_EQ(h.Key(kKeyCodeReturn), kKeyHandled);
+  EXPECT_EQ(h.Key(GetParam()), kKeyHandled);
   EXPECT_FALSE(alive.IsAlive());
 }
+
+INSTANTIATE_TEST_SUITE_P(CommitKeys, EditFieldClosingTest,
+                         testing::Values(kKeyCodeReturn, kKeyCodeEnter, kKeyCodeTab));
 
 TEST_F(EditFieldTest, AHandlerThatDeletesTheFieldOnEnter) {
   VEditField* field = MakeField(kName);
