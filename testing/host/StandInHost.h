@@ -22,6 +22,7 @@
 #include "testing/host/ProcessModel.h"
 #include "testing/host/RequestModel.h"
 #include "testing/host/TableModel.h"
+#include "testing/host/TextServiceModel.h"
 #include "testing/host/VariableModel.h"
 #include "testing/host/WatchModel.h"
 
@@ -229,6 +230,9 @@ class StandInHost {
   // --- Host requests ---
   /// Field lists, sorts and reports (504, 13, 518, 519 to 530).
   RequestModel& Requests() { return requests_; }
+  // --- Host text service ---
+  /// The text service 184 names once a test installs it.
+  TextServiceModel& TextService() { return textService_; }
 
   // --- Start-up, as -56 tells it ------------------------------------------
 
@@ -341,6 +345,8 @@ class StandInHost {
   InterfaceModel interface_{*this};
   // --- Host requests ---
   RequestModel requests_{*this};
+  // --- Host text service ---
+  TextServiceModel textService_{*this};
 
   uint32_t hostVersion_ = 0x673;
   uint32_t hostFlags266_ = 0;
