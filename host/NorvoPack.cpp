@@ -11,6 +11,7 @@
 #include "host/VHostBridge.h"
 #include "host/VHostCallBlock.h"
 #include "host/VHostWatchOwner.h"
+#include "host/VTextServiceBridge.h"
 #include "host/VPackage.h"
 #include "panes/TextEditModule.h"
 #include "platform/core/TokenRegistry.h"
@@ -171,6 +172,7 @@ void LoadPlugInModule() {
     DllMain(standin::Tokens().Issue(standin::TokenKind::kModuleInstance, &anchor), kProcessAttach,
             nullptr);
     VHostWatchOwner::RegisterCallBack();
+    VTextServiceBridge::GetCallBackToken();  // --- Host text service ---
   }
 }
 

@@ -20,7 +20,9 @@
 #include "testing/host/MethodModel.h"
 #include "testing/host/PictureService.h"
 #include "testing/host/ProcessModel.h"
+#include "testing/host/RequestModel.h"
 #include "testing/host/TableModel.h"
+#include "testing/host/TextServiceModel.h"
 #include "testing/host/VariableModel.h"
 #include "testing/host/WatchModel.h"
 
@@ -225,6 +227,12 @@ class StandInHost {
   InterfaceModel& Interface() { return interface_; }
   /// Processes, the baton and the simulated ticks.
   ProcessModel& Processes() { return processes_; }
+  // --- Host requests ---
+  /// Field lists, sorts and reports (504, 13, 518, 519 to 530).
+  RequestModel& Requests() { return requests_; }
+  // --- Host text service ---
+  /// The text service 184 names once a test installs it.
+  TextServiceModel& TextService() { return textService_; }
 
   // --- Start-up, as -56 tells it ------------------------------------------
 
@@ -335,6 +343,10 @@ class StandInHost {
   WatchModel watches_{*this};
   LanguageModel language_{*this};
   InterfaceModel interface_{*this};
+  // --- Host requests ---
+  RequestModel requests_{*this};
+  // --- Host text service ---
+  TextServiceModel textService_{*this};
 
   uint32_t hostVersion_ = 0x673;
   uint32_t hostFlags266_ = 0;
