@@ -105,16 +105,17 @@ void VExpressionSortRequest::Send(VValue* resultArray) {
     const Item item = items_.GetAt(k + 1);
     uint8_t* at = ItemAt(block, k);
     WriteI16(at + kSortItemField, static_cast<int16_t>(item.scope));
-    at[kSortItemDirection] = DirectionCode(item.direction);
     VUniStr40 name;
     name.SetFromChars8(item.name + 1, 0, item.name[0], kMacCharset);
     const int32_t value = VHostBridge::EvaluateBracedExpression(name, true);
     uint8_t counted[kNameCapacity] = {};
     name.GetPascal8(counted, kNameCapacity - 1, kMacCharset);
     std::memcpy(at + kSortItemName, counted, kNameCapacity);
-    // The value goes in last and whole; its third byte is the direction
-    // byte's place, so the host reads the direction from the value there.
+    // The 32-bit value and the direction byte share byte 6: the direction
+    // goes in after the value, so the sort keeps its order and the value
+    // its low half.
     WriteI32(at + kSortItemTable, value);
+    at[kSortItemDirection] = DirectionCode(item.direction);
   }
   ToolboxHandle answer = 0;
   if (resultArray) {

@@ -110,11 +110,11 @@ TEST_F(VSortRequestTest, AnExpressionSortCarriesTheBracedValuesAndFillsTheResult
   ASSERT_EQ(block.size(), 552u) << "two items and the result item";
   std::vector<uint8_t> expected(552, 0);
   PutBytes(expected, 400, {3, 0});
-  // Process scope, the braced value 7 (written last and whole, over the
-  // direction byte at 6), the cut name.
-  PutBytes(expected, 402, {0, 0, 1, 0, 7, 0, 0, 0, 6, 'a', 'r', 'K', 'e', 'y', 's'});
-  // Interprocess, no braces (-1).
-  PutBytes(expected, 452, {0, 0, 2, 0, 0xFF, 0xFF, 0xFF, 0xFF, 4, 'a', 'r', 'B', 'y'});
+  // Process scope, the braced value 7, ascending over the value's byte 6,
+  // the cut name.
+  PutBytes(expected, 402, {0, 0, 1, 0, 7, 0, 3, 0, 6, 'a', 'r', 'K', 'e', 'y', 's'});
+  // Interprocess, no braces (-1), descending.
+  PutBytes(expected, 452, {0, 0, 2, 0, 0xFF, 0xFF, 5, 0xFF, 4, 'a', 'r', 'B', 'y'});
   // The result item: scope -1 and the host's handle at 8.
   PutBytes(expected, 502, {0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0});
   std::vector<uint8_t> got = block;

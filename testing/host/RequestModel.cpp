@@ -327,8 +327,8 @@ void RequestModel::ExpressionSort(BlockView block) {
       Fail(host_, kExpressionSort, block, "518 names the unknown variable \"" + name + "\"");
       return;
     }
-    // The plug-in writes the braced value over the direction byte, so
-    // only 5 reads as descending.
+    // The direction byte lies inside the braced value's 32 bits; the
+    // plug-in writes it last.
     keys.push_back({host_.Variables().Get(where, name), item[kItemDirection] == kDescending});
   }
 
