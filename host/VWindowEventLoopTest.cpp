@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -202,19 +203,22 @@ TEST_F(VWindowEventLoopTest, ClicksFocusFirstThenReachTheWindowWithTheirCount) {
 
   Procs().PostMouse(process, true, 320, 330);
   Procs().PostMouse(process, false, 321, 331);
+  Procs().PostMouse(process, true, 320, 330);
   ASSERT_TRUE(Procs().RunUntilQuiescent(kRounds));
-  ASSERT_EQ(window.clicks.size(), 2u);
+  ASSERT_EQ(window.clicks.size(), 3u);
   EXPECT_EQ(window.clicks[0].x, 20);
   EXPECT_EQ(window.clicks[0].y, 30);
-  EXPECT_EQ(window.clicks[0].count, 2) << "the second click within the double-click time";
+  EXPECT_EQ(window.clicks[0].count, 1);
   EXPECT_FALSE(window.clicks[0].up);
   EXPECT_EQ(window.clicks[1].x, 21);
+  EXPECT_EQ(window.clicks[1].y, 31);
   EXPECT_TRUE(window.clicks[1].up);
+  EXPECT_EQ(window.clicks[2].count, 2) << "the next click within the double-click time";
 
   // A click outside every window of the loop reaches none.
   Procs().PostMouse(process, true, 10, 10);
   ASSERT_TRUE(Procs().RunUntilQuiescent(kRounds));
-  EXPECT_EQ(window.clicks.size(), 2u);
+  EXPECT_EQ(window.clicks.size(), 3u);
   loop.RequestClose();
 }
 
@@ -234,8 +238,8 @@ TEST_F(VWindowEventLoopTest, KeysGoToTheFirstWindowTheHostApprovesAndAreDroppedW
 
   host_.Interface().SetWindowFlag(second.GetMacPort(), true);
   Procs().PostKey(process, 'b', 0);
-  host_.Interface().SetWindowFlag(first.GetMacPort(), true);
   ASSERT_TRUE(Procs().RunUntilQuiescent(kRounds));
+  host_.Interface().SetWindowFlag(first.GetMacPort(), true);
   Procs().PostKey(process, 'c', 0, 0, true);
   ASSERT_TRUE(Procs().RunUntilQuiescent(kRounds));
   EXPECT_EQ(first.keys, std::vector<char16_t>{u'c'});
@@ -266,8 +270,9 @@ TEST_F(VWindowEventLoopTest, IdleReachesEveryWindowAndUpdatesOnlyTheLoopsOwn) {
   host_.ClearCalls();
   Procs().PostUpdate(process, window.GetMacPort());
   ASSERT_TRUE(Procs().RunUntilQuiescent(kRounds));
-  ASSERT_FALSE(window.idleTrees.empty());
-  EXPECT_TRUE(window.idleTrees.front()) << "an update idles the tree with the button down";
+  EXPECT_NE(std::find(window.idleTrees.begin(), window.idleTrees.end(), true),
+            window.idleTrees.end())
+      << "an update idles the tree with the button down";
   const auto selectors = Selectors(host_);
   EXPECT_NE(std::find(selectors.begin(), selectors.end(), -164), selectors.end());
   loop.RequestClose();

@@ -636,6 +636,9 @@ bool ProcessModel::RunUntilQuiescent(int32_t maxRounds) {
     ADD_FAILURE() << "RunUntilQuiescent is for the test's own process";
     return false;
   }
+  // A process that answered a null event has yet to see it: only a second
+  // quiet round in a row shows that its turn ended where it began.
+  bool quietBefore = false;
   for (int32_t round = 0; round < maxRounds; ++round) {
     answeredNull_.clear();
     const uint64_t taken = eventsTaken_;
@@ -647,7 +650,8 @@ bool ProcessModel::RunUntilQuiescent(int32_t maxRounds) {
       if (number == kTestProcess || process->ended || !process->runnable) continue;
       if (!answeredNull_[number] || !process->events.empty()) quiet = false;
     }
-    if (quiet) return true;
+    if (quiet && quietBefore) return true;
+    quietBefore = quiet;
   }
   ADD_FAILURE() << "the processes were still busy after " << maxRounds
                 << " rounds; the latest calls:\n"

@@ -241,7 +241,7 @@ class ProcessModel {
   /// runnable.
   void AskToEnd(int32_t process);
   /// Yields as the test's process, a round at a time (every other process
-  /// runs to its next yield), until a whole round in which every other
+  /// runs to its next yield), until two rounds in a row in which every other
   /// live process answered a null event and no event was taken; false, and
   /// a failed test with the latest calls, after maxRounds rounds.
   bool RunUntilQuiescent(int32_t maxRounds);
