@@ -14,12 +14,14 @@
 #include "panes/VPaneGuard.h"
 #include "panes/VPaneMessage.h"
 #include "platform/core/TokenRegistry.h"
+#include "platform/tbport/Clipping.h"
 #include "platform/tbport/Drawing.h"
 #include "platform/tbport/Events.h"
 #include "platform/tbport/Resources.h"
 #include "platform/tbport/Windows.h"
 #include "platform/win32/Input.h"
 #include "services/VEnvironment.h"
+#include "services/VNativeWindow.h"
 #include "services/VHelpTipState.h"
 #include "windows/VDockHost.h"
 
@@ -97,40 +99,50 @@ bool VWindowEventLoop::Call(int32_t a, int32_t b, int32_t c) { return HandleCall
 
 void VWindowEventLoop::ShowWindows(bool) {}
 
-void VWindowEventLoop::AddWindow(VPane* window) { windows_.Append(window); }
+void VWindowEventLoop::AddWindow(VNativeWindow* window) { windows_.Append(window); }
 
-void VWindowEventLoop::RemoveWindow(VPane* window) {
+void VWindowEventLoop::RemoveWindow(VNativeWindow* window) {
   const int32_t index = windows_.IndexOf(window);
   if (index > 0) windows_.RemoveAt(index, true);
 }
 
-void VWindowEventLoop::ForEachWindow(const std::function<void(VPane&)>& action) {
+void VWindowEventLoop::ForEachWindow(const std::function<void(VNativeWindow&)>& action) {
   // An action may close a window: walk a snapshot of tokens and skip the
   // dead and those that left the list.
   std::vector<uint32_t> tokens;
   for (int32_t i = 1; i <= windows_.Count(); ++i)
-    tokens.push_back(static_cast<VPane*>(windows_.GetAt(i))->GetPaneToken());
+    tokens.push_back(static_cast<VNativeWindow*>(windows_.GetAt(i))->GetPaneToken());
   for (const uint32_t token : tokens) {
-    auto* window = static_cast<VPane*>(Tokens().Resolve(token, TokenKind::kPane));
-    if (window && FindWindow(window)) action(*window);
+    // A pane token resolves to the pane; only a listed one is acted on.
+    auto* pane = static_cast<VPane*>(Tokens().Resolve(token, TokenKind::kPane));
+    VNativeWindow* window = pane ? FindByPane(pane) : nullptr;
+    if (window) action(*window);
   }
 }
 
 void VWindowEventLoop::IdleWindows() {
-  ForEachWindow([](VPane& window) {
+  ForEachWindow([](VNativeWindow& window) {
     if (window.IsVisible()) window.IdleTree(false);
   });
 }
 
-VPane* VWindowEventLoop::FindWindow(VPane* window) {
+VNativeWindow* VWindowEventLoop::FindWindow(VNativeWindow* window) {
   return window && windows_.IndexOf(window) > 0 ? window : nullptr;
 }
 
-VPane* VWindowEventLoop::FindByMacPort(uint32_t window) {
+VNativeWindow* VWindowEventLoop::FindByPane(const VPane* pane) {
+  for (int32_t i = 1; i <= windows_.Count(); ++i) {
+    auto* window = static_cast<VNativeWindow*>(windows_.GetAt(i));
+    if (window == pane) return window;
+  }
+  return nullptr;
+}
+
+VNativeWindow* VWindowEventLoop::FindByMacPort(uint32_t window) {
   if (window == 0) return nullptr;
   for (int32_t i = 1; i <= windows_.Count(); ++i) {
-    auto* pane = static_cast<VPane*>(windows_.GetAt(i));
-    if (pane->GetMacPort() == window) return pane;
+    auto* listed = static_cast<VNativeWindow*>(windows_.GetAt(i));
+    if (listed->GetMacPort() == window) return listed;
   }
   return nullptr;
 }
@@ -189,7 +201,7 @@ VCommand* VProcessWindow::FindCommand(int32_t command) {
 
 void VProcessWindow::ShowWindows(bool show) {
   for (int32_t i = 1; i <= windows_.Count(); ++i) {
-    auto* window = static_cast<VPane*>(windows_.GetAt(i));
+    auto* window = static_cast<VNativeWindow*>(windows_.GetAt(i));
     if (!window->IsVisible()) continue;
     if (show)
       tbport::ShowWindow(window->GetMacPort());
@@ -198,7 +210,7 @@ void VProcessWindow::ShowWindows(bool show) {
   }
 }
 
-void VProcessWindow::AddWindow(VPane* window) {
+void VProcessWindow::AddWindow(VNativeWindow* window) {
   VWindowEventLoop::AddWindow(window);
   VHostBridge::Service92(window, process_);
 }
@@ -338,9 +350,9 @@ void VProcessWindow::OnNullEvent(uint8_t* bytes) {
   global.v = static_cast<int16_t>(cursor.y);
   tbport::ToolboxWindow under = 0;
   tbport::FindWindow(global, &under);
-  VPane* window = FindByMacPort(under);
+  VNativeWindow* window = FindByMacPort(under);
   if (trackedWindow_ && !FindWindow(trackedWindow_)) trackedWindow_ = nullptr;
-  VPane* target = window ? window : trackedWindow_;
+  VNativeWindow* target = window ? window : trackedWindow_;
   if (target) {
     const VPaneGuard guard(target);
     const ToolboxPoint local = LocalPoint(*target, global.h, global.v);
@@ -368,7 +380,7 @@ void VProcessWindow::OnNullEvent(uint8_t* bytes) {
       }
     }
   }
-  ForEachWindow([](VPane& each) {
+  ForEachWindow([](VNativeWindow& each) {
     tbport::SetPort(each.GetMacPort());
     each.IdleTree(false);
   });
@@ -380,7 +392,7 @@ void VProcessWindow::OnMouseDown(uint8_t* bytes) {
   const tbport::ToolboxEventRecord record(bytes);
   NextTipWaits();
   buttonWentDown_ = true;
-  ForEachWindow([](VPane& each) {
+  ForEachWindow([](VNativeWindow& each) {
     if (each.IsVisible()) each.IdleTree(true);
   });
   ToolboxPoint global;
@@ -388,13 +400,13 @@ void VProcessWindow::OnMouseDown(uint8_t* bytes) {
   global.v = record.WhereV();
   tbport::ToolboxWindow under = 0;
   const int16_t part = tbport::FindWindow(global, &under);
-  VPane* window = FindByMacPort(under);
+  VNativeWindow* window = FindByMacPort(under);
   if (!window) return;
   const ToolboxPort port = tbport::GetPort();
   tbport::SetPort(window->GetMacPort());
   switch (part) {
     case tbport::kInContent: {
-      if (!window->IsActiveWindow()) {
+      if (!window->HasFocus()) {
         window->TakeFocus();
         break;
       }
@@ -419,7 +431,7 @@ void VProcessWindow::OnMouseUp(uint8_t* bytes) {
   global.v = record.WhereV();
   tbport::ToolboxWindow under = 0;
   tbport::FindWindow(global, &under);
-  VPane* window = FindByMacPort(under);
+  VNativeWindow* window = FindByMacPort(under);
   if (window) {
     const ToolboxPort port = tbport::GetPort();
     const ToolboxPoint local = LocalPoint(*window, global.h, global.v);
@@ -435,9 +447,9 @@ void VProcessWindow::OnKey(uint8_t* bytes) {
   const tbport::ToolboxEventRecord record(bytes);
   NextTipWaits();
   VKeyStroke key(record);
-  VPane* chosen = nullptr;
+  VNativeWindow* chosen = nullptr;
   for (int32_t i = 1; i <= windows_.Count() && !chosen; ++i) {
-    auto* window = static_cast<VPane*>(windows_.GetAt(i));
+    auto* window = static_cast<VNativeWindow*>(windows_.GetAt(i));
     if (VHostBridge::Service422(*window)) chosen = window;
   }
   if (chosen) chosen->KeyDown(key);
@@ -445,7 +457,7 @@ void VProcessWindow::OnKey(uint8_t* bytes) {
 
 void VProcessWindow::OnUpdate(uint8_t* bytes) {
   const tbport::ToolboxEventRecord record(bytes);
-  VPane* window = FindByMacPort(static_cast<uint32_t>(record.Message()));
+  VNativeWindow* window = FindByMacPort(static_cast<uint32_t>(record.Message()));
   if (!window) return;
   const VPaneGuard guard(window);
   window->IdleTree(true);
@@ -454,6 +466,8 @@ void VProcessWindow::OnUpdate(uint8_t* bytes) {
   const ToolboxPort port = tbport::GetPort();
   const ToolboxPort macPort = window->GetMacPort();
   tbport::SetPort(macPort);
+  tbport::BeginUpdate(macPort);
+  tbport::ClipRect(tbport::GetPortRect(macPort));
   {
     VOffscreenPort offscreen(tbport::GetPortDC(macPort));
     offscreen.SetLookIndex(look);
@@ -461,7 +475,8 @@ void VProcessWindow::OnUpdate(uint8_t* bytes) {
     window->Draw(&offscreen);
     offscreen.EndDrawAll(false);
   }
-  w32::ValidateRect(tbport::GetWindowHwnd(macPort), nullptr);
+  tbport::EndUpdate(macPort);
+  tbport::ClipRect(tbport::GetPortRect(macPort));
   tbport::SetPort(port);
 }
 

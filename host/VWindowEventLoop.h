@@ -9,14 +9,15 @@
 
 class VCommand;
 class VDockHost;
+class VNativeWindow;
 class VPane;
 class VProcessRequest;
 class VString;
 
 /// The owner of a list of windows of the plug-in's own that need an event
 /// loop of their own, with the requests posted to them from other host
-/// processes. The windows are window panes, matched by their porting-layer
-/// window number.
+/// processes. The windows are native windows, matched by their
+/// porting-layer window number.
 class VWindowEventLoop : public VStreamable {
  public:
   enum State : int32_t {
@@ -66,13 +67,13 @@ class VWindowEventLoop : public VStreamable {
   virtual void OnIdle() {}
   /// In the loop's process, after its last turn.
   virtual void OnProcessEnd() {}
-  virtual void AddWindow(VPane* window);
-  virtual void RemoveWindow(VPane* window);
+  virtual void AddWindow(VNativeWindow* window);
+  virtual void RemoveWindow(VNativeWindow* window);
   /// The tree idle (button up) of every visible window of the list.
   virtual void IdleWindows();
 
   /// The window when it is in the list, else null.
-  VPane* FindWindow(VPane* window);
+  VNativeWindow* FindWindow(VNativeWindow* window);
   int32_t CountWindows() { return windows_.Count(); }
   /// Removes and answers the first posted request; null when none is.
   VProcessRequest* TakeRequest();
@@ -89,10 +90,12 @@ class VWindowEventLoop : public VStreamable {
 
  protected:
   /// The list's window whose porting-layer window is the number; null.
-  VPane* FindByMacPort(uint32_t window);
+  VNativeWindow* FindByMacPort(uint32_t window);
+  /// The listed window that is the pane; null.
+  VNativeWindow* FindByPane(const VPane* pane);
   /// The action on every window of the list that lives and is still in it
   /// when its turn comes.
-  void ForEachWindow(const std::function<void(VPane&)>& action);
+  void ForEachWindow(const std::function<void(VNativeWindow&)>& action);
 
   PointerList windows_;
   VPane* owner_;
@@ -134,7 +137,7 @@ class VProcessWindow : public VWindowEventLoop {
   /// Shows or hides the porting-layer window of every visible window.
   void ShowWindows(bool show) override;
   /// Also binds the window to the loop's process (-92).
-  void AddWindow(VPane* window) override;
+  void AddWindow(VNativeWindow* window) override;
   /// -97 for the loop's own process; nothing calls it.
   void ProcessCall97();
 
@@ -162,7 +165,7 @@ class VProcessWindow : public VWindowEventLoop {
   int32_t creatingProcess_;
   uint8_t local_;
   // Mouse tracking between null events.
-  VPane* trackedWindow_ = nullptr;
+  VNativeWindow* trackedWindow_ = nullptr;
   int32_t lastMouseH_ = 0;
   int32_t lastMouseV_ = 0;
   bool buttonWentDown_ = false;

@@ -17,6 +17,7 @@
 #include "panes/VPaneMessage.h"
 #include "platform/tbport/Resources.h"
 #include "services/VHelpTipState.h"
+#include "services/VNativeWindow.h"
 #include "testing/host/StandInHost.h"
 #include "testing/panes/PaneHarness.h"
 #include "windows/VDockHost.h"
@@ -26,7 +27,6 @@ namespace {
 using host_bridge_test::Entry;
 using host_bridge_test::Selectors;
 using pane_testing::PaneHarness;
-using pane_testing::TestWindowPane;
 using standin::ProcessModel;
 
 // Rounds a test lets the loops run before it calls them stuck.
@@ -75,17 +75,15 @@ class TestLoop : public VProcessWindow {
   bool* deleted_;
 };
 
-// A window that notes the clicks, keys and zooms it gets.
-class LoopWindow : public TestWindowPane {
+// A window that notes the clicks, keys and idles it gets.
+class LoopWindow : public VNativeWindow {
  public:
-  LoopWindow(int16_t x, int16_t y) : TestWindowPane(Bounds(x, y), 2) {}
-  static ToolboxRect Bounds(int16_t x, int16_t y) {
-    ToolboxRect r;
-    r.left = x;
-    r.top = y;
-    r.right = static_cast<int16_t>(x + 200);
-    r.bottom = static_cast<int16_t>(y + 100);
-    return r;
+  LoopWindow(int16_t x, int16_t y) : VNativeWindow(nullptr, kPopup, false, false, false) {
+    MoveTo(x, y, kRedrawNone);
+    SetSize(200, 100, kRedrawNone);
+    Show(true);
+    LoseFocus(nullptr);
+    focusTaken = 0;
   }
   bool HandleClick(VEventState& event) override {
     int32_t x = 0;
@@ -96,16 +94,15 @@ class LoopWindow : public TestWindowPane {
   }
   void TakeFocus() override {
     ++focusTaken;
-    active = true;
+    VNativeWindow::TakeFocus();
   }
-  bool IsActiveWindow() const override { return active; }
   int32_t KeyDown(VKeyStroke& key) override {
     keys.push_back(key.GetCharacter());
     return 1;
   }
   void IdleTree(bool mouseDown) override {
     idleTrees.push_back(mouseDown);
-    TestWindowPane::IdleTree(mouseDown);
+    VNativeWindow::IdleTree(mouseDown);
   }
 
   struct Click {
@@ -117,7 +114,6 @@ class LoopWindow : public TestWindowPane {
   std::vector<char16_t> keys;
   std::vector<bool> idleTrees;
   int32_t focusTaken = 0;
-  bool active = false;
 };
 
 class VWindowEventLoopTest : public ::testing::Test {
