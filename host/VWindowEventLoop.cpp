@@ -24,6 +24,7 @@
 #include "services/VNativeWindow.h"
 #include "services/VHelpTipState.h"
 #include "windows/VDockHost.h"
+#include "windows/VDockWindow.h"
 
 using standin::TokenKind;
 using standin::Tokens;
@@ -45,8 +46,6 @@ constexpr int32_t kOneTurn = -1;
 // Ticks in 100 ms.
 constexpr int32_t kTicksPerTenth = 6;
 constexpr int32_t kMillisecondsPerTenth = 100;
-// Owners whose commands a process window looks up.
-constexpr uint32_t kPlugInKind = 0x504C5547;  // 'PLUG'
 
 // The file the new process makes current, set by the starter.
 int16_t gStartResourceFile = -1;
@@ -195,7 +194,7 @@ void VProcessWindow::RequestClose() {
 }
 
 VCommand* VProcessWindow::FindCommand(int32_t command) {
-  if (!owner_ || owner_->GetKind() != kPlugInKind) return nullptr;
+  if (!owner_ || owner_->GetKind() != VDockWindow::kPlugInKind) return nullptr;
   return owner_->FindCommand(command);
 }
 

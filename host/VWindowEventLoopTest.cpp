@@ -21,6 +21,7 @@
 #include "testing/host/StandInHost.h"
 #include "testing/panes/PaneHarness.h"
 #include "windows/VDockHost.h"
+#include "windows/VDockWindow.h"
 
 namespace {
 
@@ -428,6 +429,36 @@ TEST_F(VWindowEventLoopTest, ADockHostsProcessWindowIsLocalNamedAfterItAndOfKind
   loop.Start();
   EXPECT_EQ(Procs().Name(loop.GetProcess()), "$Palette");
   loop.RequestClose();
+}
+
+}  // namespace
+
+namespace {
+
+// An owner that notes the commands asked of it.
+class OwnerPane : public VPane {
+ public:
+  explicit OwnerPane(uint32_t kind) : VPane(nullptr, nullptr), kind_(kind) {}
+  uint32_t GetKind() const override { return kind_; }
+  VCommand* FindCommand(int32_t command) override {
+    asked.push_back(command);
+    return nullptr;
+  }
+  std::vector<int32_t> asked;
+
+ private:
+  uint32_t kind_;
+};
+
+TEST_F(VWindowEventLoopTest, CommandsAreLookedUpOnlyInAPlugInOwner) {
+  OwnerPane plugIn(VDockWindow::kPlugInKind);
+  OwnerPane other(0);
+  VProcessWindow fromPlugIn(&plugIn, nullptr, 0, false);
+  VProcessWindow fromOther(&other, nullptr, 0, false);
+  fromPlugIn.FindCommand(17);
+  fromOther.FindCommand(17);
+  EXPECT_EQ(plugIn.asked, std::vector<int32_t>{17});
+  EXPECT_TRUE(other.asked.empty());
 }
 
 }  // namespace
