@@ -15,7 +15,10 @@
 #include "panes/VEventState.h"
 #include "panes/VKeyStroke.h"
 #include "panes/VPaneMessage.h"
+#include "platform/tbport/Drawing.h"
 #include "platform/tbport/Resources.h"
+#include "platform/win32/Gdi.h"
+#include "graphics/port/VGraphicsPort.h"
 #include "services/VHelpTipState.h"
 #include "services/VNativeWindow.h"
 #include "testing/host/StandInHost.h"
@@ -101,6 +104,12 @@ class LoopWindow : public VNativeWindow {
     keys.push_back(key.GetCharacter());
     return 1;
   }
+  void DispatchMouseMoved(VEventState& event) override {
+    int32_t x = 0;
+    int32_t y = 0;
+    event.Get(&x, &y);
+    moves.push_back({x, y, 0, event.IsButtonUp()});
+  }
   void IdleTree(bool mouseDown) override {
     idleTrees.push_back(mouseDown);
     VNativeWindow::IdleTree(mouseDown);
@@ -112,9 +121,25 @@ class LoopWindow : public VNativeWindow {
     bool up;
   };
   std::vector<Click> clicks;
+  std::vector<Click> moves;
   std::vector<char16_t> keys;
   std::vector<bool> idleTrees;
   int32_t focusTaken = 0;
+};
+
+// A pane that paints itself red and notes the look it was drawn with.
+class PaintedPane : public VPane {
+ public:
+  explicit PaintedPane(VContainerPane* parent) : VPane(parent, nullptr) {
+    SetSize(200, 100, kRedrawNone);
+  }
+  void DrawContent(VGraphicsPort* port) override {
+    looks.push_back(port->GetLookIndex());
+    port->SetPaintColorRGB(kRed);
+    port->PaintRect(0, 0, 200, 100);
+  }
+  static constexpr uint32_t kRed = 0x000000FF;
+  std::vector<int32_t> looks;
 };
 
 class VWindowEventLoopTest : public ::testing::Test {
@@ -265,13 +290,42 @@ TEST_F(VWindowEventLoopTest, IdleReachesEveryWindowAndUpdatesOnlyTheLoopsOwn) {
   for (int32_t selector : Selectors(host_)) EXPECT_NE(selector, -164);
 
   host_.ClearCalls();
+  auto* painted = new PaintedPane(&window);
+  host_.SetLookIndex(3);
+  const w32::HDC dc = tbport::GetPortDC(window.GetMacPort());
+  EXPECT_NE(w32::GetPixel(dc, 10, 10), PaintedPane::kRed);
   Procs().PostUpdate(process, window.GetMacPort());
   ASSERT_TRUE(Procs().RunUntilQuiescent(kRounds));
+  EXPECT_EQ(painted->looks, std::vector<int32_t>{3});
+  EXPECT_EQ(w32::GetPixel(dc, 10, 10), PaintedPane::kRed) << "drawn and copied to the window";
   EXPECT_NE(std::find(window.idleTrees.begin(), window.idleTrees.end(), true),
             window.idleTrees.end())
       << "an update idles the tree with the button down";
   const auto selectors = Selectors(host_);
   EXPECT_NE(std::find(selectors.begin(), selectors.end(), -164), selectors.end());
+  loop.RequestClose();
+}
+
+TEST_F(VWindowEventLoopTest, TheWindowUnderTheMouseGetsItsMovesAndOneLastOnLeaving) {
+  TestLoop loop(nullptr, 0, false);
+  LoopWindow window(300, 300);
+  loop.Start();
+  loop.AddWindow(&window);
+  standin::InputState at = harness_.input.State();
+  at.mouseX = 350;
+  at.mouseY = 340;
+  harness_.input.SetState(at);
+  ASSERT_TRUE(Procs().RunUntilQuiescent(kRounds));
+  ASSERT_EQ(window.moves.size(), 1u) << "a move only when the mouse moved";
+  EXPECT_EQ(window.moves[0].x, 50);
+  EXPECT_EQ(window.moves[0].y, 40);
+
+  at.mouseX = 20;
+  at.mouseY = 20;
+  harness_.input.SetState(at);
+  ASSERT_TRUE(Procs().RunUntilQuiescent(kRounds));
+  ASSERT_EQ(window.moves.size(), 2u) << "one last event on leaving, then none";
+  EXPECT_EQ(window.moves[1].x, -280);
   loop.RequestClose();
 }
 
