@@ -220,6 +220,10 @@ void VNativeWindow::Close() {
 
 VPane* VNativeWindow::GetWindow() const { return const_cast<VNativeWindow*>(this); }
 
+VCommand* VNativeWindow::FindCommand(int32_t command) {
+  return supervisor_ ? supervisor_->FindCommand(command) : nullptr;
+}
+
 // --- Messages ------------------------------------------------------------------------
 
 bool VNativeWindow::HandleMessage(VStreamable* sender, int32_t code, intptr_t argument) {

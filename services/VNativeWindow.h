@@ -71,6 +71,8 @@ class VNativeWindow : public VContainerPane {
   void TakeFocus() override;
   bool HandleMessage(VStreamable* sender, int32_t code, intptr_t argument) override;
   VPane* GetWindow() const override;
+  /// The supervisor's command; none without one.
+  VCommand* FindCommand(int32_t command) override;
   /// The focus group resigns, then the container closes.
   void Close() override;
   /// The window's port: null while it is out, else reset, with the host's

@@ -96,7 +96,12 @@ class Supervisor : public VContainerPane {
     codes.push_back(code);
     return true;
   }
+  VCommand* FindCommand(int32_t command) override {
+    asked.push_back(command);
+    return nullptr;
+  }
   std::vector<int32_t> codes;
+  std::vector<int32_t> asked;
 };
 
 // Windows made on the stand-in host with the bridge over it; each test
@@ -285,10 +290,13 @@ TEST_F(NativeWindowTest, MessagesGoToTheGroupTheWindowOrTheSupervisor) {
   EXPECT_TRUE(window->HandleMessage(window, kMsgDrawGrowBox, 0));
   EXPECT_TRUE(window->HandleMessage(window, 4711, 0));
   EXPECT_EQ(supervisor.codes, std::vector<int32_t>{4711});
+  EXPECT_EQ(child->FindCommand(12), nullptr);
+  EXPECT_EQ(supervisor.asked, std::vector<int32_t>{12}) << "commands are the supervisor's too";
   Delete(window);
 
   VNativeWindow* alone = NewPopup();
   EXPECT_FALSE(alone->HandleMessage(alone, 4711, 0)) << "nobody answers";
+  EXPECT_EQ(alone->FindCommand(12), nullptr);
   Delete(alone);
 }
 
