@@ -516,3 +516,38 @@ TEST_F(VWindowEventLoopTest, CommandsAreLookedUpOnlyInAPlugInOwner) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VWindowEventLoopTest, ShowWindowsAndSleepActOnTheLoopsOwnWindowsAndProcess) {
+  TestLoop loop(nullptr, 0, false);
+  LoopWindow shown(300, 300);
+  LoopWindow hidden(520, 300);
+  hidden.Show(false);
+  loop.Start();
+  const int32_t process = loop.GetProcess();
+  loop.AddWindow(&shown);
+  loop.AddWindow(&hidden);
+
+  loop.ShowWindows(false);
+  EXPECT_FALSE(tbport::IsWindowVisible(shown.GetMacPort()));
+  tbport::ShowWindow(hidden.GetMacPort());
+  loop.ShowWindows(true);
+  EXPECT_TRUE(tbport::IsWindowVisible(shown.GetMacPort()));
+  tbport::HideWindow(hidden.GetMacPort());
+  loop.ShowWindows(true);
+  EXPECT_FALSE(tbport::IsWindowVisible(hidden.GetMacPort())) << "a hidden pane's window stays hidden";
+
+  host_.ClearCalls();
+  loop.Sleep(500);
+  const auto& calls = host_.Calls();
+  auto delay = std::find_if(calls.begin(), calls.end(),
+                            [](const standin::HostCall& c) { return c.selector == -89; });
+  ASSERT_NE(delay, calls.end());
+  standin::BlockView block(const_cast<uint8_t*>(delay->arrived.data()));
+  EXPECT_EQ(block.I32(272), process);
+  EXPECT_EQ(block.I32(276), 30) << "500 ms are 30 ticks";
+  loop.RequestClose();
+}
+
+}  // namespace
