@@ -15,6 +15,7 @@
 #include "platform/tbport/Clipping.h"
 #include "platform/tbport/Drawing.h"
 #include "platform/tbport/Windows.h"
+#include "services/VEnvironment.h"
 
 namespace {
 
@@ -344,4 +345,43 @@ void InvalidateWindowRect(w32::HWND window, const VRectShape* rect, bool validat
     return;
   }
   w32::InvalidateRect(window, target, 0);
+}
+
+// --- Zooming ----------------------------------------------------------------
+
+namespace {
+
+// The gap a zoomed window leaves to the main window's client edges, and the
+// room a caption takes above it.
+constexpr int32_t kZoomMargin = 10;
+constexpr int32_t kZoomCaptionRoom = 20;
+
+}  // namespace
+
+void VNativeWindow::ToggleZoom() {
+  int32_t left = savedLeft_;
+  int32_t top = savedTop_;
+  int32_t width = savedWidth_;
+  int32_t height = savedHeight_;
+  if (!zoomed_) {
+    GetPosition(&savedLeft_, &savedTop_);
+    GetSize(&savedWidth_, &savedHeight_);
+    VRectShape main;
+    int32_t menuBar = 0;
+    if (gEnvironment) {
+      gEnvironment->GetMainWindowRect(main);
+      menuBar = gEnvironment->GetMenuBarHeight();
+    }
+    left = main.GetLeft() + kZoomMargin;
+    top = main.GetTop() + menuBar + kZoomMargin + (caption_ ? kZoomCaptionRoom : 0);
+    width = main.GetLeft() + main.GetWidth() - kZoomMargin - left;
+    height = main.GetTop() + main.GetHeight() - kZoomMargin - top;
+  }
+  const VPaneGuard self(this);
+  Show(false);
+  if (!self.IsAlive()) return;
+  MoveTo(left, top, kRedrawNone);
+  SetSize(width, height, kRedrawNone);
+  zoomed_ = !zoomed_;
+  Show(true);
 }

@@ -136,6 +136,22 @@ class VNativeWindow : public VContainerPane {
   int32_t insetBottom_ = 0;
   VPane* mousePane_ = nullptr;  // not owned
   VCommandTarget* group_ = nullptr;
+
+  // --- Zooming ---
+ public:
+  /// Zoomed: back to the saved place and size. Not zoomed: saves them and
+  /// fills the main window's client area less 10 pixels all round, below
+  /// the menu bar (20 more for a window with a caption). Hidden meanwhile,
+  /// shown after.
+  virtual void ToggleZoom();
+  bool IsZoomed() const { return zoomed_; }
+
+ private:
+  bool zoomed_ = false;
+  int32_t savedLeft_ = 0;
+  int32_t savedTop_ = 0;
+  int32_t savedWidth_ = 0;
+  int32_t savedHeight_ = 0;
 };
 
 /// Marks the shape's rectangle of the window's client area for update, or

@@ -40,4 +40,11 @@ class VDockWindow : public VPane {
   bool inAreaList_;  // else in the detached list
   bool deleteAfterClose_ = false;
   uint32_t instanceToken_ = 0;
+
+  // --- Process windows ---
+ public:
+  /// A plug-in window: 'PLUG', whose commands a process window's loop
+  /// looks up.
+  static constexpr uint32_t kPlugInKind = 0x504C5547;  // 'PLUG'
+  uint32_t GetKind() const override { return kPlugInKind; }
 };

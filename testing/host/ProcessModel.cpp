@@ -72,6 +72,7 @@ int32_t ProcessModel::Current() const {
 }
 
 bool ProcessModel::Answer(int32_t selector, BlockView block) {
+  if (AnswerLoop(selector, block)) return true;
   switch (selector) {
     case kCurrentProcess:
       block.SetI32(kProcessOffset, Current());
@@ -383,8 +384,10 @@ void ProcessModel::NextEvent(int32_t selector, BlockView block, bool take) {
   block.SetI16(kEventTakenOffset, some ? 1 : 0);
   if (some) {
     events.erase(found);
+    ++eventsTaken_;
     return;
   }
+  answeredNull_[Current()] = true;
   // Waiting for an event gives the other processes their turn.
   Yielded();
   PassBaton();
@@ -511,6 +514,149 @@ void ProcessModel::RunYieldHook() {
   // Taken first: the hook may set the next one, or end the loop that yields.
   std::function<void()> hook = std::exchange(yieldHook_, nullptr);
   hook();
+}
+
+}  // namespace standin
+
+// --- Event loops ----------------------------------------------------------------
+
+namespace standin {
+
+namespace {
+
+// -360's answer and -414's.
+constexpr int32_t kConsumedOffset = 276;
+constexpr int32_t kLoopMaskOffset = 272;
+constexpr int32_t kLoopRecordOffset = 266;
+constexpr int32_t kMustEndOffset = 8;
+// A key's code sits above its character in the message.
+constexpr uint32_t kKeyCodeShift = 8;
+
+}  // namespace
+
+bool ProcessModel::AnswerLoop(int32_t selector, BlockView block) {
+  switch (selector) {
+    case kLoopNextEvent:
+      LoopEvent(selector, block);
+      return true;
+    case kLoopEventFilter: {
+      if (!Tokens().Resolve(block.U32(kLoopRecordOffset), TokenKind::kHostEventRecord)) {
+        Failed(selector, block, "the word at 266 is not a live event-record token");
+        return true;
+      }
+      const int32_t me = Current();
+      block.SetI32(kConsumedOffset, lastTakenConsumed_[me] ? 1 : 0);
+      lastTakenConsumed_[me] = false;
+      return true;
+    }
+    case kMustEnd:
+      block.Bytes()[kMustEndOffset] = Running().endAsked ? 1 : 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void ProcessModel::LoopEvent(int32_t selector, BlockView block) {
+  auto* record = static_cast<uint8_t*>(
+      Tokens().Resolve(block.U32(kLoopRecordOffset), TokenKind::kHostEventRecord));
+  if (!record) {
+    Failed(selector, block, "the word at 266 is not a live event-record token");
+    return;
+  }
+  const uint32_t mask = block.U32(kLoopMaskOffset);
+  auto& events = Running().events;
+  auto found = std::find_if(events.begin(), events.end(), [mask](const HostEvent& e) {
+    return e.what >= kMaskedKinds || (mask >> e.what & 1u) != 0;
+  });
+  HostEvent event;
+  event.when = Ticks();
+  const bool some = found != events.end();
+  if (some) event = *found;
+  WriteShort(record + kEventWhat, static_cast<int16_t>(event.what));
+  WriteWord(record + kEventMessage, event.message);
+  WriteWord(record + kEventWhen, event.when);
+  WriteShort(record + kEventWhereV, event.whereV);
+  WriteShort(record + kEventWhereH, event.whereH);
+  WriteShort(record + kEventModifiers, static_cast<int16_t>(event.modifiers));
+  const int32_t me = Current();
+  lastTakenConsumed_[me] = some && event.consumed;
+  if (some) {
+    events.erase(found);
+    ++eventsTaken_;
+    return;
+  }
+  answeredNull_[me] = true;
+  Yielded();
+  PassBaton();
+}
+
+void ProcessModel::Post(int32_t process, uint16_t what, uint32_t message, int16_t h, int16_t v,
+                        uint16_t modifiers) {
+  HostEvent event;
+  event.what = what;
+  event.message = message;
+  event.when = Ticks();
+  event.whereH = h;
+  event.whereV = v;
+  event.modifiers = modifiers;
+  Post(process, event);
+}
+
+void ProcessModel::PostMouse(int32_t process, bool down, int16_t h, int16_t v,
+                             uint16_t modifiers) {
+  Post(process, down ? kPostedMouseDown : kPostedMouseUp, 0, h, v, modifiers);
+}
+
+void ProcessModel::PostKey(int32_t process, uint8_t character, uint8_t keyCode,
+                           uint16_t modifiers, bool autoKey) {
+  const uint32_t message = uint32_t{character} | uint32_t{keyCode} << kKeyCodeShift;
+  Post(process, autoKey ? kPostedAutoKey : kPostedKeyDown, message, 0, 0, modifiers);
+}
+
+void ProcessModel::PostUpdate(int32_t process, uint32_t window) {
+  Post(process, kPostedUpdate, window, 0, 0, 0);
+}
+
+void ProcessModel::PostQuit(int32_t process) { Post(process, kPostedQuit, 0, 0, 0, 0); }
+
+void ProcessModel::AskToEnd(int32_t process) {
+  Process* target = Find(process);
+  if (!target || process == kTestProcess) {
+    ADD_FAILURE() << "process " << process << " cannot be asked to end";
+    return;
+  }
+  target->endAsked = true;
+  target->runnable = true;
+  Progress();
+}
+
+bool ProcessModel::RunUntilQuiescent(int32_t maxRounds) {
+  if (Current() != kTestProcess) {
+    ADD_FAILURE() << "RunUntilQuiescent is for the test's own process";
+    return false;
+  }
+  // A process that answered a null event has yet to see it: only a second
+  // quiet round in a row shows that its turn ended where it began.
+  bool quietBefore = false;
+  for (int32_t round = 0; round < maxRounds; ++round) {
+    answeredNull_.clear();
+    const uint64_t taken = eventsTaken_;
+    const size_t started = processes_.size();
+    Progress();
+    PassBaton();
+    bool quiet = taken == eventsTaken_ && started == processes_.size();
+    for (auto& [number, process] : processes_) {
+      if (number == kTestProcess || process->ended || !process->runnable) continue;
+      if (!answeredNull_[number] || !process->events.empty()) quiet = false;
+    }
+    if (quiet && quietBefore) return true;
+    quietBefore = quiet;
+  }
+  ADD_FAILURE() << "the processes were still busy after " << maxRounds
+                << " rounds; the latest calls:\n"
+                << RecentCalls();
+  return false;
 }
 
 }  // namespace standin

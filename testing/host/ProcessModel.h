@@ -28,6 +28,8 @@ struct HostEvent {
   int16_t whereV = 0;
   int16_t whereH = 0;
   uint16_t modifiers = 0;
+  /// The event filter -360 answers that the host consumed it.
+  bool consumed = false;
 };
 
 /// The host's cooperative processes. Each is a thread that runs only while
@@ -203,6 +205,56 @@ class ProcessModel {
   /// Takes the waiting hook and runs it.
   void RunYieldHook();
   std::function<void()> yieldHook_;
+
+  // --- Event loops ---
+  // -361 is a process window's event request: like 361 it takes the next
+  // event of the caller's queue (mask at 272, record token at 266) or
+  // writes a null event and yields, but answers nothing in the block.
+  // -360 filters the event just taken: 276 = 1 when the test marked it
+  // consumed. -414 answers 8 = 1 once the test asked the process to end.
+ public:
+  enum LoopSelector : int32_t {
+    kLoopNextEvent = -361,
+    kLoopEventFilter = -360,
+    kMustEnd = -414,
+  };
+  /// Event kinds the helpers post.
+  enum PostedKind : uint16_t {
+    kPostedMouseDown = 1,
+    kPostedMouseUp = 2,
+    kPostedKeyDown = 3,
+    kPostedAutoKey = 5,
+    kPostedUpdate = 6,
+    kPostedQuit = 33,
+  };
+  /// A button press or release at the screen point (h, v).
+  void PostMouse(int32_t process, bool down, int16_t h, int16_t v, uint16_t modifiers = 0);
+  /// A key: its character in bits 0-7 of the message, its key code in
+  /// bits 8-15.
+  void PostKey(int32_t process, uint8_t character, uint8_t keyCode, uint16_t modifiers = 0,
+               bool autoKey = false);
+  /// An update of the porting-layer window.
+  void PostUpdate(int32_t process, uint32_t window);
+  /// The quit event.
+  void PostQuit(int32_t process);
+  /// From now on -414 answers yes to the process, which also becomes
+  /// runnable.
+  void AskToEnd(int32_t process);
+  /// Yields as the test's process, a round at a time (every other process
+  /// runs to its next yield), until two rounds in a row in which every other
+  /// live process answered a null event and no event was taken; false, and
+  /// a failed test with the latest calls, after maxRounds rounds.
+  bool RunUntilQuiescent(int32_t maxRounds);
+
+ private:
+  bool AnswerLoop(int32_t selector, BlockView block);
+  void LoopEvent(int32_t selector, BlockView block);
+  void Post(int32_t process, uint16_t what, uint32_t message, int16_t h, int16_t v,
+            uint16_t modifiers);
+  // Under the baton: only the running process writes them.
+  std::map<int32_t, bool> lastTakenConsumed_;
+  std::map<int32_t, bool> answeredNull_;
+  uint64_t eventsTaken_ = 0;
 };
 
 }  // namespace standin

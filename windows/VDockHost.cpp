@@ -1,0 +1,3 @@
+#include "windows/VDockHost.h"
+
+VDockHost::VDockHost(VContainerPane* parent) : VContainerPane(parent) {}
