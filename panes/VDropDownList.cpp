@@ -192,6 +192,10 @@ void VDropDownList::OpenPopup(VEventState& event) {
     choices->SetCurrent(position);
     remembered = choices->GetCurrent();
   }
+  // The keys of the loop write their choice into the value in place; a
+  // cancel puts this text back.
+  VUniStr255 formerText;
+  ReadCommandText(formerText);
   const VPaneGuard self(this);
   TrackModal(event);
   // A list the host closed during the loop takes nothing more.
@@ -199,6 +203,7 @@ void VDropDownList::OpenPopup(VEventState& event) {
   choices = GetChoices();
   if (IsCancelled()) {
     if (choices != nullptr) choices->SetCurrent(remembered);
+    RestoreFormerText(formerText);
   } else if (!IsCommitted() && choices != nullptr && choices->GetCurrent() >= 1) {
     // Without a current choice nothing was picked: the value stays.
     SetCommitted(true);
@@ -212,6 +217,20 @@ void VDropDownList::OpenPopup(VEventState& event) {
     if (!self.IsAlive()) return;
   }
   Invalidate(kRedrawLater);
+}
+
+void VDropDownList::RestoreFormerText(VString& former) {
+  VCommand* command = GetCommand();
+  if (command == nullptr || command->GetValue() == nullptr) return;
+  VUniStr255 now;
+  ReadCommandText(now);
+  if (now.Compare(former, true) == 0) return;
+  command->GetValue()->SetFromString(former);
+  VTextFieldPane* field = GetTextField();
+  if (field == nullptr) return;
+  field->SetValue(former);
+  field->SelectAll();
+  field->SetModified(false);
 }
 
 void VDropDownList::CreateTextField() {

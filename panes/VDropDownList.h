@@ -146,6 +146,9 @@ class VDropDownList : public VPopupList {
   void AttachChoices(const VControlTemplate& source);
   /// The command's value as text; empty without one.
   void ReadCommandText(VString& text);
+  /// A cancelled popup: the text the value had when it opened goes back
+  /// in place (the keys of the loop wrote theirs), and into a text field.
+  void RestoreFormerText(VString& former);
   /// The first choice that begins with the text field's text becomes
   /// current in the open list.
   void SelectTypedChoice();
