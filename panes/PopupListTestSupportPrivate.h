@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "graphics/port/VGraphicsModule.h"
@@ -10,6 +11,7 @@
 #include "panes/VKeyStroke.h"
 #include "panes/VPopupList.h"
 #include "panes/VTextField.h"
+#include "platform/win32/Capture.h"
 #include "platform/win32/Windows.h"
 #include "services/VEnvironment.h"
 #include "testing/panes/PaneHarness.h"
@@ -26,6 +28,37 @@ constexpr int32_t kOpen = 9;
 
 constexpr int32_t kListWidth = 100;
 constexpr int32_t kListHeight = 70;
+
+/// The plain pane the test list's popup window holds: a box filled in
+/// colour 0 and framed. It records the mouse calls it gets, with the
+/// capture and the popup window's procedure at each click.
+class RecorderPane : public VPane {
+ public:
+  explicit RecorderPane(VContainerPane* window) : VPane(window, nullptr) {}
+
+  bool MouseDown(VEventState&) override {
+    Note("down");
+    return true;
+  }
+  bool MouseUp(VEventState&) override {
+    Note("up");
+    return true;
+  }
+  void MouseEnter(VEventState&) override { calls.push_back("enter"); }
+  void MouseWithin(VEventState&) override { calls.push_back("within"); }
+  void MouseLeave(VEventState&) override { calls.push_back("leave"); }
+
+  std::vector<std::string> calls;
+  std::vector<w32::HWND> captureAtClick;
+  std::vector<w32::LONG_PTR> procAtClick;
+
+ private:
+  void Note(const char* what) {
+    calls.push_back(what);
+    captureAtClick.push_back(w32::GetCapture());
+    procAtClick.push_back(w32::GetWindowLongPtrA(GetHwnd(), w32::GWLP_WNDPROC));
+  }
+};
 
 /// A popup list whose list is 100 x 70 and whose popup window holds one
 /// plain pane. It records the keys, the messages the base passes down and,
@@ -51,7 +84,11 @@ class TestPopupList : public VPopupList {
 
   void BuildPopupContent(VPopupWindow* window) override {
     builtIn = window;
-    content = new VPane(window, nullptr);
+    popupHwnd = window->GetHwnd();
+    popupProcAtBuild = w32::GetWindowLongPtrA(popupHwnd, w32::GWLP_WNDPROC);
+    window->GetPosition(&popupX, &popupY);
+    window->GetSize(&popupWidth, &popupHeight);
+    content = new RecorderPane(window);
   }
   void EndPopup() override {
     ++endPopups;
@@ -95,8 +132,14 @@ class TestPopupList : public VPopupList {
   std::vector<VRectShape> valueBoxes;
   std::vector<int16_t> keys;
   std::vector<char16_t> characters;
-  VPopupWindow* builtIn = nullptr;  // gone after the loop
-  VPane* content = nullptr;         // gone after the loop
+  VPopupWindow* builtIn = nullptr;   // gone after the loop
+  RecorderPane* content = nullptr;   // gone after the loop
+  w32::HWND popupHwnd = 0;
+  w32::LONG_PTR popupProcAtBuild = 0;
+  int32_t popupX = 0;  // on the screen
+  int32_t popupY = 0;
+  int32_t popupWidth = 0;
+  int32_t popupHeight = 0;
   w32::LONG_PTR mainProcAtEnd = 0;
   w32::LONG_PTR popupProcAtEnd = 0;
   std::function<void(VKeyStroke&)> onKey;

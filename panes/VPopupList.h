@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "panes/VControl.h"
+#include "services/VNativeWindow.h"
 
 class VControlTemplate;
 class VGraphicsPort;
@@ -168,7 +169,7 @@ class VPopupList : public VPopupControl {
 /// The native window (kind 7, a borderless popup) that holds an open list.
 /// Messages nobody in it answers go to its owner control; it is never
 /// focusable.
-class VPopupWindow : public VContainerPane {
+class VPopupWindow : public VNativeWindow {
  public:
   explicit VPopupWindow(VPopupList* owner);
 
@@ -179,7 +180,13 @@ class VPopupWindow : public VContainerPane {
   /// The container's close, then the focus back to the owner while it
   /// lives and lacks it.
   void Close() override;
+  /// The native window's messages; every other goes to the owner while it
+  /// lives.
+  bool HandleMessage(VStreamable* sender, int32_t code, intptr_t argument) override;
+  /// The owner's commands while it lives.
+  VCommand* FindCommand(int32_t command) override;
 
+  /// Null once the owner is gone.
   VPopupList* GetOwner() const;
 
  private:
