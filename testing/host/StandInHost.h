@@ -13,6 +13,7 @@
 #include "platform/tbport/Windows.h"
 
 #include "testing/host/AreaDriver.h"
+#include "testing/host/FormObjectModel.h"
 #include "testing/host/BlockView.h"
 #include "testing/host/HostResourceModel.h"
 #include "testing/host/InterfaceModel.h"
@@ -225,6 +226,9 @@ class StandInHost {
   InterfaceModel& Interface() { return interface_; }
   /// Processes, the baton and the simulated ticks.
   ProcessModel& Processes() { return processes_; }
+  // --- form objects ---
+  /// The host's forms, their open instances and their objects.
+  FormObjectModel& Forms() { return forms_; }
 
   // --- Start-up, as -56 tells it ------------------------------------------
 
@@ -335,6 +339,8 @@ class StandInHost {
   WatchModel watches_{*this};
   LanguageModel language_{*this};
   InterfaceModel interface_{*this};
+  // --- form objects ---
+  FormObjectModel forms_{*this};
 
   uint32_t hostVersion_ = 0x673;
   uint32_t hostFlags266_ = 0;
