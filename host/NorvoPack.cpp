@@ -10,6 +10,7 @@
 #include "graphics/port/VGraphicsModule.h"
 #include "host/VHostBridge.h"
 #include "host/VHostCallBlock.h"
+#include "host/VHostDialog.h"
 #include "host/VHostWatchOwner.h"
 #include "host/VPackage.h"
 #include "panes/TextEditModule.h"
@@ -171,6 +172,7 @@ void LoadPlugInModule() {
     DllMain(standin::Tokens().Issue(standin::TokenKind::kModuleInstance, &anchor), kProcessAttach,
             nullptr);
     VHostWatchOwner::RegisterCallBack();
+    VHostDialog::RegisterCallBacks();
   }
 }
 

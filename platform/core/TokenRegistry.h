@@ -44,6 +44,11 @@ enum class TokenKind : uint32_t {
   // What the host lends the plug-in.
   kHostShapeRecord,   // the 180-byte record 180 answers
   kTextServiceEntry,  // the host's text service (184)
+  // --- host-form dialogs ---
+  kHostDialog,          // a dialog, for its whole life (-258, -259)
+  kFormEventCallBack,   // (form, event record, counted name, code, unused)
+  kModelessCallBack,    // (form, event record) -> the event was the form's
+  kAreaObjectCallBack,  // (instance slot, counted name, value, event record)
   // A pane, for its whole life: what its guard and the area slots hold.
   kPane,
 };

@@ -123,4 +123,10 @@ const MainWindowRecord* GetSystemObject(int16_t code);
 /// withdraws it.
 void SetMainWindowRecord(const MainWindowRecord* record);
 
+// --- host-form dialogs ---
+
+/// Brings the window to the front and makes it the active (foreground)
+/// one, as a click on it would.
+void SelectWindow(ToolboxWindow window);
+
 }  // namespace tbport

@@ -14,6 +14,7 @@
 
 #include "testing/host/AreaDriver.h"
 #include "testing/host/FormObjectModel.h"
+#include "testing/host/FormRunModel.h"
 #include "testing/host/BlockView.h"
 #include "testing/host/HostResourceModel.h"
 #include "testing/host/InterfaceModel.h"
@@ -229,6 +230,9 @@ class StandInHost {
   // --- form objects ---
   /// The host's forms, their open instances and their objects.
   FormObjectModel& Forms() { return forms_; }
+  // --- form runs ---
+  /// Form references, open forms and the runs of the plug-in's dialogs.
+  FormRunModel& FormRuns() { return formRuns_; }
 
   // --- Start-up, as -56 tells it ------------------------------------------
 
@@ -341,6 +345,8 @@ class StandInHost {
   InterfaceModel interface_{*this};
   // --- form objects ---
   FormObjectModel forms_{*this};
+  // --- form runs ---
+  FormRunModel formRuns_{*this};
 
   uint32_t hostVersion_ = 0x673;
   uint32_t hostFlags266_ = 0;
