@@ -519,4 +519,200 @@ TEST_F(VHostDialogObjectsTest, EveryOperationSendsItsBlockAndConvertsTheAnswer) 
   host_.ClearCalls();
 }
 
+// The fill operations: the clear call, then one element call per element
+// with indexes 1..n in order; an empty list sends the clear call alone.
+TEST_F(VHostDialogObjectsTest, FillOperationsClearThenSetEveryElementInOrder) {
+  auto first = Text("one");
+  auto second = Text("two");
+  auto third = Text("three");
+  VString* texts[] = {first.get(), second.get(), third.get()};
+  const int32_t longs[] = {5, 6, 7};
+  const double reals[] = {0.5, 1.5, 2.5};
+  struct Case {
+    const char* name;
+    std::function<void(ObjectDialog&, int32_t)> fill;
+    int32_t clear;
+    int32_t element;
+    std::function<void(VHostDialogObjectsTest&)> check;
+  };
+  const std::vector<Case> cases = {
+      {"arNames", [&](ObjectDialog& d, int32_t n) { d.FillArray("arNames", texts, n); }, -228,
+       -229,
+       [](auto& t) {
+         EXPECT_EQ(t.Object("arNames").texts, (std::vector<std::string>{"one", "two", "three"}));
+       }},
+      {"arIds", [&](ObjectDialog& d, int32_t n) { d.FillLongArray("arIds", longs, n); }, -239,
+       -240, [](auto& t) { EXPECT_EQ(t.Object("arIds").longs, (std::vector<int32_t>{5, 6, 7})); }},
+      {"arRates", [&](ObjectDialog& d, int32_t n) { d.FillRealArray("arRates", reals, n); },
+       -327, -328,
+       [](auto& t) { EXPECT_EQ(t.Object("arRates").reals, (std::vector<double>{0.5, 1.5, 2.5})); }},
+      {"arMemos", [&](ObjectDialog& d, int32_t n) { d.FillLongTextArray("arMemos", texts, n); },
+       -331, -332,
+       [](auto& t) {
+         EXPECT_EQ(t.Object("arMemos").longTexts,
+                   (std::vector<std::string>{"one", "two", "three"}));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reopen();
+    host_.ClearCalls();
+    c.fill(*dialog_, 0);
+    EXPECT_EQ(Selectors(), std::vector<int32_t>{c.clear});
+    EXPECT_EQ(Object(c.name).ArraySize(), 0);
+
+    host_.ClearCalls();
+    c.fill(*dialog_, 3);
+    ASSERT_EQ(Selectors(), (std::vector<int32_t>{c.clear, c.element, c.element, c.element}));
+    for (int32_t index = 1; index <= 3; ++index) {
+      EXPECT_EQ(Arrived{host_.Calls()[index].arrived}.Long(276), index);
+    }
+    c.check(*this);
+  }
+  host_.ClearCalls();
+}
+
+// The host reads a picture's data followed by six zero bytes: the caller's
+// handle grows by them, whatever its bytes there were.
+TEST_F(VHostDialogObjectsTest, APictureOfAHundredBytesArrivesAsAHundredAndSix) {
+  std::vector<uint8_t> data(100);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i + 1);
+  std::vector<uint8_t> held = data;
+  held.resize(data.size() + 6, 0xEE);  // stale bytes past the picture
+  const ToolboxHandle picture = standin::NewHandleWith(held.data(), held.size());
+  host_.ClearCalls();
+  dialog_->SetPictureHandle("pPhoto", picture, 100);
+
+  ASSERT_EQ(Selectors(), std::vector<int32_t>{-213});
+  EXPECT_EQ(Arrived{host_.Calls()[0].arrived}.Long(266), static_cast<int64_t>(picture));
+  std::vector<uint8_t> expected = data;
+  expected.resize(106, 0);
+  EXPECT_EQ(Object("pPhoto").picture, expected);
+  EXPECT_EQ(tbport::GetHandleSize(picture), 106) << "the handle stays the caller's, grown";
+  tbport::DisposeHandle(picture);
+}
+
+// Pictures the dialog copies for the host (from the clipboard or from a
+// resource) reach it with the trailer and are freed afterwards; without a
+// 'PICT' flavour nothing is sent.
+TEST_F(VHostDialogObjectsTest, PicturesFromTheClipboardAndResourcesCarryTheTrailer) {
+  VClipboard clipboard;
+  VClipboard* const saved = gClipboard;
+  gClipboard = &clipboard;
+  tbport::ZeroScrap();
+  host_.ClearCalls();
+  EXPECT_FALSE(dialog_->SetPictureFromClipboard("pPhoto"));
+  EXPECT_TRUE(host_.Calls().empty());
+
+  const uint8_t scrap[] = {0x11, 0x22, 0x33};
+  tbport::PutScrap(kPict, scrap, sizeof scrap);
+  EXPECT_TRUE(dialog_->SetPictureFromClipboard("pPhoto"));
+  EXPECT_EQ(Selectors(), std::vector<int32_t>{-213});
+  EXPECT_EQ(Object("pPhoto").picture, (std::vector<uint8_t>{0x11, 0x22, 0x33, 0, 0, 0, 0, 0, 0}));
+  tbport::hooks::ResetScrap();
+  gClipboard = saved;
+
+  const VMemoryHandle image = gMemoryManager->NewEmptyHandle();
+  {
+    VMemoryResourceSet resources(image, true);
+    const uint8_t pict[] = {0x0A, 0x0B, 0x0C, 0x0D};
+    resources.AddResource(kPict, 128, nullptr, pict, sizeof pict);
+    host_.ClearCalls();
+    dialog_->SetPictureFromResource("pPhoto", &resources, 128);
+    dialog_->SetPictureFromResource("pPhoto", &resources, 129);  // none: no call
+    dialog_->SetPictureFromResource("pPhoto", nullptr, 128);
+    dialog_->SetPictureElement("pPhoto", 2, &resources, 128);
+    EXPECT_EQ(Selectors(), (std::vector<int32_t>{-213, -246}));
+    EXPECT_EQ(Arrived{host_.Calls()[1].arrived}.Long(276), 2);
+    const std::vector<uint8_t> expected = {0x0A, 0x0B, 0x0C, 0x0D, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(Object("pPhoto").picture, expected);
+    EXPECT_EQ(Object("pPhoto").pictureElements.at(2), expected);
+  }
+  gMemoryManager->DisposeHandle(image);
+}
+
+// Names are cut at 141 bytes (the block ends at 452); texts at 10 at 255
+// characters, or at 80 where the call takes a short text.
+TEST_F(VHostDialogObjectsTest, LongNamesAndTextsAreCutToTheirFields) {
+  const std::string longName(150, 'o');
+  host_.ClearCalls();
+  dialog_->SetNumericValue(longName.c_str(), 1);
+  ASSERT_EQ(Selectors(), std::vector<int32_t>{-208});
+  const Arrived block{host_.Calls()[0].arrived};
+  EXPECT_EQ(block.Name(), std::string(141, 'o'));
+  EXPECT_EQ(block.bytes[standin::kBlockSize - 1], 0);
+  EXPECT_EQ(Object(std::string(141, 'o')).value, 1);
+
+  const auto text = Text(std::string(300, 't'));
+  struct Case {
+    const char* label;
+    std::function<void(ObjectDialog&)> run;
+    size_t limit;
+  };
+  const std::vector<Case> cases = {
+      {"SetText", [&](ObjectDialog& d) { d.SetText("vName", *text); }, 255},
+      {"SetArrayText", [&](ObjectDialog& d) { d.SetArrayText("arNames", 1, *text); }, 255},
+      {"FindArrayText", [&](ObjectDialog& d) { d.FindArrayText("arNames", *text, 1); }, 255},
+      {"ObjectCall329", [&](ObjectDialog& d) { d.ObjectCall329("bOK", *text); }, 80},
+      {"ObjectCall330", [&](ObjectDialog& d) { d.ObjectCall330("bOK", *text); }, 80},
+      {"ObjectCall340", [&](ObjectDialog& d) { d.ObjectCall340("bOK", true, *text); }, 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    host_.ClearCalls();
+    c.run(*dialog_);
+    ASSERT_EQ(host_.Calls().size(), 1u);
+    EXPECT_EQ(Arrived{host_.Calls()[0].arrived}.Counted(10), std::string(c.limit, 't'));
+  }
+  host_.ClearCalls();
+}
+
+// A long text the host has no handle for reads as empty.
+TEST_F(VHostDialogObjectsTest, ALongTextWithoutAHandleIsEmpty) {
+  Object("vNotes").hasLongText = false;
+  auto out = Text("before");
+  dialog_->GetLongText("vNotes", *out);
+  EXPECT_EQ(Utf8(*out), "");
+  EXPECT_FALSE(out->IsNull());
+}
+
+// Registering a name again withdraws it first; the dialog keeps it once.
+TEST_F(VHostDialogObjectsTest, RegisteringANameTwiceWithdrawsItBeforeTheSecondRegistration) {
+  for (const std::string& name : {std::string("bOK"), std::string(100, 'r')}) {
+    SCOPED_TRACE(name.size());
+    Reopen();
+    host_.ClearCalls();
+    dialog_->RegisterObject(name.c_str(), 1, 2, false, 3, false, 4, false);
+    dialog_->RegisterObject(name.c_str(), 5, 6, true, 7, true, 8, true);
+    ASSERT_EQ(Selectors(), (std::vector<int32_t>{-235, -236, -235}));
+    EXPECT_EQ(Arrived{host_.Calls()[1].arrived}.Name(), name.substr(0, 80));
+    EXPECT_EQ(dialog_->CountRegisteredNames(), 1);
+    EXPECT_EQ(Form().registered, std::vector<std::string>{name});
+    EXPECT_EQ(Form().registrations.at(name).b, 6);
+    EXPECT_TRUE(dialog_->WithdrawRegisteredName(name.c_str()));
+  }
+  host_.ClearCalls();
+}
+
+// Inside a step, the first operation that changes an object opens the
+// update bracket and the others find it open; reading opens nothing.
+TEST_F(VHostDialogObjectsTest, ChangingOperationsOpenTheBracketOncePerStep) {
+  dialog_->MarkOpen();
+  host_.ClearCalls();
+  EXPECT_EQ(dialog_->GetNumericValue("vCount"), 42);
+  dialog_->ObjectCall341("bOK");  // only while open, and no bracket
+  EXPECT_EQ(Selectors(), (std::vector<int32_t>{-207, -341}));
+
+  host_.ClearCalls();
+  const int32_t longs[] = {1, 2};
+  dialog_->FillLongArray("arIds", longs, 2);
+  dialog_->SetNumericValue("vCount", 3);
+  dialog_->EnableObject("bOK", false);
+  EXPECT_EQ(dialog_->GetNumericValue("vCount"), 3);
+  dialog_->EndObjectUpdate();
+  EXPECT_EQ(Selectors(), (std::vector<int32_t>{-226, -239, -240, -240, -208, -204, -207, -227}));
+  EXPECT_EQ(dialog_->GetState(), VHostDialog::kOpen);
+  host_.ClearCalls();
+}
+
 }  // namespace
