@@ -871,6 +871,21 @@ class VHostBridge : public VStreamable {
   /// empty text.
   static void Service534(VString& text, int32_t a, int32_t b, int32_t c, int32_t d, int16_t e);
 
+  // --- Long blocks (VHostBridgeLongBlock.cpp). The sort requests (13, 518)
+  // and the form-array sort (553) pass blocks longer than VHostCallBlock,
+  // with the same offsets up to 452. They come zero-filled from the global
+  // memory manager, so no byte the caller did not write reaches the host,
+  // and they are never shorter than 452 bytes, so a host that reads a
+  // whole VHostCallBlock stays inside them.
+
+  /// A zero-filled block of the size, at least VHostCallBlock::kSize bytes
+  /// (the caller's, freed with DisposeLongBlock); null when no memory.
+  static uint8_t* NewLongBlock(int32_t size);
+  static void DisposeLongBlock(uint8_t* block);
+  /// Calls the host with the block's address. Refused like Call (error -1
+  /// at 270) without a call-back; a null block is not called.
+  static void CallLongBlock(int32_t selector, uint8_t* block);
+
 
  private:
   /// Drops the plug-in's resource file the bridge made, and the global

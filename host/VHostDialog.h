@@ -13,9 +13,13 @@ class VCommand;
 class VHostCallBlock;
 class VKeyBinding;
 class VKeyStroke;
+class VMetafilePort;
+class VPictureData;
+class VRectShape;
 class VPane;
 class VResourceFile;
 class VString;
+class VValue;
 
 /// Host selectors of the form dialogs.
 enum HostDialogSelector : int32_t {
@@ -231,6 +235,144 @@ class VHostDialog : public VStreamable {
   void PrepareObjectBlock(VHostCallBlock& block, const char* name) const;
 
   // --- form object operations ---
+  // Each names an object of the open form (its name cut at 141 bytes),
+  // fills one block and calls the host; texts go as Mac characters. B marks
+  // the operations that begin the update bracket, which the run closes.
+
+  /// Which bound SetObjectBound sets.
+  enum ObjectBound : int32_t { kLowerBound = 0, kUpperBound = 1 };
+  /// The bound kinds: a real at 288, a date at 298, no value.
+  enum ObjectBoundKind : int32_t { kRealBound = 1, kDateBound = 4, kNoValueBound = 5 };
+
+  /// B -208 / -207.
+  void SetNumericValue(const char* name, int32_t value);
+  int32_t GetNumericValue(const char* name);
+  void SetValue(const char* name, int32_t value) { SetNumericValue(name, value); }
+  int32_t GetValue(const char* name) { return GetNumericValue(name); }
+  /// B -210 / -209.
+  void SetRealValue(const char* name, double value);
+  double GetRealValue(const char* name);
+  /// B -230: the value's date.
+  void SetDateValue(const char* name, VValue& value);
+  /// B -338: the value's 32-bit integer. B -339 stores the answer into it.
+  void SetLongFromValue(const char* name, VValue& value);
+  void GetLongIntoValue(const char* name, VValue& value);
+  /// -205: a new value (the caller's) of the object; null when the host's
+  /// record has no conversion. The record's handles stay the host's.
+  VValue* GetObjectValue(const char* name);
+  /// B -212: at most 255 characters; SetTextPascal sends the counted bytes
+  /// as they are.
+  void SetText(const char* name, VString& text);
+  void SetTextPascal(const char* name, const uint8_t* text);
+  void ClearText(const char* name);
+  /// -211.
+  void GetText(const char* name, VString& out);
+  /// B -308 with the text in a new handle, freed after the call; no call
+  /// without a handle. ClearLongText sends none.
+  void SetLongText(const char* name, VString& text);
+  void ClearLongText(const char* name);
+  /// -309: the handle's text, freed; empty without one.
+  void GetLongText(const char* name, VString& out);
+  /// -515 (no object): the handle's bytes as Mac characters; cleared without one.
+  void GetHandleValue(VString& out);
+
+  // Arrays, 1-based. The fill operations clear, then set 1..count in order.
+  void ClearArray(const char* name);  // B -228
+  void SetArrayText(const char* name, int32_t index, VString& text);  // B -229
+  void SetArrayTextPascal(const char* name, int32_t index, const uint8_t* text);
+  void GetArrayText(const char* name, int32_t index, VString& out);  // -218
+  void FillArray(const char* name, VString* const* texts, int32_t count);
+  void ClearLongArray(const char* name);                                // B -239
+  void SetLongArrayElement(const char* name, int32_t index, int32_t value);  // B -240
+  int32_t GetLongArrayElement(const char* name, int32_t index);        // -219
+  void FillLongArray(const char* name, const int32_t* values, int32_t count);
+  void ClearRealArray(const char* name);                                // B -327
+  void SetRealArrayElement(const char* name, int32_t index, double value);  // B -328
+  double GetRealArrayElement(const char* name, int32_t index);         // -217
+  void FillRealArray(const char* name, const double* values, int32_t count);
+  void ClearLongTextArray(const char* name);  // B -331
+  /// B -332 with a new handle, freed after the call; no call without one.
+  void SetLongTextElement(const char* name, int32_t index, VString& text);
+  /// B -333 with a new empty handle the host fills; freed after.
+  void GetLongTextElement(const char* name, int32_t index, VString& out);
+  void FillLongTextArray(const char* name, VString* const* texts, int32_t count);
+  int32_t GetArraySize(const char* name);  // -242
+  /// -516: the index of the text from start on; 0 when none.
+  int32_t FindArrayText(const char* name, VString& text, int32_t start);
+  void DeleteArrayElements(const char* name, int32_t index, int32_t count);  // B -243
+  void SetItemsFromResource(const char* name, int16_t listId, int32_t index);  // B -223
+
+  // State and geometry.
+  void EnableObject(const char* name, bool enable);  // B -204
+  void SetObjectState(const char* name, bool state);  // B -260
+  /// -222: the shape gets the object's corner and size.
+  void GetObjectRect(const char* name, VRectShape& out);
+  void SetObjectRect(const char* name, const VRectShape& shape);  // -393
+  /// B -238: the table at 0, the field at 2 and the value at 266.
+  void GetSelectedField(const char* name, int16_t* table, int16_t* field, int32_t* value,
+                        bool numbering);
+  void SetSelectedField(const char* name, int16_t table, int16_t field, int32_t value,
+                        bool numbering);  // B -263
+  /// -252 (lower) or -253 (upper): a real bound reads the value's real, a
+  /// date bound its date; kind 5 sends no value and may skip the bracket.
+  void SetObjectBound(const char* name, ObjectBound which, int32_t kind, VValue* value,
+                      bool bracket = true);
+
+  // Pictures: the host gets the picture data followed by six zero bytes.
+  /// B -213: grows the caller's handle by the six bytes (null clears).
+  void SetPictureHandle(const char* name, ToolboxHandle picture, int32_t size);
+  void ClearPicture(const char* name);
+  /// Ends the port's recording and sets what it drew.
+  void SetPicture(const char* name, VMetafilePort& port);
+  void SetPictureFromValue(const char* name, VPictureData& picture);
+  /// SetPictureFromValue when the value is a picture.
+  void SetPictureOfValueObject(const char* name, VValue* value);
+  /// False, with no host call, without 'PICT' data on the clipboard.
+  bool SetPictureFromClipboard(const char* name);
+  void SetPictureFromResource(const char* name, VResourceFile* file, int16_t id);
+  /// B -246 with a copy of the 'PICT' resource and the index.
+  void SetPictureElement(const char* name, int32_t index, VResourceFile* file, int16_t id);
+
+  // Calls whose host-side meaning is the host's own.
+  void ObjectCall244(const char* name);  // B
+  void ObjectCall245(const char* name);  // B
+  void ObjectCall416(const char* name);  // B
+  /// Only while the form is open.
+  void ObjectCall341(const char* name);
+  /// B -232, then -337 with the same block.
+  void ObjectCall232(const char* name, bool flag);
+  void ObjectCall337(const char* name, bool flag);  // B
+  void ObjectCall251(const char* name, bool flag);  // B, byte 8
+  void ObjectCall406(const char* name, int32_t a, int32_t b = 0);  // B
+  void ObjectCall428(const char* name, int32_t a, int32_t b);      // B
+  void ObjectCall241(const char* name, int32_t a, int32_t b);      // B, a at 266
+  void ObjectCall247(const char* name, int16_t a, int32_t b);      // B
+  void ObjectCall224(const char* name, bool numbering);            // B
+  void ObjectCall225(const char* name, int16_t a, int32_t b, bool numbering);  // B
+  /// B, at most 80 characters.
+  void ObjectCall329(const char* name, VString& text);
+  void ObjectCall330(const char* name, VString& text);
+  /// B: byte 8 is 1 when the flag is false; at most 80 characters.
+  void ObjectCall340(const char* name, bool flag, VString& text);
+  int32_t ObjectCall517(const char* name);  // B
+  int32_t ObjectCall398(const char* name, int32_t a, int32_t b);
+  int32_t ObjectCall399(const char* name, int32_t a, double real);
+  int32_t GetObjectProperty(const char* name);               // B -528
+  void SetObjectProperty(const char* name, int32_t value);   // B -529
+  /// B -235; an earlier registration of the name is withdrawn first (-236),
+  /// and the run's end withdraws it.
+  void RegisterObject(const char* name, int16_t a, int32_t b, bool c, int16_t d, bool e,
+                      int32_t f, bool numbering);
+
+  // Form-level calls, naming no object.
+  void FormCall409(int32_t a = 0, int32_t b = 0);
+  void FormCall394(bool flag);
+  void FormCall395(bool flag);
+  void FormCall396(int32_t* a, int32_t* b, int32_t* c, int32_t* d);
+  int32_t FormCall215();
+  void FormCall216(int32_t value);
+  /// -259: what the host registered for the form.
+  int32_t GetRegisteredObject();
 
  protected:
   VPane* owner_;

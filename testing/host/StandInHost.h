@@ -13,6 +13,7 @@
 #include "platform/tbport/Windows.h"
 
 #include "testing/host/AreaDriver.h"
+#include "testing/host/FormObjectModel.h"
 #include "testing/host/FormRunModel.h"
 #include "testing/host/BlockView.h"
 #include "testing/host/HostResourceModel.h"
@@ -226,6 +227,9 @@ class StandInHost {
   InterfaceModel& Interface() { return interface_; }
   /// Processes, the baton and the simulated ticks.
   ProcessModel& Processes() { return processes_; }
+  // --- form objects ---
+  /// The host's forms, their open instances and their objects.
+  FormObjectModel& Forms() { return forms_; }
   // --- form runs ---
   /// Form references, open forms and the runs of the plug-in's dialogs.
   FormRunModel& FormRuns() { return formRuns_; }
@@ -339,6 +343,8 @@ class StandInHost {
   WatchModel watches_{*this};
   LanguageModel language_{*this};
   InterfaceModel interface_{*this};
+  // --- form objects ---
+  FormObjectModel forms_{*this};
   // --- form runs ---
   FormRunModel formRuns_{*this};
 
