@@ -402,6 +402,10 @@ class VHostDialog : public VStreamable {
   /// Sends the -201 open request; true when the form opened.
   bool OpenForm(int16_t defaultKind, int16_t flag308, bool modeless);
   void CloseModeless();
+  /// One -203 step of the modal loop.
+  void RunStep();
+  /// -425, then the run ends accepted or cancelled.
+  void EndStep(bool accept);
 
   uint32_t token_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/host/BlockView.h"
@@ -179,8 +180,21 @@ class FormRunModel {
   const std::vector<AreaObject>& AreaObjects() const { return areas_; }
   /// References -200 made so far.
   int32_t CountReferences() const { return nextReference_ - kFirstReference; }
+  /// The value a click or a set-value step gave the object (0: none).
+  int32_t ObjectValue(int32_t form, const std::string& name) const;
 
  private:
+  Instance* OpenInstance(int32_t selector, BlockView block);
+  void Open(BlockView block);
+  void Close(int32_t selector, BlockView block);
+  void Bracket(int32_t selector, BlockView block);
+  bool AnswerRect(BlockView block);
+  void RunSteps(int32_t selector, BlockView block);
+  /// Carries the step out; true when it answered the block.
+  bool Perform(Step& step, int32_t form, uint32_t formEvents, bool modeless, BlockView block);
+  void SendAreaEvent(const Step& step, int32_t form);
+  void ObjectValueSet(int32_t form, const std::string& name, int32_t value);
+
   static constexpr int32_t kFirstReference = 0x3000;
 
   StandInHost& host_;
@@ -194,7 +208,9 @@ class FormRunModel {
   std::map<std::string, std::array<int16_t, 4>> rects_;
   std::map<std::string, std::array<int16_t, 4>> areaRects_;
   std::vector<AreaObject> areas_;
-  std::vector<int32_t> currentForms_;
+  std::vector<int32_t> currentForms_;  // forms whose step is running
+  int32_t lastOpened_ = 0;
+  std::map<std::pair<int32_t, std::string>, int32_t> values_;
   EventSource eventSource_;
 };
 
