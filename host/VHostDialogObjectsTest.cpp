@@ -12,12 +12,16 @@
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VScalarValues.h"
+#include "graphics/port/VMetafilePort.h"
 #include "graphics/shapes/VRectShape.h"
 #include "host/VHostDialog.h"
+#include "platform/tbport/Drawing.h"
 #include "platform/tbport/Memory.h"
 #include "platform/tbport/Scrap.h"
+#include "platform/win32/Gdi.h"
 #include "platform/win32/GlobalMemory.h"
 #include "services/VClipboard.h"
+#include "services/pictures/PictureTestSupport.h"
 #include "services/pictures/VPictData.h"
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
@@ -712,6 +716,32 @@ TEST_F(VHostDialogObjectsTest, ChangingOperationsOpenTheBracketOncePerStep) {
   dialog_->EndObjectUpdate();
   EXPECT_EQ(Selectors(), (std::vector<int32_t>{-226, -239, -240, -240, -208, -204, -207, -227}));
   EXPECT_EQ(dialog_->GetState(), VHostDialog::kOpen);
+  host_.ClearCalls();
+}
+
+// What a metafile port recorded reaches the host as picture data with the
+// trailer; the port's recording is over afterwards, so a second set clears.
+TEST_F(VHostDialogObjectsTest, AMetafilePortSetsWhatItRecorded) {
+  picture_test::UseFourPixelsAMillimetre();
+  const w32::HDC dc = w32::CreateCompatibleDC(w32::HDC());
+  const ToolboxPort previous = tbport::GetPort();
+  const ToolboxPort port = tbport::NewPort(dc);
+  tbport::SetPort(port);
+  {
+    VMetafilePort metafile(dc, 0, 0, 40, 20);
+    host_.ClearCalls();
+    dialog_->SetPicture("pPhoto", metafile);
+    ASSERT_EQ(Selectors(), std::vector<int32_t>{-213});
+    const std::vector<uint8_t>& picture = Object("pPhoto").picture;
+    ASSERT_GT(picture.size(), 6u);
+    EXPECT_EQ(std::vector<uint8_t>(picture.end() - 6, picture.end()), std::vector<uint8_t>(6, 0));
+    dialog_->SetPicture("pPhoto", metafile);
+    EXPECT_FALSE(Object("pPhoto").hasPicture);
+  }
+  tbport::SetPort(previous);
+  tbport::DisposePort(port);
+  w32::DeleteDC(dc);
+  w32::hooks::ResetGdi();
   host_.ClearCalls();
 }
 

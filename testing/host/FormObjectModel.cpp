@@ -362,14 +362,12 @@ bool FormObjectModel::Answer(int32_t selector, BlockView block) {
   }
   if (!IsObjectSelector(selector)) return false;
   FormInstance* instance = Find(block.I32(kFirstLongOffset));
+  const std::string name = NameAt310(block);
+  // The run model answers -222 for the form's own rectangle and for the
+  // objects of forms this model does not hold.
+  if (selector == kGetRect && (!instance || !instance->Find(name))) return false;
   if (!instance) {
     Fail(selector, block, "an object call for a form that is not open");
-    return true;
-  }
-  const std::string name = NameAt310(block);
-  // An empty name asks -222 for the form's own rectangle.
-  if (selector == kGetRect && name.empty()) {
-    WriteRect(selector, block, instance->rect);
     return true;
   }
   FormObject* object = instance->Find(name);

@@ -137,7 +137,7 @@ struct FormInstance {
   int32_t reference = 0;
   std::string formName;
   int16_t page = 1;
-  FormRect rect;  // -222 with no name answers it (the form's window)
+  FormRect rect;  // the form's window, as -201 placed it
   std::vector<FormObject> objects;
   /// Registered names (-235) in order; -236 withdraws by the first 80 bytes.
   std::vector<std::string> registered;
@@ -179,7 +179,9 @@ struct FormInstance {
 ///
 /// Answers the object selectors (-204 .. -253, -260, -263, -308, -309,
 /// -327 .. -333, -337 .. -341, -393, -398, -399, -406, -416, -428, -515 ..
-/// -517, -528, -529), the registrations -235 and -236, the form-level
+/// -517, -528, -529; -222 only for its own objects, leaving the form's
+/// rectangle and other forms to the run model), the registrations -235 and
+/// -236, the form-level
 /// calls -409, -394 .. -396, -215, -216 and 553 (the long block of 1402
 /// bytes). "name@" names every object whose name starts with "name" for
 /// -204 (enable) and -232 (visibility). Strict: an unknown form or object,
