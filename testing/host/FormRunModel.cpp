@@ -259,8 +259,34 @@ bool FormRunModel::Answer(int32_t selector, BlockView block) {
       block.SetText(kTextOffset, eventSource_.text, kTextMax);
       block.SetI32(kFifthLongOffset, eventSource_.at304);
       return true;
+    case kObjectRect: AnswerRect(block); return true;
     default: return false;
   }
+}
+
+// The form objects answer -222 for their own objects; what reaches here is
+// the form's own rectangle (no name) or an object no open form has.
+void FormRunModel::AnswerRect(BlockView block) {
+  const std::string name = CText(block, kSecondTextOffset);
+  auto* rect = static_cast<uint8_t*>(
+      Tokens().Resolve(block.U32(kSecondLongOffset), TokenKind::kHostRect));
+  if (!rect) {
+    ADD_FAILURE() << "-222 without a rectangle at 276";
+    return;
+  }
+  std::array<int16_t, 4> corners{};
+  const Instance* instance = FindInstance(block.I32(kFirstLongOffset));
+  const FormInstance* objects = host_.Forms().Find(block.I32(kFirstLongOffset));
+  if (!name.empty()) {
+    ADD_FAILURE() << "-222 for \"" << name << "\", an object no open form has";
+  } else if (instance) {
+    corners = {instance->top, instance->left, instance->bottom, instance->right};
+  } else if (objects) {
+    corners = {objects->rect.top, objects->rect.left, objects->rect.bottom, objects->rect.right};
+  } else {
+    ADD_FAILURE() << "-222 for form " << block.I32(kFirstLongOffset) << ", which is not open";
+  }
+  for (size_t i = 0; i < corners.size(); ++i) WriteShort(rect + 2 * i, corners[i]);
 }
 
 FormRunModel::Instance* FormRunModel::OpenInstance(int32_t selector, BlockView block) {

@@ -21,7 +21,8 @@ class StandInHost;
 /// the update bracket (-226, -227), the steps of a run (-203, -385, -425),
 /// plug-in areas placed in forms (-221, -261) and the resource bracket
 /// (-408). An open form is also an instance of the host's form objects
-/// (FormObjectModel), which answers the object selectors, -222 among them.
+/// (FormObjectModel), which answers the object selectors; -222 comes here
+/// for the form's own rectangle (the one -201 placed).
 ///
 /// A test gives each run of a form a script. -203 (and -385 for a modeless
 /// form) carries out steps until one answers: a click or report answers the
@@ -41,6 +42,7 @@ class FormRunModel {
     kClose = -202,
     kRunStep = -203,
     kInstallArea = -221,
+    kObjectRect = -222,
     kBeginUpdate = -226,
     kEndUpdate = -227,
     kSetPage = -233,
@@ -184,6 +186,7 @@ class FormRunModel {
   void Open(BlockView block);
   void Close(int32_t selector, BlockView block);
   void Bracket(int32_t selector, BlockView block);
+  void AnswerRect(BlockView block);
   void RunSteps(int32_t selector, BlockView block);
   /// Carries the step out; true when it answered the block.
   bool Perform(Step& step, int32_t form, uint32_t formEvents, bool modeless, BlockView block);
