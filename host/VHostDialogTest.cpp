@@ -314,6 +314,27 @@ TEST_F(HostDialogTest, TheOpenRequestCarriesNameTitleRectangleKindAndFlags) {
   EXPECT_EQ(Last(-262).fields.at272, form);
 }
 
+TEST_F(HostDialogTest, TheRunsEndWithdrawsEveryRegisteredNameBeforeClosing) {
+  TraceDialog dialog(nullptr, "Options", trace_);
+  Forms().Script("Options", {FormRunModel::Check([&] {
+                               dialog.RegisterObject("vFirst", 0, 0, false, 0, false, 0, false);
+                               dialog.RegisterObject("vSecond", 0, 0, false, 0, false, 0, false);
+                             }),
+                             FormRunModel::Accept()});
+  host_.ClearCalls();
+  dialog.RunModal(0);
+  const std::vector<int32_t> calls = Calls();
+  ASSERT_GE(calls.size(), 3u);
+  std::vector<int32_t> tail(calls.end() - 3, calls.end());
+  EXPECT_EQ(tail, (std::vector<int32_t>{-236, -236, -202}));
+  std::vector<std::string> withdrawn;
+  for (const standin::HostCall& call : host_.Calls())
+    if (call.selector == -236)
+      withdrawn.push_back(reinterpret_cast<const char*>(call.arrived.data() + 310));
+  EXPECT_EQ(withdrawn, (std::vector<std::string>{"vFirst", "vSecond"}));
+  EXPECT_EQ(dialog.CountRegisteredNames(), 0);
+}
+
 TEST_F(HostDialogTest, TheRectangleArrivesAsTopLeftBottomRight) {
   TraceDialog dialog(nullptr, "Options", trace_);
   dialog.SetFrame(30, 20, 200, 100);
