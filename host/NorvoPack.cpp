@@ -10,6 +10,7 @@
 #include "graphics/port/VGraphicsModule.h"
 #include "host/VHostBridge.h"
 #include "host/VHostCallBlock.h"
+#include "host/VHostDialog.h"
 #include "host/VHostWatchOwner.h"
 #include "host/VTextServiceBridge.h"
 #include "host/VPackage.h"
@@ -173,6 +174,7 @@ void LoadPlugInModule() {
             nullptr);
     VHostWatchOwner::RegisterCallBack();
     VTextServiceBridge::GetCallBackToken();  // --- Host text service ---
+    VHostDialog::RegisterCallBacks();
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "cells/PointerList.h"
+#include "foundation/memory/VMemoryHandle.h"
 #include "foundation/memory/VStreamable.h"
 
 /// The framework's access to the system clipboard, a scrap of typed data in
@@ -34,6 +35,11 @@ class VClipboard : public VStreamable {
   virtual int32_t Refresh();
   /// The scrap holds a non-empty item of the type.
   virtual bool HasFlavor(uint32_t type);
+
+  // --- Data ---
+  /// A new framework handle (the caller's) with a copy of the type's bytes;
+  /// 0 when the scrap has none, or memory fails.
+  static VMemoryHandle GetData(uint32_t type);
 
  private:
   struct Flavor;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/memory/VBlockHeap.h"
+#include "foundation/memory/VMemoryManager.h"
 #include "platform/tbport/Scrap.h"
 #include "platform/win32/GlobalMemory.h"
 
@@ -99,6 +100,46 @@ TEST_F(VClipboardTest, RefreshFollowsWhatTheScrapHolds) {
       for (const auto& [itemType, size] : c.items) held |= itemType == type && size > 0;
       EXPECT_EQ(clipboard.HasFlavor(type), held) << type;
     }
+  }
+  tbport::hooks::ResetScrap();
+}
+
+// --- Data ---
+
+// GetData hands back a framework handle of its own: the scrap keeps its
+// item, and an absent or empty item gives no handle at all.
+TEST_F(VClipboardTest, GetDataCopiesTheItemIntoAFrameworkHandle) {
+  tbport::ZeroScrap();
+  const std::vector<uint8_t> picture = {0x00, 0x0A, 0x11, 0x22, 0x33};
+  tbport::PutScrap(kPict, picture.data(), picture.size());
+  tbport::PutScrap(kLumd, nullptr, 0);
+
+  EXPECT_EQ(VClipboard::GetData(kText), 0u) << "no item";
+  EXPECT_EQ(VClipboard::GetData(kLumd), 0u) << "an empty item";
+
+  const VMemoryHandle data = VClipboard::GetData(kPict);
+  ASSERT_NE(data, 0u);
+  ASSERT_EQ(gMemoryManager->GetHandleSize(data), picture.size());
+  const auto* bytes = static_cast<const uint8_t*>(gMemoryManager->LockHandle(data));
+  EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + picture.size()), picture);
+  gMemoryManager->UnlockHandle(data);
+  gMemoryManager->DisposeHandle(data);
+  EXPECT_EQ(tbport::GetScrap(kPict), picture) << "the scrap keeps its item";
+  tbport::hooks::ResetScrap();
+}
+
+// Whichever allocation fails, nothing is left behind.
+TEST_F(VClipboardTest, GetDataLeavesNoBlockWhenMemoryFails) {
+  tbport::ZeroScrap();
+  const std::vector<uint8_t> picture(40, 0x5A);
+  tbport::PutScrap(kPict, picture.data(), picture.size());
+  for (const int32_t nth : {1, 2}) {
+    SCOPED_TRACE(nth);
+    const size_t before = w32::hooks::LiveBlockCount();
+    w32::hooks::FailAllocations(nth);
+    EXPECT_EQ(VClipboard::GetData(kPict), 0u);
+    w32::hooks::FailAllocations(0);
+    EXPECT_EQ(w32::hooks::LiveBlockCount(), before);
   }
   tbport::hooks::ResetScrap();
 }

@@ -1,7 +1,9 @@
 #include "windows/VDockWindow.h"
 
 #include "host/VHostAreaBlock.h"
+#include "host/VHostDialog.h"
 #include "host/VPackage.h"
+#include "platform/core/TokenRegistry.h"
 #include "windows/VAreaInstancesPrivate.h"
 
 namespace {
@@ -23,7 +25,30 @@ VDockWindow::VDockWindow(int32_t windowId)
   instanceToken_ = EnterAreaInstance(this, kDetachedList, nullptr);
 }
 
+// --- host-form dialogs ---
+
+VDockWindow::VDockWindow(VHostDialog* dialog, VString& name, void* hostAreaBlock)
+    : VPane(nullptr, nullptr),
+      windowId_(0),
+      inAreaList_(true),
+      dialogToken_(dialog != nullptr ? dialog->GetToken() : 0),
+      dialogWindow_(true),
+      noOwnerDialog_(dialog == nullptr) {
+  title_.Assign(name);
+  instanceToken_ = EnterAreaInstance(this, kAreaWindowList, hostAreaBlock);
+  if (dialog != nullptr) dialog->AddPane(this);
+}
+
+VHostDialog* VDockWindow::GetOwnerDialog() const {
+  return static_cast<VHostDialog*>(
+      standin::Tokens().Resolve(dialogToken_, standin::TokenKind::kHostDialog));
+}
+
+void VDockWindow::GetTitle(VString& title) { title.Assign(title_); }
+
 VDockWindow::~VDockWindow() {
+  // The dialog may have gone first: its token then resolves to nothing.
+  if (VHostDialog* dialog = GetOwnerDialog()) dialog->RemovePane(this);
   LeaveAreaInstance(this, inAreaList_ ? kAreaWindowList : kDetachedList, instanceToken_);
 }
 

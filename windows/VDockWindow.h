@@ -2,7 +2,11 @@
 
 #include <cstdint>
 
+#include "foundation/strings/VUniStr.h"
 #include "panes/VPane.h"
+
+class VHostDialog;
+class VString;
 
 /// The window with docked bars that lives in a plug-in area of a host form,
 /// or, made by code without an area, on its own. So far what the package's
@@ -15,7 +19,21 @@ class VDockWindow : public VPane {
   VDockWindow(int32_t windowId, void* hostAreaBlock);
   /// A window without an area: the package counts it as detached.
   explicit VDockWindow(int32_t windowId);
-  /// Leaves the package's list it entered.
+  // --- host-form dialogs ---
+  /// A window of a plug-in area in a dialog's form: it enters the dialog's
+  /// pane list (none without a dialog), the package's area windows and the
+  /// area's slot; its title is the name.
+  VDockWindow(VHostDialog* dialog, VString& name, void* hostAreaBlock);
+  /// The dialog that made the window while that dialog lives; null for
+  /// other windows and once the dialog is gone.
+  VHostDialog* GetOwnerDialog() const;
+  /// Made by the dialog constructor.
+  bool IsDialogWindow() const { return dialogWindow_; }
+  /// The dialog constructor got no dialog.
+  bool HasNoOwnerDialog() const { return noOwnerDialog_; }
+  void GetTitle(VString& title);
+
+  /// Leaves the package's list it entered, and the dialog's.
   ~VDockWindow() override;
 
   /// Host event 17, before the window closes.
@@ -40,6 +58,11 @@ class VDockWindow : public VPane {
   bool inAreaList_;  // else in the detached list
   bool deleteAfterClose_ = false;
   uint32_t instanceToken_ = 0;
+  // --- host-form dialogs ---
+  uint32_t dialogToken_ = 0;  // the owner dialog's object token
+  bool dialogWindow_ = false;
+  bool noOwnerDialog_ = false;
+  VUniStr40 title_;
 
   // --- Process windows ---
  public:

@@ -55,6 +55,13 @@ VMenu::VMenu(VMenu* parent, int32_t commandId)
   if (commandId != 0) command_ = FindCommand(commandId);
 }
 
+// --- host-form dialogs ---
+VMenu::VMenu(VHostDialog* dialog, int32_t commandId)
+    : owner_(dialog != nullptr ? new VDialogMenuOwner(dialog) : nullptr),
+      token_(MenuTokens().Issue(MenuKind::kMenu, this)) {
+  if (commandId != 0) command_ = FindCommand(commandId);
+}
+
 VMenu::~VMenu() {
   MenuTokens().Release(token_);
   DestroyNative();

@@ -10,6 +10,7 @@
 
 class VCommand;
 class VGraphicsPort;
+class VHostDialog;
 class VKeyBinding;
 class VMenuItem;
 class VMenuOwner;
@@ -36,6 +37,9 @@ class VMenu : public VStreamable {
   VMenu(VPane* owner, int32_t commandId);
   /// A sub-menu: the parent answers for it.
   VMenu(VMenu* parent, int32_t commandId);
+  // --- host-form dialogs ---
+  /// A menu the dialog owns: its commands and message hook answer.
+  VMenu(VHostDialog* dialog, int32_t commandId);
   /// Destroys the native menu and its native ids; stops following its
   /// command.
   ~VMenu() override;

@@ -108,6 +108,16 @@ VResourceMenu::VResourceMenu(VMenu* parent, VGraphicsPort* port, int32_t command
   if (file != nullptr && menuId != 0) LoadFromResource(port, file, menuId);
 }
 
+// --- host-form dialogs ---
+VResourceMenu::VResourceMenu(VHostDialog* dialog, VGraphicsPort* port, int32_t commandId,
+                             VResourceFile* file, int16_t menuId)
+    : VMenu(dialog, commandId) {
+  items_.SetNoDuplicates(true);
+  watched_.SetNoDuplicates(true);
+  WatchCommand();
+  if (file != nullptr && menuId != 0) LoadFromResource(port, file, menuId);
+}
+
 VResourceMenu::~VResourceMenu() {
   DestroyNative();
   RemoveAllItems(true);

@@ -21,6 +21,10 @@ class VResourceMenu : public VMenu {
   /// A sub-menu of `parent`.
   VResourceMenu(VMenu* parent, VGraphicsPort* port, int32_t commandId, VResourceFile* file,
                 int16_t menuId);
+  // --- host-form dialogs ---
+  /// A menu the dialog owns (its pop-up menus).
+  VResourceMenu(VHostDialog* dialog, VGraphicsPort* port, int32_t commandId,
+                VResourceFile* file, int16_t menuId);
   /// Deletes the items, releases the native menu.
   ~VResourceMenu() override;
 

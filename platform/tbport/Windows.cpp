@@ -366,4 +366,10 @@ size_t LiveToolboxWindowCount() {
 }
 
 }  // namespace hooks
+
+// --- host-form dialogs ---
+
+// The foreground window is the active one in the Win32 stand-in.
+void SelectWindow(ToolboxWindow window) { BringToFront(window); }
+
 }  // namespace tbport

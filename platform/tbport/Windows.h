@@ -144,5 +144,10 @@ void EndUpdate(ToolboxWindow window);
 void HiliteWindow(ToolboxWindow window, bool hilite);
 /// False for an unknown window.
 bool GetWindowHilite(ToolboxWindow window);
+// --- host-form dialogs ---
+
+/// Brings the window to the front and makes it the active (foreground)
+/// one, as a click on it would.
+void SelectWindow(ToolboxWindow window);
 
 }  // namespace tbport

@@ -13,6 +13,8 @@
 #include "platform/tbport/Windows.h"
 
 #include "testing/host/AreaDriver.h"
+#include "testing/host/FormObjectModel.h"
+#include "testing/host/FormRunModel.h"
 #include "testing/host/BlockView.h"
 #include "testing/host/HostResourceModel.h"
 #include "testing/host/InterfaceModel.h"
@@ -233,6 +235,12 @@ class StandInHost {
   // --- Host text service ---
   /// The text service 184 names once a test installs it.
   TextServiceModel& TextService() { return textService_; }
+  // --- form objects ---
+  /// The host's forms, their open instances and their objects.
+  FormObjectModel& Forms() { return forms_; }
+  // --- form runs ---
+  /// Form references, open forms and the runs of the plug-in's dialogs.
+  FormRunModel& FormRuns() { return formRuns_; }
 
   // --- Start-up, as -56 tells it ------------------------------------------
 
@@ -347,6 +355,10 @@ class StandInHost {
   RequestModel requests_{*this};
   // --- Host text service ---
   TextServiceModel textService_{*this};
+  // --- form objects ---
+  FormObjectModel forms_{*this};
+  // --- form runs ---
+  FormRunModel formRuns_{*this};
 
   uint32_t hostVersion_ = 0x673;
   uint32_t hostFlags266_ = 0;

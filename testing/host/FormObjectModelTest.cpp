@@ -1,0 +1,132 @@
+#include "testing/host/FormObjectModel.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/TokenRegistry.h"
+#include "platform/win32/GlobalMemory.h"
+#include "testing/host/BlockImage.h"
+#include "testing/host/StandInHost.h"
+
+namespace standin {
+namespace {
+
+constexpr int32_t kForm = 31;
+
+class FormObjectModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_.Forms().Define("dlgList", {FormObject::Number("bOK", 1), FormObject::Number("bCancel"),
+                                     FormObject::Number("cAsc", 1),
+                                     FormObject::TextArray("arNames", {"b", "c", "a"}),
+                                     FormObject::LongArray("arIds", {20, 30, 10}),
+                                     FormObject::RealArray("arShort", {1.5})});
+  }
+
+  // An object call as the plug-in makes it: the form at 272, the name
+  // zero-terminated at 310.
+  static BlockImage Call(const std::string& name) {
+    BlockImage block;
+    block.Put32(272, kForm);
+    for (size_t i = 0; i < name.size(); ++i) block.bytes[310 + i] = static_cast<uint8_t>(name[i]);
+    return block;
+  }
+
+  StandInHost host_;
+};
+
+TEST_F(FormObjectModelTest, ANamePatternEnablesAndShowsEveryObjectItStartsWith) {
+  ASSERT_TRUE(host_.Forms().Open(kForm, "dlgList"));
+  BlockImage disable = Call("b@");
+  disable.Send(FormObjectModel::kEnable);
+  BlockImage hide = Call("cAsc");
+  hide.Put32(276, 0);
+  hide.Send(FormObjectModel::kVisible);
+  Call("zz@").Send(FormObjectModel::kEnable);  // names nothing, and that is no fault
+
+  FormInstance& form = host_.Forms().Instance(kForm);
+  EXPECT_FALSE(form.Object("bOK").enabled);
+  EXPECT_FALSE(form.Object("bCancel").enabled);
+  EXPECT_TRUE(form.Object("cAsc").enabled);
+  EXPECT_FALSE(form.Object("cAsc").visible);
+  EXPECT_TRUE(form.Object("bOK").visible);
+  EXPECT_NONFATAL_FAILURE(Call("zz").Send(FormObjectModel::kEnable), "no object \"zz\"");
+  host_.Forms().Close(kForm);
+}
+
+// A dialog may register before its form opens, under the reference -200
+// gave; a withdrawal matches on the first 80 bytes, and only once.
+TEST_F(FormObjectModelTest, WithdrawingMatchesEightyBytesAndAnUnknownNameFails) {
+  constexpr int32_t kEarlier = 30;
+  const std::string longName(100, 'n');
+  BlockImage registration = Call(longName);
+  registration.Put32(272, kEarlier);
+  registration.Put32(276, 7);
+  registration.Send(FormObjectModel::kRegister);
+  ASSERT_TRUE(host_.Forms().Open(kForm, "dlgList", {}, kEarlier));
+  ASSERT_NE(host_.Forms().Registrations(kForm), nullptr);
+  EXPECT_EQ(host_.Forms().Registrations(kForm)->registrations.at(longName).b, 7);
+
+  Call(longName.substr(0, 80)).Send(FormObjectModel::kWithdraw);
+  EXPECT_EQ(host_.Forms().Instance(kForm).withdrawn, std::vector<std::string>{longName});
+  EXPECT_TRUE(host_.Forms().Instance(kForm).registered.empty());
+  EXPECT_NONFATAL_FAILURE(Call(longName.substr(0, 80)).Send(FormObjectModel::kWithdraw),
+                          "never registered");
+  host_.Forms().Close(kForm);
+}
+
+// 553 comes as a 1402-byte block: the first name orders every named array
+// of its length, in the first item's direction.
+TEST_F(FormObjectModelTest, SortArraysOrdersTheNamedArraysByTheFirst) {
+  ASSERT_TRUE(host_.Forms().Open(kForm, "dlgList"));
+  std::vector<uint8_t> block(FormObjectModel::kSortBlockSize, 0);
+  WriteWord(block.data() + 272, kForm);
+  const std::vector<std::string> names = {"arNames", "arIds", "arShort"};
+  WriteShort(block.data() + 400, static_cast<int16_t>(names.size()));
+  for (size_t i = 0; i < names.size(); ++i) {
+    uint8_t* item = block.data() + 402 + 50 * i;
+    WriteShort(item + 2, 1);
+    WriteShort(item + 4, -1);
+    item[6] = i == 0 ? 5 : 0;  // descending
+    item[8] = static_cast<uint8_t>(names[i].size());
+    for (size_t c = 0; c < names[i].size(); ++c) item[9 + c] = static_cast<uint8_t>(names[i][c]);
+  }
+  CallBack(FormObjectModel::kSortArrays, reinterpret_cast<VHostCallBlock*>(block.data()));
+
+  FormInstance& form = host_.Forms().Instance(kForm);
+  EXPECT_EQ(form.Object("arNames").texts, (std::vector<std::string>{"c", "b", "a"}));
+  EXPECT_EQ(form.Object("arIds").longs, (std::vector<int32_t>{30, 20, 10}));
+  EXPECT_EQ(form.Object("arShort").reals, std::vector<double>{1.5});
+  ASSERT_EQ(form.sorts.size(), 1u);
+  EXPECT_FALSE(form.sorts[0].ascending);
+  EXPECT_EQ(form.sorts[0].names, names);
+  host_.Forms().Close(kForm);
+}
+
+// The handles -205 puts in the plug-in's record stay the host's: freed at
+// the object's next -205 and when the form closes.
+TEST_F(FormObjectModelTest, ObjectValueHandlesLiveUntilTheNextCallOrTheClose) {
+  const size_t before = w32::hooks::LiveBlockCount();
+  ASSERT_TRUE(host_.Forms().Open(kForm, "dlgList"));
+  uint8_t record[kValueRecordSize] = {};
+  const uint32_t token = Tokens().Issue(TokenKind::kHostValueRecord, record);
+  BlockImage call = Call("arNames");
+  call.Put32(266, token);
+
+  call.Send(FormObjectModel::kGetObjectValue);
+  EXPECT_EQ(DecodeRecord(record), HostValue::Texts({"b", "c", "a"}));
+  const size_t held = w32::hooks::LiveBlockCount();
+  EXPECT_GT(held, before);
+  call.Send(FormObjectModel::kGetObjectValue);
+  EXPECT_EQ(w32::hooks::LiveBlockCount(), held) << "the first answer's handles went";
+  host_.Forms().Close(kForm);
+  EXPECT_EQ(w32::hooks::LiveBlockCount(), before);
+  Tokens().Release(token);
+}
+
+}  // namespace
+}  // namespace standin
