@@ -7,14 +7,20 @@
 
 #include "foundation/strings/VHandleString.h"
 #include "panes/VCheckBox.h"
+#include "panes/VChoiceButton.h"
+#include "panes/VMenuButton.h"
 #include "panes/VCommand.h"
 #include "panes/VEditField.h"
 #include "panes/VKeyStroke.h"
 #include "panes/VPushButton.h"
 #include "panes/VScrollBarPane.h"
 #include "panes/VTextField.h"
+#include "panes/VTextEditPane.h"
+#include "platform/core/Timeline.h"
 #include "platform/tbport/Events.h"
 #include "services/VEnvironment.h"
+#include "services/VHelpTipState.h"
+#include "testing/host/StandInHost.h"
 
 namespace {
 
@@ -77,6 +83,279 @@ TEST_F(DemoFormTest, EditFieldRoundTrip) {
          EXPECT_EQ(form.Text(DemoForm::kCount), "123");
          EXPECT_EQ(FieldText(*form.count), "123") << "the text comes back";
          EXPECT_EQ(form.Focus(), form.count) << "the focus stays";
+       }},
+  });
+}
+
+// --- Tab navigation -----------------------------------------------------------------------
+
+TEST_F(DemoFormTest, TabWalksEveryFocusableControlAndShiftTabWalksBack) {
+  VPane* textPane = form.text->content;
+  // The grid keeps Tab while it has cells to walk: the cells it selects on
+  // the way, up to the pane the key leaves for.
+  std::vector<int32_t> walked;
+  auto walkGrid = [&](uint16_t modifiers) {
+    walked.clear();
+    for (int32_t i = 0; i <= 2 * DemoForm::kGridCells && form.Focus() == form.grid; ++i) {
+      h.Key(kKeyCodeTab, modifiers);
+      if (form.Focus() == form.grid) walked.push_back(form.grid->GetSelected());
+    }
+  };
+  std::vector<int32_t> forwards;
+  std::vector<int32_t> backwards;
+  for (int32_t cell = 1; cell <= DemoForm::kGridCells; ++cell) {
+    forwards.push_back(cell);
+    backwards.insert(backwards.begin(), cell);
+  }
+  backwards.erase(backwards.begin());
+  RunSession(h, {
+      {"click the field", [&] { h.Click(*form.count, 30, 10); },
+       [&] { EXPECT_EQ(form.Focus(), form.count); }},
+      {"tab to the text", [&] { h.Key(kKeyCodeTab); },
+       [&] { EXPECT_EQ(form.Focus(), textPane); }},
+      {"tab to the grid", [&] { h.Key(kKeyCodeTab); },
+       [&] { EXPECT_EQ(form.Focus(), form.grid); }},
+      {"tab through the cells and back to the field", [&] { walkGrid(0); },
+       [&] {
+         EXPECT_EQ(walked, forwards);
+         EXPECT_EQ(form.Focus(), form.count);
+       }},
+      {"shift-tab to the grid", [&] { h.Key(kKeyCodeTab, tbport::kShiftKey); },
+       [&] { EXPECT_EQ(form.Focus(), form.grid); }},
+      {"shift-tab back through the cells to the text", [&] { walkGrid(tbport::kShiftKey); },
+       [&] {
+         EXPECT_EQ(walked, backwards);
+         EXPECT_EQ(form.Focus(), textPane);
+       }},
+      {"shift-tab to the field", [&] { h.Key(kKeyCodeTab, tbport::kShiftKey); },
+       [&] { EXPECT_EQ(form.Focus(), form.count); }},
+      {"only the grid spoke", nullptr,
+       [&] {
+         for (int32_t code : form.Sent()) EXPECT_EQ(code, DemoForm::kGridSelect);
+       }},
+  });
+}
+
+// --- Radio group and tri-state box ------------------------------------------------------
+
+TEST_F(DemoFormTest, RadioGroupAndTriStateBoxCountOneMessagePerClick) {
+  using Values = std::vector<int32_t>;
+  auto members = [&] {
+    return Values{form.Value(DemoForm::kSmall), form.Value(DemoForm::kMedium),
+                  form.Value(DemoForm::kLarge)};
+  };
+  // A press on the control released beside the form's controls.
+  auto releaseOutside = [&](VPane& pane) {
+    const w32::POINT at = h.ScreenPoint(pane, 5, 5);
+    const w32::POINT away = h.ScreenPoint(h.Window(), 250, 400);
+    h.input.Press(at.x, at.y);
+    h.input.MoveTo(away.x, away.y).Release();
+    h.Click(pane, 5, 5);
+  };
+  RunSession(h, {
+      {"medium", [&] { h.Click(*form.medium, 5, 5); },
+       [&] {
+         EXPECT_EQ(form.Value(DemoForm::kSizeGroup), DemoForm::kMedium);
+         EXPECT_EQ(members(), (Values{0, 1, 0}));
+         EXPECT_EQ(form.Sent(), Values{DemoForm::kMedium});
+       }},
+      {"large", [&] { h.Click(*form.large, 5, 5); },
+       [&] {
+         EXPECT_EQ(form.Value(DemoForm::kSizeGroup), DemoForm::kLarge);
+         EXPECT_EQ(members(), (Values{0, 0, 1}));
+         EXPECT_EQ(form.Sent(), (Values{DemoForm::kMedium, DemoForm::kLarge}));
+       }},
+      {"large again stays on", [&] { h.Click(*form.large, 5, 5); },
+       [&] {
+         EXPECT_EQ(members(), (Values{0, 0, 1}));
+         EXPECT_EQ(form.Value(DemoForm::kSizeGroup), DemoForm::kLarge);
+       }},
+      {"small released outside", [&] {
+         h.Window().messages.clear();
+         releaseOutside(*form.small);
+       },
+       [&] {
+         EXPECT_EQ(members(), (Values{0, 0, 1}));
+         EXPECT_EQ(form.Sent(), Values{});
+       }},
+      {"bold on", [&] { h.Click(*form.bold, 5, 5); },
+       [&] {
+         EXPECT_EQ(form.Value(DemoForm::kBold), 1);
+         EXPECT_EQ(form.Sent(), Values{DemoForm::kBold});
+       }},
+      {"bold mixed", [&] { h.Click(*form.bold, 5, 5); },
+       [&] { EXPECT_EQ(form.Value(DemoForm::kBold), 2); }},
+      {"bold off", [&] { h.Click(*form.bold, 5, 5); },
+       [&] {
+         EXPECT_EQ(form.Value(DemoForm::kBold), 0);
+         EXPECT_EQ(form.Count(DemoForm::kBold), 3);
+       }},
+      {"bold released outside", [&] { releaseOutside(*form.bold); },
+       [&] {
+         EXPECT_EQ(form.Value(DemoForm::kBold), 0);
+         EXPECT_EQ(form.Count(DemoForm::kBold), 3);
+       }},
+  });
+}
+
+// --- Repeat timing ----------------------------------------------------------------------
+
+TEST_F(DemoFormTest, AutoRepeatAndScrollBarRepeatKeepTheirFirstDelays) {
+  ASSERT_EQ(gEnvironment->GetDoubleClickInterval(), 30u);
+  constexpr uint32_t kButtonHold = 60;
+  constexpr uint32_t kButtonDelay = 30;
+  constexpr uint32_t kArrowHold = 30;
+  constexpr uint32_t kArrowDelay = 10;
+  VScrollBarPane* bar = form.text->Vertical();
+  int32_t lineStep = 0;
+  RunSession(h, {
+      {"hold repeat 60 ticks", [&] {
+         const w32::POINT at = h.ScreenPoint(*form.repeat, 10, 8);
+         h.input.Press(at.x, at.y);
+         h.input.Hold(kButtonHold);
+         h.Click(*form.repeat, 10, 8);
+       },
+       [&] {
+         // At the press, then on every pass from the delay to the release.
+         EXPECT_EQ(form.Count(DemoForm::kRepeat),
+                   static_cast<int32_t>(1 + kButtonHold + 2 - kButtonDelay));
+       }},
+      {"a long text", [&] {
+         form.DropMask();
+         std::string lines;
+         for (int32_t i = 1; i <= 60; ++i) lines += "Line " + std::to_string(i) + "\r";
+         form.text->content->SetTextBytes(reinterpret_cast<const uint8_t*>(lines.data()),
+                                         static_cast<int32_t>(lines.size()), true);
+         lineStep = form.text->content->GetVerticalLineStep(false);
+       },
+       [&] {
+         ASSERT_GT(lineStep, 0);
+         EXPECT_EQ(bar->GetValue(), 0);
+       }},
+      {"hold the down arrow 30 ticks", [&] {
+         int32_t width = 0;
+         int32_t height = 0;
+         bar->GetSize(&width, &height);
+         const int32_t x = width / 2;
+         const int32_t y = height - width / 2;
+         const w32::POINT at = h.ScreenPoint(*bar, x, y);
+         h.input.Press(at.x, at.y);
+         h.input.Hold(kArrowHold);
+         h.Click(*bar, x, y);
+       },
+       [&] {
+         // Pressed at the first pass, then from the delay on.
+         const int32_t steps = static_cast<int32_t>(1 + kArrowHold + 2 - kArrowDelay);
+         EXPECT_EQ(bar->GetValue(), steps * lineStep);
+       }},
+  });
+}
+
+// --- Entry mask --------------------------------------------------------------------------
+
+TEST_F(DemoFormTest, EntryMaskShowsThePatternAndGivesTheDigits) {
+  VTextEditPane& pane = *form.text->content;
+  auto value = [&] {
+    VMacHandleString out;
+    pane.GetValue(out, false);
+    std::string bytes;
+    for (int32_t i = 1; i <= out.GetLength(); ++i) bytes.push_back(static_cast<char>(out.GetCharAt(i)));
+    return bytes;
+  };
+  auto typeWalking = [&](const std::string& digits) {
+    for (char digit : digits) {
+      h.Key(digit);
+      h.Key(kKeyCodeRightArrow);
+    }
+  };
+  RunSession(h, {
+      {"focus the pane", [&] { ASSERT_TRUE(pane.RequestFocus()); },
+       [&] { EXPECT_EQ(form.PaneText(), "(___) ___-____"); }},
+      {"type 129", [&] { typeWalking("129"); },
+       [&] { EXPECT_EQ(form.PaneText(), "(129) ___-____"); }},
+      {"left, backspace", [&] {
+         h.Key(kKeyCodeLeftArrow);
+         h.Key(kKeyCodeBackspace);
+       },
+       [&] { EXPECT_EQ(form.PaneText(), "(12_) ___-____"); }},
+      {"left, retype", [&] {
+         h.Key(kKeyCodeLeftArrow);
+         typeWalking("3");
+       },
+       [&] { EXPECT_EQ(form.PaneText(), "(123) ___-____"); }},
+      {"the rest", [&] { typeWalking("4567890"); },
+       [&] {
+         EXPECT_EQ(form.PaneText(), "(123) 456-7890");
+         EXPECT_EQ(value(), "1234567890");
+       }},
+  });
+}
+
+// --- Help tips ---------------------------------------------------------------------------
+
+TEST_F(DemoFormTest, HelpTipsWaitOnceThenFollowTheMouseAndAClickRearmsTheDelay) {
+  h.Host();
+  constexpr uint32_t kTipDelay = 30;
+  auto enter = [&](VControl& control) {
+    const w32::POINT at = h.ScreenPoint(control, 5, 5);
+    standin::InputState state = h.input.State();
+    state.mouseX = at.x;
+    state.mouseY = at.y;
+    h.input.SetState(state);
+    VEventState event(5, 5, gEnvironment->ElapsedTicks(), false, false, false, false, false, 1, 0);
+    control.MouseOver(event, true);
+  };
+  auto leave = [&](VControl& control) {
+    VEventState event(-1, -1, gEnvironment->ElapsedTicks(), false, false, false, false, false, 1, 0);
+    control.MouseLeave(event);
+  };
+  auto texts = [&] {
+    std::vector<std::string> shown;
+    for (const auto& tip : h.HelpTips()) shown.push_back(tip.text);
+    return shown;
+  };
+  using Texts = std::vector<std::string>;
+  RunSession(h, {
+      {"rest on repeat", [&] {
+         h.TipState().SetDelayNextTip(true);
+         enter(*form.repeat);
+         h.Idle(kTipDelay - 1);
+       },
+       [&] { EXPECT_EQ(texts(), Texts{}) << "not yet"; }},
+      {"rested 30 ticks", [&] { h.Idle(1); },
+       [&] { EXPECT_EQ(texts(), Texts{"Repeat (Ctrl+R)"}); }},
+      {"the neighbour at once", [&] {
+         leave(*form.repeat);
+         enter(*form.insert);
+         h.Idle(1);
+       },
+       [&] { EXPECT_EQ(texts(), (Texts{"Repeat (Ctrl+R)", "Insert"})); }},
+      {"a click re-arms", [&] {
+         h.Click(*form.insert, 5, 5);
+         leave(*form.insert);
+         enter(*form.fill);
+         h.Idle(kTipDelay - 1);
+       },
+       [&] { EXPECT_EQ(texts().size(), 2u) << "the click armed the delay"; }},
+      {"after the delay", [&] { h.Idle(1); },
+       [&] { EXPECT_EQ(texts(), (Texts{"Repeat (Ctrl+R)", "Insert", "Fill colour"})); }},
+  });
+}
+
+// --- Key bindings ------------------------------------------------------------------------
+
+TEST_F(DemoFormTest, CtrlSFromTheTextPaneReachesItsBinding) {
+  form.DropMask();
+  RunSession(h, {
+      {"type in the pane", [&] {
+         ASSERT_TRUE(form.text->content->RequestFocus());
+         h.Type("Notes");
+       },
+       [&] { EXPECT_EQ(form.PaneText(), "Notes"); }},
+      {"ctrl-s", [&] { h.Key('S', tbport::kCommandKey); },
+       [&] {
+         EXPECT_EQ(form.Sent(), std::vector<int32_t>{DemoForm::kSave});
+         EXPECT_EQ(form.PaneText(), "Notes") << "the pane took no S";
        }},
   });
 }

@@ -15,6 +15,7 @@
 #include "panes/VCommandTarget.h"
 #include "panes/VEditField.h"
 #include "panes/VEntryMaskFilter.h"
+#include "panes/VKeyStroke.h"
 #include "panes/VMenuButton.h"
 #include "panes/VPushButton.h"
 #include "panes/VStaticText.h"
@@ -67,6 +68,15 @@ void DemoGrid::DrawCell(VGraphicsPort* port, void*, bool selected, bool) {
   port->PaintRect(0, 0, width - 1, height - 1);
 }
 
+int32_t DemoGrid::KeyDown(VKeyStroke& key) {
+  if (key.GetKeyCode() != kKeyCodeTab) return VCellGridList::KeyDown(key);
+  const bool backwards = key.IsShift();
+  const int32_t selected = GetSelected();
+  const bool atEnd = backwards ? selected <= 1 : selected >= DemoForm::kGridCells;
+  if (atEnd) return kKeyNotHandled;
+  return VCellGridList::KeyDown(key);
+}
+
 DemoForm::DemoForm(PaneHarness& harness)
     : h(harness) {
   TestWindowPane& window = h.Window();
@@ -75,6 +85,8 @@ DemoForm::DemoForm(PaneHarness& harness)
   VUniStr255 captionText;
   captionText.SetFromWinCString(kCaptionText);
   Command(kCaption)->SetTextValue(nullptr, captionText, kRedrawNone);
+  // The form opens with the first size chosen.
+  Command(kSizeGroup)->SetLongValue(nullptr, kSmall, kRedrawNone);
 
   VGraphicsPort* port = window.GetPort();
   count = new VEditField(&window, port, file, kCountTemplate, 0);
@@ -137,7 +149,10 @@ VPane* DemoForm::Focus() const { return h.Window().FocusGroup()->GetCurrentPane(
 
 std::string DemoForm::PaneText() const { return PaneHarness::TextOf(*text->content); }
 
-void DemoForm::DropMask() { text->content->SetKeyFilter(nullptr); }
+void DemoForm::DropMask() {
+  text->content->SetKeyFilter(nullptr);
+  text->content->SetTextBytes(nullptr, 0, true);
+}
 
 void RunSession(PaneHarness& h, const std::vector<SessionStep>& steps) {
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();

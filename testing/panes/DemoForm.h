@@ -24,6 +24,8 @@ namespace pane_testing {
 
 /// The demo form's cell grid: each cell painted whole, one colour for the
 /// selected cells and another for the rest, so pictures show the choice.
+/// Tab past the last cell (Shift-Tab before the first) is left to the
+/// window, so the focus moves on: the list pane itself keeps the key.
 class DemoGrid : public VCellGridList {
  public:
   static constexpr uint32_t kCellInk = 0x00D0E0C0;
@@ -31,6 +33,7 @@ class DemoGrid : public VCellGridList {
 
   using VCellGridList::VCellGridList;
   void DrawCell(VGraphicsPort* port, void* element, bool selected, bool redrawOnly) override;
+  int32_t KeyDown(VKeyStroke& key) override;
 };
 
 /// A realistic form in the harness window, built from the demo fixtures
@@ -43,7 +46,7 @@ class DemoForm {
  public:
   // The fixtures' commands.
   static constexpr int32_t kCount = 50;
-  static constexpr int32_t kSizeGroup = -51;
+  static constexpr int32_t kSizeGroup = 51;
   static constexpr int32_t kSmall = 52;
   static constexpr int32_t kMedium = 53;
   static constexpr int32_t kLarge = 54;
@@ -74,7 +77,7 @@ class DemoForm {
   VPane* Focus() const;
   /// The scrolled pane's text.
   std::string PaneText() const;
-  /// Takes the mask off the scrolled pane, for free text.
+  /// Takes the mask off the scrolled pane and empties it, for free text.
   void DropMask();
 
   PaneHarness& h;
