@@ -16,6 +16,15 @@
 #include "panes/VScrollBarPane.h"
 #include "panes/VTextField.h"
 #include "panes/VTextEditPane.h"
+#include "foundation/strings/VUniStr.h"
+#include "graphics/port/VGraphicsPort.h"
+#include "graphics/shapes/VPoint.h"
+#include "graphics/shapes/VRectShape.h"
+#include "panes/VDragTypeList.h"
+#include "panes/VPaneDragTracker.h"
+#include "panes/VPaneMessage.h"
+#include "platform/tbport/Scrap.h"
+#include "services/VCursorManager.h"
 #include "platform/core/Timeline.h"
 #include "platform/tbport/Events.h"
 #include "services/VEnvironment.h"
@@ -358,6 +367,233 @@ TEST_F(DemoFormTest, CtrlSFromTheTextPaneReachesItsBinding) {
          EXPECT_EQ(form.PaneText(), "Notes") << "the pane took no S";
        }},
   });
+}
+
+// --- The text pane in its scroller ------------------------------------------------------
+
+TEST_F(DemoFormTest, TextPaneInItsScrollerScrollsSelectsAndEditsThroughTheScrap) {
+  tbport::hooks::ResetScrap();
+  form.DropMask();
+  VTextEditPane& pane = *form.text->content;
+  VScrollBarPane& bar = *form.text->Vertical();
+  auto scrolled = [&] {
+    int32_t value = 0;
+    int32_t maximum = 0;
+    int32_t page = 0;
+    pane.GetVerticalBarRange(&value, &maximum, &page);
+    return value;
+  };
+  auto selection = [&] {
+    int32_t start = 0;
+    int32_t end = 0;
+    pane.GetSelection(&start, &end);
+    return std::pair{start, end};
+  };
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t thumbStart = 0;
+  int32_t thumbEnd = 0;
+  RunSession(h, {
+      {"click and type", [&] {
+         h.Click(pane, 10, 10);
+         h.Type("Dear reader");
+         h.Key(kKeyCodeReturn);
+         for (int32_t i = 1; i <= 20; ++i) {
+           const std::string line = "Row " + std::to_string(i) + "\r";
+           pane.SetTextBytes(reinterpret_cast<const uint8_t*>(line.data()),
+                             static_cast<int32_t>(line.size()), false);
+         }
+         h.Type("Bye");
+       },
+       [&] {
+         EXPECT_EQ(form.Focus(), &pane);
+         EXPECT_EQ(form.PaneText().substr(0, 18), "Dear reader\rRow 1\r");
+         EXPECT_GT(scrolled(), 0) << "typing keeps the caret at the end in view";
+         EXPECT_EQ(bar.GetValue(), scrolled()) << "the bar follows";
+       }},
+      {"up to the top", [&] {
+         for (int32_t i = 0; i < 25; ++i) h.Key(kKeyCodeUpArrow);
+         h.Key(kKeyCodeHome);
+       },
+       [&] {
+         EXPECT_EQ(selection(), (std::pair{0, 0}));
+         EXPECT_EQ(scrolled(), 0);
+         EXPECT_EQ(bar.GetValue(), 0);
+       }},
+      {"drag-select below the view", [&] {
+         pane.GetSize(&width, &height);
+         const w32::POINT from = h.ScreenPoint(pane, 5, 5);
+         const w32::POINT below = h.ScreenPoint(pane, 40, height + 20);
+         h.input.Press(from.x, from.y);
+         h.input.MoveTo(below.x, below.y).Hold(20).Release();
+         h.Click(pane, 5, 5);
+       },
+       [&] {
+         EXPECT_EQ(selection().first, 0);
+         EXPECT_GT(scrolled(), 0) << "the click loop scrolled on";
+         EXPECT_GT(selection().second, 30) << "the selection grew past the first view";
+         EXPECT_EQ(bar.GetValue(), scrolled());
+       }},
+      {"the thumb follows", nullptr,
+       [&] {
+         bar.GetThumbBounds(&thumbStart, &thumbEnd);
+         EXPECT_GT(thumbStart, 0);
+         int32_t bx = 0;
+         int32_t by = 0;
+         bar.GetScreenOrigin(&bx, &by);
+         int32_t barWidth = 0;
+         int32_t barHeight = 0;
+         bar.GetSize(&barWidth, &barHeight);
+         const int32_t x = bx - PaneHarness::kScreenX + barWidth / 2;
+         const int32_t y = by - PaneHarness::kScreenY;
+         // The thumb's first row is its colour; the dithered track above
+         // it, two rows of it, is not.
+         const uint32_t thumb = h.Pixel(x, y + (thumbStart + thumbEnd) / 2);
+         EXPECT_EQ(h.Pixel(x, y + thumbStart), thumb);
+         EXPECT_NE(h.Pixel(x, y + thumbStart - 1), thumb);
+         EXPECT_NE(h.Pixel(x, y + thumbStart - 2), thumb);
+       }},
+      {"up and down keys", [&] {
+         pane.SetSelection(0, 0);
+         for (int32_t i = 0; i < 12; ++i) h.Key(kKeyCodeDownArrow);
+       },
+       [&] {
+         EXPECT_GT(selection().first, 0);
+         EXPECT_GT(scrolled(), 0) << "the caret went below the view";
+         EXPECT_EQ(bar.GetValue(), scrolled());
+       }},
+      {"cut the greeting", [&] {
+         pane.SetSelection(0, 12);
+         pane.HandleMessage(nullptr, kEditCut, 0);
+       },
+       [&] {
+         EXPECT_EQ(form.PaneText().substr(0, 6), "Row 1\r");
+         const auto scrap = tbport::GetScrap(tbport::kScrapText);
+         ASSERT_TRUE(scrap.has_value());
+         EXPECT_EQ(std::string(scrap->begin(), scrap->end()), "Dear reader\r");
+       }},
+      {"paste it at the end", [&] {
+         const int32_t length = pane.GetLength(false);
+         pane.SetSelection(length, length);
+         pane.HandleMessage(nullptr, kEditPaste, 0);
+       },
+       [&] {
+         const std::string text = form.PaneText();
+         ASSERT_GE(text.size(), 12u);
+         EXPECT_EQ(text.substr(text.size() - 12), "Dear reader\r");
+       }},
+  });
+  tbport::hooks::ResetScrap();
+}
+
+// --- Drag and drop -----------------------------------------------------------------------
+
+constexpr int32_t kSwatchKind = 1;
+
+/// A colour swatch that drags its colour to a tray. The source starts the
+/// drag from its own click and hands the drop to the target, as panes do.
+class Swatch : public VPane {
+ public:
+  Swatch(VContainerPane* parent, bool target) : VPane(parent, nullptr), target_(target) {
+    VUniStr63 name;
+    name.SetFromWinCString("COLR");
+    spec_.AddType(!target, target, name);
+    if (target) spec_.SetKinds(kSwatchKind);
+  }
+  VDragTypeList* GetDropSpec() override { return &spec_; }
+  void DrawContent(VGraphicsPort* port) override {
+    int32_t width = 0;
+    int32_t height = 0;
+    GetSize(&width, &height);
+    port->SetPaintColorRGB(filled ? kInk : kEmpty);
+    port->PaintRect(0, 0, width, height);
+  }
+  bool MouseDown(VEventState& event) override {
+    if (target_) return false;
+    VPaneDragTracker tracker(this, event);
+    tracker.SetKind(kSwatchKind);
+    tracker.Track();
+    VPane* target = tracker.GetTarget();
+    if (target == nullptr) return true;
+    int32_t x = 0;
+    int32_t y = 0;
+    GetMousePosition(&x, &y);
+    target->ReceiveDrop(&spec_, kSwatchKind, VPoint(x, y));
+    return true;
+  }
+  void DrawDropFeedback(const VDragTypeList*, int32_t, VRectShape* rect, const VPoint& point,
+                        int32_t mode) override {
+    int32_t x = 0;
+    int32_t y = 0;
+    point.Get(&x, &y);
+    VGraphicsPort* port = GetPort();
+    if (port == nullptr) return;
+    const int16_t mode0 = port->SetTransferMode(kInvertMode);
+    if (mode != kFeedbackShow) port->FrameRectShape(*rect);
+    if (mode != kFeedbackErase) {
+      *rect = VRectShape(x - 8, y - 8, 16, 16);
+      port->FrameRectShape(*rect);
+    }
+    // The window's port is shared: leave it drawing as it did.
+    port->SetTransferMode(mode0);
+    Flush();
+  }
+  void ReceiveDrop(const VDragTypeList*, int32_t kind, const VPoint&) override {
+    ++drops;
+    filled = kind == kSwatchKind;
+    Invalidate(kRedrawLater);
+  }
+
+  static constexpr uint32_t kInk = 0x002080E0;
+  static constexpr uint32_t kEmpty = 0x00E0E0E0;
+  static constexpr int32_t kInvertMode = 2;
+  static constexpr int32_t kFeedbackShow = 0;
+  static constexpr int32_t kFeedbackErase = 1;
+  bool filled = false;
+  int32_t drops = 0;
+
+ private:
+  bool target_;
+  VDragTypeList spec_;
+};
+
+TEST_F(DemoFormTest, ADragBetweenTwoPanesLeavesTheDesktopAsItWas) {
+  VCursorManager* previousCursors = gCursorManager;
+  VCursorManager cursors;
+  gCursorManager = &cursors;
+  auto* source = new Swatch(&h.Window(), false);
+  source->MoveTo(20, 300, kRedrawNone);
+  source->SetSize(40, 40, kRedrawNone);
+  source->filled = true;
+  auto* tray = new Swatch(&h.Window(), true);
+  tray->MoveTo(300, 300, kRedrawNone);
+  tray->SetSize(120, 80, kRedrawNone);
+  const w32::RECT screen{PaneHarness::kScreenX, PaneHarness::kScreenY,
+                         PaneHarness::kScreenX + PaneHarness::kClientWidth,
+                         PaneHarness::kScreenY + PaneHarness::kClientHeight};
+  std::vector<uint32_t> desktop;
+  RunSession(h, {
+      {"before", [&] { h.Window().Invalidate(kRedrawLater); },
+       [&] { desktop = h.ScreenPixels(screen); }},
+      {"drag the swatch to the tray", [&] {
+         const w32::POINT from = h.ScreenPoint(*source, 10, 10);
+         const w32::POINT over = h.ScreenPoint(*tray, 30, 30);
+         const w32::POINT into = h.ScreenPoint(*tray, 60, 40);
+         h.input.Press(from.x, from.y);
+         h.input.MoveTo(over.x, over.y).MoveTo(into.x, into.y, 3).Release();
+         h.Click(*source, 10, 10);
+       },
+       [&] {
+         EXPECT_EQ(tray->drops, 1);
+         EXPECT_TRUE(tray->filled);
+       }},
+      {"the desktop as it was", nullptr,
+       [&] {
+         EXPECT_EQ(h.ScreenPixels(screen), desktop) << "no feedback is left behind";
+         EXPECT_EQ(h.Pixel(360, 340), h.Pixel(30, 310)) << "the tray shows the colour";
+       }},
+  });
+  gCursorManager = previousCursors;
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ constexpr char kCaptionText[] = "Name\tSize\tColour";
 
 // Where the scrolled text pane and the grid sit.
 constexpr ScrollerPlace kTextPlace{300, 20, 300, 150, 300, 150, true, false, 16};
+constexpr int32_t kInsertX = 100;
+constexpr int32_t kInsertY = 170;
 constexpr int32_t kGridX = 300;
 constexpr int32_t kGridY = 200;
 constexpr int32_t kGridWidth = 200;
@@ -96,6 +98,8 @@ DemoForm::DemoForm(PaneHarness& harness)
   bold = new VThemedCheckBox(&window, port, file, kBoldTemplate, 0);
   repeat = new VPushButton(&window, port, file, kRepeatTemplate, 0);
   insert = new VMenuButton(&window, port, file, kInsertTemplate, 0);
+  // A menu button's template leaves its place to the form.
+  insert->MoveTo(kInsertX, kInsertY, kRedrawNone);
   fill = new VColorChoiceButton(&window, port, file, kFillTemplate, 0);
   caption = new VStaticText(&window, port, file, kCaptionTemplate, 0);
   window.Flush();
