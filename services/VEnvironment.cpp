@@ -528,3 +528,7 @@ int16_t VEnvironment::FontIdFromName(VString& name) {
 }
 
 uint32_t VEnvironment::GetBlinkInterval() const { return tbport::GetCaretTime(); }
+
+// --- Menu bar ---------------------------------------------------------------------
+
+int32_t VEnvironment::GetMenuBarHeight() const { return w32::GetSystemMetrics(w32::SM_CYMENU); }

@@ -243,6 +243,10 @@ class VEnvironment : public VStreamable {
   /// Whether an 8-bit character of the Mac character set belongs to a
   /// CharClass; false for any other class.
   static bool CharInClass(uint8_t character, int32_t charClass);
+
+  // --- Menu bar ---
+  /// The system's menu-bar height in pixels (SM_CYMENU).
+  int32_t GetMenuBarHeight() const;
 };
 
 /// The one environment; null before start-up and after shut-down.

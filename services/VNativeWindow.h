@@ -1,18 +1,139 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
+#include "panes/VContainerPane.h"
 #include "platform/tbport/ToolboxTypes.h"
 #include "platform/win32/Windows.h"
 
-class VContainerPane;
+class VCommandTarget;
+class VOffscreenPort;
 class VRectShape;
 
-/// A top-level window of the plug-in's own, over a window of the porting
-/// layer, which holds the window pane's token as its reference value.
-class VNativeWindow {
+/// A top-level window of the plug-in's own: a container pane over a window
+/// of the porting layer (which holds the pane's token as its reference
+/// value) and that window's HWND. It owns a focus group, shared with other
+/// windows by reference count, keeps its geometry in step with the real
+/// window and draws through one port on the window's device context, handed
+/// out as a checkout. Every live native window is in one global list, so
+/// that it can be found from its HWND.
+///
+/// Built for the borderless popup (kind 7) of open popup lists; the kind
+/// table holds every kind's row, but the other kinds, the owner and
+/// adopting forms, dragging, zooming and the focusability change are not
+/// built yet.
+class VNativeWindow : public VContainerPane {
  public:
+  /// The window kinds of the kind table.
+  enum Kind : int16_t {
+    kModalDialog = 1,
+    kMovableModal = 2,
+    kPlainBox = 3,
+    kShadowBox = 4,
+    kDocument = 5,
+    kFloating = 6,
+    kPopup = 7,
+    kPopupOther = 8,
+  };
+
+  /// A window of the kind, hidden and off screen (100 x 100 at (-500,
+  /// -500)), registered, with a focus group of its own; its creator sizes,
+  /// places and shows it. Kinds that cannot be made yet leave the window
+  /// without a porting-layer window (GetMacPort 0), still registered.
+  VNativeWindow(VPane* supervisor, int16_t kind, bool resizable, bool zoomable, bool closeBox);
+  /// Closes the tree, deletes the port, drops its focus-group reference
+  /// (deleting the group with the last), unregisters and disposes of the
+  /// porting-layer window.
+  ~VNativeWindow() override;
+
+  /// The porting-layer window moves (or takes the size) first, without
+  /// redrawing; then the pane. On a size change a window with exactly one
+  /// child gives it (0, 0) and the whole size.
+  void MoveTo(int32_t x, int32_t y, int32_t redrawMode) override;
+  void SetSize(int32_t width, int32_t height, int32_t redrawMode) override;
+  /// Re-reads the bounds from the HWND: the client area's screen origin and
+  /// size, the frame insets and the shown flag; the window-coordinate
+  /// origin stays (0, 0).
+  void UpdateOrigin(bool parentScrolls) override;
+  /// A window draws nothing of its own: its panes do.
+  void DrawContent(VGraphicsPort* port) override;
+  /// An unchanged value does nothing; showing shows the porting-layer
+  /// window and takes the focus; hiding drops the focus and hides it.
+  void Show(bool shown) override;
+  /// The window record's hilite byte.
+  bool IsActiveWindow() const override;
+  /// The focus group takes the key, Tab moving the focus.
+  int32_t KeyDown(VKeyStroke& key) override;
+  /// With the focus: deactivates, the group resigns, the focus is gone.
+  void LoseFocus(VPane* newFocus) override;
+  /// Without the focus: takes it, the group becomes current, activates.
+  void TakeFocus() override;
+  bool HandleMessage(VStreamable* sender, int32_t code, intptr_t argument) override;
+  VPane* GetWindow() const override;
+  /// The focus group resigns, then the container closes.
+  void Close() override;
+  /// The window's port: null while it is out, else reset, with the host's
+  /// look index and then the window's appearance, counted out.
+  VGraphicsPort* GetPort() override;
+  ToolboxPort GetMacPort() const override { return window_; }
+  w32::HWND GetHwnd() const override { return hwnd_; }
+  /// Gives the port back; nothing while it is not out.
+  void Flush() override;
+  bool IsWindow() const override { return true; }
+
+  /// Shares `group` from now on: it merges the old group's state, the old
+  /// group loses this window's reference (deleted with its last) and the
+  /// new one gains one.
+  virtual void SetFocusGroup(VCommandTarget* group);
+  /// Always true: the pane is a native window.
+  virtual bool IsNativeWindow() const { return true; }
+
+  /// The registered window whose HWND it is; null for any other.
+  static VNativeWindow* FindByHwnd(w32::HWND hwnd);
   /// The window pane of a porting-layer window: the live pane whose token
   /// the window holds; null for a window without one.
   static VContainerPane* FindByWindow(ToolboxPort window);
+
+  int16_t GetWindowKind() const { return kind_; }
+  bool HasCloseBox() const { return closeBox_; }
+  bool IsResizable() const { return resizable_; }
+  bool IsZoomable() const { return zoomable_; }
+  bool HasCaption() const { return caption_; }
+  VPane* GetSupervisor() const { return supervisor_; }
+  /// The frame widths outside the client area.
+  void GetFrameInsets(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) const;
+  /// Ports handed out and not yet flushed: 0 or 1.
+  int32_t GetPortUseCount() const { return portUses_; }
+  /// The window's focus group (shared).
+  VCommandTarget* GetWindowFocusGroup() const { return group_; }
+  /// The pane last seen under the mouse; null for none.
+  VPane* GetMousePane() const { return mousePane_; }
+
+ private:
+  /// Steps 1 to 4 of creating the porting-layer window.
+  void CreatePortingWindow(bool resizable, bool zoomable, bool closeBox);
+  /// Drops this window's reference on its group; the last deletes it.
+  void ReleaseFocusGroup();
+  /// The hilite byte and the tree's activation.
+  void SetActive(bool active);
+
+  VPane* supervisor_ = nullptr;  // not owned
+  std::unique_ptr<VOffscreenPort> port_;
+  int32_t portUses_ = 0;
+  bool closeBox_ = false;
+  bool resizable_ = false;
+  bool zoomable_ = false;
+  bool caption_ = false;
+  ToolboxPort window_ = 0;
+  w32::HWND hwnd_ = 0;
+  int16_t kind_ = 0;
+  int32_t insetLeft_ = 0;
+  int32_t insetRight_ = 0;
+  int32_t insetTop_ = 0;
+  int32_t insetBottom_ = 0;
+  VPane* mousePane_ = nullptr;  // not owned
+  VCommandTarget* group_ = nullptr;
 };
 
 /// Marks the shape's rectangle of the window's client area for update, or

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "graphics/shapes/VRectShape.h"
+#include "host/VPackage.h"
+#include "panes/VCommandTarget.h"
 #include "panes/VContainerPane.h"
+#include "panes/VPaneMessage.h"
 #include "platform/tbport/Windows.h"
+#include "testing/HostSession.h"
+#include "testing/host/StandInHost.h"
 
 namespace {
 
@@ -68,6 +74,241 @@ TEST(FindByWindowTest, AnswersTheLiveWindowPaneWhoseTokenTheWindowHolds) {
   root->Close();
   delete root;
   tbport::DisposeWindow(window);
+}
+
+// --- Kind 7: the borderless popup ---
+
+int16_t I16At(const standin::HostCall& call, int32_t offset) {
+  return static_cast<int16_t>(call.arrived[offset] | call.arrived[offset + 1] << 8);
+}
+
+uint32_t U32At(const standin::HostCall& call, int32_t offset) {
+  uint32_t value = 0;
+  for (int32_t i = 3; i >= 0; --i) value = value << 8 | call.arrived[offset + i];
+  return value;
+}
+
+// A pane that records the messages that reach it.
+class Supervisor : public VContainerPane {
+ public:
+  Supervisor() : VContainerPane(nullptr, nullptr) {}
+  bool HandleMessage(VStreamable*, int32_t code, intptr_t) override {
+    codes.push_back(code);
+    return true;
+  }
+  std::vector<int32_t> codes;
+};
+
+// Windows made on the stand-in host with the bridge over it; each test
+// deletes its windows, so no porting-layer window is left.
+class NativeWindowTest : public ::testing::Test {
+ protected:
+  NativeWindowTest() : resources_(VPackage::GetResourceFile()) {
+    session_ = std::make_unique<HostSession>(host_);
+    windowsBefore_ = tbport::hooks::LiveToolboxWindowCount();
+  }
+  ~NativeWindowTest() override {
+    EXPECT_EQ(tbport::hooks::LiveToolboxWindowCount(), windowsBefore_);
+    session_.reset();
+    VPackage::SetResourceFile(resources_);
+  }
+
+  static VNativeWindow* NewPopup(VPane* supervisor = nullptr) {
+    return new VNativeWindow(supervisor, VNativeWindow::kPopup, true, true, true);
+  }
+  static void Delete(VNativeWindow* window) { delete window; }
+
+  VResourceFile* resources_;
+  standin::StandInHost host_;
+  std::unique_ptr<HostSession> session_;
+  size_t windowsBefore_ = 0;
+};
+
+TEST_F(NativeWindowTest, APopupIsMadeHiddenOffScreenWithTheHostsWindowClassCalls) {
+  VNativeWindow* window = NewPopup();
+  const auto& calls = host_.Calls();
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].selector, -357);
+  EXPECT_EQ(I16At(calls[0], 272), 8);
+  EXPECT_EQ(calls[1].selector, -418);
+  EXPECT_EQ(U32At(calls[1], 266), window->GetMacPort()) << "the window's port";
+  EXPECT_EQ(calls[1].arrived[8], 0) << "not focusable";
+  EXPECT_EQ(calls[2].selector, -357);
+  EXPECT_EQ(I16At(calls[2], 272), 0);
+
+  ASSERT_NE(window->GetMacPort(), 0u);
+  EXPECT_EQ(window->GetHwnd(), tbport::GetWindowHwnd(window->GetMacPort()));
+  EXPECT_FALSE(window->IsShown());
+  EXPECT_FALSE(tbport::IsWindowVisible(window->GetMacPort()));
+  EXPECT_FALSE(window->IsResizable()) << "kind 7 takes none of the flags asked for";
+  EXPECT_FALSE(window->IsZoomable());
+  EXPECT_FALSE(window->HasCloseBox());
+  int32_t x = 0, y = 0, width = 0, height = 0;
+  window->GetPosition(&x, &y);
+  window->GetSize(&width, &height);
+  EXPECT_EQ(x, -500);
+  EXPECT_EQ(y, -500);
+  EXPECT_EQ(width, 100);
+  EXPECT_EQ(height, 100);
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  window->GetFrameInsets(&left, &top, &right, &bottom);
+  EXPECT_EQ((std::vector<int32_t>{left, top, right, bottom}), (std::vector<int32_t>{1, 1, 1, 1}))
+      << "the plain box's one-pixel border";
+  EXPECT_EQ(window->GetWindow(), window);
+  EXPECT_EQ(VNativeWindow::FindByWindow(window->GetMacPort()), window);
+  Delete(window);
+}
+
+TEST_F(NativeWindowTest, KindsNotBuiltYetMakeNoWindowAndCallNobody) {
+  for (int16_t kind : {0, 1, 2, 3, 4, 5, 6, 8, 9}) {
+    SCOPED_TRACE(kind);
+    auto* window = new VNativeWindow(nullptr, kind, true, true, true);
+    EXPECT_EQ(window->GetMacPort(), 0u);
+    EXPECT_EQ(window->GetPort(), nullptr);
+    delete window;
+  }
+  EXPECT_TRUE(host_.Calls().empty());
+}
+
+TEST_F(NativeWindowTest, MovesAndSizesReachTheRealWindowFirst) {
+  VNativeWindow* window = NewPopup();
+  auto* only = new VContainerPane(window, nullptr);
+  window->MoveTo(200, 150, kRedrawNone);
+  window->SetSize(120, 80, kRedrawNone);
+  w32::RECT client{};
+  w32::POINT origin{0, 0};
+  w32::GetClientRect(window->GetHwnd(), &client);
+  w32::ClientToScreen(window->GetHwnd(), &origin);
+  EXPECT_EQ(origin, (w32::POINT{200, 150}));
+  EXPECT_EQ(client.right, 120);
+  EXPECT_EQ(client.bottom, 80);
+  int32_t x = 0, y = 0, width = 0, height = 0;
+  window->GetPosition(&x, &y);
+  window->GetSize(&width, &height);
+  EXPECT_EQ((std::vector<int32_t>{x, y, width, height}), (std::vector<int32_t>{200, 150, 120, 80}));
+  only->GetPosition(&x, &y);
+  only->GetSize(&width, &height);
+  EXPECT_EQ((std::vector<int32_t>{x, y, width, height}), (std::vector<int32_t>{0, 0, 120, 80}))
+      << "the one child fills the window";
+
+  // With two children the window leaves them where they are.
+  const VRectShape frame(5, 6, 10, 10);
+  auto* second = new VContainerPane(window, &frame);
+  window->SetSize(60, 40, kRedrawNone);
+  only->GetSize(&width, &height);
+  EXPECT_EQ((std::vector<int32_t>{width, height}), (std::vector<int32_t>{120, 80}));
+  second->GetSize(&width, &height);
+  EXPECT_EQ((std::vector<int32_t>{width, height}), (std::vector<int32_t>{10, 10}));
+
+  // Moved behind its back, the window reads its bounds again.
+  w32::MoveWindow(window->GetHwnd(), 10, 20, 52, 32, 0);
+  window->UpdateOrigin(false);
+  window->GetPosition(&x, &y);
+  window->GetSize(&width, &height);
+  EXPECT_EQ((std::vector<int32_t>{x, y, width, height}), (std::vector<int32_t>{11, 21, 50, 30}));
+  Delete(window);
+}
+
+TEST_F(NativeWindowTest, FindByHwndAnswersOnlyLiveRegisteredWindows) {
+  VNativeWindow* first = NewPopup();
+  VNativeWindow* second = NewPopup();
+  const w32::HWND firstHwnd = first->GetHwnd();
+  EXPECT_EQ(VNativeWindow::FindByHwnd(firstHwnd), first);
+  EXPECT_EQ(VNativeWindow::FindByHwnd(second->GetHwnd()), second);
+  EXPECT_EQ(VNativeWindow::FindByHwnd(0), nullptr);
+  Delete(first);
+  EXPECT_EQ(VNativeWindow::FindByHwnd(firstHwnd), nullptr);
+  EXPECT_EQ(VNativeWindow::FindByHwnd(second->GetHwnd()), second);
+  Delete(second);
+}
+
+TEST_F(NativeWindowTest, ThePortIsACheckoutWithTheHostsLook) {
+  VNativeWindow* window = NewPopup();
+  auto* child = new VContainerPane(window, nullptr);
+  host_.ClearCalls();
+  VGraphicsPort* port = window->GetPort();
+  ASSERT_NE(port, nullptr);
+  ASSERT_FALSE(host_.Calls().empty());
+  EXPECT_EQ(host_.Calls().back().selector, -164) << "the host's look index";
+  EXPECT_EQ(window->GetPort(), nullptr) << "out already";
+  EXPECT_EQ(child->GetPort(), nullptr) << "the panes draw through the window's port";
+  EXPECT_EQ(window->GetPortUseCount(), 1);
+  window->Flush();
+  EXPECT_EQ(window->GetPortUseCount(), 0);
+  window->Flush();
+  EXPECT_EQ(window->GetPortUseCount(), 0) << "nothing to give back";
+  EXPECT_EQ(window->GetPort(), port) << "kept for the next use";
+  window->Flush();
+  Delete(window);
+}
+
+TEST_F(NativeWindowTest, ShowingTakesTheFocusAndTheActivationMessagesMoveIt) {
+  VNativeWindow* window = NewPopup();
+  VCommandTarget* group = window->GetWindowFocusGroup();
+  EXPECT_FALSE(window->HandleMessage(window, kMsgMayShowTip, 0)) << "no focus yet";
+  window->Show(true);
+  EXPECT_TRUE(tbport::IsWindowVisible(window->GetMacPort()));
+  EXPECT_TRUE(window->HasFocus());
+  EXPECT_TRUE(window->IsActiveWindow());
+  EXPECT_EQ(VCommandTarget::GetCurrent(), group);
+  EXPECT_TRUE(window->HandleMessage(window, kMsgMayShowTip, 0));
+
+  EXPECT_TRUE(window->HandleMessage(window, kMsgDeactivate, 0));
+  EXPECT_FALSE(window->HasFocus());
+  EXPECT_FALSE(window->IsActiveWindow());
+  EXPECT_EQ(VCommandTarget::GetCurrent(), nullptr);
+  EXPECT_FALSE(window->HandleMessage(window, kMsgMayShowTip, 0));
+
+  EXPECT_TRUE(window->HandleMessage(window, kMsgActivate, 0));
+  EXPECT_TRUE(window->HasFocus());
+  EXPECT_TRUE(window->IsActiveWindow());
+  EXPECT_EQ(VCommandTarget::GetCurrent(), group);
+
+  window->Show(false);
+  EXPECT_FALSE(window->HasFocus());
+  EXPECT_FALSE(tbport::IsWindowVisible(window->GetMacPort()));
+  EXPECT_EQ(VCommandTarget::GetCurrent(), nullptr);
+  Delete(window);
+}
+
+TEST_F(NativeWindowTest, MessagesGoToTheGroupTheWindowOrTheSupervisor) {
+  Supervisor supervisor;
+  VNativeWindow* window = NewPopup(&supervisor);
+  VCommandTarget* group = nullptr;
+  EXPECT_TRUE(window->HandleMessage(window, kMsgGetFocusGroup, reinterpret_cast<intptr_t>(&group)));
+  EXPECT_EQ(group, window->GetWindowFocusGroup());
+  auto* child = new VContainerPane(window, nullptr);
+  EXPECT_EQ(child->GetFocusGroup(), group) << "the panes reach it through the window";
+  VPane* current = child;
+  EXPECT_TRUE(window->HandleMessage(window, kMsgGetCurrentPane, reinterpret_cast<intptr_t>(&current)));
+  EXPECT_EQ(current, nullptr) << "no pane seen under the mouse";
+  EXPECT_TRUE(window->HandleMessage(window, kMsgDrawGrowBox, 0));
+  EXPECT_TRUE(window->HandleMessage(window, 4711, 0));
+  EXPECT_EQ(supervisor.codes, std::vector<int32_t>{4711});
+  Delete(window);
+
+  VNativeWindow* alone = NewPopup();
+  EXPECT_FALSE(alone->HandleMessage(alone, 4711, 0)) << "nobody answers";
+  Delete(alone);
+}
+
+TEST_F(NativeWindowTest, ASharedFocusGroupGoesWithItsLastWindow) {
+  VNativeWindow* first = NewPopup();
+  VNativeWindow* second = NewPopup();
+  VCommandTarget* shared = first->GetWindowFocusGroup();
+  auto* member = new VContainerPane(second, nullptr);
+  member->SetFocusable(true);
+  // The second window's own group goes; its member joins the shared one.
+  second->SetFocusGroup(shared);
+  EXPECT_EQ(second->GetWindowFocusGroup(), shared);
+  EXPECT_EQ(shared->GetReferenceCount(), 2);
+  EXPECT_EQ(shared->CountMembers(), 1);
+  EXPECT_EQ(shared->GetMember(1), member);
+  Delete(second);
+  EXPECT_EQ(shared->GetReferenceCount(), 1) << "one reference dropped";
+  // The first window deletes the group with its last reference: the
+  // sanitizers tell a leak or a second deletion.
+  Delete(first);
 }
 
 }  // namespace

@@ -66,6 +66,44 @@ bool* FlagOf(InputState& state, int32_t key) {
   }
 }
 
+/// A message for each button that went down or up between the states.
+void PostButtonChanges(const InputState& before, const InputState& after,
+                       std::vector<TimelineMessage>& outbox) {
+  const struct {
+    int32_t key;
+    bool was;
+    bool is;
+  } kButtons[] = {
+      {Timeline::kLeftButton, before.leftButton, after.leftButton},
+      {Timeline::kRightButton, before.rightButton, after.rightButton},
+      {Timeline::kMiddleButton, before.middleButton, after.middleButton},
+  };
+  for (const auto& button : kButtons) {
+    if (button.was == button.is) continue;
+    TimelineMessage message;
+    message.kind = TimelineMessage::kMouseButton;
+    message.code = button.key;
+    message.down = button.is;
+    message.x = after.mouseX;
+    message.y = after.mouseY;
+    outbox.push_back(message);
+  }
+}
+
+/// A step that changes nothing and posts the messages.
+TimelineStep PostingStep(std::string what, std::vector<TimelineMessage> messages) {
+  return TimelineStep{std::move(what), nullptr, 1, std::move(messages)};
+}
+
+TimelineMessage KeyOf(uint32_t message, int32_t virtualKey) {
+  TimelineMessage key;
+  key.kind = TimelineMessage::kKey;
+  key.message = message;
+  key.code = virtualKey;
+  key.down = message != Timeline::kKeyUpMessage && message != Timeline::kSysKeyUpMessage;
+  return key;
+}
+
 }  // namespace
 
 uint32_t AdvanceTickCount(uint32_t milliseconds, uint32_t ticks) {
@@ -164,11 +202,13 @@ void Timeline::Advance() {
     std::lock_guard lock(mutex_);
     const uint32_t tick = static_cast<uint32_t>(uint64_t{w32::GetTickCount()} * kTicksPerTenth /
                                                 kMillisecondsPerTenth);
+    const InputState before = state_;
     if (script_.empty()) {
       state_.leftButton = false;
       state_.rightButton = false;
       state_.middleButton = false;
       ++idleAdvances_;
+      PostButtonChanges(before, state_, outbox_);
     } else {
       TimelineStep step = std::move(script_.front());
       script_.pop_front();
@@ -178,6 +218,8 @@ void Timeline::Advance() {
         idleAdvances_ = 0;
       }
       if (step.change) step.change(state_);
+      PostButtonChanges(before, state_, outbox_);
+      outbox_.insert(outbox_.end(), step.messages.begin(), step.messages.end());
       ticks = step.ticks;
       trace_.push_back("tick " + std::to_string(tick) + ": " + step.what + ", mouse " +
                        Point(state_.mouseX, state_.mouseY) +
@@ -190,6 +232,53 @@ void Timeline::Advance() {
 void Timeline::AdvanceClock(uint32_t ticks) {
   if (ticks == 0) return;
   w32::hooks::SetTickCount(AdvanceTickCount(w32::GetTickCount(), ticks));
+}
+
+// --- Messages: steps that post window messages ---
+
+Timeline& Timeline::Stroke(int32_t virtualKey) {
+  return Then(PostingStep(KeyName(virtualKey) + " typed",
+                          {KeyOf(kKeyDownMessage, virtualKey), KeyOf(kKeyUpMessage, virtualKey)}));
+}
+
+Timeline& Timeline::KeyMessage(uint32_t message, int32_t virtualKey) {
+  return Then(PostingStep(KeyName(virtualKey) + " message " + std::to_string(message),
+                          {KeyOf(message, virtualKey)}));
+}
+
+Timeline& Timeline::Char(uint8_t character) {
+  TimelineMessage typed;
+  typed.kind = TimelineMessage::kChar;
+  typed.code = character;
+  return Then(PostingStep("character " + std::to_string(character), {typed}));
+}
+
+Timeline& Timeline::DeactivateApp() {
+  TimelineMessage deactivate;
+  deactivate.kind = TimelineMessage::kDeactivateApp;
+  return Then(PostingStep("application deactivated", {deactivate}));
+}
+
+Timeline& Timeline::PostTo(uint32_t window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  TimelineMessage posted;
+  posted.kind = TimelineMessage::kToWindow;
+  posted.window = window;
+  posted.message = message;
+  posted.wParam = wParam;
+  posted.lParam = lParam;
+  return Then(PostingStep("message " + std::to_string(message) + " to window " +
+                              std::to_string(window),
+                          {posted}));
+}
+
+std::vector<TimelineMessage> Timeline::TakeMessages() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(outbox_, {});
+}
+
+size_t Timeline::PendingMessages() const {
+  std::lock_guard lock(mutex_);
+  return outbox_.size();
 }
 
 Timeline* InstalledTimeline() { return gInstalled.load(); }

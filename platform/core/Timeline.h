@@ -49,6 +49,36 @@ struct InputState {
   friend bool operator==(const InputState&, const InputState&) = default;
 };
 
+/// A window message a step posts when it is taken. The Win32 stand-in
+/// routes it when it dispatches the timeline's messages (background work):
+/// mouse buttons to the capture window or the window under the point, keys
+/// and characters to the focus window, the rest as the kind says.
+struct TimelineMessage {
+  enum Kind : int32_t {
+    /// A button went down or up (`code` the button's virtual key) with the
+    /// mouse at (x, y) on the screen; made by the timeline itself.
+    kMouseButton = 1,
+    /// WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP or WM_IME_KEYDOWN
+    /// (`message`) of the virtual key `code`.
+    kKey = 2,
+    /// WM_CHAR of the character `code` (a Windows-charset byte).
+    kChar = 3,
+    /// The application loses the activation.
+    kDeactivateApp = 4,
+    /// `message` with wParam and lParam sent to the window `window`.
+    kToWindow = 5,
+  };
+  Kind kind = kToWindow;
+  int32_t code = 0;
+  bool down = false;
+  int32_t x = 0;
+  int32_t y = 0;
+  uint32_t window = 0;
+  uint32_t message = 0;
+  uintptr_t wParam = 0;
+  intptr_t lParam = 0;
+};
+
 /// One step of a script: a change of the state, then a tick advance.
 struct TimelineStep {
   /// Named in the trace.
@@ -56,6 +86,8 @@ struct TimelineStep {
   /// Applied to the state when the step is taken; may be empty.
   std::function<void(InputState&)> change;
   uint32_t ticks = 1;
+  /// Posted when the step is taken, after the change.
+  std::vector<TimelineMessage> messages = {};
 };
 
 class Timeline {
@@ -120,6 +152,40 @@ class Timeline {
   std::vector<std::string> trace_;
   // Empty-script advances since the last line of the trace.
   uint64_t idleAdvances_ = 0;
+
+  // --- Messages: steps that post window messages ---
+ public:
+  /// Win32 message numbers the helpers post.
+  enum Message : uint32_t {
+    kKeyDownMessage = 0x0100,
+    kKeyUpMessage = 0x0101,
+    kSysKeyDownMessage = 0x0104,
+    kSysKeyUpMessage = 0x0105,
+    kImeKeyDownMessage = 0x0290,
+  };
+  /// One step that posts WM_KEYDOWN then WM_KEYUP of the virtual key to the
+  /// focus window (a typed key as the popup loop sees it).
+  Timeline& Stroke(int32_t virtualKey);
+  /// One step that posts one key message (kKeyDownMessage, kKeyUpMessage,
+  /// kSysKeyDownMessage, kSysKeyUpMessage or kImeKeyDownMessage) of the
+  /// virtual key to the focus window.
+  Timeline& KeyMessage(uint32_t message, int32_t virtualKey);
+  /// One step that posts WM_CHAR of the character to the focus window.
+  Timeline& Char(uint8_t character);
+  /// One step in which the application loses the activation:
+  /// WM_ACTIVATEAPP (FALSE) to the host's main window, then WM_ACTIVATE
+  /// (WA_INACTIVE) to the active window.
+  Timeline& DeactivateApp();
+  /// One step that sends the message to the window.
+  Timeline& PostTo(uint32_t window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+  /// The messages of the steps taken so far, oldest first, and forgets
+  /// them. The Win32 stand-in takes them when it dispatches.
+  std::vector<TimelineMessage> TakeMessages();
+  /// Messages posted and not yet taken.
+  size_t PendingMessages() const;
+
+ private:
+  std::vector<TimelineMessage> outbox_;
 };
 
 /// The installed timeline; null while none is.

@@ -1,10 +1,15 @@
 #include "platform/tbport/Events.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <deque>
+#include <mutex>
 
 #include "platform/tbport/Windows.h"
+#include "platform/core/Timeline.h"
 #include "platform/win32/Input.h"
+#include "platform/win32/InputMessages.h"
 
 namespace tbport {
 namespace {
@@ -87,7 +92,74 @@ namespace hooks {
 
 void SetDoubleClickTime(uint32_t ticks) { gDoubleClickTicks.store(ticks); }
 
-void ResetEvents() { gDoubleClickTicks.store(kDefaultDoubleClickTicks); }
+void ResetEvents() {
+  gDoubleClickTicks.store(kDefaultDoubleClickTicks);
+  FlushEvents(kEveryEvent);
+}
+
+}  // namespace hooks
+
+// --- The event queue and background work ---
+
+namespace {
+
+struct EventQueue {
+  std::mutex mutex;
+  std::deque<ToolboxEventRecord> events;
+};
+
+EventQueue& TheQueue() {
+  static EventQueue queue;
+  return queue;
+}
+
+bool Passes(uint16_t mask, const ToolboxEventRecord& event) {
+  const int16_t what = event.What();
+  constexpr int16_t kMaskBits = 16;
+  if (what < 0 || what >= kMaskBits) return false;
+  return (mask & (1u << what)) != 0;
+}
+
+}  // namespace
+
+void PostEvent(const ToolboxEventRecord& event) {
+  EventQueue& queue = TheQueue();
+  std::lock_guard lock(queue.mutex);
+  queue.events.push_back(event);
+}
+
+bool GetNextEvent(uint16_t mask, ToolboxEventRecord* event) {
+  EventQueue& queue = TheQueue();
+  std::lock_guard lock(queue.mutex);
+  auto found = std::find_if(queue.events.begin(), queue.events.end(),
+                            [mask](const ToolboxEventRecord& e) { return Passes(mask, e); });
+  if (found == queue.events.end()) {
+    if (event) *event = ToolboxEventRecord();
+    return false;
+  }
+  if (event) *event = *found;
+  queue.events.erase(found);
+  return true;
+}
+
+void FlushEvents(uint16_t mask) {
+  EventQueue& queue = TheQueue();
+  std::lock_guard lock(queue.mutex);
+  std::erase_if(queue.events, [mask](const ToolboxEventRecord& e) { return Passes(mask, e); });
+}
+
+void BackgroundWork() {
+  standin::AdvanceInput();
+  w32::DispatchTimelineMessages();
+}
+
+namespace hooks {
+
+std::vector<ToolboxEventRecord> QueuedEvents() {
+  EventQueue& queue = TheQueue();
+  std::lock_guard lock(queue.mutex);
+  return {queue.events.begin(), queue.events.end()};
+}
 
 }  // namespace hooks
 }  // namespace tbport

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/tbport/ToolboxTypes.h"
 
@@ -94,8 +95,44 @@ namespace hooks {
 
 /// The interval GetDblTime answers; 30 until set.
 void SetDoubleClickTime(uint32_t ticks);
-/// Back to 30.
+/// Back to 30, and the event queue empty.
 void ResetEvents();
+
+}  // namespace hooks
+
+// --- The event queue and background work ---
+// Events wait in the order they were posted. A mask has the bit 1 << what
+// for each event kind it takes.
+
+enum ToolboxEventMask : uint16_t {
+  kMouseDownMask = 1 << kMouseDownEvent,
+  kMouseUpMask = 1 << kMouseUpEvent,
+  kKeyDownMask = 1 << kKeyDownEvent,
+  kKeyUpMask = 1 << kKeyUpEvent,
+  kAutoKeyMask = 1 << kAutoKeyEvent,
+  kUpdateMask = 1 << kUpdateEvent,
+  kActivateMask = 1 << kActivateEvent,
+  kEveryEvent = 0xFFFF,
+};
+
+/// Queues a copy of the event at the end.
+void PostEvent(const ToolboxEventRecord& event);
+/// Takes the oldest event the mask lets through into `event`; false, with a
+/// null event, when there is none.
+bool GetNextEvent(uint16_t mask, ToolboxEventRecord* event);
+/// Drops every queued event the mask lets through; the others stay in
+/// their order.
+void FlushEvents(uint16_t mask);
+/// The porting layer's background work, done once per pass of a modal
+/// loop: takes one step of the input timeline (an advance point) and
+/// dispatches the window messages the timeline posted to their window
+/// procedures (w32::DispatchTimelineMessages).
+void BackgroundWork();
+
+namespace hooks {
+
+/// The events queued, oldest first.
+std::vector<ToolboxEventRecord> QueuedEvents();
 
 }  // namespace hooks
 }  // namespace tbport

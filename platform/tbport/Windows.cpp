@@ -5,6 +5,11 @@
 #include <mutex>
 
 #include "platform/tbport/Drawing.h"
+#include "platform/tbport/Events.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/InputMessages.h"
+#include "platform/win32/Regions.h"
+#include "platform/win32/Time.h"
 
 namespace tbport {
 namespace {
@@ -20,6 +25,13 @@ struct WindowRecord {
   w32::HDC dc;
   w32::DWORD style = 0;
   int32_t refCon = 0;
+  bool hilited = false;
+  // --- Update events ---
+  /// While an update runs: the region it took and the clip it replaced.
+  bool updating = false;
+  w32::HRGN updateTaken{};
+  w32::HRGN savedClip{};
+  bool hadClip = false;
 };
 
 struct WindowState {
@@ -107,6 +119,7 @@ ToolboxWindow NewWindow(const ToolboxRect& bounds, const std::string& title, boo
     std::lock_guard lock(s.mutex);
     s.windows[window] = WindowRecord{hwnd, dc, style, refCon};
   }
+  w32::SetWindowLongPtrA(hwnd, w32::GWLP_WNDPROC, reinterpret_cast<w32::LONG_PTR>(&LayerWindowProc));
   if (visible) w32::ShowWindow(hwnd, w32::SW_SHOWNA);
   return window;
 }
@@ -120,6 +133,10 @@ void DisposeWindow(ToolboxWindow window) {
     if (it == s.windows.end()) return;
     record = it->second;
     s.windows.erase(it);
+  }
+  if (record.updating) {
+    w32::DeleteObject(record.updateTaken);
+    w32::DeleteObject(record.savedClip);
   }
   DisposePort(window);
   w32::ReleaseDC(record.hwnd, record.dc);
@@ -269,6 +286,76 @@ void CloseDesktopPort(ToolboxPort port) {
   DisposePort(port);
   w32::ReleaseDC(0, dc);
 }
+
+// --- Update events, highlighting ---
+
+namespace {
+
+constexpr uint32_t kMillisecondsPerTenth = 100;
+constexpr uint32_t kTicksPerTenth = 6;
+
+bool UpdateEventWaits(ToolboxWindow window) {
+  for (const ToolboxEventRecord& event : hooks::QueuedEvents()) {
+    if (event.What() == kUpdateEvent && event.Message() == static_cast<int32_t>(window)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+w32::LRESULT LayerWindowProc(w32::HWND hwnd, w32::UINT message, w32::WPARAM wParam,
+                             w32::LPARAM lParam) {
+  if (message != w32::WM_PAINT) return w32::DefWindowProcA(hwnd, message, wParam, lParam);
+  const ToolboxWindow window = GetHwndWindow(hwnd);
+  if (window == 0 || UpdateEventWaits(window)) return 0;
+  ToolboxEventRecord update;
+  update.SetWhat(kUpdateEvent);
+  update.SetMessage(static_cast<int32_t>(window));
+  update.SetWhen(static_cast<uint32_t>(uint64_t{w32::GetTickCount()} * kTicksPerTenth /
+                                       kMillisecondsPerTenth));
+  PostEvent(update);
+  return 0;
+}
+
+void BeginUpdate(ToolboxWindow window) {
+  WindowState& s = State();
+  std::lock_guard lock(s.mutex);
+  WindowRecord* record = Find(s, window);
+  if (!record || record->updating) return;
+  const w32::HRGN taken = w32::CreateRectRgn(0, 0, 0, 0);
+  const w32::HRGN saved = w32::CreateRectRgn(0, 0, 0, 0);
+  w32::GetUpdateRgn(record->hwnd, taken, 0);
+  record->hadClip = w32::GetClipRgn(record->dc, saved) == 1;
+  // Drawing stays inside what the port clipped to, within the update.
+  w32::ExtSelectClipRgn(record->dc, taken, w32::RGN_AND);
+  record->updating = true;
+  record->updateTaken = taken;
+  record->savedClip = saved;
+}
+
+void EndUpdate(ToolboxWindow window) {
+  WindowState& s = State();
+  std::lock_guard lock(s.mutex);
+  WindowRecord* record = Find(s, window);
+  if (!record || !record->updating) return;
+  w32::SelectClipRgn(record->dc, record->hadClip ? record->savedClip : w32::HRGN());
+  w32::ValidateRgn(record->hwnd, record->updateTaken);
+  w32::DeleteObject(record->updateTaken);
+  w32::DeleteObject(record->savedClip);
+  record->updating = false;
+  record->updateTaken = w32::HRGN();
+  record->savedClip = w32::HRGN();
+}
+
+void HiliteWindow(ToolboxWindow window, bool hilite) {
+  WindowState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (WindowRecord* record = Find(s, window)) record->hilited = hilite;
+}
+
+bool GetWindowHilite(ToolboxWindow window) { return RecordOf(window).hilited; }
 
 namespace hooks {
 

@@ -123,4 +123,26 @@ const MainWindowRecord* GetSystemObject(int16_t code);
 /// withdraws it.
 void SetMainWindowRecord(const MainWindowRecord* record);
 
+// --- Update events, highlighting ---
+// Every window of the layer gets the layer's own window procedure. On
+// WM_PAINT it queues an update event for the window (what kUpdateEvent,
+// message the window), unless one is already waiting; the window's update
+// region stays the HWND's own, so that it keeps growing until an update
+// takes it. Every other message goes to DefWindowProcA.
+
+/// The layer's window procedure, which NewWindow installs.
+w32::LRESULT LayerWindowProc(w32::HWND hwnd, w32::UINT message, w32::WPARAM wParam,
+                             w32::LPARAM lParam);
+/// Starts the update of the window: the port's clip becomes the clip
+/// within the window's update region as it is now, which the update takes.
+/// Nothing for an unknown window or while an update of it runs.
+void BeginUpdate(ToolboxWindow window);
+/// Ends the update: the clip goes back to what it was and the region the
+/// update took is validated (what was marked since stays marked).
+void EndUpdate(ToolboxWindow window);
+/// The hilite byte of the record: an active window is highlighted.
+void HiliteWindow(ToolboxWindow window, bool hilite);
+/// False for an unknown window.
+bool GetWindowHilite(ToolboxWindow window);
+
 }  // namespace tbport

@@ -5,7 +5,11 @@
 #include "platform/core/Timeline.h"
 #include "platform/tbport/Drawing.h"
 #include "platform/tbport/Events.h"
+#include "platform/win32/Brushes.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/GdiDrawing.h"
+#include "platform/win32/InputMessages.h"
+#include "platform/win32/Regions.h"
 #include "platform/win32/Time.h"
 
 namespace tbport {
@@ -296,6 +300,60 @@ TEST_F(ToolboxWindowTest, DesktopPortsDrawOnTheScreenAndGiveItBack) {
   EXPECT_NE(GetPortDC(window), w32::HDC());
   DisposeWindow(window);
   w32::hooks::ResetScreen();
+}
+
+// --- Update events ---
+
+TEST_F(ToolboxWindowTest, PaintQueuesOneUpdateEventAndTheUpdateDrawsOnlyInsideItsRegion) {
+  hooks::ResetEvents();
+  const ToolboxWindow window = NewWindow(Bounds(10, 10, 40, 30), "", true, kPlainBox, 0);
+  const w32::HWND hwnd = GetWindowHwnd(window);
+  ASSERT_EQ(w32::GetWindowLongPtrA(hwnd, w32::GWLP_WNDPROC),
+            reinterpret_cast<w32::LONG_PTR>(&LayerWindowProc));
+  w32::ValidateRect(hwnd, nullptr);
+  const w32::RECT marked{10, 10, 20, 20};
+  w32::InvalidateRect(hwnd, &marked, 0);
+  // Two dispatches, two WM_PAINTs: one event waits for the window.
+  w32::DispatchTimelineMessages();
+  w32::DispatchTimelineMessages();
+  const std::vector<ToolboxEventRecord> queued = hooks::QueuedEvents();
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_EQ(queued[0].What(), kUpdateEvent);
+  EXPECT_EQ(queued[0].Message(), static_cast<int32_t>(window));
+  EXPECT_EQ(w32::hooks::UpdateRegionRects(hwnd), std::vector<w32::RECT>{marked})
+      << "the region waits for the update";
+
+  const w32::HDC dc = GetPortDC(window);
+  const w32::HBRUSH red = w32::CreateSolidBrush(w32::RGB(255, 0, 0));
+  const w32::HBRUSH blue = w32::CreateSolidBrush(w32::RGB(0, 0, 255));
+  const w32::RECT all{0, 0, 40, 30};
+  const w32::RECT later{30, 0, 40, 5};
+  BeginUpdate(window);
+  w32::FillRect(dc, &all, red);
+  // Marked while the update runs: not the update's to take.
+  w32::InvalidateRect(hwnd, &later, 0);
+  EndUpdate(window);
+  EXPECT_EQ(w32::GetPixel(dc, 15, 15), w32::RGB(255, 0, 0));
+  EXPECT_NE(w32::GetPixel(dc, 5, 5), w32::RGB(255, 0, 0)) << "outside the update region";
+  EXPECT_EQ(w32::hooks::UpdateRegionRects(hwnd), std::vector<w32::RECT>{later});
+  // The clip is back as it was: everything can be drawn again.
+  w32::FillRect(dc, &all, blue);
+  EXPECT_EQ(w32::GetPixel(dc, 5, 5), w32::RGB(0, 0, 255));
+  EndUpdate(window);  // without a BeginUpdate: nothing
+
+  w32::DeleteObject(red);
+  w32::DeleteObject(blue);
+  DisposeWindow(window);
+  hooks::ResetEvents();
+}
+
+TEST_F(ToolboxWindowTest, TheHiliteByteIsTheWindowsOwn) {
+  const ToolboxWindow window = NewWindow(Bounds(10, 10, 40, 30), "", false, kPlainBox, 0);
+  EXPECT_FALSE(GetWindowHilite(window));
+  HiliteWindow(window, true);
+  EXPECT_TRUE(GetWindowHilite(window));
+  EXPECT_FALSE(GetWindowHilite(window + 1000));
+  DisposeWindow(window);
 }
 
 }  // namespace

@@ -18,6 +18,18 @@ constexpr int32_t VK_CONTROL = 0x11;
 constexpr int32_t VK_MENU = 0x12;
 constexpr int32_t VK_CAPITAL = 0x14;
 constexpr int32_t VK_NUMLOCK = 0x90;
+// --- Keys of the popup loop ---
+constexpr int32_t VK_RETURN = 0x0D;
+constexpr int32_t VK_ESCAPE = 0x1B;
+constexpr int32_t VK_PRIOR = 0x21;
+constexpr int32_t VK_NEXT = 0x22;
+constexpr int32_t VK_END = 0x23;
+constexpr int32_t VK_HOME = 0x24;
+constexpr int32_t VK_LEFT = 0x25;
+constexpr int32_t VK_UP = 0x26;
+constexpr int32_t VK_RIGHT = 0x27;
+constexpr int32_t VK_DOWN = 0x28;
+constexpr int32_t VK_EXECUTE = 0x2B;
 
 /// Top bit (0x8000) set while the key or button is down. Asking for the left
 /// button is the timeline's advance point: it takes one scripted step first.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win32/GdiObjects.h"
+#include "platform/win32/InputMessages.h"
 #include "platform/win32/Windows.h"
 
 // Menus of the Win32 user interface, as records. A menu is a 32-bit number
@@ -73,7 +74,7 @@ constexpr UINT WM_INITMENU = 0x0116;
 constexpr UINT WM_INITMENUPOPUP = 0x0117;
 constexpr UINT WM_MENUSELECT = 0x011F;
 constexpr UINT WM_ENTERIDLE = 0x0121;
-constexpr UINT WM_LBUTTONUP = 0x0202;
+// WM_LBUTTONUP comes with the input messages.
 constexpr UINT WM_ENTERMENULOOP = 0x0211;
 constexpr UINT WM_EXITMENULOOP = 0x0212;
 constexpr UINT WM_PALETTECHANGED = 0x0311;

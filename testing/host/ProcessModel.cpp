@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 #include "platform/core/Timeline.h"
 #include "platform/core/TokenRegistry.h"
@@ -320,6 +321,7 @@ void ProcessModel::ModalTracking(int32_t selector, BlockView block) {
   }
   trackingProcess_ = 0;
   ++trackingPairs_;
+  RunYieldHook();
 }
 
 void ProcessModel::Printer(int32_t selector, BlockView block) {
@@ -494,6 +496,21 @@ void ProcessModel::EndAll() {
   }
   if (trackingProcess_ != 0)
     ADD_FAILURE() << "-143 of process " << trackingProcess_ << " was never ended by -144";
+  if (yieldHook_) {
+    ADD_FAILURE() << "a hook waited for a -144 that never came";
+    yieldHook_ = nullptr;
+  }
+}
+
+// --- Modal tracking: the next-yield hook ---
+
+void ProcessModel::RunOnNextYield(std::function<void()> hook) { yieldHook_ = std::move(hook); }
+
+void ProcessModel::RunYieldHook() {
+  if (!yieldHook_) return;
+  // Taken first: the hook may set the next one, or end the loop that yields.
+  std::function<void()> hook = std::exchange(yieldHook_, nullptr);
+  hook();
 }
 
 }  // namespace standin

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -187,6 +188,21 @@ class ProcessModel {
   size_t callsAtLastYield_ = 0;
   bool bitten_ = false;
   bool ending_ = false;
+
+  // --- Modal tracking: the next-yield hook ---
+ public:
+  /// Runs `hook` once, on the next -144, after the pair is counted and
+  /// before the plug-in gets its answer: what the host may do while a modal
+  /// loop yields (close the form that holds an open list). A hook set while
+  /// another waits replaces it. A hook still waiting when the host ends
+  /// fails the test: the loop it was meant for never yielded.
+  void RunOnNextYield(std::function<void()> hook);
+  bool HasYieldHook() const { return static_cast<bool>(yieldHook_); }
+
+ private:
+  /// Takes the waiting hook and runs it.
+  void RunYieldHook();
+  std::function<void()> yieldHook_;
 };
 
 }  // namespace standin

@@ -345,6 +345,35 @@ TEST_F(ProcessModelTest, ModalTrackingMustPairUp) {
   Call(-144);
 }
 
+TEST_F(ProcessModelTest, TheYieldHookRunsOnceOnTheNextMinus144AfterThePairCounts) {
+  std::vector<std::string> seen;
+  host_.Processes().RunOnNextYield([&] {
+    seen.push_back("hook, pairs " + std::to_string(host_.Processes().ModalTrackingPairs()) +
+                   (host_.Processes().IsModalTracking() ? ", tracking" : ", not tracking"));
+    // What a host does here: another call, even a new hook.
+    host_.Processes().RunOnNextYield([&] { seen.push_back("second hook"); });
+  });
+  Call(-143);
+  EXPECT_TRUE(seen.empty()) << "-143 is no yield";
+  Call(-144);
+  Call(-143);
+  Call(-144);
+  Call(-143);
+  Call(-144);
+  const std::vector<std::string> expected = {"hook, pairs 1, not tracking", "second hook"};
+  EXPECT_EQ(seen, expected);
+  EXPECT_FALSE(host_.Processes().HasYieldHook());
+}
+
+TEST(ProcessModelEnd, AYieldHookThatNeverRanFailsWhenTheHostGoes) {
+  const auto failures = FailuresOf([] {
+    StandInHost host;
+    host.Processes().RunOnNextYield([] {});
+  });
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_NE(failures[0].find("-144"), std::string::npos);
+}
+
 TEST(ProcessModelEnd, ATrackingLeftOpenFailsWhenTheHostGoes) {
   const auto failures = FailuresOf([] {
     StandInHost host;

@@ -463,4 +463,17 @@ std::vector<int32_t> PaneHarness::LineInkColumns(const VTextEditPane& pane, int3
   return InkColumns(rect, background);
 }
 
+// --- Popup lists: the host's main window ---
+standin::StandInHost& PaneHarness::HostWithMainWindow(int32_t clientWidth, int32_t clientHeight) {
+  standin::StandInHost& host = Host();
+  const w32::HWND main = host.MainWindow();
+  w32::RECT frame{0, 0, clientWidth, clientHeight};
+  w32::AdjustWindowRectEx(&frame, w32::WS_OVERLAPPEDWINDOW, 0, 0);
+  w32::MoveWindow(main, 0, 0, frame.right - frame.left, frame.bottom - frame.top, 0);
+  // The environment reads the record when it is made.
+  environment_ = std::make_unique<VEnvironment>();
+  gEnvironment = environment_.get();
+  return host;
+}
+
 }  // namespace pane_testing

@@ -198,6 +198,13 @@ class PaneHarness {
   /// inside the view.
   std::vector<int32_t> LineInkColumns(const VTextEditPane& pane, int32_t line,
                                       uint32_t background) const;
+
+  // --- Popup lists: the host's main window ---
+ public:
+  /// Host, with the host's main window sized to a client area of width x
+  /// height, and a new environment that knows that window (the harness's
+  /// own was made before the host set up its main-window record).
+  standin::StandInHost& HostWithMainWindow(int32_t clientWidth, int32_t clientHeight);
 };
 
 }  // namespace pane_testing
