@@ -10,6 +10,7 @@
 #include "panes/VChoiceButton.h"
 #include "panes/VMenuButton.h"
 #include "panes/VCommand.h"
+#include "panes/VDropDownList.h"
 #include "panes/VEditField.h"
 #include "panes/VKeyStroke.h"
 #include "panes/VPushButton.h"
@@ -76,8 +77,7 @@ TEST_F(DemoFormTest, EditFieldRoundTrip) {
        [&] {
          EXPECT_EQ(form.Count(DemoForm::kCount), 1);
          EXPECT_EQ(form.Text(DemoForm::kCount), "123");
-         EXPECT_NE(form.Focus(), form.count);
-         EXPECT_NE(form.Focus(), nullptr);
+         EXPECT_EQ(form.Focus(), form.fruit) << "the next control";
        }},
       {"idle field shows 123", [&] { h.Idle(1); },
        [&] { EXPECT_EQ(form.count->GetTextField(), nullptr); }},
@@ -120,6 +120,8 @@ TEST_F(DemoFormTest, TabWalksEveryFocusableControlAndShiftTabWalksBack) {
   RunSession(h, {
       {"click the field", [&] { h.Click(*form.count, 30, 10); },
        [&] { EXPECT_EQ(form.Focus(), form.count); }},
+      {"tab to the fruit list", [&] { h.Key(kKeyCodeTab); },
+       [&] { EXPECT_EQ(form.Focus(), form.fruit); }},
       {"tab to the text", [&] { h.Key(kKeyCodeTab); },
        [&] { EXPECT_EQ(form.Focus(), textPane); }},
       {"tab to the grid", [&] { h.Key(kKeyCodeTab); },
@@ -136,6 +138,8 @@ TEST_F(DemoFormTest, TabWalksEveryFocusableControlAndShiftTabWalksBack) {
          EXPECT_EQ(walked, backwards);
          EXPECT_EQ(form.Focus(), textPane);
        }},
+      {"shift-tab to the fruit list", [&] { h.Key(kKeyCodeTab, tbport::kShiftKey); },
+       [&] { EXPECT_EQ(form.Focus(), form.fruit); }},
       {"shift-tab to the field", [&] { h.Key(kKeyCodeTab, tbport::kShiftKey); },
        [&] { EXPECT_EQ(form.Focus(), form.count); }},
       {"only the grid spoke", nullptr,

@@ -13,6 +13,7 @@
 #include "panes/VChoiceButton.h"
 #include "panes/VCommand.h"
 #include "panes/VCommandTarget.h"
+#include "panes/VDropDownList.h"
 #include "panes/VEditField.h"
 #include "panes/VEntryMaskFilter.h"
 #include "panes/VKeyStroke.h"
@@ -36,6 +37,7 @@ constexpr int16_t kRepeatTemplate = 270;
 constexpr int16_t kInsertTemplate = 270;
 constexpr int16_t kFillTemplate = 270;
 constexpr int16_t kCaptionTemplate = 270;
+constexpr int16_t kFruitTemplate = 270;
 
 constexpr char kPhoneMask[] = "(###) ###-####";
 constexpr char kCaptionText[] = "Name\tSize\tColour";
@@ -92,6 +94,7 @@ DemoForm::DemoForm(PaneHarness& harness)
 
   VGraphicsPort* port = window.GetPort();
   count = new VEditField(&window, port, file, kCountTemplate, 0);
+  fruit = new VDropDownList(&window, port, file, kFruitTemplate, 0);
   small = new VRadioButton(&window, port, file, kSmallTemplate, 0);
   medium = new VRadioButton(&window, port, file, kMediumTemplate, 0);
   large = new VRadioButton(&window, port, file, kLargeTemplate, 0);

@@ -14,6 +14,7 @@
 class VCheckBox;
 class VChoiceButton;
 class VCommand;
+class VDropDownList;
 class VEditField;
 class VMenuButton;
 class VPushButton;
@@ -37,7 +38,8 @@ class DemoGrid : public VCellGridList {
 };
 
 /// A realistic form in the harness window, built from the demo fixtures
-/// (ids 270 to 299): an integer edit field, a radio group of three, a
+/// (ids 270 to 299): an integer edit field, an editable drop-down list
+/// over a string list, a radio group of three, a
 /// tri-state box, an auto-repeating push button, a menu button, a colour
 /// choice button, a static text with columns, a text pane with a phone
 /// mask in a scroller and a cell grid. The window owns the panes; the form
@@ -82,6 +84,7 @@ class DemoForm {
 
   PaneHarness& h;
   VEditField* count = nullptr;
+  VDropDownList* fruit = nullptr;
   VRadioButton* small = nullptr;
   VRadioButton* medium = nullptr;
   VRadioButton* large = nullptr;
