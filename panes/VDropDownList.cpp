@@ -196,6 +196,7 @@ void VDropDownList::OpenPopup(VEventState& event) {
   // cancel puts this text back.
   VUniStr255 formerText;
   ReadCommandText(formerText);
+  refused_ = false;
   const VPaneGuard self(this);
   TrackModal(event);
   // A list the host closed during the loop takes nothing more.
@@ -204,8 +205,9 @@ void VDropDownList::OpenPopup(VEventState& event) {
   if (IsCancelled()) {
     if (choices != nullptr) choices->SetCurrent(remembered);
     RestoreFormerText(formerText);
-  } else if (!IsCommitted() && choices != nullptr && choices->GetCurrent() >= 1) {
-    // Without a current choice nothing was picked: the value stays.
+  } else if (!IsCommitted() && !refused_ && choices != nullptr && choices->GetCurrent() >= 1) {
+    // Without a current choice nothing was picked: the value stays. A text
+    // the handler refused while the list was open ends it as it is.
     SetCommitted(true);
     VCommand* command = GetCommand();
     VUniStr255 text;
@@ -387,6 +389,7 @@ bool VDropDownList::Commit() {
   EndHelpTip();
   if (GetCommand() == nullptr || IsCommitted()) return true;
   SetCommitted(true);
+  refused_ = false;
   const VPaneGuard self(this);
   EnsureCommandValue();
   if (!self.IsAlive() || GetCommand() == nullptr) return true;
@@ -412,6 +415,7 @@ bool VDropDownList::Commit() {
     field->SetValue(oldText);
     if (!field->HasFocus()) field->TakeFocus();
     SetCommitted(false);
+    refused_ = true;
     return false;
   }
   VUniStr255 shown;

@@ -160,4 +160,6 @@ class VDropDownList : public VPopupList {
   int16_t rowHeight_;
   bool fontList_ = false;
   int16_t filterKind_ = 0;
+  // The handler refused the last commit: the text field keeps it.
+  bool refused_ = false;
 };
