@@ -112,6 +112,8 @@ TEST_F(DemoFormTest, DropDownSessionCommitsOnceCancelsThreeWaysAndTypesAhead) {
   const w32::HWND capture = w32::GetCapture();
   ASSERT_TRUE(form.fruit->RequestFocus());
   const w32::HWND focus = w32::GetFocus();
+  // The form takes every value the list commits.
+  h.Window().onMessage = [](VStreamable*, int32_t, intptr_t) { return true; };
   h.Window().messages.clear();
   auto expectRestored = [&] {
     EXPECT_FALSE(form.fruit->IsPopupOpen());
@@ -147,10 +149,8 @@ TEST_F(DemoFormTest, DropDownSessionCommitsOnceCancelsThreeWaysAndTypesAhead) {
        },
        [&] {
          EXPECT_EQ(form.Text(DemoForm::kFruit), "cherry");
-         // Committed once is the DISABLED_ test below: the editable list
-         // sends twice today.
          picks = form.Count(DemoForm::kFruit);
-         EXPECT_GE(picks, 1);
+         EXPECT_EQ(picks, 1) << "committed once";
          expectRestored();
        }},
       {"escape", [&] {
@@ -186,24 +186,13 @@ TEST_F(DemoFormTest, DropDownSessionCommitsOnceCancelsThreeWaysAndTypesAhead) {
        },
        [&] {
          EXPECT_EQ(form.fruit->GetChoices()->GetCurrent(), 4) << "dune";
-         EXPECT_GT(form.Count(DemoForm::kFruit), picks);
+         EXPECT_EQ(form.Count(DemoForm::kFruit), picks + 1);
+         // The typed text is what an editable list commits; the list shows
+         // the first choice it begins.
+         EXPECT_EQ(form.Text(DemoForm::kFruit), "du");
          expectRestored();
        }},
   });
-}
-
-// An editable list picked with Down, Down, Return sends its command twice
-// (both from the list); a pick should send it once. Left disabled for the
-// drop-down list's owner to mend.
-TEST_F(DemoFormTest, DISABLED_EditableDropDownPickedByKeysCommitsOnce) {
-  h.Host();
-  ASSERT_TRUE(form.fruit->RequestFocus());
-  h.Window().messages.clear();
-  h.input.Wait(1);
-  h.input.Stroke(w32::VK_DOWN).Stroke(w32::VK_DOWN).Stroke(w32::VK_RETURN);
-  h.Key(kKeyCodeDownArrow);
-  EXPECT_EQ(form.Text(DemoForm::kFruit), "cherry");
-  EXPECT_EQ(form.Count(DemoForm::kFruit), 1);
 }
 
 // --- Tab navigation -----------------------------------------------------------------------
