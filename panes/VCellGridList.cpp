@@ -271,8 +271,11 @@ int32_t VCellGridList::KeyDown(VKeyStroke& key) {
     default:
       return kKeyNotHandled;
   }
-  // Keys with nowhere to go are still the list's.
-  if (target < kFirstElement || target > count) return kKeyHandled;
+  if (target < kFirstElement || target > count) {
+    // Tab past either end leaves the list to the window's Tab walk; other
+    // keys with nowhere to go are still the list's.
+    return key.GetKeyCode() == kKeyCodeTab ? kKeyNotHandled : kKeyHandled;
+  }
   MoveSelection(target);
   return kKeyHandled;
 }

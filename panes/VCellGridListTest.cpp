@@ -232,6 +232,12 @@ TEST(VCellGridList, TabWalksTheElementsAndShiftTabWalksBack) {
   EXPECT_EQ(g.grid->KeyDown(shiftTab), kKeyHandled);
   EXPECT_EQ(g.grid->GetSelected(), 2);
   EXPECT_EQ(MessagesOf(h, kSelect).size(), 3u);
+  // Past either end the window's Tab walk takes the key.
+  g.grid->Select(7, false);
+  EXPECT_EQ(g.grid->KeyDown(tab), kKeyNotHandled);
+  g.grid->Select(1, false);
+  EXPECT_EQ(g.grid->KeyDown(shiftTab), kKeyNotHandled);
+  EXPECT_EQ(g.grid->GetSelected(), 1);
 }
 
 TEST(VCellGridList, ReturnAndDoubleClickActivateTheSelection) {

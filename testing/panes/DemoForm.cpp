@@ -72,15 +72,6 @@ void DemoGrid::DrawCell(VGraphicsPort* port, void*, bool selected, bool) {
   port->PaintRect(0, 0, width - 1, height - 1);
 }
 
-int32_t DemoGrid::KeyDown(VKeyStroke& key) {
-  if (key.GetKeyCode() != kKeyCodeTab) return VCellGridList::KeyDown(key);
-  const bool backwards = key.IsShift();
-  const int32_t selected = GetSelected();
-  const bool atEnd = backwards ? selected <= 1 : selected >= DemoForm::kGridCells;
-  if (atEnd) return kKeyNotHandled;
-  return VCellGridList::KeyDown(key);
-}
-
 DemoForm::DemoForm(PaneHarness& harness)
     : h(harness) {
   TestWindowPane& window = h.Window();

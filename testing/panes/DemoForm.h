@@ -25,8 +25,6 @@ namespace pane_testing {
 
 /// The demo form's cell grid: each cell painted whole, one colour for the
 /// selected cells and another for the rest, so pictures show the choice.
-/// Tab past the last cell (Shift-Tab before the first) is left to the
-/// window, so the focus moves on: the list pane itself keeps the key.
 class DemoGrid : public VCellGridList {
  public:
   static constexpr uint32_t kCellInk = 0x00D0E0C0;
@@ -34,7 +32,6 @@ class DemoGrid : public VCellGridList {
 
   using VCellGridList::VCellGridList;
   void DrawCell(VGraphicsPort* port, void* element, bool selected, bool redrawOnly) override;
-  int32_t KeyDown(VKeyStroke& key) override;
 };
 
 /// A realistic form in the harness window, built from the demo fixtures
