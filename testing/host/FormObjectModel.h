@@ -170,9 +170,10 @@ struct FormInstance {
   FormObject& Object(const std::string& name);
 };
 
-/// The host's forms and their objects. Forms are defined by name; the run
-/// model opens an instance per form reference at -201 (Open) and closes it
-/// at the run's end (Close). Every call of a form-object selector names the
+/// The host's forms and their objects. Forms are defined by name; an
+/// instance is opened per form reference (Open, or on the first call for a
+/// form the run model opened at -201) and closed at the run's end (Close,
+/// or the run model's -202, -336 and -359, which this model sees first). Every call of a form-object selector names the
 /// open form at 272 and the object at 310 (a zero-terminated name) and
 /// reads or changes that object; -515 and the form-level calls name no
 /// object.
@@ -259,6 +260,10 @@ class FormObjectModel {
     kGetProperty = -528,
     kSetProperty = -529,
     kSortArrays = 553,
+    // The run model's closes, which this model follows without answering.
+    kCloseForm = -202,
+    kCancelOpen = -336,
+    kCloseModeless = -359,
   };
 
   /// Sizes the model reads: the 553 block, its items.
@@ -310,6 +315,9 @@ class FormObjectModel {
 
  private:
   static bool IsObjectSelector(int32_t selector);
+  /// The instance of the reference; a form the run model opened and this
+  /// model defines is opened here on first use.
+  FormInstance* Follow(int32_t reference);
   bool AnswerValue(int32_t selector, BlockView block, FormInstance& instance, FormObject& object);
   bool AnswerArray(int32_t selector, BlockView block, FormObject& object);
   void AnswerState(int32_t selector, BlockView block, FormObject& object);
