@@ -348,9 +348,26 @@ void VHostDialog::WithdrawAllNames() {
 // --- Sorting form arrays ---
 
 void VHostDialog::SortArrays(bool ascending, const char* const* names) {
-  (void)ascending;
-  (void)names;
-  // Unfinished: needs the bridge's call with a longer block.
+  uint8_t* block = VHostBridge::NewLongBlock(kSortBlockSize);
+  if (block == nullptr) return;
+  std::memcpy(block + VHostCallBlock::kFirstLong, &formReference_, sizeof formReference_);
+  int16_t count = 0;
+  for (; names != nullptr && names[count] != nullptr && count < kSortItemsMax; ++count) {
+    uint8_t* item = block + kSortItemsOffset + count * kSortItemSize;
+    const int16_t one = 1;
+    const int16_t minusOne = -1;
+    std::memcpy(item + kItemOne, &one, sizeof one);
+    std::memcpy(item + kItemMinusOne, &minusOne, sizeof minusOne);
+    if (count == 0) item[kItemDirection] = ascending ? kSortAscending : kSortDescending;
+    // Cut so that a long name never runs into the next item.
+    const auto length = static_cast<uint8_t>(
+        std::min<size_t>(std::strlen(names[count]), kSortNameMax));
+    item[kItemNameLength] = length;
+    std::memcpy(item + kItemName, names[count], length);
+  }
+  std::memcpy(block + kSortCountOffset, &count, sizeof count);
+  VHostBridge::CallLongBlock(kSortFormArraysSelector, block);
+  VHostBridge::DisposeLongBlock(block);
 }
 
 // --- Finding the dialog of a form ---

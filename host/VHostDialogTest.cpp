@@ -170,7 +170,10 @@ class OwnerPane : public VPane {
 
 class HostDialogTest : public ::testing::Test {
  protected:
-  HostDialogTest() : session_(host_) {}
+  HostDialogTest() : session_(host_) {
+    for (const char* form : {"Options", "Steps", "Events", "Palette", "Kinds", "Frame", "Areas"})
+      host_.Forms().Define(form, {});
+  }
   ~HostDialogTest() override {
     EXPECT_EQ(tbport::hooks::LiveToolboxWindowCount(), windowsBefore_) << "a form window was left";
   }
@@ -454,8 +457,9 @@ TEST_F(HostDialogTest, FormEventsReachTheirOperations) {
     Event event;
     Trace trace;
   };
-  Forms().SetObjectRect("", 10, 20, 110, 220);
-  Forms().SetObjectRect("list", 40, 50, 60, 70);
+  standin::FormObject list = standin::FormObject::Number("list");
+  list.rect = {40, 50, 60, 70};
+  host_.Forms().Define("Events", {list});
   Forms().SetEventSource({"source", 0x00050007, 280, 0x4444, "dragged", 304});
   Forms().SetPage(0x4444, 3);
   Event click;
@@ -489,6 +493,7 @@ TEST_F(HostDialogTest, FormEventsReachTheirOperations) {
     SCOPED_TRACE(c.name);
     trace_.clear();
     TraceDialog dialog(nullptr, "Events", trace_);
+    dialog.SetFrame(20, 10, 200, 100);  // the form's rectangle: top 10, left 20
     Forms().Script("Events", {FormRunModel::FormEvent(c.code, c.object, c.event),
                               FormRunModel::Check([&] { EXPECT_FALSE(dialog.IsRaisedByEvent20()); }),
                               FormRunModel::Cancel("+")});
@@ -500,9 +505,8 @@ TEST_F(HostDialogTest, FormEventsReachTheirOperations) {
 
 TEST_F(HostDialogTest, ClickEventsAskForTheRightRectangle) {
   TraceDialog dialog(nullptr, "Events", trace_);
-  Forms().SetObjectRect("", 0, 0, 10, 10);
   const std::string longName(50, 'n');
-  Forms().SetObjectRect(longName.substr(0, 40), 1, 2, 3, 4);
+  host_.Forms().Define("Events", {standin::FormObject::Number(longName.substr(0, 40))});
   Forms().Script("Events", {FormRunModel::FormEvent(4, "b1"), FormRunModel::FormEvent(13, longName),
                             FormRunModel::Cancel()});
   dialog.RunModal(0);

@@ -160,11 +160,6 @@ void FormRunModel::SetFormAvailable(const std::string& formName, bool available)
   unavailable_[formName] = !available;
 }
 
-void FormRunModel::SetObjectRect(const std::string& name, int16_t top, int16_t left,
-                                 int16_t bottom, int16_t right) {
-  rects_[name] = {top, left, bottom, right};
-}
-
 void FormRunModel::SetAreaRect(const std::string& area, int16_t top, int16_t left,
                                int16_t bottom, int16_t right) {
   areaRects_[area] = {top, left, bottom, right};
@@ -219,7 +214,10 @@ bool FormRunModel::Answer(int32_t selector, BlockView block) {
       return true;
     case kClose:
     case kCloseModeless: Close(selector, block); return true;
-    case kCancelOpen: return true;
+    case kCancelOpen:
+      // Names registered while no form was open go with the reference.
+      host_.Forms().Close(block.I32(kFirstLongOffset));
+      return true;
     case kRegisterModeless: {
       Instance* instance = OpenInstance(selector, block);
       if (!instance) return true;
@@ -261,7 +259,6 @@ bool FormRunModel::Answer(int32_t selector, BlockView block) {
       block.SetText(kTextOffset, eventSource_.text, kTextMax);
       block.SetI32(kFifthLongOffset, eventSource_.at304);
       return true;
-    case kObjectRect: return AnswerRect(block);
     default: return false;
   }
 }
@@ -280,7 +277,8 @@ void FormRunModel::Open(BlockView block) {
   instance.form = block.I32(kFirstLongOffset);
   instance.name = CText(block, kTextOffset);
   auto refused = unavailable_.find(instance.name);
-  if (refused != unavailable_.end() && refused->second) {
+  if ((refused != unavailable_.end() && refused->second) ||
+      !host_.Forms().IsDefined(instance.name)) {
     block.SetI32(kFirstLongOffset, 0);
     return;
   }
@@ -308,6 +306,8 @@ void FormRunModel::Open(BlockView block) {
   instance.at308 = block.I16(kShortOffset);
   instance.windowFlag = block.U8(kFirstFlag);
   instance.window = tbport::NewWindow(bounds, instance.title, false, kMovableDialog, 0);
+  host_.Forms().Open(instance.form, instance.name,
+                     FormRect{bounds.top, bounds.left, bounds.bottom, bounds.right});
   auto script = scripts_.find(instance.name);
   std::deque<Step> steps;
   if (script != scripts_.end() && !script->second.empty()) {
@@ -332,41 +332,30 @@ void FormRunModel::Close(int32_t selector, BlockView block) {
     running_.erase(steps);
   }
   tbport::DisposeWindow(instance->window);
+  host_.Forms().Close(instance->form);
   instances_.erase(instance->form);
 }
 
 void FormRunModel::Bracket(int32_t selector, BlockView block) {
-  Instance* instance = OpenInstance(selector, block);
-  if (!instance) return;
-  if (selector == kBeginUpdate) {
-    if (instance->depth != 0) ADD_FAILURE() << "-226 inside -226 on form " << instance->form;
-    instance->depth = 1;
+  const int32_t form = block.I32(kFirstLongOffset);
+  int32_t* depth = nullptr;
+  auto open = instances_.find(form);
+  if (open != instances_.end()) {
+    depth = &open->second.depth;
+  } else if (host_.Forms().Find(form)) {
+    // A form a test opened among the form objects without a run.
+    depth = &looseDepths_[form];
+  } else {
+    OpenInstance(selector, block);  // fails the test
     return;
   }
-  if (instance->depth != 1) ADD_FAILURE() << "-227 without -226 on form " << instance->form;
-  instance->depth = 0;
-}
-
-bool FormRunModel::AnswerRect(BlockView block) {
-  const std::string name = CText(block, kSecondTextOffset);
-  auto* rect = static_cast<uint8_t*>(
-      Tokens().Resolve(block.U32(kSecondLongOffset), TokenKind::kHostRect));
-  auto known = rects_.find(name);
-  std::array<int16_t, 4> corners{};
-  if (known != rects_.end()) {
-    corners = known->second;
-  } else if (name.empty()) {
-    const Instance* instance = FindInstance(block.I32(kFirstLongOffset));
-    if (instance) corners = {instance->top, instance->left, instance->bottom, instance->right};
-  } else {
-    return false;
+  if (selector == kBeginUpdate) {
+    if (*depth != 0) ADD_FAILURE() << "-226 inside -226 on form " << form;
+    *depth = 1;
+    return;
   }
-  if (!rect) {
-    ADD_FAILURE() << "-222 without a rectangle at 276";
-    return true;
-  }
-  for (size_t i = 0; i < corners.size(); ++i) WriteShort(rect + 2 * i, corners[i]);
-  return true;
+  if (*depth != 1) ADD_FAILURE() << "-227 without -226 on form " << form;
+  *depth = 0;
 }
 
 void FormRunModel::RunSteps(int32_t selector, BlockView block) {
@@ -403,7 +392,7 @@ bool FormRunModel::Perform(Step& step, int32_t form, uint32_t formEvents, bool m
     case Kind::kReport:
     case Kind::kAccept:
     case Kind::kCancel:
-      if (step.value != 0) ObjectValueSet(form, step.name, step.value);
+      if (step.value != 0) SetNumber(form, step.name, step.value);
       block.SetText(kSecondTextOffset, step.name, kNameMax);
       block.Bytes()[kSecondFlag] = step.kind == Kind::kReport ? 0 : 1;
       block.Bytes()[kFirstFlag] = step.kind == Kind::kCancel ? 1 : 0;
@@ -417,7 +406,7 @@ bool FormRunModel::Perform(Step& step, int32_t form, uint32_t formEvents, bool m
       block.SetI32(kFifthLongOffset, 0);
       return true;
     case Kind::kSetValue:
-      ObjectValueSet(form, step.name, step.value);
+      SetNumber(form, step.name, step.value);
       return false;
     case Kind::kFormEvent: {
       auto callBack = reinterpret_cast<FormEventCallBack>(
@@ -490,13 +479,9 @@ bool FormRunModel::PostModelessEvent(int32_t form, Event event) {
   return callBack(form, record);
 }
 
-void FormRunModel::ObjectValueSet(int32_t form, const std::string& name, int32_t value) {
-  values_[{form, name}] = value;
-}
-
-int32_t FormRunModel::ObjectValue(int32_t form, const std::string& name) const {
-  auto it = values_.find({form, name});
-  return it == values_.end() ? 0 : it->second;
+void FormRunModel::SetNumber(int32_t form, const std::string& name, int32_t value) {
+  if (!host_.Forms().SetNumber(form, name, value))
+    ADD_FAILURE() << "a step sets \"" << name << "\", which form " << form << " does not have";
 }
 
 }  // namespace standin

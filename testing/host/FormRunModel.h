@@ -20,7 +20,8 @@ class StandInHost;
 /// porting-layer window (-201, -262, -202, -336, -359), pages (-234, -233),
 /// the update bracket (-226, -227), the steps of a run (-203, -385, -425),
 /// plug-in areas placed in forms (-221, -261) and the resource bracket
-/// (-408).
+/// (-408). An open form is also an instance of the host's form objects
+/// (FormObjectModel), which answers the object selectors, -222 among them.
 ///
 /// A test gives each run of a form a script. -203 (and -385 for a modeless
 /// form) carries out steps until one answers: a click or report answers the
@@ -40,7 +41,6 @@ class FormRunModel {
     kClose = -202,
     kRunStep = -203,
     kInstallArea = -221,
-    kObjectRect = -222,
     kBeginUpdate = -226,
     kEndUpdate = -227,
     kSetPage = -233,
@@ -87,7 +87,7 @@ class FormRunModel {
       kAccept,     // answers name, byte 9 = 1
       kCancel,     // answers name, bytes 8 and 9 = 1
       kNotTheForm, // -385 only: answers 304 = 0
-      kSetValue,   // sets the object's value, answers nothing
+      kSetValue,   // sets the number object's value, answers nothing
       kFormEvent,  // calls the form-event call-back
       kAreaEvent,  // calls the area-object call-back of an installed area
       kCheck,      // runs the test's function
@@ -103,7 +103,7 @@ class FormRunModel {
   };
 
   static Step Report(std::string name);
-  /// A click on a button: its value becomes 1, then its name is reported.
+  /// A click on a button: its number becomes 1, then its name is reported.
   static Step Click(std::string name);
   static Step Accept(std::string name = "");
   static Step Cancel(std::string name = "");
@@ -155,15 +155,13 @@ class FormRunModel {
 
   /// The steps of the next run of the named form.
   void Script(const std::string& formName, std::vector<Step> steps);
-  /// Off: -201 answers no form for that name.
+  /// Off: -201 answers no form for that name. A form must also be defined
+  /// in the host's form objects (StandInHost::Forms) to open.
   void SetFormAvailable(const std::string& formName, bool available);
   /// What -237 answers.
   void SetEventSource(EventSource source) { eventSource_ = std::move(source); }
   /// The page -234 answers for a form that is not open (a source form).
   void SetPage(int32_t form, int16_t page) { pages_[form] = page; }
-  /// The rectangle -222 answers for an object (an empty name: the form's).
-  void SetObjectRect(const std::string& name, int16_t top, int16_t left, int16_t bottom,
-                     int16_t right);
   /// The rectangle of an area object's area.
   void SetAreaRect(const std::string& area, int16_t top, int16_t left, int16_t bottom,
                    int16_t right);
@@ -180,20 +178,19 @@ class FormRunModel {
   const std::vector<AreaObject>& AreaObjects() const { return areas_; }
   /// References -200 made so far.
   int32_t CountReferences() const { return nextReference_ - kFirstReference; }
-  /// The value a click or a set-value step gave the object (0: none).
-  int32_t ObjectValue(int32_t form, const std::string& name) const;
 
  private:
   Instance* OpenInstance(int32_t selector, BlockView block);
   void Open(BlockView block);
   void Close(int32_t selector, BlockView block);
   void Bracket(int32_t selector, BlockView block);
-  bool AnswerRect(BlockView block);
   void RunSteps(int32_t selector, BlockView block);
   /// Carries the step out; true when it answered the block.
   bool Perform(Step& step, int32_t form, uint32_t formEvents, bool modeless, BlockView block);
   void SendAreaEvent(const Step& step, int32_t form);
-  void ObjectValueSet(int32_t form, const std::string& name, int32_t value);
+  /// Sets a number object of the open form; fails the test when there is
+  /// none.
+  void SetNumber(int32_t form, const std::string& name, int32_t value);
 
   static constexpr int32_t kFirstReference = 0x3000;
 
@@ -205,12 +202,12 @@ class FormRunModel {
   std::map<int32_t, std::deque<Step>> running_;
   std::map<std::string, bool> unavailable_;
   std::map<int32_t, int16_t> pages_;
-  std::map<std::string, std::array<int16_t, 4>> rects_;
   std::map<std::string, std::array<int16_t, 4>> areaRects_;
   std::vector<AreaObject> areas_;
   std::vector<int32_t> currentForms_;  // forms whose step is running
   int32_t lastOpened_ = 0;
-  std::map<std::pair<int32_t, std::string>, int32_t> values_;
+  std::map<int32_t, int32_t> looseDepths_;  // brackets of forms open without a run
+
   EventSource eventSource_;
 };
 
