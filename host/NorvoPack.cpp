@@ -12,6 +12,7 @@
 #include "host/VHostCallBlock.h"
 #include "host/VHostDialog.h"
 #include "host/VHostWatchOwner.h"
+#include "host/VTextServiceBridge.h"
 #include "host/VPackage.h"
 #include "panes/TextEditModule.h"
 #include "platform/core/TokenRegistry.h"
@@ -173,6 +174,7 @@ void LoadPlugInModule() {
             nullptr);
     VHostWatchOwner::RegisterCallBack();
     VHostDialog::RegisterCallBacks();
+    VTextServiceBridge::GetCallBackToken();  // --- Host text service ---
   }
 }
 

@@ -25,6 +25,8 @@ namespace {
 // bridge is gone the wrappers are refused, and the entry point announces
 // through its own copy.
 HostCallBack gHostCallBack = nullptr;
+// --- Host text service: the call-back's token as the start-up record gave it.
+uint32_t gHostCallBackToken = 0;
 
 // Selector -56: where the flags sit in the words at 266 and 272.
 constexpr uint32_t kFlagABit = 1u << 30;
@@ -114,6 +116,9 @@ void AskHostPath(int32_t selector, VHostCallBlock& block, standin::TokenKind kin
 
 VHostBridge::VHostBridge(const uint8_t* startupRecord) {
   gHostCallBack = CallBackFromRecord(startupRecord);
+  gHostCallBackToken = 0;
+  if (startupRecord)
+    std::memcpy(&gHostCallBackToken, startupRecord + kStartupCallBack, sizeof gHostCallBackToken);
   Initialize();
 }
 
@@ -125,6 +130,7 @@ VHostBridge::~VHostBridge() {
   delete hostResourceFile_;
   ForgetPlugInResourceFile();
   gHostCallBack = nullptr;
+  gHostCallBackToken = 0;
 }
 
 void VHostBridge::ForgetPlugInResourceFile() {
@@ -326,3 +332,7 @@ void VHostBridge::GetNameByNumber(int32_t number, VString& out) {
   }
   GetBlockText(block, VHostCallBlock::kText, VHostCallBlock::kTextMax, out);
 }
+
+// --- Host text service -------------------------------------------------------
+
+uint32_t VHostBridge::GetHostCallBackToken() { return gHostCallBackToken; }

@@ -886,6 +886,12 @@ class VHostBridge : public VStreamable {
   /// at 270) without a call-back; a null block is not called.
   static void CallLongBlock(int32_t selector, uint8_t* block);
 
+  // --- Host text service (VHostBridge.cpp).
+
+  /// The token of the host's call-back the start-up record named; 0 without
+  /// a bridge.
+  static uint32_t GetHostCallBackToken();
+
 
  private:
   /// Drops the plug-in's resource file the bridge made, and the global

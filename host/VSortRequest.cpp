@@ -108,10 +108,13 @@ void VExpressionSortRequest::Send(VValue* resultArray) {
     at[kSortItemDirection] = DirectionCode(item.direction);
     VUniStr40 name;
     name.SetFromChars8(item.name + 1, 0, item.name[0], kMacCharset);
-    WriteI32(at + kSortItemTable, VHostBridge::EvaluateBracedExpression(name, true));
+    const int32_t value = VHostBridge::EvaluateBracedExpression(name, true);
     uint8_t counted[kNameCapacity] = {};
     name.GetPascal8(counted, kNameCapacity - 1, kMacCharset);
     std::memcpy(at + kSortItemName, counted, kNameCapacity);
+    // The value goes in last and whole; its third byte is the direction
+    // byte's place, so the host reads the direction from the value there.
+    WriteI32(at + kSortItemTable, value);
   }
   ToolboxHandle answer = 0;
   if (resultArray) {

@@ -95,7 +95,7 @@ class VExpressionSortRequest : public VStreamable {
 
   /// An item as the list keeps it; never stored.
   struct Item {
-    uint8_t name[32];  // counted, at most 31 characters
+    uint8_t name[kNameMax + 1];  // counted
     int32_t scope;
     int16_t direction;
   };

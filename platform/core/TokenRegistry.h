@@ -49,6 +49,11 @@ enum class TokenKind : uint32_t {
   kFormEventCallBack,   // (form, event record, counted name, code, unused)
   kModelessCallBack,    // (form, event record) -> the event was the form's
   kAreaObjectCallBack,  // (instance slot, counted name, value, event record)
+  // --- Host text service ---
+  kTextServiceCallBack,  // the plug-in's edit call-back: permanent
+  kTextServiceContext,   // {bridge, pane} for the time of a check
+  kTextServiceRange,     // the range record of range mode, for one call
+  kTextServiceText,      // a text either side lends for one call
   // A pane, for its whole life: what its guard and the area slots hold.
   kPane,
 };

@@ -350,6 +350,7 @@ void StandInHost::AnswerCall(int32_t selector, uint8_t* block) {
       if (forms_.Answer(selector, view)) return;
       // --- form runs ---
       if (formRuns_.Answer(selector, view)) return;
+      if (requests_.Answer(selector, view)) return;  // --- Host requests ---
       Unexpected(selector, block, "a selector the stand-in host does not answer");
   }
 }

@@ -22,7 +22,9 @@
 #include "testing/host/MethodModel.h"
 #include "testing/host/PictureService.h"
 #include "testing/host/ProcessModel.h"
+#include "testing/host/RequestModel.h"
 #include "testing/host/TableModel.h"
+#include "testing/host/TextServiceModel.h"
 #include "testing/host/VariableModel.h"
 #include "testing/host/WatchModel.h"
 
@@ -233,6 +235,12 @@ class StandInHost {
   // --- form runs ---
   /// Form references, open forms and the runs of the plug-in's dialogs.
   FormRunModel& FormRuns() { return formRuns_; }
+  // --- Host requests ---
+  /// Field lists, sorts and reports (504, 13, 518, 519 to 530).
+  RequestModel& Requests() { return requests_; }
+  // --- Host text service ---
+  /// The text service 184 names once a test installs it.
+  TextServiceModel& TextService() { return textService_; }
 
   // --- Start-up, as -56 tells it ------------------------------------------
 
@@ -347,6 +355,10 @@ class StandInHost {
   FormObjectModel forms_{*this};
   // --- form runs ---
   FormRunModel formRuns_{*this};
+  // --- Host requests ---
+  RequestModel requests_{*this};
+  // --- Host text service ---
+  TextServiceModel textService_{*this};
 
   uint32_t hostVersion_ = 0x673;
   uint32_t hostFlags266_ = 0;
