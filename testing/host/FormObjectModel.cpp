@@ -377,9 +377,13 @@ bool FormObjectModel::Answer(int32_t selector, BlockView block) {
   if (!IsObjectSelector(selector)) return false;
   FormInstance* instance = Follow(block.I32(kFirstLongOffset));
   const std::string name = NameAt310(block);
-  // The run model answers -222 for the form's own rectangle and for the
-  // objects of forms this model does not hold.
-  if (selector == kGetRect && (!instance || !instance->Find(name))) return false;
+  // -222 for a form this model does not hold is left to the run model; an
+  // empty name asks for the form's own rectangle, as -201 placed it.
+  if (selector == kGetRect && !instance) return false;
+  if (selector == kGetRect && instance && name.empty()) {
+    WriteRect(selector, block, instance->rect);
+    return true;
+  }
   if (!instance) {
     Fail(selector, block, "an object call for a form that is not open");
     return true;

@@ -180,9 +180,8 @@ struct FormInstance {
 ///
 /// Answers the object selectors (-204 .. -253, -260, -263, -308, -309,
 /// -327 .. -333, -337 .. -341, -393, -398, -399, -406, -416, -428, -515 ..
-/// -517, -528, -529; -222 only for its own objects, leaving the form's
-/// rectangle and other forms to the run model), the registrations -235 and
-/// -236, the form-level
+/// -517, -528, -529; -222 with an empty name answers the form's rectangle),
+/// the registrations -235 and -236, the form-level
 /// calls -409, -394 .. -396, -215, -216 and 553 (the long block of 1402
 /// bytes). "name@" names every object whose name starts with "name" for
 /// -204 (enable) and -232 (visibility). Strict: an unknown form or object,
