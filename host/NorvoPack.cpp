@@ -173,8 +173,8 @@ void LoadPlugInModule() {
     DllMain(standin::Tokens().Issue(standin::TokenKind::kModuleInstance, &anchor), kProcessAttach,
             nullptr);
     VHostWatchOwner::RegisterCallBack();
-    VTextServiceBridge::GetCallBackToken();  // --- Host text service ---
     VHostDialog::RegisterCallBacks();
+    VTextServiceBridge::GetCallBackToken();  // --- Host text service ---
   }
 }
 

@@ -33,13 +33,17 @@ using standin::FormObject;
 
 constexpr uint32_t kPict = 0x50494354;  // 'PICT'
 
-// A dialog the tests can mark open without running it, so that the
-// operations that change objects begin the update bracket.
+// A dialog whose object events run the test's handler.
 class ObjectDialog : public VHostDialog {
  public:
   ObjectDialog() : VHostDialog(nullptr, "dlgObjects") {}
-  void MarkOpen() { state_ = kOpen; }
+  void OnObjectEvent(VString&, int16_t) override {
+    if (onObject) onObject(*this);
+  }
+  std::function<void(ObjectDialog&)> onObject;
 };
+
+using Step = standin::FormRunModel;
 
 std::unique_ptr<VUniHandleString> Text(const std::string& text) {
   auto string = std::make_unique<VUniHandleString>();
@@ -699,24 +703,63 @@ TEST_F(VHostDialogObjectsTest, RegisteringANameTwiceWithdrawsItBeforeTheSecondRe
 }
 
 // Inside a step, the first operation that changes an object opens the
-// update bracket and the others find it open; reading opens nothing.
+// update bracket and the others find it open; reading opens nothing. The
+// run closes the bracket after the step.
 TEST_F(VHostDialogObjectsTest, ChangingOperationsOpenTheBracketOncePerStep) {
-  dialog_->MarkOpen();
+  host_.Forms().Close(dialog_->GetFormReference());
+  host_.FormRuns().Script("dlgObjects", {Step::Report("bOK"), Step::Report("bOK"), Step::Accept()});
+  int32_t step = 0;
+  dialog_->onObject = [&](ObjectDialog& d) {
+    if (++step == 1) {
+      EXPECT_EQ(d.GetNumericValue("vCount"), 42);
+      d.ObjectCall341("bOK");  // only while open, and no bracket
+      return;
+    }
+    const int32_t longs[] = {1, 2};
+    d.FillLongArray("arIds", longs, 2);
+    d.SetNumericValue("vCount", 3);
+    d.EnableObject("bOK", false);
+    EXPECT_EQ(d.GetNumericValue("vCount"), 3);
+  };
   host_.ClearCalls();
-  EXPECT_EQ(dialog_->GetNumericValue("vCount"), 42);
-  dialog_->ObjectCall341("bOK");  // only while open, and no bracket
-  EXPECT_EQ(Selectors(), (std::vector<int32_t>{-207, -341}));
+  EXPECT_TRUE(dialog_->RunModal(0));
 
+  // The calls of each step, from its -203 and page to the next step.
+  std::vector<std::vector<int32_t>> steps;
+  for (int32_t selector : Selectors()) {
+    if (selector == -203) steps.emplace_back();
+    if (!steps.empty() && selector != -203 && selector != -234) steps.back().push_back(selector);
+  }
+  ASSERT_GE(steps.size(), 2u);
+  EXPECT_EQ(steps[0], (std::vector<int32_t>{-207, -341}));
+  EXPECT_EQ(steps[1], (std::vector<int32_t>{-226, -239, -240, -240, -208, -204, -207, -227}));
+}
+
+// The run's end withdraws every registered name once, after a name
+// registered twice was withdrawn before its second registration; a name
+// longer than 80 bytes is withdrawn by its first 80.
+TEST_F(VHostDialogObjectsTest, TheRunsEndWithdrawsEachRegisteredNameOnce) {
+  const std::string longName(100, 'r');
+  host_.Forms().Close(dialog_->GetFormReference());
+  host_.FormRuns().Script("dlgObjects", {Step::Report("bOK"), Step::Accept()});
+  dialog_->onObject = [&](ObjectDialog& d) {
+    for (const std::string& name : {std::string("bOK"), longName, std::string("bOK"), longName}) {
+      d.RegisterObject(name.c_str(), 1, 2, false, 3, false, 4, false);
+    }
+  };
   host_.ClearCalls();
-  const int32_t longs[] = {1, 2};
-  dialog_->FillLongArray("arIds", longs, 2);
-  dialog_->SetNumericValue("vCount", 3);
-  dialog_->EnableObject("bOK", false);
-  EXPECT_EQ(dialog_->GetNumericValue("vCount"), 3);
-  dialog_->EndObjectUpdate();
-  EXPECT_EQ(Selectors(), (std::vector<int32_t>{-226, -239, -240, -240, -208, -204, -207, -227}));
-  EXPECT_EQ(dialog_->GetState(), VHostDialog::kOpen);
-  host_.ClearCalls();
+  EXPECT_TRUE(dialog_->RunModal(0));
+
+  std::vector<std::string> sequence;
+  for (const auto& call : host_.Calls()) {
+    const std::string name = Arrived{call.arrived}.Name();
+    if (call.selector == -235) sequence.push_back("+" + name.substr(0, 3));
+    if (call.selector == -236) sequence.push_back("-" + name.substr(0, 3) + std::to_string(name.size()));
+    if (call.selector == -202) sequence.push_back("close");
+  }
+  EXPECT_EQ(sequence, (std::vector<std::string>{"+bOK", "+rrr", "-bOK3", "+bOK", "-rrr80", "+rrr",
+                                                "-bOK3", "-rrr80", "close"}));
+  EXPECT_EQ(dialog_->CountRegisteredNames(), 0);
 }
 
 // What a metafile port recorded reaches the host as picture data with the

@@ -44,16 +44,16 @@ enum class TokenKind : uint32_t {
   // What the host lends the plug-in.
   kHostShapeRecord,   // the 180-byte record 180 answers
   kTextServiceEntry,  // the host's text service (184)
-  // --- Host text service ---
-  kTextServiceCallBack,  // the plug-in's edit call-back: permanent
-  kTextServiceContext,   // {bridge, pane} for the time of a check
-  kTextServiceRange,     // the range record of range mode, for one call
-  kTextServiceText,      // a text either side lends for one call
   // --- host-form dialogs ---
   kHostDialog,          // a dialog, for its whole life (-258, -259)
   kFormEventCallBack,   // (form, event record, counted name, code, unused)
   kModelessCallBack,    // (form, event record) -> the event was the form's
   kAreaObjectCallBack,  // (instance slot, counted name, value, event record)
+  // --- Host text service ---
+  kTextServiceCallBack,  // the plug-in's edit call-back: permanent
+  kTextServiceContext,   // {bridge, pane} for the time of a check
+  kTextServiceRange,     // the range record of range mode, for one call
+  kTextServiceText,      // a text either side lends for one call
   // A pane, for its whole life: what its guard and the area slots hold.
   kPane,
 };

@@ -337,8 +337,22 @@ void FormObjectModel::Fail(int32_t selector, BlockView block, const std::string&
 
 // --- Answers ----------------------------------------------------------------
 
+FormInstance* FormObjectModel::Follow(int32_t reference) {
+  if (FormInstance* instance = Find(reference)) return instance;
+  const FormRunModel::Instance* run = host_.FormRuns().FindInstance(reference);
+  if (!run || !IsDefined(run->name)) return nullptr;
+  Open(reference, run->name, FormRect{run->top, run->left, run->bottom, run->right});
+  return Find(reference);
+}
+
 bool FormObjectModel::Answer(int32_t selector, BlockView block) {
   switch (selector) {
+    case kCloseForm:
+    case kCancelOpen:
+    case kCloseModeless:
+      // The run model closes the form; its objects go with it.
+      Close(block.I32(kFirstLongOffset));
+      return false;
     case kRegister:
     case kWithdraw:
       AnswerRegistration(selector, block);
@@ -361,11 +375,15 @@ bool FormObjectModel::Answer(int32_t selector, BlockView block) {
       break;
   }
   if (!IsObjectSelector(selector)) return false;
-  FormInstance* instance = Find(block.I32(kFirstLongOffset));
+  FormInstance* instance = Follow(block.I32(kFirstLongOffset));
   const std::string name = NameAt310(block);
-  // The run model answers -222 for the form's own rectangle and for the
-  // objects of forms this model does not hold.
-  if (selector == kGetRect && (!instance || !instance->Find(name))) return false;
+  // -222 for a form this model does not hold is left to the run model; an
+  // empty name asks for the form's own rectangle, as -201 placed it.
+  if (selector == kGetRect && !instance) return false;
+  if (selector == kGetRect && instance && name.empty()) {
+    WriteRect(selector, block, instance->rect);
+    return true;
+  }
   if (!instance) {
     Fail(selector, block, "an object call for a form that is not open");
     return true;
@@ -635,7 +653,7 @@ void FormObjectModel::WriteRect(int32_t selector, BlockView block, const FormRec
 
 // Enabling and visibility: "name@" names every object starting with name.
 void FormObjectModel::AnswerPattern(int32_t selector, BlockView block) {
-  FormInstance* instance = Find(block.I32(kFirstLongOffset));
+  FormInstance* instance = Follow(block.I32(kFirstLongOffset));
   if (!instance) {
     Fail(selector, block, "an object call for a form that is not open");
     return;
@@ -663,7 +681,7 @@ void FormObjectModel::AnswerPattern(int32_t selector, BlockView block) {
 // dialog may register before its form opens.
 void FormObjectModel::AnswerRegistration(int32_t selector, BlockView block) {
   const int32_t reference = block.I32(kFirstLongOffset);
-  FormInstance* instance = Find(reference);
+  FormInstance* instance = Follow(reference);
   FormInstance& owner = instance ? *instance : pending_[reference];
   const std::string name = NameAt310(block);
   if (selector == kRegister) {
@@ -700,7 +718,7 @@ const FormInstance* FormObjectModel::Registrations(int32_t reference) const {
 
 // -515, the form-level calls and 553.
 void FormObjectModel::AnswerFormCall(int32_t selector, BlockView block) {
-  FormInstance* instance = Find(block.I32(kFirstLongOffset));
+  FormInstance* instance = Follow(block.I32(kFirstLongOffset));
   if (!instance) {
     Fail(selector, block, "a form call for a form that is not open");
     return;

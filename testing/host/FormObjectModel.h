@@ -170,18 +170,18 @@ struct FormInstance {
   FormObject& Object(const std::string& name);
 };
 
-/// The host's forms and their objects. Forms are defined by name; the run
-/// model opens an instance per form reference at -201 (Open) and closes it
-/// at the run's end (Close). Every call of a form-object selector names the
+/// The host's forms and their objects. Forms are defined by name; an
+/// instance is opened per form reference (Open, or on the first call for a
+/// form the run model opened at -201) and closed at the run's end (Close,
+/// or the run model's -202, -336 and -359, which this model sees first). Every call of a form-object selector names the
 /// open form at 272 and the object at 310 (a zero-terminated name) and
 /// reads or changes that object; -515 and the form-level calls name no
 /// object.
 ///
 /// Answers the object selectors (-204 .. -253, -260, -263, -308, -309,
 /// -327 .. -333, -337 .. -341, -393, -398, -399, -406, -416, -428, -515 ..
-/// -517, -528, -529; -222 only for its own objects, leaving the form's
-/// rectangle and other forms to the run model), the registrations -235 and
-/// -236, the form-level
+/// -517, -528, -529; -222 with an empty name answers the form's rectangle),
+/// the registrations -235 and -236, the form-level
 /// calls -409, -394 .. -396, -215, -216 and 553 (the long block of 1402
 /// bytes). "name@" names every object whose name starts with "name" for
 /// -204 (enable) and -232 (visibility). Strict: an unknown form or object,
@@ -259,6 +259,10 @@ class FormObjectModel {
     kGetProperty = -528,
     kSetProperty = -529,
     kSortArrays = 553,
+    // The run model's closes, which this model follows without answering.
+    kCloseForm = -202,
+    kCancelOpen = -336,
+    kCloseModeless = -359,
   };
 
   /// Sizes the model reads: the 553 block, its items.
@@ -310,6 +314,9 @@ class FormObjectModel {
 
  private:
   static bool IsObjectSelector(int32_t selector);
+  /// The instance of the reference; a form the run model opened and this
+  /// model defines is opened here on first use.
+  FormInstance* Follow(int32_t reference);
   bool AnswerValue(int32_t selector, BlockView block, FormInstance& instance, FormObject& object);
   bool AnswerArray(int32_t selector, BlockView block, FormObject& object);
   void AnswerState(int32_t selector, BlockView block, FormObject& object);

@@ -346,11 +346,11 @@ void StandInHost::AnswerCall(int32_t selector, uint8_t* block) {
       if (language_.Answer(selector, view)) return;
       if (interface_.Answer(selector, view)) return;
       if (processes_.Answer(selector, view)) return;
-      if (requests_.Answer(selector, view)) return;  // --- Host requests ---
       // --- form objects ---
       if (forms_.Answer(selector, view)) return;
       // --- form runs ---
       if (formRuns_.Answer(selector, view)) return;
+      if (requests_.Answer(selector, view)) return;  // --- Host requests ---
       Unexpected(selector, block, "a selector the stand-in host does not answer");
   }
 }

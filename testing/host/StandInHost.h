@@ -229,18 +229,18 @@ class StandInHost {
   InterfaceModel& Interface() { return interface_; }
   /// Processes, the baton and the simulated ticks.
   ProcessModel& Processes() { return processes_; }
-  // --- Host requests ---
-  /// Field lists, sorts and reports (504, 13, 518, 519 to 530).
-  RequestModel& Requests() { return requests_; }
-  // --- Host text service ---
-  /// The text service 184 names once a test installs it.
-  TextServiceModel& TextService() { return textService_; }
   // --- form objects ---
   /// The host's forms, their open instances and their objects.
   FormObjectModel& Forms() { return forms_; }
   // --- form runs ---
   /// Form references, open forms and the runs of the plug-in's dialogs.
   FormRunModel& FormRuns() { return formRuns_; }
+  // --- Host requests ---
+  /// Field lists, sorts and reports (504, 13, 518, 519 to 530).
+  RequestModel& Requests() { return requests_; }
+  // --- Host text service ---
+  /// The text service 184 names once a test installs it.
+  TextServiceModel& TextService() { return textService_; }
 
   // --- Start-up, as -56 tells it ------------------------------------------
 
@@ -351,14 +351,14 @@ class StandInHost {
   WatchModel watches_{*this};
   LanguageModel language_{*this};
   InterfaceModel interface_{*this};
-  // --- Host requests ---
-  RequestModel requests_{*this};
-  // --- Host text service ---
-  TextServiceModel textService_{*this};
   // --- form objects ---
   FormObjectModel forms_{*this};
   // --- form runs ---
   FormRunModel formRuns_{*this};
+  // --- Host requests ---
+  RequestModel requests_{*this};
+  // --- Host text service ---
+  TextServiceModel textService_{*this};
 
   uint32_t hostVersion_ = 0x673;
   uint32_t hostFlags266_ = 0;
