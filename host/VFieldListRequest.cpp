@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/memory/VMemoryManager.h"
+#include "host/RecordBytes.h"
 #include "host/VHostBridge.h"
 #include "host/VHostBridgePrivate.h"
 #include "host/VHostCallBlock.h"
@@ -12,29 +13,11 @@
 
 namespace {
 
+using namespace record_bytes;
+
 // A handle with no granularity of its own.
 constexpr uint16_t kNoGranularity = 0;
 
-int16_t ReadI16(const uint8_t* at) {
-  int16_t value = 0;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
-
-int32_t ReadI32(const uint8_t* at) {
-  int32_t value = 0;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
-
-uint32_t ReadU32(const uint8_t* at) {
-  uint32_t value = 0;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
-
-void WriteI16(uint8_t* at, int16_t value) { std::memcpy(at, &value, sizeof value); }
-void WriteI32(uint8_t* at, int32_t value) { std::memcpy(at, &value, sizeof value); }
 
 // The memory-manager handle locked for the life of the object.
 class LockedHandle {

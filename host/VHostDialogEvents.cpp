@@ -6,6 +6,7 @@
 #include "foundation/resources/VResourceFile.h"
 #include "foundation/strings/VUniStr.h"
 #include "graphics/port/VBitmapPort.h"
+#include "host/RecordBytes.h"
 #include "host/VHostAreaBlock.h"
 #include "host/VHostBridge.h"
 #include "host/VHostBridgePrivate.h"
@@ -22,6 +23,8 @@
 #include "windows/VResourceMenu.h"
 
 namespace {
+
+using namespace record_bytes;
 
 using standin::TokenKind;
 using standin::Tokens;
@@ -78,12 +81,6 @@ constexpr int32_t kAreaObjectMagic = 6642;
 
 constexpr uint32_t kHalfShift = 16;
 constexpr uint32_t kHalfMask = 0xFFFF;
-
-int16_t ReadI16(const uint8_t* at) {
-  int16_t value;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
 
 /// The top-left corner of an object's rectangle (-222); the name is cut at
 /// max bytes (empty: the form's own).

@@ -6,23 +6,17 @@
 #include "foundation/strings/VUniStr.h"
 #include "foundation/arrays/VValueArray.h"
 #include "foundation/values/VValue.h"
+#include "host/RecordBytes.h"
 #include "host/VHostBridge.h"
 #include "host/VHostCallBlock.h"
 #include "platform/tbport/Memory.h"
 
 namespace {
 
+using namespace record_bytes;
+
 constexpr int32_t kLongSize = 4;
 
-void WriteI16(uint8_t* at, int16_t value) { std::memcpy(at, &value, sizeof value); }
-void WriteI32(uint8_t* at, int32_t value) { std::memcpy(at, &value, sizeof value); }
-void WriteU32(uint8_t* at, uint32_t value) { std::memcpy(at, &value, sizeof value); }
-
-int32_t ReadI32(const uint8_t* at) {
-  int32_t value = 0;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
 
 int32_t BlockSize(int32_t items) {
   return kSortBlockFirstItem + items * kSortBlockItemSize;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/strings/VHandleString.h"
+#include "host/RecordBytes.h"
 #include "host/VHostBridge.h"
 #include "host/VHostBridgePrivate.h"
 #include "panes/VTextEditPane.h"
@@ -11,6 +12,8 @@
 #include "platform/tbport/Resources.h"
 
 namespace {
+
+using namespace record_bytes;
 
 using standin::TokenKind;
 using standin::Tokens;
@@ -23,27 +26,6 @@ struct ServiceContext {
 
 uint32_t gEditCallBackToken = 0;
 
-int16_t ReadI16(const uint8_t* at) {
-  int16_t value = 0;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
-
-int32_t ReadI32(const uint8_t* at) {
-  int32_t value = 0;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
-
-uint32_t ReadU32(const uint8_t* at) {
-  uint32_t value = 0;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
-
-void WriteI16(uint8_t* at, int16_t value) { std::memcpy(at, &value, sizeof value); }
-void WriteI32(uint8_t* at, int32_t value) { std::memcpy(at, &value, sizeof value); }
-void WriteU32(uint8_t* at, uint32_t value) { std::memcpy(at, &value, sizeof value); }
 
 // Writes into the line parameter's handle, which stays the bridge's.
 void PutLineField(ToolboxHandle parameter, int32_t offset, const void* bytes, int32_t count) {
