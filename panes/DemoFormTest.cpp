@@ -472,6 +472,40 @@ TEST_F(DemoFormTest, CtrlSFromTheTextPaneReachesItsBinding) {
   });
 }
 
+// While the list is open its loop owns the keys: Ctrl+S reaches the list,
+// which leaves command keys alone, and no binding runs until it closes.
+TEST_F(DemoFormTest, CtrlSWhileTheListIsOpenGoesToTheListFirst) {
+  standin::StandInHost& host = h.Host();
+  ASSERT_TRUE(form.fruit->RequestFocus());
+  h.Window().onMessage = [](VStreamable*, int32_t, intptr_t) { return true; };
+  const std::string before = form.Text(DemoForm::kFruit);
+  RunSession(h, {
+      {"ctrl-s while open, then escape", [&] {
+         h.input.Wait(1);
+         h.input.Key(w32::VK_CONTROL, true)
+             .Stroke('S')
+             .Char(0x13)
+             .Key(w32::VK_CONTROL, false)
+             .Stroke(w32::VK_ESCAPE);
+         h.Key(kKeyCodeDownArrow);
+       },
+       [&] {
+         EXPECT_FALSE(VPopupList::IsLoopRunning());
+         int32_t loops = 0;
+         for (const auto& call : host.Calls()) loops += call.selector == -143 ? 1 : 0;
+         EXPECT_GT(loops, 0) << "the list opened";
+         EXPECT_EQ(form.Count(DemoForm::kSave), 0) << "no binding while the list is open";
+         EXPECT_EQ(form.Text(DemoForm::kFruit), before);
+         EXPECT_EQ(form.Count(DemoForm::kFruit), 0);
+       }},
+      {"ctrl-s on the closed list", [&] { h.Key('S', tbport::kCommandKey); },
+       [&] {
+         EXPECT_EQ(form.Count(DemoForm::kSave), 1) << "the list passes it to the binding";
+         EXPECT_EQ(form.Text(DemoForm::kFruit), before);
+       }},
+  });
+}
+
 // --- The text pane in its scroller ------------------------------------------------------
 
 TEST_F(DemoFormTest, TextPaneInItsScrollerScrollsSelectsAndEditsThroughTheScrap) {
