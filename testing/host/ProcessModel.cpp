@@ -354,15 +354,17 @@ void ProcessModel::Printer(int32_t selector, BlockView block) {
   }
 }
 
-void ProcessModel::NextEvent(int32_t selector, BlockView block, bool take) {
+std::deque<HostEvent>::iterator ProcessModel::ShowNextEvent(int32_t selector, BlockView block,
+                                                            bool* live) {
+  auto& events = Running().events;
   auto* record = static_cast<uint8_t*>(
       Tokens().Resolve(block.U32(kRecordOffset), TokenKind::kHostEventRecord));
+  *live = record != nullptr;
   if (!record) {
     Failed(selector, block, "the word at 266 is not a live event-record token");
-    return;
+    return events.end();
   }
   const uint32_t mask = block.U32(kMaskOffset);
-  auto& events = Running().events;
   auto found = std::find_if(events.begin(), events.end(), [mask](const HostEvent& e) {
     return e.what >= kMaskedKinds || (mask >> e.what & 1u) != 0;
   });
@@ -375,7 +377,14 @@ void ProcessModel::NextEvent(int32_t selector, BlockView block, bool take) {
   WriteShort(record + kEventWhereV, event.whereV);
   WriteShort(record + kEventWhereH, event.whereH);
   WriteShort(record + kEventModifiers, static_cast<int16_t>(event.modifiers));
+  return found;
+}
 
+void ProcessModel::NextEvent(int32_t selector, BlockView block, bool take) {
+  bool live = false;
+  const auto found = ShowNextEvent(selector, block, &live);
+  if (!live) return;
+  auto& events = Running().events;
   const bool some = found != events.end();
   if (!take) {
     block.Bytes()[kFlagOffset] = some ? 1 : 0;
@@ -526,8 +535,6 @@ namespace {
 
 // -360's answer and -414's.
 constexpr int32_t kConsumedOffset = 276;
-constexpr int32_t kLoopMaskOffset = 272;
-constexpr int32_t kLoopRecordOffset = 266;
 constexpr int32_t kMustEndOffset = 8;
 // A key's code sits above its character in the message.
 constexpr uint32_t kKeyCodeShift = 8;
@@ -540,7 +547,7 @@ bool ProcessModel::AnswerLoop(int32_t selector, BlockView block) {
       LoopEvent(selector, block);
       return true;
     case kLoopEventFilter: {
-      if (!Tokens().Resolve(block.U32(kLoopRecordOffset), TokenKind::kHostEventRecord)) {
+      if (!Tokens().Resolve(block.U32(kRecordOffset), TokenKind::kHostEventRecord)) {
         Failed(selector, block, "the word at 266 is not a live event-record token");
         return true;
       }
@@ -558,29 +565,14 @@ bool ProcessModel::AnswerLoop(int32_t selector, BlockView block) {
 }
 
 void ProcessModel::LoopEvent(int32_t selector, BlockView block) {
-  auto* record = static_cast<uint8_t*>(
-      Tokens().Resolve(block.U32(kLoopRecordOffset), TokenKind::kHostEventRecord));
-  if (!record) {
-    Failed(selector, block, "the word at 266 is not a live event-record token");
-    return;
-  }
-  const uint32_t mask = block.U32(kLoopMaskOffset);
+  bool live = false;
+  const auto found = ShowNextEvent(selector, block, &live);
+  if (!live) return;
   auto& events = Running().events;
-  auto found = std::find_if(events.begin(), events.end(), [mask](const HostEvent& e) {
-    return e.what >= kMaskedKinds || (mask >> e.what & 1u) != 0;
-  });
-  HostEvent event;
-  event.when = Ticks();
   const bool some = found != events.end();
-  if (some) event = *found;
-  WriteShort(record + kEventWhat, static_cast<int16_t>(event.what));
-  WriteWord(record + kEventMessage, event.message);
-  WriteWord(record + kEventWhen, event.when);
-  WriteShort(record + kEventWhereV, event.whereV);
-  WriteShort(record + kEventWhereH, event.whereH);
-  WriteShort(record + kEventModifiers, static_cast<int16_t>(event.modifiers));
+  const bool consumed = some && found->consumed;
   const int32_t me = Current();
-  lastTakenConsumed_[me] = some && event.consumed;
+  lastTakenConsumed_[me] = consumed;
   if (some) {
     events.erase(found);
     ++eventsTaken_;

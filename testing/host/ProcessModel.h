@@ -173,6 +173,11 @@ class ProcessModel {
   void BindWindow(int32_t selector, BlockView block);
   void ModalTracking(int32_t selector, BlockView block);
   void Printer(int32_t selector, BlockView block);
+  /// Writes the first queued event the mask at 272 lets through (a null
+  /// event when none) into the record named at 266; answers its place in
+  /// the queue (end() for none). `live` is false, and the test failed, for
+  /// a dead record token.
+  std::deque<HostEvent>::iterator ShowNextEvent(int32_t selector, BlockView block, bool* live);
   void NextEvent(int32_t selector, BlockView block, bool take);
 
   StandInHost& host_;
