@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "graphics/port/VOffscreenPort.h"
+#include "graphics/shapes/VRectShape.h"
 #include "host/VHostBridge.h"
 #include "host/VHostCallBlock.h"
 #include "host/VProcessHandOver.h"
@@ -399,10 +400,18 @@ void VProcessWindow::OnMouseDown(uint8_t* bytes) {
   global.v = record.WhereV();
   tbport::ToolboxWindow under = 0;
   const int16_t part = tbport::FindWindow(global, &under);
+  if (part == tbport::kInMenuBar) {
+    // The menu bar is nobody's window: the host's menus are tracked, and
+    // whatever is chosen is theirs.
+    tbport::MenuSelect(global);
+    tbport::HiliteMenu(0);
+    return;
+  }
   VNativeWindow* window = FindByMacPort(under);
   if (!window) return;
   const ToolboxPort port = tbport::GetPort();
-  tbport::SetPort(window->GetMacPort());
+  const ToolboxPort macPort = window->GetMacPort();
+  tbport::SetPort(macPort);
   switch (part) {
     case tbport::kInContent: {
       if (!window->HasFocus()) {
@@ -416,6 +425,31 @@ void VProcessWindow::OnMouseDown(uint8_t* bytes) {
       window->HandleClick(event);
       break;
     }
+    case tbport::kInDrag:
+      window->DragWindow();
+      break;
+    case tbport::kInGrow: {
+      VRectShape main;
+      if (gEnvironment) gEnvironment->GetMainWindowRect(main);
+      const ToolboxRect limit{static_cast<int16_t>(main.GetTop()),
+                              static_cast<int16_t>(main.GetLeft()),
+                              static_cast<int16_t>(main.GetTop() + main.GetHeight()),
+                              static_cast<int16_t>(main.GetLeft() + main.GetWidth())};
+      const auto size = static_cast<uint32_t>(tbport::GrowWindow(macPort, global, limit));
+      if (size != 0) {
+        window->SetSize(static_cast<int32_t>(size & 0xFFFF),
+                        static_cast<int32_t>(size >> 16), kRedrawNow);
+      }
+      break;
+    }
+    case tbport::kInGoAway:
+      // No pane sends this: the loop is not one.
+      if (tbport::TrackBox(macPort, global, part)) window->HandleMessage(nullptr, kMsgCloseRequest, 0);
+      break;
+    case tbport::kInZoomIn:
+    case tbport::kInZoomOut:
+      if (tbport::TrackBox(macPort, global, part)) window->ToggleZoom();
+      break;
     default:
       break;
   }

@@ -1,5 +1,6 @@
 #include "host/VWindowEventLoop.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,7 +83,9 @@ class TestLoop : public VProcessWindow {
 // A window that notes the clicks, keys and idles it gets.
 class LoopWindow : public VNativeWindow {
  public:
-  LoopWindow(int16_t x, int16_t y) : VNativeWindow(nullptr, kPopup, false, false, false) {
+  // A borderless popup, or with a frame of the kind and every box it takes.
+  LoopWindow(int16_t x, int16_t y, int16_t kind = kPopup)
+      : VNativeWindow(nullptr, kind, true, true, true) {
     MoveTo(x, y, kRedrawNone);
     SetSize(200, 100, kRedrawNone);
     Show(true);
@@ -114,6 +117,10 @@ class LoopWindow : public VNativeWindow {
     idleTrees.push_back(mouseDown);
     VNativeWindow::IdleTree(mouseDown);
   }
+  bool HandleMessage(VStreamable* sender, int32_t code, intptr_t argument) override {
+    if (code == kMsgCloseRequest) closeSenders.push_back(sender);
+    return VNativeWindow::HandleMessage(sender, code, argument);
+  }
 
   struct Click {
     int32_t x, y;
@@ -124,6 +131,7 @@ class LoopWindow : public VNativeWindow {
   std::vector<Click> moves;
   std::vector<char16_t> keys;
   std::vector<bool> idleTrees;
+  std::vector<VStreamable*> closeSenders;
   int32_t focusTaken = 0;
 };
 
@@ -241,6 +249,73 @@ TEST_F(VWindowEventLoopTest, ClicksFocusFirstThenReachTheWindowWithTheirCount) {
   Procs().PostMouse(process, true, 10, 10);
   ASSERT_TRUE(Procs().RunUntilQuiescent(kRounds));
   EXPECT_EQ(window.clicks.size(), 3u);
+  loop.RequestClose();
+}
+
+// A document window with every box, content at (300, 300), 200 x 100,
+// inside the host's main window (client area (4, 23) to (1004, 723)). Each
+// press is posted to the loop with the timeline's steps that the tracking
+// reads while the button stays down.
+TEST_F(VWindowEventLoopTest, TheFramesPartsCloseGrowDragAndZoomTheWindow) {
+  harness_.HostWithMainWindow(1000, 700);
+  TestLoop loop(nullptr, 0, false);
+  LoopWindow window(300, 300, VNativeWindow::kDocument);
+  loop.Start();
+  const int32_t process = loop.GetProcess();
+  loop.AddWindow(&window);
+  const ToolboxPort port = window.GetMacPort();
+  auto press = [&](int16_t part, int32_t dh, int32_t dv) {
+    const ToolboxPoint at = Procs().PostClickInPart(process, port, part);
+    harness_.input.Press(at.h, at.v).MoveTo(at.h + dh, at.v + dv, 2).Release();
+    EXPECT_TRUE(Procs().RunUntilQuiescent(kRounds));
+  };
+  auto place = [&] {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    window.GetPosition(&x, &y);
+    window.GetSize(&width, &height);
+    const ToolboxRect real = tbport::GetPortRect(port);
+    EXPECT_EQ(real.right, width) << "the real window took the size";
+    EXPECT_EQ(real.bottom, height);
+    return std::vector<int32_t>{x, y, width, height};
+  };
+
+  // The close box: only a release inside it asks, with no pane as sender.
+  press(tbport::kInGoAway, 0, 0);
+  EXPECT_EQ(window.closeSenders, std::vector<VStreamable*>{nullptr});
+  press(tbport::kInGoAway, -60, 0);
+  EXPECT_EQ(window.closeSenders.size(), 1u) << "released outside the box";
+
+  // The grow box: the answer's low half is the width, the high the height.
+  press(tbport::kInGrow, 30, 20);
+  EXPECT_EQ(place(), (std::vector<int32_t>{300, 300, 230, 120}));
+  press(tbport::kInGrow, 2000, 2000);
+  EXPECT_EQ(place(), (std::vector<int32_t>{300, 300, 704, 423})) << "up to the main client's corner";
+  press(tbport::kInGrow, -474, -323);
+  EXPECT_EQ(place(), (std::vector<int32_t>{300, 300, 230, 100}));
+
+  // The caption drags by the outline's offset.
+  press(tbport::kInDrag, -40, 15);
+  EXPECT_EQ(place(), (std::vector<int32_t>{260, 315, 230, 100}));
+
+  // The zoom box toggles, when released inside it.
+  press(tbport::kInZoomOut, 0, 0);
+  EXPECT_TRUE(window.IsZoomed());
+  press(tbport::kInZoomOut, 0, 0);
+  EXPECT_FALSE(window.IsZoomed());
+  EXPECT_EQ(place(), (std::vector<int32_t>{260, 315, 230, 100}));
+  press(tbport::kInZoomOut, 0, 60);
+  EXPECT_FALSE(window.IsZoomed()) << "released outside the box";
+
+  // The menu bar is tracked to no choice and its title unhighlighted; no
+  // window hears of it.
+  tbport::HiliteMenu(5);
+  const ToolboxPoint bar = Procs().PostClickInPart(process, 0, tbport::kInMenuBar);
+  harness_.input.Press(bar.h, bar.v).MoveTo(bar.h + 40, bar.v).Release();
+  ASSERT_TRUE(Procs().RunUntilQuiescent(kRounds));
+  EXPECT_EQ(tbport::hooks::HilitedMenu(), 0);
+  EXPECT_EQ(harness_.input.PendingSteps(), 0u) << "tracked until the button went up";
+  EXPECT_TRUE(window.clicks.empty()) << "no part reached the content's click handling";
+  EXPECT_EQ(window.closeSenders.size(), 1u);
   loop.RequestClose();
 }
 
@@ -427,6 +502,43 @@ TEST_F(VWindowEventLoopTest, TheIdleOnlyLoopEndsWhenItsStepSaysSoOrTheHostAsks) 
 }
 
 // The sender side of a request: another process posts and waits.
+// A loop whose idle never returns: asked to close from another process it
+// never ends, and the stand-in's watchdog fails the test instead of hanging.
+class StuckLoop : public TestLoop {
+ public:
+  StuckLoop() : TestLoop(nullptr, 0, false) {}
+  void OnIdle() override {
+    if (stuck) {
+      for (;;) VHostBridge::Yield(1);
+    }
+  }
+  bool stuck = false;
+};
+
+TEST_F(VWindowEventLoopTest, ARequestCloseThatNeverEndsIsStoppedByTheWatchdog) {
+  StuckLoop loop;
+  loop.Start();
+  // Waiting in its event request, it takes the next null event to its idle.
+  ASSERT_TRUE(Procs().RunUntilQuiescent(kRounds));
+  loop.stuck = true;
+  Procs().SetWatchdogLimit(200);
+  bool unwound = false;
+  ::testing::TestPartResultArray results;
+  {
+    ::testing::ScopedFakeTestPartResultReporter reporter(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
+    try {
+      loop.RequestClose();
+    } catch (...) {
+      unwound = true;
+    }
+  }
+  EXPECT_TRUE(unwound) << "RequestClose came back only through the watchdog";
+  ASSERT_EQ(results.size(), 1);
+  EXPECT_NE(std::string(results.GetTestPartResult(0).message()).find("without progress"),
+            std::string::npos);
+}
+
 struct RequestRun {
   VWindowEventLoop* loop = nullptr;
   bool result = false;

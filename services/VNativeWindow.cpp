@@ -14,11 +14,16 @@
 #include "platform/core/TokenRegistry.h"
 #include "platform/tbport/Clipping.h"
 #include "platform/tbport/Drawing.h"
+#include "platform/tbport/Events.h"
 #include "platform/tbport/Windows.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/Regions.h"
 #include "services/VEnvironment.h"
 
 namespace {
 
+// The grow box's side, in the window's bottom-right corner.
+constexpr int32_t kGrowBoxSize = 16;
 // Where a new window waits, off screen, until its creator places it.
 constexpr ToolboxRect kCreationBounds{-500, -500, -400, -400};
 // The window-class call's argument once the window is made.
@@ -27,8 +32,7 @@ constexpr int16_t kNoWindowClass = 0;
 /// How a kind takes a flag the creator asks for.
 enum class Flag : uint8_t { kNo = 0, kAsAsked = 1 };
 
-/// One row of the kind table. Later kinds become creatable by their flag,
-/// not by code of their own.
+/// One row of the kind table.
 struct KindRow {
   int16_t kind;
   /// Definition ids by (resizable, zoomable): neither, zoomable only,
@@ -40,22 +44,19 @@ struct KindRow {
   bool caption;
   /// The host's window-class call (-357) before creating; 0 for none.
   int16_t windowClass;
-  /// Built now.
-  bool creatable;
 };
 
 constexpr KindRow kKinds[] = {
-    {VNativeWindow::kModalDialog, {1, 1, 1, 1}, Flag::kNo, Flag::kNo, Flag::kNo, false, 0, false},
-    {VNativeWindow::kMovableModal, {5, 5, 5, 5}, Flag::kAsAsked, Flag::kNo, Flag::kNo, true, 0,
-     false},
-    {VNativeWindow::kPlainBox, {2, 2, 2, 2}, Flag::kNo, Flag::kNo, Flag::kNo, false, 0, false},
-    {VNativeWindow::kShadowBox, {3, 3, 3, 3}, Flag::kNo, Flag::kNo, Flag::kNo, false, 0, false},
+    {VNativeWindow::kModalDialog, {1, 1, 1, 1}, Flag::kNo, Flag::kNo, Flag::kNo, false, 0},
+    {VNativeWindow::kMovableModal, {5, 5, 5, 5}, Flag::kAsAsked, Flag::kNo, Flag::kNo, true, 0},
+    {VNativeWindow::kPlainBox, {2, 2, 2, 2}, Flag::kNo, Flag::kNo, Flag::kNo, false, 0},
+    {VNativeWindow::kShadowBox, {3, 3, 3, 3}, Flag::kNo, Flag::kNo, Flag::kNo, false, 0},
     {VNativeWindow::kDocument, {4, 12, 0, 8}, Flag::kAsAsked, Flag::kAsAsked, Flag::kAsAsked, true,
-     0, false},
+     0},
     {VNativeWindow::kFloating, {720, 720, 720, 720}, Flag::kAsAsked, Flag::kAsAsked,
-     Flag::kAsAsked, true, 2, false},
-    {VNativeWindow::kPopup, {2, 2, 2, 2}, Flag::kNo, Flag::kNo, Flag::kNo, false, 8, true},
-    {VNativeWindow::kPopupOther, {2, 2, 2, 2}, Flag::kNo, Flag::kNo, Flag::kNo, false, 8, false},
+     Flag::kAsAsked, true, 2},
+    {VNativeWindow::kPopup, {2, 2, 2, 2}, Flag::kNo, Flag::kNo, Flag::kNo, false, 8},
+    {VNativeWindow::kPopupOther, {2, 2, 2, 2}, Flag::kNo, Flag::kNo, Flag::kNo, false, 8},
 };
 
 const KindRow* RowOf(int16_t kind) {
@@ -96,7 +97,7 @@ VNativeWindow::~VNativeWindow() {
 
 void VNativeWindow::CreatePortingWindow(bool resizable, bool zoomable, bool closeBox) {
   const KindRow* row = RowOf(kind_);
-  if (!row || !row->creatable) return;
+  if (!row) return;
   closeBox_ = Take(row->closeBox, closeBox);
   resizable_ = Take(row->resizable, resizable);
   zoomable_ = Take(row->zoomable, zoomable);
@@ -104,7 +105,7 @@ void VNativeWindow::CreatePortingWindow(bool resizable, bool zoomable, bool clos
   const int16_t definition = row->definitions[(resizable_ ? 2 : 0) + (zoomable_ ? 1 : 0)];
   if (row->windowClass != kNoWindowClass) VHostBridge::Service357(row->windowClass);
   window_ = tbport::NewWindow(kCreationBounds, "", true, definition,
-                              static_cast<int32_t>(GetPaneToken()));
+                              static_cast<int32_t>(GetPaneToken()), closeBox_);
   hwnd_ = tbport::GetWindowHwnd(window_);
   if (window_ != 0) VHostBridge::Service418(*this, IsFocusable());
   // Only a call that was set is reset.
@@ -258,13 +259,27 @@ bool VNativeWindow::HandleMessage(VStreamable* sender, int32_t code, intptr_t ar
       *reinterpret_cast<VPane**>(argument) = mousePane_;
       return true;
     case kMsgDrawGrowBox:
-      // No kind made now is resizable: there is no grow box to draw.
+      DrawGrowBox(reinterpret_cast<VGraphicsPort*>(argument));
       return true;
     default:
       break;
   }
   if (supervisor_) return supervisor_->HandleMessage(sender, code, argument);
   return false;
+}
+
+void VNativeWindow::DrawGrowBox(VGraphicsPort* given) {
+  if (!resizable_) return;
+  VGraphicsPort* port = given ? given : GetPort();
+  if (!port) return;
+  int32_t width = 0;
+  int32_t height = 0;
+  GetSize(&width, &height);
+  port->SaveClip(false);
+  port->ClipToPane(*this, nullptr, false);
+  port->DrawGrowBox(width - kGrowBoxSize, height - kGrowBoxSize);
+  port->RestoreClip();
+  if (!given) Flush();
 }
 
 // --- Focus group -----------------------------------------------------------------------
@@ -384,4 +399,44 @@ void VNativeWindow::ToggleZoom() {
   SetSize(width, height, kRedrawNone);
   zoomed_ = !zoomed_;
   Show(true);
+}
+
+// --- Dragging ----------------------------------------------------------------
+
+void VNativeWindow::DragWindow() {
+  if (window_ == 0) return;
+  const VPaneGuard self(this);
+  if (!gEnvironment || !gEnvironment->IsControlDown()) TakeFocus();
+  if (!self.IsAlive() || !tbport::StillDown()) return;
+  const w32::HRGN drag = w32::CreateRectRgn(0, 0, 0, 0);
+  const w32::HRGN limit = w32::CreateRectRgn(0, 0, 0, 0);
+  const w32::HRGN front = w32::CreateRectRgn(0, 0, 0, 0);
+  tbport::GetWindowStructureRgn(window_, drag);
+  // Windows in front of this one cover the desktop where it may be dropped.
+  tbport::GetDesktopRgn(limit);
+  for (ToolboxPort each = tbport::FrontWindow(); each != 0 && each != window_;
+       each = tbport::NextWindow(each)) {
+    tbport::GetWindowStructureRgn(each, front);
+    w32::CombineRgn(limit, limit, front, w32::RGN_DIFF);
+  }
+  const ToolboxPort previous = tbport::GetPort();
+  const ToolboxPort desktop = tbport::OpenDesktopPort();
+  int32_t offset = 0;
+  if (desktop != 0) {
+    tbport::SetPort(desktop);
+    tbport::SetClip(limit);
+    ToolboxPoint mouse;
+    tbport::GetMouse(&mouse);
+    offset = tbport::DragGrayRgn(drag, mouse, tbport::GetPortRect(desktop));
+    tbport::SetPort(previous);
+    tbport::CloseDesktopPort(desktop);
+  }
+  for (const w32::HRGN region : {drag, limit, front}) w32::DeleteObject(region);
+  if (offset == 0 || offset == tbport::kDragOutside) return;
+  const auto dh = static_cast<int16_t>(offset & 0xFFFF);
+  const auto dv = static_cast<int16_t>((static_cast<uint32_t>(offset) >> 16) & 0xFFFF);
+  int32_t x = 0;
+  int32_t y = 0;
+  GetPosition(&x, &y);
+  MoveTo(x + dh, y + dv, kRedrawNow);
 }

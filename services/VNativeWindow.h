@@ -19,10 +19,8 @@ class VRectShape;
 /// out as a checkout. Every live native window is in one global list, so
 /// that it can be found from its HWND.
 ///
-/// Built for the borderless popup (kind 7) of open popup lists; the kind
-/// table holds every kind's row, but the other kinds, the owner and
-/// adopting forms, dragging, zooming and the focusability change are not
-/// built yet.
+/// The owner and adopting forms and the focusability change are not built
+/// yet.
 class VNativeWindow : public VContainerPane {
  public:
   /// The window kinds of the kind table.
@@ -39,8 +37,9 @@ class VNativeWindow : public VContainerPane {
 
   /// A window of the kind, hidden and off screen (100 x 100 at (-500,
   /// -500)), registered, with a focus group of its own; its creator sizes,
-  /// places and shows it. Kinds that cannot be made yet leave the window
-  /// without a porting-layer window (GetMacPort 0), still registered.
+  /// places and shows it. The flags count where the kind takes them as
+  /// asked. A kind outside 1 to 8 leaves the window without a porting-layer
+  /// window (GetMacPort 0), still registered.
   VNativeWindow(VPane* supervisor, int16_t kind, bool resizable, bool zoomable, bool closeBox);
   /// Closes the tree, deletes the port, drops its focus-group reference
   /// (deleting the group with the last), unregisters and disposes of the
@@ -90,6 +89,10 @@ class VNativeWindow : public VContainerPane {
   virtual void SetFocusGroup(VCommandTarget* group);
   /// Always true: the pane is a native window.
   virtual bool IsNativeWindow() const { return true; }
+  /// Lets the user drag the window by a grey outline while the button is
+  /// down; dropped inside the desktop less the windows in front, it moves
+  /// by the outline's offset. Takes the focus first unless Control is held.
+  void DragWindow();
 
   /// The registered window whose HWND it is; null for any other.
   static VNativeWindow* FindByHwnd(w32::HWND hwnd);
@@ -119,6 +122,9 @@ class VNativeWindow : public VContainerPane {
   void ReleaseFocusGroup();
   /// The hilite byte and the tree's activation.
   void SetActive(bool active);
+  /// The grow box of a resizable window into the port, or into its own
+  /// port (given back after) without one.
+  void DrawGrowBox(VGraphicsPort* port);
 
   VPane* supervisor_ = nullptr;  // not owned
   std::unique_ptr<VOffscreenPort> port_;

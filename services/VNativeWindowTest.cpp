@@ -10,13 +10,19 @@
 #include "panes/VCommandTarget.h"
 #include "panes/VContainerPane.h"
 #include "panes/VPaneMessage.h"
+#include "platform/tbport/Drawing.h"
 #include "platform/tbport/Windows.h"
+#include "platform/win32/Brushes.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/GdiDrawing.h"
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
 namespace {
 
 using Rects = std::vector<w32::RECT>;
+
+constexpr w32::COLORREF kWhite = 0x00FFFFFF;
 
 TEST(InvalidateWindowRectTest, MarksOrValidatesTheShapeOrTheWholeClientArea) {
   // A plain border: a 100 x 80 client area.
@@ -164,8 +170,70 @@ TEST_F(NativeWindowTest, APopupIsMadeHiddenOffScreenWithTheHostsWindowClassCalls
   Delete(window);
 }
 
-TEST_F(NativeWindowTest, KindsNotBuiltYetMakeNoWindowAndCallNobody) {
-  for (int16_t kind : {0, 1, 2, 3, 4, 5, 6, 8, 9}) {
+// Each kind takes its row of the table: the definition shows in the frame
+// (the insets, a zoom box for 8 and 12, a sizing frame for 0 and 8), the
+// flags as the row takes them, and the window-class calls around creating.
+TEST_F(NativeWindowTest, EveryKindTakesItsRowOfTheKindTable) {
+  struct Case {
+    const char* what;
+    int16_t kind;
+    bool resizable, zoomable, closeBox;  // asked for
+    int32_t sideInset, topInset;
+    bool expectResizable, expectZoomable, expectCloseBox, caption;
+    int16_t windowClass;  // 0: no -357 calls
+  };
+  const Case kCases[] = {
+      {"1: modal dialog", 1, true, true, true, 3, 3, false, false, false, false, 0},
+      {"2: movable modal", 2, true, true, true, 3, 22, false, false, true, true, 0},
+      {"2: without a close box", 2, true, true, false, 3, 22, false, false, false, true, 0},
+      {"3: plain box", 3, true, true, true, 1, 1, false, false, false, false, 0},
+      {"4: shadowed box", 4, true, true, true, 1, 1, false, false, false, false, 0},
+      {"5: resizable and zoomable (8)", 5, true, true, true, 4, 23, true, true, true, true, 0},
+      {"5: zoomable only (12)", 5, false, true, false, 3, 22, false, true, false, true, 0},
+      {"5: resizable only (0)", 5, true, false, true, 4, 23, true, false, true, true, 0},
+      {"5: neither (4)", 5, false, false, false, 3, 22, false, false, false, true, 0},
+      {"6: floating", 6, true, true, true, 3, 22, true, true, true, true, 2},
+      {"8: the other popup", 8, true, true, true, 1, 1, false, false, false, false, 8},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    host_.ClearCalls();
+    auto* window = new VNativeWindow(nullptr, c.kind, c.resizable, c.zoomable, c.closeBox);
+    const ToolboxPort port = window->GetMacPort();
+    ASSERT_NE(port, 0u);
+    EXPECT_EQ(window->GetWindowKind(), c.kind);
+    EXPECT_EQ(window->IsResizable(), c.expectResizable);
+    EXPECT_EQ(window->IsZoomable(), c.expectZoomable);
+    EXPECT_EQ(window->HasCloseBox(), c.expectCloseBox);
+    EXPECT_EQ(window->HasCaption(), c.caption);
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    window->GetFrameInsets(&left, &top, &right, &bottom);
+    EXPECT_EQ((std::vector<int32_t>{left, top, right, bottom}),
+              (std::vector<int32_t>{c.sideInset, c.topInset, c.sideInset, c.sideInset}));
+    // The boxes are the porting-layer window's own; shown to be found.
+    window->MoveTo(200, 200, kRedrawNone);
+    window->Show(true);
+    ToolboxPoint point;
+    EXPECT_EQ(tbport::hooks::PointInPart(port, tbport::kInGoAway, &point), c.expectCloseBox);
+    const bool zoomBox = c.kind == 5 && c.zoomable;  // definitions 8 and 12
+    EXPECT_EQ(tbport::hooks::PointInPart(port, tbport::kInZoomOut, &point), zoomBox);
+    EXPECT_EQ(tbport::hooks::PointInPart(port, tbport::kInDrag, &point), c.caption);
+
+    std::vector<int32_t> selectors;
+    for (const auto& call : host_.Calls()) selectors.push_back(call.selector);
+    if (c.windowClass == 0) {
+      EXPECT_EQ(selectors, (std::vector<int32_t>{-418})) << "only the focusability";
+    } else {
+      ASSERT_EQ(selectors, (std::vector<int32_t>{-357, -418, -357}));
+      EXPECT_EQ(I16At(host_.Calls()[0], 272), c.windowClass);
+      EXPECT_EQ(I16At(host_.Calls()[2], 272), 0);
+    }
+    delete window;
+  }
+}
+
+TEST_F(NativeWindowTest, KindsOutsideTheTableMakeNoWindowAndCallNobody) {
+  for (int16_t kind : {0, 9, -1}) {
     SCOPED_TRACE(kind);
     auto* window = new VNativeWindow(nullptr, kind, true, true, true);
     EXPECT_EQ(window->GetMacPort(), 0u);
@@ -317,6 +385,50 @@ TEST_F(NativeWindowTest, ASharedFocusGroupGoesWithItsLastWindow) {
   // The first window deletes the group with its last reference: the
   // sanitizers tell a leak or a second deletion.
   Delete(first);
+}
+
+// The grow box: the 16 x 16 corner of a resizable window, drawn into its
+// own port (given back) or into the port the message brings.
+TEST_F(NativeWindowTest, AResizableWindowDrawsItsGrowBoxInTheCorner) {
+  auto inkIn = [](VNativeWindow* window, int32_t left, int32_t top, int32_t right,
+                  int32_t bottom) {
+    const w32::HDC dc = tbport::GetPortDC(window->GetMacPort());
+    int32_t inked = 0;
+    for (int32_t y = top; y < bottom; ++y) {
+      for (int32_t x = left; x < right; ++x) inked += w32::GetPixel(dc, x, y) != kWhite;
+    }
+    return inked;
+  };
+  auto whiten = [](VNativeWindow* window) {
+    const w32::HDC dc = tbport::GetPortDC(window->GetMacPort());
+    const w32::HBRUSH white = w32::CreateSolidBrush(kWhite);
+    const w32::RECT all{0, 0, 100, 80};
+    w32::FillRect(dc, &all, white);
+    w32::DeleteObject(white);
+  };
+  auto* window = new VNativeWindow(nullptr, VNativeWindow::kDocument, true, false, false);
+  window->SetSize(100, 80, kRedrawNone);
+  whiten(window);
+  EXPECT_TRUE(window->HandleMessage(window, kMsgDrawGrowBox, 0));
+  EXPECT_GT(inkIn(window, 84, 64, 100, 80), 0);
+  EXPECT_EQ(inkIn(window, 0, 0, 100, 64) + inkIn(window, 0, 64, 84, 80), 0) << "only the corner";
+  EXPECT_EQ(window->GetPortUseCount(), 0) << "its own port is given back";
+
+  whiten(window);
+  VGraphicsPort* port = window->GetPort();
+  ASSERT_NE(port, nullptr);
+  EXPECT_TRUE(window->HandleMessage(window, kMsgDrawGrowBox, reinterpret_cast<intptr_t>(port)));
+  EXPECT_EQ(window->GetPortUseCount(), 1) << "the caller's port stays out";
+  window->Flush();
+  EXPECT_GT(inkIn(window, 84, 64, 100, 80), 0);
+  delete window;
+
+  auto* fixed = new VNativeWindow(nullptr, VNativeWindow::kDocument, false, false, false);
+  fixed->SetSize(100, 80, kRedrawNone);
+  whiten(fixed);
+  EXPECT_TRUE(fixed->HandleMessage(fixed, kMsgDrawGrowBox, 0));
+  EXPECT_EQ(inkIn(fixed, 0, 0, 100, 80), 0) << "a window that does not size has none";
+  delete fixed;
 }
 
 }  // namespace

@@ -1,14 +1,19 @@
 #include "platform/tbport/Windows.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "platform/tbport/Drawing.h"
 #include "platform/tbport/Events.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/GdiDrawing.h"
+#include "platform/win32/Input.h"
 #include "platform/win32/InputMessages.h"
 #include "platform/win32/Regions.h"
+#include "platform/win32/SystemMetrics.h"
 #include "platform/win32/Time.h"
 
 namespace tbport {
@@ -26,6 +31,8 @@ struct WindowRecord {
   w32::DWORD style = 0;
   int32_t refCon = 0;
   bool hilited = false;
+  bool closeBox = false;
+  bool zoomBox = false;
   // --- Update events ---
   /// While an update runs: the region it took and the clip it replaced.
   bool updating = false;
@@ -62,6 +69,7 @@ w32::DWORD StyleOf(int16_t definition) {
     case kZoomNoGrow:
       return w32::WS_OVERLAPPED | w32::WS_CAPTION;
     case kMovableDialog:
+    case kFloatingWindow:
       return w32::WS_POPUP | w32::WS_CAPTION;
     case kDialogBox:
       return w32::WS_POPUP | w32::WS_DLGFRAME;
@@ -101,7 +109,7 @@ const MainWindowRecord* GetSystemObject(int16_t code) {
 void SetMainWindowRecord(const MainWindowRecord* record) { gMainWindowRecord.store(record); }
 
 ToolboxWindow NewWindow(const ToolboxRect& bounds, const std::string& title, bool visible,
-                        int16_t definition, int32_t refCon) {
+                        int16_t definition, int32_t refCon, bool closeBox) {
   const w32::DWORD style = StyleOf(definition);
   const w32::HWND hwnd = w32::CreateWindowExA(0, kWindowClass, Pascal(title).c_str(), style,
                                               bounds.left, bounds.top, 0, 0, 0, 0, 0, nullptr);
@@ -117,7 +125,11 @@ ToolboxWindow NewWindow(const ToolboxRect& bounds, const std::string& title, boo
   {
     WindowState& s = State();
     std::lock_guard lock(s.mutex);
-    s.windows[window] = WindowRecord{hwnd, dc, style, refCon};
+    WindowRecord& record = s.windows[window];
+    record = WindowRecord{hwnd, dc, style, refCon};
+    const bool caption = (style & w32::WS_CAPTION) == w32::WS_CAPTION;
+    record.closeBox = caption && closeBox;
+    record.zoomBox = caption && (definition == kZoomDocument || definition == kZoomNoGrow);
   }
   w32::SetWindowLongPtrA(hwnd, w32::GWLP_WNDPROC, reinterpret_cast<w32::LONG_PTR>(&LayerWindowProc));
   if (visible) w32::ShowWindow(hwnd, w32::SW_SHOWNA);
@@ -156,6 +168,16 @@ ToolboxWindow GetHwndWindow(w32::HWND hwnd) {
 }
 
 ToolboxRect GetPortRect(ToolboxPort port) {
+  bool desktop = false;
+  {
+    WindowState& s = State();
+    std::lock_guard lock(s.mutex);
+    desktop = s.desktopPorts.contains(port);
+  }
+  if (desktop) {
+    return {0, 0, static_cast<int16_t>(w32::GetSystemMetrics(w32::SM_CYSCREEN)),
+            static_cast<int16_t>(w32::GetSystemMetrics(w32::SM_CXSCREEN))};
+  }
   w32::RECT client;
   if (!w32::GetClientRect(GetWindowHwnd(port), &client)) return {};
   return {0, 0, static_cast<int16_t>(client.bottom), static_cast<int16_t>(client.right)};
@@ -220,30 +242,224 @@ int32_t GetWRefCon(ToolboxWindow window) {
   return record ? record->refCon : 0;
 }
 
-int16_t FindWindow(ToolboxPoint point, ToolboxWindow* window) {
-  *window = 0;
-  const w32::POINT where{point.h, point.v};
-  auto inside = [&where](const w32::RECT& r) {
-    return where.x >= r.left && where.x < r.right && where.y >= r.top && where.y < r.bottom;
-  };
+namespace {
+
+// The grow box in the content's bottom-right corner.
+constexpr int32_t kGrowBoxSize = 16;
+
+bool Inside(const w32::RECT& r, int32_t x, int32_t y) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+/// The frame parts of one window on the screen.
+struct FrameGeometry {
+  w32::RECT frame{};
+  w32::RECT content{};
+  w32::RECT caption{};  // empty without a caption
+  w32::RECT closeBox{};
+  w32::RECT zoomBox{};
+  bool sizing = false;
+};
+
+FrameGeometry GeometryOf(const WindowRecord& record) {
+  FrameGeometry g;
+  w32::GetWindowRect(record.hwnd, &g.frame);
+  w32::RECT client{};
+  w32::GetClientRect(record.hwnd, &client);
+  w32::POINT origin{0, 0};
+  w32::ClientToScreen(record.hwnd, &origin);
+  g.content = {origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+  g.sizing = (record.style & w32::WS_THICKFRAME) != 0;
+  if ((record.style & w32::WS_CAPTION) != w32::WS_CAPTION) return g;
+  const int32_t height = w32::GetSystemMetrics(w32::SM_CYCAPTION);
+  g.caption = {g.content.left, g.content.top - height, g.content.right, g.content.top};
+  int32_t right = g.caption.right;
+  if (record.closeBox) {
+    g.closeBox = {right - height, g.caption.top, right, g.caption.bottom};
+    right -= height;
+  }
+  if (record.zoomBox) g.zoomBox = {right - height, g.caption.top, right, g.caption.bottom};
+  return g;
+}
+
+/// The part of the window's frame at the screen point, which lies in it.
+int16_t PartOf(const WindowRecord& record, int32_t x, int32_t y) {
+  const FrameGeometry g = GeometryOf(record);
+  if (Inside(g.content, x, y)) {
+    const bool corner = x >= g.content.right - kGrowBoxSize && y >= g.content.bottom - kGrowBoxSize;
+    return g.sizing && corner ? kInGrow : kInContent;
+  }
+  if (Inside(g.closeBox, x, y)) return kInGoAway;
+  if (Inside(g.zoomBox, x, y)) return kInZoomOut;
+  if (Inside(g.caption, x, y)) return kInDrag;
+  if (g.sizing) return kInGrow;
+  return g.caption.bottom > g.caption.top ? kInDrag : kInNoWindow;
+}
+
+/// The host's menu bar on the screen; empty without a main window.
+w32::RECT MenuBarRect() {
+  const MainWindowRecord* main = GetSystemObject(kMainWindowRecordCode);
+  w32::RECT client{};
+  w32::POINT origin{0, 0};
+  if (!main || !w32::GetClientRect(main->window, &client) ||
+      !w32::ClientToScreen(main->window, &origin)) {
+    return {};
+  }
+  return {origin.x, origin.y, origin.x + client.right,
+          origin.y + std::min<int32_t>(client.bottom, w32::GetSystemMetrics(w32::SM_CYMENU))};
+}
+
+/// The visible windows of the layer, front to back.
+std::vector<ToolboxWindow> VisibleWindows() {
+  std::vector<ToolboxWindow> windows;
   for (w32::HWND hwnd = w32::GetTopWindow(0); hwnd != 0;
        hwnd = w32::GetWindow(hwnd, w32::GW_HWNDNEXT)) {
-    const ToolboxWindow candidate = GetHwndWindow(hwnd);
-    if (candidate == 0 || !w32::IsWindowVisible(hwnd)) continue;
-    w32::RECT frame;
-    if (!w32::GetWindowRect(hwnd, &frame) || !inside(frame)) continue;
-    w32::POINT local = where;
-    w32::RECT client;
-    w32::ScreenToClient(hwnd, &local);
-    w32::GetClientRect(hwnd, &client);
-    if (local.x < 0 || local.y < 0 || local.x >= client.right || local.y >= client.bottom) {
-      return kInNoWindow;
-    }
-    *window = candidate;
-    return kInContent;
+    const ToolboxWindow window = GetHwndWindow(hwnd);
+    if (window != 0 && w32::IsWindowVisible(hwnd)) windows.push_back(window);
   }
-  return kInNoWindow;
+  return windows;
 }
+
+w32::POINT MouseOnScreen() {
+  w32::POINT where{0, 0};
+  w32::GetCursorPos(&where);
+  return where;
+}
+
+/// Runs the tracking loop: while the button is still down, `moved` hears
+/// every new mouse position. Answers where the button went up.
+template <typename Moved>
+w32::POINT TrackWhileDown(w32::POINT from, Moved moved) {
+  w32::POINT last = from;
+  while (StillDown()) {
+    const w32::POINT now = MouseOnScreen();
+    if (now.x == last.x && now.y == last.y) continue;
+    moved(now);
+    last = now;
+  }
+  return MouseOnScreen();
+}
+
+std::atomic<int16_t> gHilitedMenu{0};
+
+}  // namespace
+
+int16_t FindWindow(ToolboxPoint point, ToolboxWindow* window) {
+  *window = 0;
+  for (const ToolboxWindow candidate : VisibleWindows()) {
+    const WindowRecord record = RecordOf(candidate);
+    w32::RECT frame;
+    if (!w32::GetWindowRect(record.hwnd, &frame) || !Inside(frame, point.h, point.v)) continue;
+    const int16_t part = PartOf(record, point.h, point.v);
+    if (part != kInNoWindow) *window = candidate;
+    return part;
+  }
+  return Inside(MenuBarRect(), point.h, point.v) ? kInMenuBar : kInNoWindow;
+}
+
+ToolboxWindow FrontWindow() {
+  const std::vector<ToolboxWindow> windows = VisibleWindows();
+  return windows.empty() ? 0 : windows.front();
+}
+
+ToolboxWindow NextWindow(ToolboxWindow window) {
+  const std::vector<ToolboxWindow> windows = VisibleWindows();
+  auto it = std::find(windows.begin(), windows.end(), window);
+  if (it == windows.end() || ++it == windows.end()) return 0;
+  return *it;
+}
+
+void GetWindowStructureRgn(ToolboxWindow window, w32::HRGN region) {
+  w32::SetRectRgn(region, 0, 0, 0, 0);
+  const WindowRecord record = RecordOf(window);
+  w32::RECT frame;
+  if (record.hwnd == 0 || !w32::IsWindowVisible(record.hwnd) ||
+      !w32::GetWindowRect(record.hwnd, &frame)) {
+    return;
+  }
+  w32::SetRectRgn(region, frame.left, frame.top, frame.right, frame.bottom);
+}
+
+void GetDesktopRgn(w32::HRGN region) {
+  w32::SetRectRgn(region, 0, 0, w32::GetSystemMetrics(w32::SM_CXSCREEN),
+                  w32::GetSystemMetrics(w32::SM_CYSCREEN));
+}
+
+bool TrackBox(ToolboxWindow window, ToolboxPoint start, int16_t part) {
+  const w32::POINT end = TrackWhileDown(w32::POINT{start.h, start.v}, [](w32::POINT) {});
+  const WindowRecord record = RecordOf(window);
+  if (record.hwnd == 0) return false;
+  const FrameGeometry g = GeometryOf(record);
+  switch (part) {
+    case kInGoAway:
+      return Inside(g.closeBox, end.x, end.y);
+    case kInZoomIn:
+    case kInZoomOut:
+      return Inside(g.zoomBox, end.x, end.y);
+    default:
+      return false;
+  }
+}
+
+int32_t GrowWindow(ToolboxWindow window, ToolboxPoint start, const ToolboxRect& limit) {
+  const WindowRecord record = RecordOf(window);
+  if (record.hwnd == 0) return 0;
+  const w32::POINT end = TrackWhileDown(w32::POINT{start.h, start.v}, [](w32::POINT) {});
+  const FrameGeometry g = GeometryOf(record);
+  auto corner = [](int32_t edge, int32_t low, int32_t high, int32_t origin) {
+    return std::max(std::max(std::min(edge, high), low), origin + 1);
+  };
+  const int32_t right =
+      corner(g.content.right + end.x - start.h, limit.left, limit.right, g.content.left);
+  const int32_t bottom =
+      corner(g.content.bottom + end.y - start.v, limit.top, limit.bottom, g.content.top);
+  const int32_t width = right - g.content.left;
+  const int32_t height = bottom - g.content.top;
+  if (width == g.content.right - g.content.left && height == g.content.bottom - g.content.top) {
+    return 0;
+  }
+  return static_cast<int32_t>((static_cast<uint32_t>(height & 0xFFFF) << 16) |
+                              static_cast<uint32_t>(width & 0xFFFF));
+}
+
+int32_t DragGrayRgn(w32::HRGN region, ToolboxPoint start, const ToolboxRect& limit) {
+  const w32::HDC dc = GetPortDC(GetPort());
+  w32::RECT box{};
+  w32::GetRgnBox(region, &box);
+  // The outline: the box's one-pixel frame, inverted on and off again.
+  const w32::HRGN outline = w32::CreateRectRgn(box.left, box.top, box.right, box.bottom);
+  const w32::HRGN inner = w32::CreateRectRgn(box.left + 1, box.top + 1, box.right - 1,
+                                             box.bottom - 1);
+  w32::CombineRgn(outline, outline, inner, w32::RGN_DIFF);
+  w32::DeleteObject(inner);
+  auto invert = [dc, outline] {
+    if (dc) w32::InvertRgn(dc, outline);
+  };
+  w32::POINT at{start.h, start.v};
+  invert();
+  const w32::POINT end = TrackWhileDown(at, [&](w32::POINT now) {
+    invert();
+    w32::OffsetRgn(outline, now.x - at.x, now.y - at.y);
+    at = now;
+    invert();
+  });
+  invert();
+  w32::DeleteObject(outline);
+  if (end.x < limit.left || end.x >= limit.right || end.y < limit.top || end.y >= limit.bottom) {
+    return kDragOutside;
+  }
+  const int32_t dh = end.x - start.h;
+  const int32_t dv = end.y - start.v;
+  return static_cast<int32_t>((static_cast<uint32_t>(dv & 0xFFFF) << 16) |
+                              static_cast<uint32_t>(dh & 0xFFFF));
+}
+
+int32_t MenuSelect(ToolboxPoint start) {
+  TrackWhileDown(w32::POINT{start.h, start.v}, [](w32::POINT) {});
+  return 0;
+}
+
+void HiliteMenu(int16_t menu) { gHilitedMenu.store(menu); }
 
 void GlobalToLocal(ToolboxPoint* point) {
   const w32::HWND hwnd = GetWindowHwnd(GetPort());
@@ -364,6 +580,53 @@ size_t LiveToolboxWindowCount() {
   std::lock_guard lock(s.mutex);
   return s.windows.size();
 }
+
+bool PointInPart(ToolboxWindow window, int16_t part, ToolboxPoint* point) {
+  w32::RECT area{};
+  if (part == kInMenuBar) {
+    area = MenuBarRect();
+  } else {
+    const WindowRecord record = RecordOf(window);
+    if (record.hwnd == 0) return false;
+    const FrameGeometry g = GeometryOf(record);
+    switch (part) {
+      case kInContent:
+        area = g.content;
+        break;
+      case kInDrag:
+        area = g.caption.bottom > g.caption.top ? g.caption : g.frame;
+        break;
+      case kInGrow:
+        area = {g.content.right - kGrowBoxSize, g.content.bottom - kGrowBoxSize, g.content.right,
+                g.content.bottom};
+        break;
+      case kInGoAway:
+        area = g.closeBox;
+        break;
+      case kInZoomIn:
+      case kInZoomOut:
+        area = g.zoomBox;
+        break;
+      default:
+        return false;
+    }
+  }
+  // The content's centre would be the grow box only in a tiny window; the
+  // caption's first pixels are never a box.
+  const ToolboxPoint candidate{
+      static_cast<int16_t>(part == kInDrag ? area.top + 1 : (area.top + area.bottom) / 2),
+      static_cast<int16_t>(part == kInDrag ? area.left + 1 : (area.left + area.right) / 2)};
+  if (area.right <= area.left || area.bottom <= area.top) return false;
+  ToolboxWindow found = 0;
+  const int16_t answer = FindWindow(candidate, &found);
+  const bool zoom = part == kInZoomIn || part == kInZoomOut;
+  const ToolboxWindow owner = part == kInMenuBar ? 0 : window;
+  if ((zoom ? answer != kInZoomOut : answer != part) || found != owner) return false;
+  *point = candidate;
+  return true;
+}
+
+int16_t HilitedMenu() { return gHilitedMenu.load(); }
 
 }  // namespace hooks
 

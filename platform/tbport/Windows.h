@@ -33,15 +33,18 @@ enum WindowDefinition : int16_t {
   kMovableDialog = 5,   // caption, no sizing frame
   kZoomDocument = 8,    // caption and sizing frame
   kZoomNoGrow = 12,     // caption, no sizing frame
+  kFloatingWindow = 720,  // caption, no sizing frame
   // Any other id: one-pixel border, no caption.
+  // 8 and 12 have a zoom box.
 };
 
 /// A new window in front of all others, its content at `bounds` on the
 /// screen, with the title, shown when `visible`; 0 when Win32 refuses. The
-/// reference value starts as `refCon`. Titles keep their bytes: the stand-in
-/// converts no character set.
+/// reference value starts as `refCon`; `closeBox` gives a window with a
+/// caption a close box. Titles keep their bytes: the stand-in converts no
+/// character set.
 ToolboxWindow NewWindow(const ToolboxRect& bounds, const std::string& title, bool visible,
-                        int16_t definition, int32_t refCon);
+                        int16_t definition, int32_t refCon, bool closeBox = false);
 /// Destroys the HWND, gives back the device context and forgets the port.
 /// An unknown window changes nothing.
 void DisposeWindow(ToolboxWindow window);
@@ -51,8 +54,8 @@ w32::HWND GetWindowHwnd(ToolboxWindow window);
 /// The window of an HWND; 0 for an HWND that is no window of the layer.
 ToolboxWindow GetHwndWindow(w32::HWND hwnd);
 
-/// The client area in the window's own coordinates; zeros for a port that is
-/// no window.
+/// The client area in the window's own coordinates; the screen for a
+/// desktop port; zeros for any other port.
 ToolboxRect GetPortRect(ToolboxPort port);
 
 /// Puts the content's top-left at (h, v) on the screen; `front` brings the
@@ -79,14 +82,69 @@ int32_t GetWRefCon(ToolboxWindow window);
 
 /// Parts of the screen FindWindow tells apart.
 enum WindowPart : int16_t {
-  kInNoWindow = 0,  // the desk, or a part of a window not told apart yet
+  kInNoWindow = 0,  // the desk, or the frame of a window without a caption
+  kInMenuBar = 1,
   kInContent = 3,
+  kInDrag = 4,
+  kInGrow = 5,
+  kInGoAway = 6,   // the close box
+  kInZoomIn = 7,   // the zoom box of a zoomed window
+  kInZoomOut = 8,  // the zoom box
 };
 
+// The frame of a window, by its definition:
+// - a caption is a band of SM_CYCAPTION rows above the content. Its right
+//   end holds the close box (a window made with one), left of that the
+//   zoom box (definitions 8 and 12), each a square of the caption's height.
+//   The rest of the caption, and the frame of a window without a sizing
+//   frame, is the drag part;
+// - a sizing frame (definitions 0 and 8), and the 16 x 16 corner at the
+//   content's bottom right, where the grow box is drawn, is the grow part;
+// - the frame of a window without a caption is no part.
+// The layer keeps no zoom state: the zoom box answers kInZoomOut.
+// The menu bar is the band of SM_CYMENU rows at the top of the host's main
+// window's client area.
+
 /// Front to back over the layer's visible windows: the first whose frame
-/// holds the screen point. In its content area the answer is kInContent
-/// with the window; anywhere else kInNoWindow with 0.
+/// holds the screen point gives the part and the window; a frame without a
+/// part, and a point on no window, answer kInNoWindow with 0, except on the
+/// menu bar (kInMenuBar with 0).
 int16_t FindWindow(ToolboxPoint point, ToolboxWindow* window);
+/// The frontmost visible window; 0 for none.
+ToolboxWindow FrontWindow();
+/// The next visible window behind this one; 0 at the end.
+ToolboxWindow NextWindow(ToolboxWindow window);
+/// The window's frame on the screen (its structure); empty for a hidden or
+/// unknown window.
+void GetWindowStructureRgn(ToolboxWindow window, w32::HRGN region);
+/// The desktop: the screen's rectangle.
+void GetDesktopRgn(w32::HRGN region);
+
+// --- Tracking: each loop below runs while the button is still down, every
+// query taking one step of the test timeline; the mouse is read on the
+// screen. ---
+
+/// Follows the mouse over the window's close box (kInGoAway) or zoom box
+/// (kInZoomIn, kInZoomOut); true when the button is released inside it.
+bool TrackBox(ToolboxWindow window, ToolboxPoint start, int16_t part);
+/// Lets the user grow the window from `start` (a point on the screen): the
+/// content's bottom-right corner follows the mouse, kept within `limit`
+/// (screen coordinates) and at least one pixel from the content's top-left.
+/// Answers the new width in the low and height in the high 16 bits; 0 when
+/// the size is unchanged. The window itself is not sized.
+int32_t GrowWindow(ToolboxWindow window, ToolboxPoint start, const ToolboxRect& limit);
+/// Drags a grey outline of the region's bounding box from `start` in the
+/// current port, both axes, inverting it at each position and once more at
+/// the end, so that nothing stays drawn. Answers the offset of the release
+/// from `start`, vertical in the high and horizontal in the low 16 bits
+/// (0 for none); 0x80008000 when released outside `limit`. Moves nothing.
+int32_t DragGrayRgn(w32::HRGN region, ToolboxPoint start, const ToolboxRect& limit);
+constexpr int32_t kDragOutside = static_cast<int32_t>(0x80008000u);
+/// Tracks the menu bar. The stand-in's menu bar has no menus: the answer
+/// is 0, no choice.
+int32_t MenuSelect(ToolboxPoint start);
+/// Highlights the title of the menu; 0 highlights none.
+void HiliteMenu(int16_t menu);
 /// A screen point into the current port's coordinates: the client area's
 /// for a window, unchanged for any other port (the desktop's is the screen).
 void GlobalToLocal(ToolboxPoint* point);
@@ -103,6 +161,12 @@ namespace hooks {
 
 /// Windows of the layer made and not yet disposed.
 size_t LiveToolboxWindowCount();
+/// A screen point in the part of the window (for kInMenuBar: on the menu
+/// bar) at which FindWindow answers that part and window; false when there
+/// is none, the window lacking the part or another window covering it.
+bool PointInPart(ToolboxWindow window, int16_t part, ToolboxPoint* point);
+/// The menu HiliteMenu highlighted last; 0 for none.
+int16_t HilitedMenu();
 
 }  // namespace hooks
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "platform/core/Timeline.h"
 #include "platform/tbport/Drawing.h"
 #include "platform/tbport/Events.h"
@@ -10,6 +13,7 @@
 #include "platform/win32/GdiDrawing.h"
 #include "platform/win32/InputMessages.h"
 #include "platform/win32/Regions.h"
+#include "platform/win32/SystemMetrics.h"
 #include "platform/win32/Time.h"
 
 namespace tbport {
@@ -185,6 +189,24 @@ TEST_F(ToolboxWindowTest, NothingIsLeftAfterDisposal) {
   DisposeWindow(GetHwndWindow(w32::GetTopWindow(0)));
 }
 
+// A screen point and the part and window FindWindow answers there.
+struct PartCase {
+  int16_t h;
+  int16_t v;
+  int16_t part;
+  ToolboxWindow window;
+};
+
+template <size_t N>
+void ExpectParts(const PartCase (&cases)[N]) {
+  for (const PartCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "(" << c.h << ", " << c.v << ")");
+    ToolboxWindow found = 77;
+    EXPECT_EQ(FindWindow(ToolboxPoint{c.v, c.h}, &found), c.part);
+    EXPECT_EQ(found, c.window);
+  }
+}
+
 // Two document windows (sizing frame 4, caption 19): the back one's content
 // at (100, 100) 200 x 100, the front one's at (250, 150) 100 x 100, so the
 // front frame spans (246, 127) to (354, 254).
@@ -195,28 +217,17 @@ TEST_F(ToolboxWindowTest, FindWindowWalksTheVisibleWindowsFrontToBack) {
   const ToolboxWindow hidden =
       NewWindow(Bounds(0, 0, 400, 400), "hidden", false, kDocumentWindow, 0);
   BringToFront(hidden);
-  struct Case {
-    int16_t h;
-    int16_t v;
-    int16_t part;
-    ToolboxWindow window;
-  };
-  const Case kCases[] = {
+  const PartCase kCases[] = {
       {100, 100, kInContent, back},   // the content's first pixel
       {299, 120, kInContent, back},   // its last column, above the front window
-      {300, 120, kInNoWindow, 0},     // the back window's right frame
-      {120, 90, kInNoWindow, 0},      // its caption
+      {300, 120, kInGrow, back},      // the back window's right (sizing) frame
+      {120, 90, kInDrag, back},       // its caption
       {250, 150, kInContent, front},  // the front window covers the back one
-      {248, 180, kInNoWindow, 0},     // its frame covers the back content too
+      {248, 180, kInGrow, front},     // its frame covers the back content too
       {260, 240, kInContent, front},  // below the back window
       {50, 50, kInNoWindow, 0},       // the desk; the hidden window is skipped
   };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(testing::Message() << "(" << c.h << ", " << c.v << ")");
-    ToolboxWindow found = 77;
-    EXPECT_EQ(FindWindow(ToolboxPoint{c.v, c.h}, &found), c.part);
-    EXPECT_EQ(found, c.window);
-  }
+  ExpectParts(kCases);
 
   // Bringing the back window forward uncovers it.
   BringToFront(back);
@@ -354,6 +365,216 @@ TEST_F(ToolboxWindowTest, TheHiliteByteIsTheWindowsOwn) {
   EXPECT_TRUE(GetWindowHilite(window));
   EXPECT_FALSE(GetWindowHilite(window + 1000));
   DisposeWindow(window);
+}
+
+// --- Window parts and their tracking ---
+
+// A zoomable document window with a close box: content (100, 100) to
+// (300, 200), sizing frame 4, caption 19 rows (81 to 99), the close box at
+// 281 to 299 and the zoom box at 262 to 280 along it.
+class WindowPartsTest : public ToolboxWindowTest {
+ protected:
+  void SetUp() override {
+    ToolboxWindowTest::SetUp();
+    w32::hooks::SetTickCount(0);
+    installed_ = std::make_unique<standin::ScopedTimeline>(input_);
+    document_ = NewWindow(Bounds(100, 100, 200, 100), "doc", true, kZoomDocument, 0, true);
+  }
+  void TearDown() override {
+    DisposeWindow(document_);
+    installed_.reset();
+    w32::hooks::ResetClock();
+    SetMainWindowRecord(nullptr);
+    ToolboxWindowTest::TearDown();
+  }
+  ToolboxPoint Center(int16_t part) {
+    ToolboxPoint point;
+    EXPECT_TRUE(hooks::PointInPart(document_, part, &point)) << part;
+    return point;
+  }
+
+  standin::Timeline input_;
+  std::unique_ptr<standin::ScopedTimeline> installed_;
+  ToolboxWindow document_ = 0;
+};
+
+TEST_F(WindowPartsTest, EveryPartOfTheFramesAndTheMenuBar) {
+  const ToolboxWindow dialog = NewWindow(Bounds(400, 100, 100, 50), "", true, kMovableDialog, 0);
+  const ToolboxWindow box = NewWindow(Bounds(600, 100, 100, 50), "", true, kPlainBox, 0, true);
+  // The host's main window at (0, 300): its client area, and the menu bar
+  // along its top, start at (4, 323).
+  const w32::HWND main = w32::CreateWindowExA(0, "NorvoMain", "Norvo", w32::WS_OVERLAPPEDWINDOW,
+                                              0, 300, 800, 200, 0, 0, 0, nullptr);
+  const MainWindowRecord record{0, main};
+  SetMainWindowRecord(&record);
+  const PartCase kCases[] = {
+      {150, 150, kInContent, document_},
+      {283, 183, kInContent, document_},  // just outside the grow box
+      {284, 184, kInGrow, document_},     // the grow box, in the content's corner
+      {299, 199, kInGrow, document_},
+      {98, 150, kInGrow, document_},   // the sizing frame
+      {150, 78, kInGrow, document_},   // above the caption
+      {150, 90, kInDrag, document_},   // the caption
+      {261, 90, kInDrag, document_},   // left of the zoom box
+      {262, 81, kInZoomOut, document_},
+      {280, 99, kInZoomOut, document_},
+      {281, 90, kInGoAway, document_},
+      {299, 99, kInGoAway, document_},
+      {450, 90, kInDrag, dialog},  // a caption without boxes
+      {490, 90, kInDrag, dialog},
+      {398, 120, kInDrag, dialog},  // the frame of a window that does not size
+      {650, 120, kInContent, box},
+      {599, 120, kInNoWindow, 0},  // a frame without a caption is no part
+      {10, 330, kInMenuBar, 0},
+      {10, 341, kInMenuBar, 0},
+      {10, 342, kInNoWindow, 0},  // the main window's content below the bar
+      {10, 310, kInNoWindow, 0},  // its caption is the host's
+  };
+  ExpectParts(kCases);
+
+  // The helper finds a point of each part, and only of parts a window has.
+  for (int16_t part : {kInContent, kInDrag, kInGrow, kInGoAway, kInZoomOut}) {
+    SCOPED_TRACE(part);
+    ToolboxPoint point;
+    ASSERT_TRUE(hooks::PointInPart(document_, part, &point));
+    ToolboxWindow found = 0;
+    EXPECT_EQ(FindWindow(point, &found), part);
+    EXPECT_EQ(found, document_);
+  }
+  ToolboxPoint point;
+  EXPECT_FALSE(hooks::PointInPart(dialog, kInGoAway, &point));
+  EXPECT_FALSE(hooks::PointInPart(dialog, kInGrow, &point));
+  EXPECT_FALSE(hooks::PointInPart(box, kInDrag, &point));
+  ASSERT_TRUE(hooks::PointInPart(0, kInMenuBar, &point));
+  EXPECT_EQ(point.v, 332);
+  // Covered by a window in front: no point.
+  const ToolboxWindow cover = NewWindow(Bounds(250, 60, 100, 100), "", true, kPlainBox, 0);
+  EXPECT_FALSE(hooks::PointInPart(document_, kInGoAway, &point));
+
+  for (const ToolboxWindow window : {dialog, box, cover}) DisposeWindow(window);
+  w32::DestroyWindow(main);
+}
+
+TEST_F(WindowPartsTest, TheWindowsInFrontAndTheirFrames) {
+  const ToolboxWindow front = NewWindow(Bounds(10, 10, 40, 30), "", true, kPlainBox, 0);
+  const ToolboxWindow hidden = NewWindow(Bounds(10, 10, 40, 30), "", false, kPlainBox, 0);
+  EXPECT_EQ(FrontWindow(), front);
+  EXPECT_EQ(NextWindow(front), document_) << "the hidden window is skipped";
+  EXPECT_EQ(NextWindow(document_), 0u);
+  const w32::HRGN region = w32::CreateRectRgn(0, 0, 0, 0);
+  w32::RECT box{};
+  GetWindowStructureRgn(document_, region);
+  w32::GetRgnBox(region, &box);
+  EXPECT_EQ(box, (w32::RECT{96, 77, 304, 204}));
+  GetWindowStructureRgn(hidden, region);
+  EXPECT_EQ(w32::GetRgnBox(region, &box), w32::NULLREGION);
+  GetDesktopRgn(region);
+  w32::GetRgnBox(region, &box);
+  EXPECT_EQ(box, (w32::RECT{0, 0, w32::GetSystemMetrics(w32::SM_CXSCREEN),
+                            w32::GetSystemMetrics(w32::SM_CYSCREEN)}));
+  w32::DeleteObject(region);
+  for (const ToolboxWindow window : {front, hidden}) DisposeWindow(window);
+}
+
+TEST_F(WindowPartsTest, ABoxCountsOnlyWhenTheButtonGoesUpInsideIt) {
+  const ToolboxPoint close = Center(kInGoAway);
+  const ToolboxPoint zoom = Center(kInZoomOut);
+  struct Case {
+    const char* what;
+    ToolboxPoint start;
+    int16_t part;
+    int32_t releaseH, releaseV;
+    bool inside;
+  };
+  const Case kCases[] = {
+      {"close box, released in it", close, kInGoAway, 282, 82, true},
+      {"close box, released on the zoom box", close, kInGoAway, zoom.h, zoom.v, false},
+      {"zoom box, back in after leaving", zoom, kInZoomOut, 270, 90, true},
+      {"zoom box as zoom in", zoom, kInZoomIn, 270, 90, true},
+      {"zoom box, released in the caption", zoom, kInZoomOut, 150, 90, false},
+      {"no box", close, kInDrag, 290, 90, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    input_.Press(c.start.h, c.start.v).MoveTo(10, 10).MoveTo(c.releaseH, c.releaseV).Release();
+    EXPECT_EQ(TrackBox(document_, c.start, c.part), c.inside);
+    EXPECT_EQ(input_.PendingSteps(), 0u) << "tracked until the button went up";
+  }
+}
+
+TEST_F(WindowPartsTest, GrowingKeepsTheCornerWithinTheLimit) {
+  const ToolboxRect limit{0, 0, 400, 500};  // top, left, bottom, right
+  struct Case {
+    const char* what;
+    int32_t dh, dv;
+    int32_t answer;
+  };
+  const Case kCases[] = {
+      {"wider and taller", 30, 20, (120 << 16) | 230},
+      {"narrower", -50, 0, (100 << 16) | 150},
+      {"past the limit", 400, 400, (300 << 16) | 400},
+      {"past the top-left", -400, -400, (1 << 16) | 1},
+      {"unchanged", 0, 0, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const ToolboxPoint start{195, 295};
+    input_.Press(start.h, start.v).MoveTo(start.h + c.dh, start.v + c.dv, 3).Release();
+    EXPECT_EQ(GrowWindow(document_, start, limit), c.answer);
+    EXPECT_EQ(GetPortRect(document_), (ToolboxRect{0, 0, 100, 200})) << "only the answer";
+  }
+}
+
+TEST_F(WindowPartsTest, TheOutlineDragAnswersTheOffsetAndLeavesTheScreenAsItWas) {
+  w32::hooks::ResetScreen();
+  const ToolboxPort desktop = OpenDesktopPort();
+  const ToolboxPort saved = GetPort();
+  SetPort(desktop);
+  const w32::HDC screen = GetPortDC(desktop);
+  const w32::HRGN region = w32::CreateRectRgn(96, 77, 304, 204);
+  const ToolboxRect limit = GetPortRect(desktop);
+  EXPECT_EQ(limit.right, w32::GetSystemMetrics(w32::SM_CXSCREEN));
+  struct Case {
+    const char* what;
+    int32_t toH, toV;
+    int32_t answer;
+  };
+  const Case kCases[] = {
+      {"right and down", 180, 110, (20 << 16) | 30},
+      {"left and up", 140, 80, static_cast<int32_t>(0xFFF6FFF6u)},
+      {"back where it began", 150, 90, 0},
+      {"released off the screen", -5, 90, kDragOutside},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    // A pixel of the outline's top edge where the mouse goes last.
+    const int32_t x = 200 + c.toH - 150;
+    const int32_t y = 77 + c.toV - 90;
+    const w32::COLORREF before = w32::GetPixel(screen, x, y);
+    bool outlineSeen = false;
+    input_.Press(150, 90).MoveTo(c.toH, c.toV, 2);
+    input_.Then({"look", [&](standin::InputState&) {
+                   outlineSeen = w32::GetPixel(screen, x, y) != before;
+                 }});
+    input_.Release();
+    EXPECT_EQ(DragGrayRgn(region, ToolboxPoint{90, 150}, limit), c.answer);
+    EXPECT_TRUE(outlineSeen) << "the outline follows the mouse";
+    EXPECT_EQ(w32::GetPixel(screen, x, y), before) << "the outline is gone";
+  }
+  w32::DeleteObject(region);
+  SetPort(saved);
+  CloseDesktopPort(desktop);
+  w32::hooks::ResetScreen();
+}
+
+TEST_F(WindowPartsTest, TheMenuBarTracksToNoChoice) {
+  input_.Press(10, 5).MoveTo(40, 5).Hold(2).Release();
+  EXPECT_EQ(MenuSelect(ToolboxPoint{5, 10}), 0);
+  EXPECT_EQ(input_.PendingSteps(), 0u);
+  HiliteMenu(3);
+  EXPECT_EQ(hooks::HilitedMenu(), 3);
+  HiliteMenu(0);
+  EXPECT_EQ(hooks::HilitedMenu(), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/core/Timeline.h"
 #include "platform/core/TokenRegistry.h"
+#include "platform/tbport/Windows.h"
 #include "platform/win32/Time.h"
 #include "testing/host/StandInHost.h"
 
@@ -598,6 +599,16 @@ void ProcessModel::Post(int32_t process, uint16_t what, uint32_t message, int16_
 void ProcessModel::PostMouse(int32_t process, bool down, int16_t h, int16_t v,
                              uint16_t modifiers) {
   Post(process, down ? kPostedMouseDown : kPostedMouseUp, 0, h, v, modifiers);
+}
+
+ToolboxPoint ProcessModel::PostClickInPart(int32_t process, uint32_t window, int16_t part) {
+  ToolboxPoint point;
+  if (!tbport::hooks::PointInPart(window, part, &point)) {
+    ADD_FAILURE() << "window " << window << " shows no part " << part;
+    return {};
+  }
+  PostMouse(process, true, point.h, point.v);
+  return point;
 }
 
 void ProcessModel::PostKey(int32_t process, uint8_t character, uint8_t keyCode,

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/tbport/ToolboxTypes.h"
 #include "testing/host/BlockView.h"
 
 namespace standin {
@@ -234,6 +235,11 @@ class ProcessModel {
   };
   /// A button press or release at the screen point (h, v).
   void PostMouse(int32_t process, bool down, int16_t h, int16_t v, uint16_t modifiers = 0);
+  /// A button press in the part (a porting-layer window part) of the
+  /// window, at a point the porting layer finds there; answers that point
+  /// on the screen. A window without that part fails the test and posts
+  /// nothing.
+  ToolboxPoint PostClickInPart(int32_t process, uint32_t window, int16_t part);
   /// A key: its character in bits 0-7 of the message, its key code in
   /// bits 8-15.
   void PostKey(int32_t process, uint8_t character, uint8_t keyCode, uint16_t modifiers = 0,
