@@ -4,7 +4,6 @@
 
 #include "foundation/memory/VBlockHeap.h"
 #include "foundation/memory/VMemoryManager.h"
-#include "platform/tbport/Memory.h"
 #include "platform/tbport/Scrap.h"
 
 VClipboard* gClipboard = nullptr;
@@ -95,22 +94,8 @@ bool VClipboard::HasFlavor(uint32_t type) {
 
 // --- Data ---
 
-// The bytes pass through a porting-layer handle, which the memory manager
-// copies and disposes of.
 VMemoryHandle VClipboard::GetData(uint32_t type) {
   const auto item = tbport::GetScrap(type);
   if (!item || item->empty() || !gMemoryManager) return 0;
-  const ToolboxHandle scrap = tbport::NewHandle(static_cast<int32_t>(item->size()));
-  if (scrap == 0) return 0;
-  void* bytes = tbport::HLock(scrap);
-  if (!bytes) {
-    tbport::DisposeHandle(scrap);
-    return 0;
-  }
-  BlockMove(item->data(), bytes, static_cast<int32_t>(item->size()));
-  tbport::HUnlock(scrap);
-  const VMemoryHandle data = gMemoryManager->FromPortingHandle(scrap, true);
-  // A take-over that fails leaves the porting handle with us.
-  if (data == 0) tbport::DisposeHandle(scrap);
-  return data;
+  return gMemoryManager->NewHandleFromData(item->data(), static_cast<uint32_t>(item->size()));
 }

@@ -133,12 +133,20 @@ TEST_F(VClipboardTest, GetDataLeavesNoBlockWhenMemoryFails) {
   tbport::ZeroScrap();
   const std::vector<uint8_t> picture(40, 0x5A);
   tbport::PutScrap(kPict, picture.data(), picture.size());
-  for (const int32_t nth : {1, 2}) {
+  // Fails the first allocation, then the second, ... until one call makes
+  // them all.
+  for (int32_t nth = 1;; ++nth) {
     SCOPED_TRACE(nth);
+    ASSERT_LT(nth, 8) << "GetData never succeeded";
     const size_t before = w32::hooks::LiveBlockCount();
     w32::hooks::FailAllocations(nth);
-    EXPECT_EQ(VClipboard::GetData(kPict), 0u);
+    const VMemoryHandle data = VClipboard::GetData(kPict);
     w32::hooks::FailAllocations(0);
+    if (data != 0) {
+      gMemoryManager->DisposeHandle(data);
+      EXPECT_GT(nth, 1) << "the first allocation failed";
+      break;
+    }
     EXPECT_EQ(w32::hooks::LiveBlockCount(), before);
   }
   tbport::hooks::ResetScrap();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -247,8 +248,12 @@ namespace {
 // The grow box in the content's bottom-right corner.
 constexpr int32_t kGrowBoxSize = 16;
 
-bool Inside(const w32::RECT& r, int32_t x, int32_t y) {
-  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+/// The client area on the screen; empty for an HWND that is no window.
+w32::RECT ClientOnScreen(w32::HWND hwnd) {
+  w32::RECT client{};
+  w32::POINT origin{0, 0};
+  if (!w32::GetClientRect(hwnd, &client) || !w32::ClientToScreen(hwnd, &origin)) return {};
+  return {origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
 }
 
 /// The frame parts of one window on the screen.
@@ -264,11 +269,7 @@ struct FrameGeometry {
 FrameGeometry GeometryOf(const WindowRecord& record) {
   FrameGeometry g;
   w32::GetWindowRect(record.hwnd, &g.frame);
-  w32::RECT client{};
-  w32::GetClientRect(record.hwnd, &client);
-  w32::POINT origin{0, 0};
-  w32::ClientToScreen(record.hwnd, &origin);
-  g.content = {origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+  g.content = ClientOnScreen(record.hwnd);
   g.sizing = (record.style & w32::WS_THICKFRAME) != 0;
   if ((record.style & w32::WS_CAPTION) != w32::WS_CAPTION) return g;
   const int32_t height = w32::GetSystemMetrics(w32::SM_CYCAPTION);
@@ -283,15 +284,15 @@ FrameGeometry GeometryOf(const WindowRecord& record) {
 }
 
 /// The part of the window's frame at the screen point, which lies in it.
-int16_t PartOf(const WindowRecord& record, int32_t x, int32_t y) {
-  const FrameGeometry g = GeometryOf(record);
-  if (Inside(g.content, x, y)) {
-    const bool corner = x >= g.content.right - kGrowBoxSize && y >= g.content.bottom - kGrowBoxSize;
+int16_t PartOf(const FrameGeometry& g, w32::POINT point) {
+  if (w32::PtInRect(&g.content, point)) {
+    const bool corner = point.x >= g.content.right - kGrowBoxSize &&
+                        point.y >= g.content.bottom - kGrowBoxSize;
     return g.sizing && corner ? kInGrow : kInContent;
   }
-  if (Inside(g.closeBox, x, y)) return kInGoAway;
-  if (Inside(g.zoomBox, x, y)) return kInZoomOut;
-  if (Inside(g.caption, x, y)) return kInDrag;
+  if (w32::PtInRect(&g.closeBox, point)) return kInGoAway;
+  if (w32::PtInRect(&g.zoomBox, point)) return kInZoomOut;
+  if (w32::PtInRect(&g.caption, point)) return kInDrag;
   if (g.sizing) return kInGrow;
   return g.caption.bottom > g.caption.top ? kInDrag : kInNoWindow;
 }
@@ -299,14 +300,10 @@ int16_t PartOf(const WindowRecord& record, int32_t x, int32_t y) {
 /// The host's menu bar on the screen; empty without a main window.
 w32::RECT MenuBarRect() {
   const MainWindowRecord* main = GetSystemObject(kMainWindowRecordCode);
-  w32::RECT client{};
-  w32::POINT origin{0, 0};
-  if (!main || !w32::GetClientRect(main->window, &client) ||
-      !w32::ClientToScreen(main->window, &origin)) {
-    return {};
-  }
-  return {origin.x, origin.y, origin.x + client.right,
-          origin.y + std::min<int32_t>(client.bottom, w32::GetSystemMetrics(w32::SM_CYMENU))};
+  if (!main) return {};
+  w32::RECT bar = ClientOnScreen(main->window);
+  bar.bottom = std::min(bar.bottom, bar.top + w32::GetSystemMetrics(w32::SM_CYMENU));
+  return bar;
 }
 
 /// The visible windows of the layer, front to back.
@@ -326,15 +323,15 @@ w32::POINT MouseOnScreen() {
   return where;
 }
 
-/// Runs the tracking loop: while the button is still down, `moved` hears
-/// every new mouse position. Answers where the button went up.
-template <typename Moved>
-w32::POINT TrackWhileDown(w32::POINT from, Moved moved) {
+/// Runs the tracking loop: while the button is still down, `moved` (when
+/// given) hears every new mouse position. Answers where the button went up.
+w32::POINT TrackWhileDown(w32::POINT from = {},
+                          const std::function<void(w32::POINT)>& moved = nullptr) {
   w32::POINT last = from;
   while (StillDown()) {
     const w32::POINT now = MouseOnScreen();
-    if (now.x == last.x && now.y == last.y) continue;
-    moved(now);
+    if (now == last) continue;
+    if (moved) moved(now);
     last = now;
   }
   return MouseOnScreen();
@@ -346,15 +343,16 @@ std::atomic<int16_t> gHilitedMenu{0};
 
 int16_t FindWindow(ToolboxPoint point, ToolboxWindow* window) {
   *window = 0;
+  const w32::POINT where{point.h, point.v};
   for (const ToolboxWindow candidate : VisibleWindows()) {
-    const WindowRecord record = RecordOf(candidate);
-    w32::RECT frame;
-    if (!w32::GetWindowRect(record.hwnd, &frame) || !Inside(frame, point.h, point.v)) continue;
-    const int16_t part = PartOf(record, point.h, point.v);
+    const FrameGeometry g = GeometryOf(RecordOf(candidate));
+    if (!w32::PtInRect(&g.frame, where)) continue;
+    const int16_t part = PartOf(g, where);
     if (part != kInNoWindow) *window = candidate;
     return part;
   }
-  return Inside(MenuBarRect(), point.h, point.v) ? kInMenuBar : kInNoWindow;
+  const w32::RECT bar = MenuBarRect();
+  return w32::PtInRect(&bar, where) ? kInMenuBar : kInNoWindow;
 }
 
 ToolboxWindow FrontWindow() {
@@ -385,17 +383,17 @@ void GetDesktopRgn(w32::HRGN region) {
                   w32::GetSystemMetrics(w32::SM_CYSCREEN));
 }
 
-bool TrackBox(ToolboxWindow window, ToolboxPoint start, int16_t part) {
-  const w32::POINT end = TrackWhileDown(w32::POINT{start.h, start.v}, [](w32::POINT) {});
+bool TrackBox(ToolboxWindow window, ToolboxPoint /*start*/, int16_t part) {
+  const w32::POINT end = TrackWhileDown();
   const WindowRecord record = RecordOf(window);
   if (record.hwnd == 0) return false;
   const FrameGeometry g = GeometryOf(record);
   switch (part) {
     case kInGoAway:
-      return Inside(g.closeBox, end.x, end.y);
+      return w32::PtInRect(&g.closeBox, end);
     case kInZoomIn:
     case kInZoomOut:
-      return Inside(g.zoomBox, end.x, end.y);
+      return w32::PtInRect(&g.zoomBox, end);
     default:
       return false;
   }
@@ -404,7 +402,7 @@ bool TrackBox(ToolboxWindow window, ToolboxPoint start, int16_t part) {
 int32_t GrowWindow(ToolboxWindow window, ToolboxPoint start, const ToolboxRect& limit) {
   const WindowRecord record = RecordOf(window);
   if (record.hwnd == 0) return 0;
-  const w32::POINT end = TrackWhileDown(w32::POINT{start.h, start.v}, [](w32::POINT) {});
+  const w32::POINT end = TrackWhileDown();
   const FrameGeometry g = GeometryOf(record);
   auto corner = [](int32_t edge, int32_t low, int32_t high, int32_t origin) {
     return std::max(std::max(std::min(edge, high), low), origin + 1);
@@ -445,17 +443,16 @@ int32_t DragGrayRgn(w32::HRGN region, ToolboxPoint start, const ToolboxRect& lim
   });
   invert();
   w32::DeleteObject(outline);
-  if (end.x < limit.left || end.x >= limit.right || end.y < limit.top || end.y >= limit.bottom) {
-    return kDragOutside;
-  }
+  const w32::RECT allowed{limit.left, limit.top, limit.right, limit.bottom};
+  if (!w32::PtInRect(&allowed, end)) return kDragOutside;
   const int32_t dh = end.x - start.h;
   const int32_t dv = end.y - start.v;
   return static_cast<int32_t>((static_cast<uint32_t>(dv & 0xFFFF) << 16) |
                               static_cast<uint32_t>(dh & 0xFFFF));
 }
 
-int32_t MenuSelect(ToolboxPoint start) {
-  TrackWhileDown(w32::POINT{start.h, start.v}, [](w32::POINT) {});
+int32_t MenuSelect(ToolboxPoint /*start*/) {
+  TrackWhileDown();
   return 0;
 }
 

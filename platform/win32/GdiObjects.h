@@ -42,6 +42,13 @@ struct POINT {
   friend bool operator==(const POINT&, const POINT&) = default;
 };
 
+/// The point lies in the rectangle: its left and top edges count, its
+/// right and bottom ones do not.
+inline BOOL PtInRect(const RECT* rect, POINT point) {
+  return point.x >= rect->left && point.x < rect->right && point.y >= rect->top &&
+         point.y < rect->bottom;
+}
+
 /// Kinds of the table, valued as GetObjectType answers them.
 enum class GdiKind : uint8_t {
   Pen = 1,

@@ -28,11 +28,6 @@ constexpr ButtonMessages kButtonMessages[] = {
     {VK_MBUTTON, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_NCMBUTTONDOWN, WM_NCMBUTTONUP},
 };
 
-bool Inside(const RECT& rect, POINT point) {
-  return point.x >= rect.left && point.x < rect.right && point.y >= rect.top &&
-         point.y < rect.bottom;
-}
-
 /// The client area on the screen.
 RECT ClientOnScreen(HWND window) {
   RECT client{};
@@ -42,14 +37,19 @@ RECT ClientOnScreen(HWND window) {
   return {origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
 }
 
+bool InClient(HWND window, POINT screen) {
+  const RECT client = ClientOnScreen(window);
+  return PtInRect(&client, screen);
+}
+
 /// The frontmost visible window among `first` and its next siblings whose
 /// frame holds the point, descending into its children.
 HWND FindAmong(HWND first, POINT screen) {
   for (HWND window = first; window != 0; window = GetWindow(window, GW_HWNDNEXT)) {
     if (!IsWindowVisible(window)) continue;
     RECT frame{};
-    if (!GetWindowRect(window, &frame) || !Inside(frame, screen)) continue;
-    if (Inside(ClientOnScreen(window), screen)) {
+    if (!GetWindowRect(window, &frame) || !PtInRect(&frame, screen)) continue;
+    if (InClient(window, screen)) {
       const HWND child = FindAmong(GetTopWindow(window), screen);
       if (child != 0) return child;
     }
@@ -196,7 +196,7 @@ int32_t DispatchTimelineMessages() {
 
 HWND WindowUnderPoint(POINT screen, bool* inClient) {
   const HWND window = FindAmong(GetTopWindow(0), screen);
-  if (inClient) *inClient = window != 0 && Inside(ClientOnScreen(window), screen);
+  if (inClient) *inClient = window != 0 && InClient(window, screen);
   return window;
 }
 
