@@ -12,6 +12,7 @@
 #include "panes/VCommandList.h"
 #include "panes/VDropDownList.h"
 #include "testing/panes/PaneHarness.h"
+#include "testing/panes/TextPaneFixture.h"
 
 // What the drop-down list tests share: the fixture ids of
 // testing/fixtures/PanesDropDown.r, hand-written 'XDRP' images and a
@@ -113,7 +114,8 @@ struct DropImage {
   }
 };
 
-/// A pane harness whose window has commands 240 to 249.
+/// A pane harness whose window has commands 240 to 249. A text field's
+/// shared world goes with it.
 struct DropDownWorld {
   explicit DropDownWorld(int16_t look = 2) : h(look) {
     for (int32_t number = kFirstCommand; number <= kLastCommand; ++number) {
@@ -124,6 +126,13 @@ struct DropDownWorld {
   }
 
   VCommand* Command(int32_t number) { return h.Window().FindCommand(number); }
+
+  /// How many messages of the code the window got.
+  int32_t Sent(int32_t code) {
+    int32_t count = 0;
+    for (const auto& m : h.Window().messages) count += m.code == code ? 1 : 0;
+    return count;
+  }
 
   /// A list from the fixture file.
   VDropDownList* Make(int16_t templateId, int32_t command = 0) {
@@ -140,6 +149,7 @@ struct DropDownWorld {
     return Text(text);
   }
 
+  pane_testing::ScopedSharedWorld sharedWorld;  // before the harness: the panes go first
   pane_testing::PaneHarness h;
 };
 

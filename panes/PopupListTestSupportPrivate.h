@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,7 +16,9 @@
 #include "platform/win32/Capture.h"
 #include "platform/win32/Windows.h"
 #include "services/VEnvironment.h"
+#include "testing/host/StandInHost.h"
 #include "testing/panes/PaneHarness.h"
+#include "testing/panes/TextPaneFixture.h"
 
 // What the popup list's tests share: a small list over one plain pane, and
 // a window whose commands come from the control fixtures.
@@ -146,7 +150,8 @@ class TestPopupList : public VPopupList {
   std::function<void()> onEnd;
 };
 
-/// A harness whose window knows the control fixtures' commands.
+/// A harness whose window knows the control fixtures' commands. A text
+/// field's shared world goes with it.
 struct PopupWorld {
   explicit PopupWorld(int16_t look = kAppearanceWindowsSecond) : h(look) {
     h.Window().LoadCommands(VPackage::GetResourceFile(), kCommands, kKeyBindings);
@@ -160,7 +165,41 @@ struct PopupWorld {
     return list;
   }
 
+  pane_testing::ScopedSharedWorld sharedWorld;  // before the harness: the panes go first
   pane_testing::PaneHarness h;
+};
+
+/// What the modal loop borrows, as it was when noted: the host main
+/// window's procedure, the capture and the focus.
+struct LoopBaseline {
+  LoopBaseline()
+      : mainProc(w32::GetWindowLongPtrA(TestPopupList::MainHwnd(), w32::GWLP_WNDPROC)),
+        capture(w32::GetCapture()),
+        focus(w32::GetFocus()) {}
+
+  /// Everything the loop borrowed is back and no loop runs; the loop ran,
+  /// and its -143 and -144 paired.
+  void ExpectRestored(const standin::StandInHost& host) const {
+    EXPECT_EQ(w32::GetWindowLongPtrA(TestPopupList::MainHwnd(), w32::GWLP_WNDPROC), mainProc);
+    EXPECT_EQ(w32::GetCapture(), capture);
+    EXPECT_EQ(w32::GetFocus(), focus);
+    EXPECT_FALSE(VPopupList::IsLoopRunning());
+    EXPECT_EQ(VPopupList::GetOpenList(), nullptr);
+    int32_t depth = 0;
+    int32_t begins = 0;
+    for (const auto& call : host.Calls()) {
+      if (call.selector == -143) ++depth, ++begins;
+      if (call.selector == -144) --depth;
+      EXPECT_GE(depth, 0);
+      EXPECT_LE(depth, 1);
+    }
+    EXPECT_EQ(depth, 0);
+    EXPECT_GT(begins, 0) << "the loop ran";
+  }
+
+  w32::LONG_PTR mainProc;
+  w32::HWND capture;
+  w32::HWND focus;
 };
 
 }  // namespace popup_testing

@@ -158,12 +158,7 @@ void VDropDownList::DrawValue(VGraphicsPort* port, const VRectShape& box) {
   VUniStr255 text;
   ReadCommandText(text);
   if (text.GetLength() == 0) return;
-  if (fontList_) {
-    port->SetFontName(text);
-    port->SetFontSize(VPopupListPane::kFontListPoints, false);
-  } else {
-    port->SetFontByCode(kFontMessage);
-  }
+  VPopupListPane::SetChoiceFont(port, text, fontList_);
   DrawLookPart(port, kElementListItem, IsEnabled() ? kStateOff : kStateDisabled, &box, &text, 0);
 }
 
@@ -304,12 +299,7 @@ int32_t VDropDownList::GetCursorAt(VEventState& event) {
   if (!IsEditable()) return 0;
   VRectShape box;
   GetTextRect(&box);
-  int32_t x = 0;
-  int32_t y = 0;
-  event.Get(&x, &y);
-  const bool inside = x >= box.GetLeft() && x < box.GetLeft() + box.GetWidth() &&
-                      y >= box.GetTop() && y < box.GetTop() + box.GetHeight();
-  return inside ? kTextCursor : 0;
+  return box.ContainsPoint(event) ? kTextCursor : 0;
 }
 
 bool VDropDownList::HandleMessage(VStreamable* sender, int32_t code, intptr_t argument) {

@@ -37,11 +37,6 @@ struct KeyWorld {
     // The window takes every command.
     w.h.Window().onMessage = [](VStreamable*, int32_t, intptr_t) { return true; };
   }
-  int32_t Sent(int32_t code) {
-    int32_t count = 0;
-    for (const auto& m : w.h.Window().messages) count += m.code == code ? 1 : 0;
-    return count;
-  }
   int32_t Key(int16_t keyCode) {
     VKeyStroke stroke(0, keyCode, false, false, false);
     return list->KeyDown(stroke);
@@ -74,7 +69,7 @@ TEST(VDropDownListKeys, ReturnAndTabCommitTheChoiceEscapeDoesNot) {
     SCOPED_TRACE(c.what);
     KeyWorld k(kWoods);
     EXPECT_EQ(k.Key(c.key), c.answer);
-    EXPECT_EQ(k.Sent(kWoodsCommand), c.sent);
+    EXPECT_EQ(k.w.Sent(kWoodsCommand), c.sent);
     EXPECT_EQ(k.w.CommandText(kWoodsCommand), "cedar");
     EXPECT_FALSE(k.list->IsPopupOpen());
   }
@@ -88,18 +83,18 @@ TEST(VDropDownListKeys, TypedTextCommitsOnceOnReturnAndTabMovesOn) {
   EXPECT_EQ(k.FieldText(), "du");
   EXPECT_TRUE(k.list->IsModified());
   EXPECT_EQ(k.w.h.Key(kKeyCodeReturn), kKeyHandled);
-  EXPECT_EQ(k.Sent(kEditableCommand), 1);
+  EXPECT_EQ(k.w.Sent(kEditableCommand), 1);
   EXPECT_EQ(k.w.CommandText(kEditableCommand), "du");
   EXPECT_FALSE(k.list->IsModified());
   // Nothing new to commit: the second Return sends nothing.
   EXPECT_EQ(k.w.h.Key(kKeyCodeReturn), kKeyHandled);
-  EXPECT_EQ(k.Sent(kEditableCommand), 1);
+  EXPECT_EQ(k.w.Sent(kEditableCommand), 1);
 
   // Edit commands reach the text field.
   EXPECT_TRUE(k.list->HandleMessage(nullptr, kEditSelectAll, 0));
   k.w.h.Type("dune");
   k.w.h.Key(kKeyCodeTab);
-  EXPECT_EQ(k.Sent(kEditableCommand), 2);
+  EXPECT_EQ(k.w.Sent(kEditableCommand), 2);
   EXPECT_EQ(k.w.CommandText(kEditableCommand), "dune");
   EXPECT_TRUE(k.neighbour->HasFocus());
   EXPECT_EQ(k.list->GetTextField(), nullptr);
@@ -112,7 +107,7 @@ TEST(VDropDownListKeys, ARefusedTextComesBackAndKeepsTheFocus) {
   };
   k.w.h.Type("oak");
   k.w.h.Key(kKeyCodeTab);
-  EXPECT_GE(k.Sent(kEditableCommand), 1);
+  EXPECT_GE(k.w.Sent(kEditableCommand), 1);
   EXPECT_TRUE(k.list->HasFocus());
   EXPECT_FALSE(k.neighbour->HasFocus());
   EXPECT_EQ(k.w.CommandText(kEditableCommand), "cedar");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "panes/DropDownTestSupportPrivate.h"
+#include "panes/PopupListTestSupportPrivate.h"
 #include "panes/VDropDownList.h"
 #include "panes/VKeyStroke.h"
 #include "panes/VPaneGuard.h"
@@ -25,31 +26,19 @@ using namespace dropdown_testing;
 
 constexpr int32_t kWoodsCommand = 248;
 constexpr int32_t kEditableCommand = 249;
-constexpr int32_t kModalBegin = -143;
-constexpr int32_t kModalYield = -144;
 
 struct SessionWorld {
   explicit SessionWorld(int16_t templateId) : host(w.h.Host()) {
-    mainProc = w32::GetWindowLongPtrA(MainHwnd(), w32::GWLP_WNDPROC);
-    capture = w32::GetCapture();
     list = w.Make(templateId);
     command = list->GetCommandId();
     EXPECT_TRUE(list->RequestFocus());
-    focus = w32::GetFocus();
+    before.focus = w32::GetFocus();
     w.h.Window().messages.clear();
     w.h.Window().onMessage = [this](VStreamable*, int32_t code, intptr_t) {
       return code != command || accept;
     };
     // The first step goes to the loop's reading of the button.
     w.h.input.Wait(1);
-  }
-
-  static w32::HWND MainHwnd() { return static_cast<w32::HWND>(gEnvironment->GetMainWindow()); }
-
-  int32_t Sent(int32_t code) {
-    int32_t count = 0;
-    for (const auto& m : w.h.Window().messages) count += m.code == code ? 1 : 0;
-    return count;
   }
 
   /// Down on the closed list: the loop runs the script before it returns.
@@ -60,31 +49,15 @@ struct SessionWorld {
   }
 
   /// Procedures, capture and focus back; -143 and -144 paired.
-  void ExpectRestored() {
-    EXPECT_EQ(w32::GetWindowLongPtrA(MainHwnd(), w32::GWLP_WNDPROC), mainProc);
-    EXPECT_EQ(w32::GetCapture(), capture);
-    EXPECT_EQ(w32::GetFocus(), focus);
-    EXPECT_FALSE(VPopupList::IsLoopRunning());
-    int32_t depth = 0;
-    int32_t begins = 0;
-    for (const auto& call : host.Calls()) {
-      if (call.selector == kModalBegin) ++depth, ++begins;
-      if (call.selector == kModalYield) --depth;
-      EXPECT_GE(depth, 0);
-      EXPECT_LE(depth, 1);
-    }
-    EXPECT_EQ(depth, 0);
-    EXPECT_GT(begins, 0) << "the loop ran";
-  }
+  void ExpectRestored() const { before.ExpectRestored(host); }
 
   DropDownWorld w;
   standin::StandInHost& host;
+  // Noted before the list is made; the focus once the list has it.
+  popup_testing::LoopBaseline before;
   VDropDownList* list = nullptr;
   int32_t command = 0;
   bool accept = true;
-  w32::LONG_PTR mainProc = 0;
-  w32::HWND capture = 0;
-  w32::HWND focus = 0;
 };
 
 TEST(VDropDownListSession, DownOpensDownReturnCommitsTheSecondChoiceOnce) {
@@ -94,7 +67,7 @@ TEST(VDropDownListSession, DownOpensDownReturnCommitsTheSecondChoiceOnce) {
   EXPECT_FALSE(s.list->IsPopupOpen());
   EXPECT_EQ(s.list->GetListPane(), nullptr);
   EXPECT_EQ(s.w.CommandText(kWoodsCommand), "cherry");
-  EXPECT_EQ(s.Sent(kWoodsCommand), 1);
+  EXPECT_EQ(s.w.Sent(kWoodsCommand), 1);
   EXPECT_EQ(s.list->GetChoices()->GetCurrent(), 2);
   s.ExpectRestored();
 }
@@ -124,7 +97,7 @@ TEST(VDropDownListSession, EscapeAClickOutsideAndDeactivationLeaveTheValue) {
     EXPECT_TRUE(s.list->IsCancelled());
     EXPECT_EQ(s.w.CommandText(kWoodsCommand), "cedar");
     EXPECT_EQ(s.list->GetChoices()->GetCurrent(), 1);
-    EXPECT_EQ(s.Sent(kWoodsCommand), 0);
+    EXPECT_EQ(s.w.Sent(kWoodsCommand), 0);
     s.ExpectRestored();
   }
 }
@@ -147,7 +120,7 @@ TEST(VDropDownListSession, ClosingWithNoCurrentChoiceCommitsNothing) {
     s.OpenWithDown();
     EXPECT_FALSE(s.list->IsCancelled());
     EXPECT_EQ(s.w.CommandText(kWoodsCommand), c.value);
-    EXPECT_EQ(s.Sent(kWoodsCommand), c.sent);
+    EXPECT_EQ(s.w.Sent(kWoodsCommand), c.sent);
     s.ExpectRestored();
   }
 }
@@ -165,7 +138,7 @@ TEST(VDropDownListSession, TypingQuicklyFindsAndAPauseStartsAfresh) {
   s.AtNextYield(note);
   s.OpenWithDown();
   EXPECT_EQ(s.w.CommandText(kWoodsCommand), "dune");
-  EXPECT_EQ(s.Sent(kWoodsCommand), 1);
+  EXPECT_EQ(s.w.Sent(kWoodsCommand), 1);
   // Each pick reached the command as it was made.
   std::vector<std::string> picks;
   for (const std::string& text : shown) {
@@ -187,7 +160,7 @@ TEST(VDropDownListSession, TypingInAnEditableListSelectsTheFirstMatch) {
   EXPECT_EQ(s.list->GetChoices()->GetCurrent(), 3);
   // The typed text is what the field commits.
   EXPECT_EQ(s.w.CommandText(kEditableCommand), "du");
-  EXPECT_EQ(s.Sent(kEditableCommand), 1);
+  EXPECT_EQ(s.w.Sent(kEditableCommand), 1);
   s.ExpectRestored();
 }
 
@@ -219,7 +192,7 @@ TEST(VDropDownListSession, TheListDeletedDuringAYieldEndsTheLoopClean) {
   });
   s.OpenWithDown();
   EXPECT_FALSE(alive.IsAlive());
-  EXPECT_EQ(s.Sent(kWoodsCommand), 0);
+  EXPECT_EQ(s.w.Sent(kWoodsCommand), 0);
   s.ExpectRestored();
 }
 

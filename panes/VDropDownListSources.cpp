@@ -28,12 +28,15 @@ int32_t CountItems(const VControlTemplate& source) {
   return std::clamp<int32_t>(source.ReadI16(kDropCountOffset), 0, room);
 }
 
-/// The item's text as stored, without resolving a reference; the length
-/// byte is cut to the field.
+/// The item's length byte, cut to the field.
+int32_t ItemTextLength(const VControlTemplate& source, int32_t index) {
+  return std::min<int32_t>(source.ReadByte(ItemTextOffset(index)), kDropItemTextFieldSize - 1);
+}
+
+/// The item's text as stored, without resolving a reference.
 void ReadItemText(const VControlTemplate& source, int32_t index, VString& text) {
   const int32_t offset = ItemTextOffset(index);
-  const int32_t length =
-      std::min<int32_t>(source.ReadByte(offset), kDropItemTextFieldSize - 1);
+  const int32_t length = ItemTextLength(source, index);
   uint8_t bytes[kDropItemTextFieldSize] = {};
   for (int32_t i = 0; i < length; ++i) bytes[i] = source.ReadByte(offset + 1 + i);
   const int32_t charset =
@@ -45,8 +48,7 @@ void ReadItemText(const VControlTemplate& source, int32_t index, VString& text) 
 /// with spaces, as short type codes are written.
 uint32_t ReadItemType(const VControlTemplate& source) {
   const int32_t offset = ItemTextOffset(1);
-  const int32_t length =
-      std::min<int32_t>(source.ReadByte(offset), kDropItemTextFieldSize - 1);
+  const int32_t length = ItemTextLength(source, 1);
   uint32_t type = 0;
   for (int32_t i = 0; i < kFourCharCount; ++i) {
     const uint8_t byte = i < length ? source.ReadByte(offset + 1 + i) : kPadByte;
@@ -55,24 +57,16 @@ uint32_t ReadItemType(const VControlTemplate& source) {
   return type;
 }
 
-VValueArray* NewReals(const VControlTemplate& source, int32_t count) {
-  auto* reals = new VRealArray(count);
+/// Each item's text, as stored, read into a new array of numbers.
+template <typename NumberArray>
+VValueArray* NewNumbers(const VControlTemplate& source, int32_t count) {
+  auto* numbers = new NumberArray(count);
   for (int32_t i = 1; i <= count; ++i) {
     VMacStr63 text;
     ReadItemText(source, i, text);
-    reals->SetReal(text.GetReal(), i);
+    numbers->SetFromString(text, i);
   }
-  return reals;
-}
-
-VValueArray* NewLongs(const VControlTemplate& source, int32_t count) {
-  auto* longs = new VLongArray(count);
-  for (int32_t i = 1; i <= count; ++i) {
-    VMacStr63 text;
-    ReadItemText(source, i, text);
-    longs->SetLong(text.GetLong(), i);
-  }
-  return longs;
+  return numbers;
 }
 
 VValueArray* NewTexts(const VControlTemplate& source, int32_t count) {
@@ -109,8 +103,8 @@ VValueArray* VDropDownList::BuildChoices(const VControlTemplate& source, bool* s
   *shared = false;
   const int32_t count = CountItems(source);
   switch (source.ReadU32(kDropSourceOffset)) {
-    case kDropDownReals: return NewReals(source, count);
-    case kDropDownLongs: return NewLongs(source, count);
+    case kDropDownReals: return NewNumbers<VRealArray>(source, count);
+    case kDropDownLongs: return NewNumbers<VLongArray>(source, count);
     case kDropDownTexts: return NewTexts(source, count);
     case kDropDownStringList: return NewStringList(source, count);
     case kDropDownResourceNames: return NewResourceNames(source, count);

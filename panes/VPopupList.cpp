@@ -65,18 +65,23 @@ VPopupList::VPopupList(VContainerPane* parent, const VControlTemplate& source,
     : VPopupControl(parent, source, commandNumber) {}
 
 VPopupList::~VPopupList() {
-  // An open popup window stays with the loop, which deletes it.
+  ReleasePopupWindow();
+  ForgetOpenList(this);
+  DeleteTextField();
+}
+
+void VPopupList::ReleasePopupWindow() {
+  // The loop still uses the window: it takes it down once it sees the mark.
   if (looping_) {
     popupOpen_ = false;
     closeMarked_ = true;
-  } else if (popupWindow_ != nullptr) {
-    VPopupWindow* window = popupWindow_;
-    popupWindow_ = nullptr;
-    window->Close();
-    delete window;
+    return;
   }
-  ForgetOpenList(this);
-  DeleteTextField();
+  VPopupWindow* window = popupWindow_;
+  if (window == nullptr) return;
+  popupWindow_ = nullptr;
+  window->Close();
+  delete window;
 }
 
 int32_t VPopupList::ListHeight(int32_t) { return kDefaultListHeight; }
@@ -222,16 +227,7 @@ void VPopupList::DeleteTextField() {
 }
 
 void VPopupList::Close() {
-  // The loop still uses the window: it takes it down once it sees the mark.
-  if (looping_) {
-    popupOpen_ = false;
-    closeMarked_ = true;
-  } else if (popupWindow_ != nullptr) {
-    VPopupWindow* window = popupWindow_;
-    popupWindow_ = nullptr;
-    window->Close();
-    delete window;
-  }
+  ReleasePopupWindow();
   DeleteTextField();
   VPopupControl::Close();
 }

@@ -148,6 +148,9 @@ class VPopupList : public VPopupControl {
   void PlaceTextField();
   /// Loses the focus, closes and deletes the text field.
   void DeleteTextField();
+  /// Closes and deletes a popup window no loop runs; while the loop runs,
+  /// marks the list closed for the loop to take the window down.
+  void ReleasePopupWindow();
   /// Sizes and places the popup window (step 3 of the loop).
   void PlacePopupWindow(VPopupWindow* window);
 
@@ -173,10 +176,6 @@ class VPopupWindow : public VNativeWindow {
  public:
   explicit VPopupWindow(VPopupList* owner);
 
-  /// Activates the window.
-  void TakeFocus() override;
-  /// Deactivates the window.
-  void LoseFocus(VPane* newFocus) override;
   /// The container's close, then the focus back to the owner while it
   /// lives and lacks it.
   void Close() override;

@@ -43,8 +43,6 @@ void TrackPopupMouse(VPopupWindow* popup, int32_t x, int32_t y, uint32_t* mouseT
 struct LoopState {
   VPopupList* openList = nullptr;  // cleared when the list goes
   bool running = false;
-  w32::HWND mainWindow = 0;
-  w32::HWND popupWindow = 0;
   w32::WNDPROC mainProc = nullptr;
   w32::WNDPROC popupProc = nullptr;
   bool buttonDown = false;
@@ -171,12 +169,25 @@ void DrawPopupWindow(VPopupWindow* popup, bool update) {
   if (update) tbport::EndUpdate(port);
 }
 
-/// Capture and focus as they were before the loop took them.
-struct InputOwners {
+/// What the loop borrows for its time: the popup window's procedure, the
+/// capture and the focus, with what they were before.
+struct BorrowedInput {
+  w32::HWND popup = 0;
+  w32::WNDPROC popupProc = nullptr;  // the popup window's own
   w32::HWND capture = 0;
   w32::HWND focus = 0;
 
-  void GiveBack() const {
+  /// The loop's procedure on the popup window; the capture and the focus
+  /// to it.
+  void Take() const {
+    SetWindowProc(popup, PopupProc);
+    w32::SetCapture(popup);
+    w32::SetFocus(popup);
+  }
+  /// The popup window's own procedure while it lives; the capture and the
+  /// focus as they were.
+  void GiveBack(bool popupAlive) const {
+    if (popupAlive) SetWindowProc(popup, popupProc);
     w32::ReleaseCapture();
     if (capture != 0) w32::SetCapture(capture);
     w32::SetFocus(focus);
@@ -191,7 +202,7 @@ bool PopupContains(VPopupWindow* popup, int32_t screenX, int32_t screenY) {
   int32_t width = 0;
   int32_t height = 0;
   popup->GetSize(&width, &height);
-  return screenX >= x && screenX < x + width && screenY >= y && screenY < y + height;
+  return VRectShape(x, y, width, height).ContainsPoint(VPoint(screenX, screenY));
 }
 
 /// Closes and deletes the popup window. The window only borrowed the
@@ -294,21 +305,20 @@ void VPopupList::TrackModal(VEventState& event) {
     buttonDown = gEnvironment->IsMouseButtonDown();
   }
   const w32::HWND mainHwnd = gEnvironment != nullptr ? gEnvironment->GetMainWindow() : 0;
-  const w32::HWND popupHwnd = popup->GetHwnd();
   const w32::WNDPROC mainProc = mainHwnd != 0 ? SetWindowProc(mainHwnd, DeactivationProc) : nullptr;
-  const w32::WNDPROC popupProc = SetWindowProc(popupHwnd, PopupProc);
-  gLoop.mainWindow = mainHwnd;
-  gLoop.popupWindow = popupHwnd;
+  BorrowedInput input;
+  input.popup = popup->GetHwnd();
+  input.popupProc = reinterpret_cast<w32::WNDPROC>(
+      w32::GetWindowLongPtrA(input.popup, w32::GWLP_WNDPROC));
+  input.capture = w32::GetCapture();
+  input.focus = w32::GetFocus();
+  // The loop's procedure reads these from its first message on.
   gLoop.mainProc = mainProc;
-  gLoop.popupProc = popupProc;
+  gLoop.popupProc = input.popupProc;
   gLoop.buttonDown = buttonDown;
   gLoop.redraw = false;
   gLoop.openList = self.IsAlive() ? this : nullptr;
-  InputOwners owners;
-  owners.capture = w32::GetCapture();
-  owners.focus = w32::GetFocus();
-  w32::SetCapture(popupHwnd);
-  w32::SetFocus(popupHwnd);
+  input.Take();
 
   // 6. The passes: yield, background work, then what the procedures saw.
   uint32_t mouseToken = 0;  // the pane under the mouse, by its token
@@ -362,25 +372,19 @@ void VPopupList::TrackModal(VEventState& event) {
     }
     // The click runs as outside the loop: the popup's own procedure, the
     // capture and focus where they were.
-    SetWindowProc(popupHwnd, popupProc);
-    owners.GiveBack();
+    input.GiveBack(true);
     VEventState click(x - px, y - py, gEnvironment != nullptr ? gEnvironment->ElapsedTicks() : 0,
                       !buttonDown, false, false, false, false, 1, 0);
     popup->HandleClick(click);
-    if (popupGuard.IsAlive()) {
-      SetWindowProc(popupHwnd, PopupProc);
-      w32::SetCapture(popupHwnd);
-      w32::SetFocus(popupHwnd);
-    }
+    if (popupGuard.IsAlive()) input.Take();
   }
 
   // 7. Everything back, on the loop's own copies: the control may be gone.
   if (mainHwnd != 0) SetWindowProc(mainHwnd, mainProc);
-  if (popupGuard.IsAlive()) SetWindowProc(popupHwnd, popupProc);
   gLoop.openList = nullptr;
   gLoop.mainProc = nullptr;
   gLoop.popupProc = nullptr;
-  owners.GiveBack();
+  input.GiveBack(popupGuard.IsAlive());
   VHostBridge::EndModalTracking();
   if (self.IsAlive() && !closeMarked_) EndPopup();
   if (self.IsAlive()) {
@@ -391,7 +395,6 @@ void VPopupList::TrackModal(VEventState& event) {
   if (tookPort && windowGuard.IsAlive()) window->Flush();
   if (popupGuard.IsAlive()) CloseBorrowingWindow(popup, windowGuard.IsAlive() ? group : nullptr);
   gLoop = LoopState{};
-  tbport::FlushEvents(kLeftoverInputMask);
   tbport::FlushEvents(kLeftoverInputMask);
 }
 
@@ -439,14 +442,6 @@ VPopupWindow::VPopupWindow(VPopupList* owner)
 
 VPopupList* VPopupWindow::GetOwner() const {
   return dynamic_cast<VPopupList*>(PaneOfToken(ownerToken_));
-}
-
-void VPopupWindow::TakeFocus() {
-  VNativeWindow::TakeFocus();
-}
-
-void VPopupWindow::LoseFocus(VPane* newFocus) {
-  VNativeWindow::LoseFocus(newFocus);
 }
 
 void VPopupWindow::Close() {

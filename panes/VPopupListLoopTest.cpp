@@ -45,9 +45,6 @@ struct LoopWorld : PopupWorld {
     w32::GetClientRect(main, &client);
     EXPECT_EQ(client.right - client.left, kMainClientWidth);
     EXPECT_EQ(client.bottom - client.top, kMainClientHeight);
-    mainProc = w32::GetWindowLongPtrA(main, w32::GWLP_WNDPROC);
-    capture = w32::GetCapture();
-    focus = w32::GetFocus();
   }
 
   /// A list whose top-window origin is (x, y).
@@ -82,27 +79,10 @@ struct LoopWorld : PopupWorld {
   }
 
   /// Everything the loop borrowed is back.
-  void ExpectRestored() const {
-    EXPECT_EQ(w32::GetWindowLongPtrA(TestPopupList::MainHwnd(), w32::GWLP_WNDPROC), mainProc);
-    EXPECT_EQ(w32::GetCapture(), capture);
-    EXPECT_EQ(w32::GetFocus(), focus);
-    EXPECT_FALSE(VPopupList::IsLoopRunning());
-    EXPECT_EQ(VPopupList::GetOpenList(), nullptr);
-    const std::vector<int32_t> calls = LoopCalls();
-    int32_t depth = 0;
-    for (int32_t selector : calls) {
-      if (selector == -143) ++depth;
-      if (selector == -144) --depth;
-      EXPECT_GE(depth, 0);
-      EXPECT_LE(depth, 1);
-    }
-    EXPECT_EQ(depth, 0);
-  }
+  void ExpectRestored() const { before.ExpectRestored(host); }
 
   standin::StandInHost& host;
-  w32::LONG_PTR mainProc = 0;
-  w32::HWND capture = 0;
-  w32::HWND focus = 0;
+  const LoopBaseline before;
 };
 
 // --- The scripted session ----------------------------------------------------------
@@ -146,7 +126,7 @@ TEST(VPopupListLoop, DownDownReturnAndEverythingBack) {
   EXPECT_EQ(list->popupWidth, kListWidth);
   EXPECT_EQ(list->popupHeight, kListHeight);
   // The procedures were back before EndPopup, and stay so.
-  EXPECT_EQ(list->mainProcAtEnd, w.mainProc);
+  EXPECT_EQ(list->mainProcAtEnd, w.before.mainProc);
   EXPECT_EQ(list->popupProcAtEnd, list->popupProcAtBuild);
   EXPECT_FALSE(w32::IsWindow(list->popupHwnd));
   EXPECT_EQ(list->GetPopupWindow(), nullptr);
@@ -275,7 +255,7 @@ TEST(VPopupListLoop, ClicksInsideReachThePanesAsOutsideTheLoop) {
   // During the click the capture was the one before the loop, and the
   // popup window had its own procedure.
   ASSERT_EQ(captures.size(), 2u);
-  EXPECT_EQ(captures[0], w.capture);
+  EXPECT_EQ(captures[0], w.before.capture);
   EXPECT_EQ(procs[0], list->popupProcAtBuild);
   EXPECT_FALSE(list->IsCancelled());
   w.ExpectRestored();
@@ -394,7 +374,7 @@ TEST(VPopupListLoop, NoSecondListOpensWhileOneIs) {
   EXPECT_EQ(list->opens, 2);
   EXPECT_EQ(list->endPopups, 1);
   EXPECT_EQ(list->keys, (std::vector<int16_t>{kKeyCodeDownArrow, kKeyCodeReturn}));
-  EXPECT_EQ(list->mainProcAtEnd, w.mainProc);
+  EXPECT_EQ(list->mainProcAtEnd, w.before.mainProc);
   w.ExpectRestored();
 }
 

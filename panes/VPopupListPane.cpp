@@ -91,6 +91,15 @@ void VPopupListPane::MakeCurrent(int32_t index) {
 
 // --- Drawing -------------------------------------------------------------------------------
 
+void VPopupListPane::SetChoiceFont(VGraphicsPort* port, VString& text, bool fontList) {
+  if (fontList) {
+    port->SetFontName(text);
+    port->SetFontSize(kFontListPoints, false);
+  } else {
+    port->SetFontByCode(kFontMessage);
+  }
+}
+
 void VPopupListPane::DrawContent(VGraphicsPort* port) {
   int32_t width = 0;
   int32_t height = 0;
@@ -104,12 +113,7 @@ void VPopupListPane::DrawContent(VGraphicsPort* port) {
   for (int32_t i = first; i <= last; ++i) {
     VUniStr255 text;
     choices_->GetText(text, nullptr, i);
-    if (fontList_) {
-      port->SetFontName(text);
-      port->SetFontSize(kFontListPoints, false);
-    } else {
-      port->SetFontByCode(kFontMessage);
-    }
+    SetChoiceFont(port, text, fontList_);
     const VRectShape row(scrollH_, (i - 1) * rowHeight_, width, rowHeight_);
     DrawLookPart(port, kElementListItem, i == current ? kStatePushed : kStateOff, &row, &text, 0);
   }

@@ -5,7 +5,9 @@
 #include "foundation/strings/VUniStr.h"
 #include "panes/VScrollablePane.h"
 
+class VGraphicsPort;
 class VScrollerPane;
+class VString;
 class VValueArray;
 
 /// The height of a drop-down list's rows: the screen's horizontal
@@ -34,6 +36,10 @@ class VPopupListPane : public VScrollablePane {
   /// the image without scrolling. The scroller takes the pane with
   /// SetScrolledPane.
   VPopupListPane(VScrollerPane* scroller, VValueArray* choices, bool fontList);
+
+  /// The font a choice's text is drawn in: a font list's name in its own
+  /// face at kFontListPoints, any other choice in the field font.
+  static void SetChoiceFont(VGraphicsPort* port, VString& text, bool fontList);
 
   // --- Pane slots ---
   /// The background, then each visible row as a list item; the current one
