@@ -20,8 +20,6 @@ namespace {
 using standin::TokenKind;
 using standin::Tokens;
 
-// An object name runs from 310 to the block's end with its terminator.
-constexpr int32_t kObjectNameMax = 141;
 // Withdrawn names (-236) are cut where the host compares them.
 constexpr int32_t kWithdrawnNameMax = 80;
 
@@ -69,6 +67,14 @@ constexpr int32_t kSortNameMax = kSortItemSize - kItemName;
 constexpr uint8_t kSortAscending = 3;
 constexpr uint8_t kSortDescending = 5;
 
+/// -236 for a name the dialog registered.
+void WithdrawFromHost(const VHostDialog& dialog, VString& name) {
+  char bytes[kWithdrawnNameMax + 1] = {};
+  name.GetChars8(reinterpret_cast<uint8_t*>(bytes), kWithdrawnNameMax, kOwnCharset);
+  VHostCallBlock block;
+  dialog.PrepareObjectBlock(block, bytes);
+  VHostBridge::Call(kWithdrawObjectSelector, &block);
+}
 
 }  // namespace
 
@@ -141,20 +147,22 @@ bool VHostDialog::OnAreaCommand(VStreamable*, int32_t, intptr_t) { return false;
 
 // --- Update bracket, page and title ---
 
+void VHostDialog::CallWithForm(int32_t selector) const {
+  VHostCallBlock block;
+  block.SetI32(VHostCallBlock::kFirstLong, formReference_);
+  VHostBridge::Call(selector, &block);
+}
+
 void VHostDialog::BeginObjectUpdate() {
   if (state_ != kOpen) return;
   state_ = kOpenUpdating;
-  VHostCallBlock block;
-  block.SetI32(VHostCallBlock::kFirstLong, formReference_);
-  VHostBridge::Call(kBeginObjectUpdateSelector, &block);
+  CallWithForm(kBeginObjectUpdateSelector);
 }
 
 void VHostDialog::EndObjectUpdate() {
   if (state_ < kOpenUpdating) return;
   state_ = kOpen;
-  VHostCallBlock block;
-  block.SetI32(VHostCallBlock::kFirstLong, formReference_);
-  VHostBridge::Call(kEndObjectUpdateSelector, &block);
+  CallWithForm(kEndObjectUpdateSelector);
 }
 
 int16_t VHostDialog::GetFormPage() {
@@ -316,11 +324,7 @@ bool VHostDialog::WithdrawRegisteredName(const char* name) {
   for (int32_t i = 1; i <= registeredNames_.Count(); ++i) {
     auto* known = static_cast<VString*>(registeredNames_.GetAt(i));
     if (known->Compare(wanted, false) != 0) continue;
-    char bytes[kWithdrawnNameMax + 1] = {};
-    known->GetChars8(reinterpret_cast<uint8_t*>(bytes), kWithdrawnNameMax, kOwnCharset);
-    VHostCallBlock block;
-    PrepareObjectBlock(block, bytes);
-    VHostBridge::Call(kWithdrawObjectSelector, &block);
+    WithdrawFromHost(*this, *known);
     registeredNames_.RemoveAt(i, false);
     return true;
   }
@@ -335,12 +339,7 @@ void VHostDialog::AddRegisteredName(const char* name) {
 
 void VHostDialog::WithdrawAllNames() {
   while (registeredNames_.Count() > 0) {
-    auto* known = static_cast<VString*>(registeredNames_.First());
-    char bytes[kWithdrawnNameMax + 1] = {};
-    known->GetChars8(reinterpret_cast<uint8_t*>(bytes), kWithdrawnNameMax, kOwnCharset);
-    VHostCallBlock block;
-    PrepareObjectBlock(block, bytes);
-    VHostBridge::Call(kWithdrawObjectSelector, &block);
+    WithdrawFromHost(*this, *static_cast<VString*>(registeredNames_.First()));
     registeredNames_.RemoveAt(1, false);
   }
 }

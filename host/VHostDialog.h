@@ -230,8 +230,10 @@ class VHostDialog : public VStreamable {
   /// Adds a name the host was given with -235; the run's end withdraws it.
   void AddRegisteredName(const char* name);
   int32_t CountRegisteredNames() { return registeredNames_.Count(); }
+  /// An object name runs from 310 to the block's end with its terminator.
+  static constexpr int32_t kObjectNameMax = 141;
   /// Fills a block with the form reference at 272 and the name at 310, cut
-  /// at 141 bytes and zero-terminated.
+  /// at kObjectNameMax bytes and zero-terminated.
   void PrepareObjectBlock(VHostCallBlock& block, const char* name) const;
 
   // --- form object operations ---
@@ -406,6 +408,12 @@ class VHostDialog : public VStreamable {
   void RunStep();
   /// -425, then the run ends accepted or cancelled.
   void EndStep(bool accept);
+  /// A step asked to end the run: marks it accepted or not and answers the
+  /// handler's verdict (true: it may end). The handler may delete a
+  /// modeless dialog.
+  bool AskToEnd(VString& name, int16_t page, bool cancels);
+  /// A call whose block names only the form (272).
+  void CallWithForm(int32_t selector) const;
 
   uint32_t token_ = 0;
 };

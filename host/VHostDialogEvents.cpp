@@ -6,7 +6,6 @@
 #include "foundation/resources/VResourceFile.h"
 #include "foundation/strings/VUniStr.h"
 #include "graphics/port/VBitmapPort.h"
-#include "host/RecordBytes.h"
 #include "host/VHostAreaBlock.h"
 #include "host/VHostBridge.h"
 #include "host/VHostBridgePrivate.h"
@@ -23,8 +22,6 @@
 #include "windows/VResourceMenu.h"
 
 namespace {
-
-using namespace record_bytes;
 
 using standin::TokenKind;
 using standin::Tokens;
@@ -66,13 +63,8 @@ constexpr uint16_t kModifier1000 = 0x1000;
 constexpr uint16_t kModifier100 = 0x100;
 constexpr uint16_t kModifier800 = 0x800;
 
-// The rectangle record -222 fills: top, left, bottom, right.
-constexpr int32_t kRectSize = 8;
-constexpr int32_t kRectTop = 0;
-constexpr int32_t kRectLeft = 2;
 // -222 for form event 13 names the object with at most this many bytes.
 constexpr int32_t kEventObjectNameMax = 40;
-constexpr int32_t kObjectNameMax = 141;
 
 // The area-object call-back: the areas' names reach the pane cut to this.
 constexpr int32_t kAreaNameMax = 63;
@@ -86,17 +78,18 @@ constexpr uint32_t kHalfMask = 0xFFFF;
 /// max bytes (empty: the form's own).
 void ObjectCorner(int32_t form, const uint8_t* name, int32_t length, int32_t max, int32_t* left,
                   int32_t* top) {
-  uint8_t rect[kRectSize] = {};
-  const uint32_t rectToken = Tokens().Issue(TokenKind::kHostRect, rect);
-  VHostCallBlock block;
-  block.SetI32(VHostCallBlock::kFirstLong, form);
-  block.SetU32(VHostCallBlock::kSecondLong, rectToken);
-  const int32_t cut = std::min(length, max);
-  if (cut > 0) block.SetBytes(VHostCallBlock::kSecondText, name, cut);
-  VHostBridge::Call(kObjectRectSelector, &block);
-  Tokens().Release(rectToken);
-  *top = ReadI16(rect + kRectTop);
-  *left = ReadI16(rect + kRectLeft);
+  ToolboxRect rect;
+  {
+    LentAddress lent(TokenKind::kHostRect, &rect);
+    VHostCallBlock block;
+    block.SetI32(VHostCallBlock::kFirstLong, form);
+    block.SetU32(VHostCallBlock::kSecondLong, lent.Token());
+    const int32_t cut = std::min(length, max);
+    if (cut > 0) block.SetBytes(VHostCallBlock::kSecondText, name, cut);
+    VHostBridge::Call(kObjectRectSelector, &block);
+  }
+  *top = rect.top;
+  *left = rect.left;
 }
 
 /// Runs the form-event dispatch of a dialog that was found for the form.
@@ -261,14 +254,14 @@ void VHostDialog::AreaObjectCallback(uint32_t* slot, const uint8_t* name, int32_
   // The area block the pane is given, rebuilt from the arguments; the
   // value stands where the host's own area events carry the rectangle.
   uint8_t block[VHostAreaBlock::kSize] = {};
-  const uint32_t eventToken = Tokens().Issue(TokenKind::kAreaEventRecord, event);
-  const uint32_t nameToken = Tokens().Issue(TokenKind::kAreaName, const_cast<uint8_t*>(name));
-  const uint32_t slotToken = Tokens().Issue(TokenKind::kAreaSlot, slot);
+  LentAddress eventLent(TokenKind::kAreaEventRecord, event);
+  LentAddress nameLent(TokenKind::kAreaName, const_cast<uint8_t*>(name));
+  LentAddress slotLent(TokenKind::kAreaSlot, slot);
   VHostAreaBlock area(block);
-  area.SetToken(VHostAreaBlock::kEvent, eventToken);
+  area.SetToken(VHostAreaBlock::kEvent, eventLent.Token());
   area.SetToken(VHostAreaBlock::kRect, static_cast<uint32_t>(value));
-  area.SetToken(VHostAreaBlock::kName, nameToken);
-  area.SetToken(VHostAreaBlock::kSlot, slotToken);
+  area.SetToken(VHostAreaBlock::kName, nameLent.Token());
+  area.SetToken(VHostAreaBlock::kSlot, slotLent.Token());
 
   const uint16_t code = VHostAreaEvent(event).GetCode();
   VPane* pane = nullptr;
@@ -298,10 +291,6 @@ void VHostDialog::AreaObjectCallback(uint32_t* slot, const uint8_t* name, int32_
       delete window;
     }
   }
-
-  Tokens().Release(eventToken);
-  Tokens().Release(nameToken);
-  Tokens().Release(slotToken);
   if (file != nullptr) file->EndUse();
 }
 

@@ -17,6 +17,7 @@
 #include "host/VHostCallBlock.h"
 #include "host/VHostDialog.h"
 #include "host/VHostValue.h"
+#include "platform/tbport/ToolboxTypes.h"
 #include "services/VClipboard.h"
 #include "services/pictures/VPictureData.h"
 
@@ -38,7 +39,6 @@ enum FormObjectSelector : int32_t {
   kGetRealElementSelector = -217,
   kGetArrayTextSelector = -218,
   kGetLongElementSelector = -219,
-  kGetObjectRectSelector = -222,
   kItemsFromResourceSelector = -223,
   kObjectCall224Selector = -224,
   kObjectCall225Selector = -225,
@@ -103,20 +103,6 @@ constexpr int32_t kCountedTextMax = VHostCallBlock::kTextMax;
 constexpr int32_t kPictureTrailer = 6;
 constexpr uint32_t kPictureType = 0x50494354;  // 'PICT'
 
-/// A rectangle lent to the host: top, left, bottom, right as 16 bits each.
-enum RectRecordField : int32_t {
-  kRectTop = 0,
-  kRectLeft = 2,
-  kRectBottom = 4,
-  kRectRight = 6,
-  kRectRecordSize = 8,
-};
-
-/// The date at 298: day, month, year.
-constexpr int32_t kDateDay = 0;
-constexpr int32_t kDateMonth = 2;
-constexpr int32_t kDateYear = 4;
-
 void SetReal(VHostCallBlock& block, double value) {
   uint8_t bytes[sizeof(double)];
   StoreNative(bytes, value);
@@ -129,19 +115,25 @@ double GetReal(const VHostCallBlock& block) {
   return LoadNative<double>(bytes);
 }
 
+// The date at 298 is laid out as a date element of a host array.
+constexpr int32_t kDateAt = Field::kDate;
+
 void SetDate(VHostCallBlock& block, const VDateRecord& date) {
-  block.SetI16(Field::kDate + kDateDay, date.day);
-  block.SetI16(Field::kDate + kDateMonth, date.month);
-  block.SetI16(Field::kDate + kDateYear, date.year);
+  block.SetI16(kDateAt + VHostValue::kDateElementDay, date.day);
+  block.SetI16(kDateAt + VHostValue::kDateElementMonth, date.month);
+  block.SetI16(kDateAt + VHostValue::kDateElementYear, date.year);
 }
 
-int32_t Numbering(bool numbering) { return numbering ? kAlternativeNumbering : 0; }
-
-/// The handle's bytes as Mac characters into out.
-void TextFromHandle(ToolboxHandle handle, VString& out) {
+/// The handle's bytes as Mac characters into out; the handle is then freed.
+/// Empty without one.
+void TakeTextFromHandle(ToolboxHandle handle, VString& out) {
   out.Clear();
-  LockedHostHandle locked(handle);
-  out.SetFromChars8(locked.Data(), 0, locked.Size(), kMacCharset);
+  if (handle == 0) return;
+  {
+    LockedHostHandle locked(handle);
+    out.SetFromChars8(locked.Data(), 0, locked.Size(), kMacCharset);
+  }
+  tbport::DisposeHandle(handle);
 }
 
 /// A new porting-layer handle with the 'PICT' resource's data and six zero
@@ -164,23 +156,71 @@ ToolboxHandle NewPictureFromResource(VResourceFile* file, int16_t id) {
   return copy;
 }
 
+// The calls whose block holds nothing but the name and the operands below.
+
+/// The object call with nothing but the name; with bracket, B. Answers the
+/// block as the host left it.
+VHostCallBlock NameOnlyCall(VHostDialog& dialog, int32_t selector, const char* name,
+                            bool bracket) {
+  VHostCallBlock block;
+  dialog.PrepareObjectBlock(block, name);
+  if (bracket) dialog.BeginObjectUpdate();
+  VHostBridge::Call(selector, &block);
+  return block;
+}
+
+/// B: one 32-bit operand at the offset given.
+void OneLongCall(VHostDialog& dialog, int32_t selector, const char* name, int32_t offset,
+                 int32_t value) {
+  VHostCallBlock block;
+  dialog.PrepareObjectBlock(block, name);
+  block.SetI32(offset, value);
+  dialog.BeginObjectUpdate();
+  VHostBridge::Call(selector, &block);
+}
+
+/// B: two 32-bit operands at the offsets given.
+void TwoLongCall(VHostDialog& dialog, int32_t selector, const char* name, int32_t firstOffset,
+                 int32_t first, int32_t secondOffset, int32_t second) {
+  VHostCallBlock block;
+  dialog.PrepareObjectBlock(block, name);
+  block.SetI32(firstOffset, first);
+  block.SetI32(secondOffset, second);
+  dialog.BeginObjectUpdate();
+  VHostBridge::Call(selector, &block);
+}
+
+/// B: byte 8 is 1 for a true flag.
+void FlagCall(VHostDialog& dialog, int32_t selector, const char* name, bool flag) {
+  VHostCallBlock block;
+  dialog.PrepareObjectBlock(block, name);
+  const uint8_t byte = flag ? 1 : 0;
+  block.SetBytes(Field::kFirstFlag, &byte, 1);
+  dialog.BeginObjectUpdate();
+  VHostBridge::Call(selector, &block);
+}
+
+/// B: a short text at 10, at most 80 characters, and byte 8.
+void ShortTextCall(VHostDialog& dialog, int32_t selector, const char* name, VString& text,
+                   uint8_t flag) {
+  VHostCallBlock block;
+  dialog.PrepareObjectBlock(block, name);
+  PutBlockText(block, Field::kText, text, kShortTextMax);
+  block.SetBytes(Field::kFirstFlag, &flag, 1);
+  dialog.BeginObjectUpdate();
+  VHostBridge::Call(selector, &block);
+}
+
 }  // namespace
 
 // --- Single values -------------------------------------------------------
 
 void VHostDialog::SetNumericValue(const char* name, int32_t value) {
-  VHostCallBlock block;
-  PrepareObjectBlock(block, name);
-  block.SetI32(Field::kFifthLong, value);
-  BeginObjectUpdate();
-  VHostBridge::Call(kSetNumericValueSelector, &block);
+  OneLongCall(*this, kSetNumericValueSelector, name, Field::kFifthLong, value);
 }
 
 int32_t VHostDialog::GetNumericValue(const char* name) {
-  VHostCallBlock block;
-  PrepareObjectBlock(block, name);
-  VHostBridge::Call(kGetNumericValueSelector, &block);
-  return block.GetI32(Field::kFifthLong);
+  return NameOnlyCall(*this, kGetNumericValueSelector, name, false).GetI32(Field::kFifthLong);
 }
 
 void VHostDialog::SetRealValue(const char* name, double value) {
@@ -192,10 +232,7 @@ void VHostDialog::SetRealValue(const char* name, double value) {
 }
 
 double VHostDialog::GetRealValue(const char* name) {
-  VHostCallBlock block;
-  PrepareObjectBlock(block, name);
-  VHostBridge::Call(kGetRealValueSelector, &block);
-  return GetReal(block);
+  return GetReal(NameOnlyCall(*this, kGetRealValueSelector, name, false));
 }
 
 void VHostDialog::SetDateValue(const char* name, VValue& value) {
@@ -208,19 +245,12 @@ void VHostDialog::SetDateValue(const char* name, VValue& value) {
 }
 
 void VHostDialog::SetLongFromValue(const char* name, VValue& value) {
-  VHostCallBlock block;
-  PrepareObjectBlock(block, name);
-  block.SetI32(Field::kFifthLong, value.GetLong());
-  BeginObjectUpdate();
-  VHostBridge::Call(kSetLongFromValueSelector, &block);
+  OneLongCall(*this, kSetLongFromValueSelector, name, Field::kFifthLong, value.GetLong());
 }
 
 void VHostDialog::GetLongIntoValue(const char* name, VValue& value) {
-  VHostCallBlock block;
-  PrepareObjectBlock(block, name);
-  BeginObjectUpdate();
-  VHostBridge::Call(kGetLongIntoValueSelector, &block);
-  value.SetLong(block.GetI32(Field::kFifthLong));
+  value.SetLong(
+      NameOnlyCall(*this, kGetLongIntoValueSelector, name, true).GetI32(Field::kFifthLong));
 }
 
 // The handles the host puts in the record stay the host's: it frees them
@@ -258,10 +288,8 @@ void VHostDialog::SetTextPascal(const char* name, const uint8_t* text) {
 void VHostDialog::ClearText(const char* name) { SetTextPascal(name, nullptr); }
 
 void VHostDialog::GetText(const char* name, VString& out) {
-  VHostCallBlock block;
-  PrepareObjectBlock(block, name);
-  VHostBridge::Call(kGetTextSelector, &block);
-  GetBlockText(block, Field::kText, VHostCallBlock::kTextMax, out);
+  GetBlockText(NameOnlyCall(*this, kGetTextSelector, name, false), Field::kText,
+               VHostCallBlock::kTextMax, out);
 }
 
 // The host copies the text; the handle is ours to free.
@@ -277,42 +305,24 @@ void VHostDialog::SetLongText(const char* name, VString& text) {
 }
 
 void VHostDialog::ClearLongText(const char* name) {
-  VHostCallBlock block;
-  PrepareObjectBlock(block, name);
-  BeginObjectUpdate();
-  VHostBridge::Call(kSetLongTextSelector, &block);
+  NameOnlyCall(*this, kSetLongTextSelector, name, true);
 }
 
 void VHostDialog::GetLongText(const char* name, VString& out) {
-  VHostCallBlock block;
-  PrepareObjectBlock(block, name);
-  VHostBridge::Call(kGetLongTextSelector, &block);
-  const ToolboxHandle handle = block.GetU32(Field::kHandle);
-  out.Clear();
-  if (handle == 0) return;
-  TextFromHandle(handle, out);
-  tbport::DisposeHandle(handle);
+  TakeTextFromHandle(
+      NameOnlyCall(*this, kGetLongTextSelector, name, false).GetU32(Field::kHandle), out);
 }
 
 void VHostDialog::GetHandleValue(VString& out) {
   VHostCallBlock block;
   block.SetI32(Field::kFirstLong, formReference_);
   VHostBridge::Call(kHandleValueSelector, &block);
-  const ToolboxHandle handle = block.GetU32(Field::kHandle);
-  out.Clear();
-  if (handle == 0) return;
-  TextFromHandle(handle, out);
-  tbport::DisposeHandle(handle);
+  TakeTextFromHandle(block.GetU32(Field::kHandle), out);
 }
 
 // --- Arrays ---------------------------------------------------------------
 
-void VHostDialog::ClearArray(const char* name) {
-  VHostCallBlock block;
-  PrepareObjectBlock(block, name);
-  BeginObjectUpdate();
-  VHostBridge::Call(kClearArraySelector, &block);
-}
+void VHostDialog::ClearArray(const char* name) { NameOnlyCall(*this, kClearArraySelector, name, true); }
 
 void VHostDialog::SetArrayText(const char* name, int32_t index, VString& text) {
   VHostCallBlock block;
@@ -345,20 +355,11 @@ void VHostDialog::FillArray(const char* name, VString* const* texts, int32_t cou
   for (int32_t index = 1; index <= count; ++index) SetArrayText(name, index, *texts[index - 1]);
 }
 
-void VHostDialog::ClearLongArray(const char* name) {
-  VHostCallBlock block;
-  PrepareObjectBlock(block, name);
-  BeginObjectUpdate();
-  VHostBridge::Call(kClearLongArraySelector, &block);
-}
+void VHostDialog::ClearLongArray(const char* name) { NameOnlyCall(*this, kClearLongArraySelector, name, true); }
 
 void VHostDialog::SetLongArrayElement(const char* name, int32_t index, int32_t value) {
-  VHostCallBlock block;
-  PrepareObjectBlock(block, name);
-  block.SetI32(Field::kSecondLong, index);
-  block.SetI32(Field::kThirdLong, value);
-  BeginObjectUpdate();
-  VHostBridge::Call(kSetLongElementSelector, &block);
+  TwoLongCall(*this, kSetLongElementSelector, name, Field::kSecondLong, index, Field::kThirdLong,
+              value);
 }
 
 int32_t VHostDialog::GetLongArrayElement(const char* name, int32_t index) {
@@ -376,12 +377,7 @@ void VHostDialog::FillLongArray(const char* name, const int32_t* values, int32_t
   }
 }
 
-void VHostDialog::ClearRealArray(const char* name) {
-  VHostCallBlock block;
-  PrepareObjectBlock(block, name);
-  BeginObjectUpdate();
-  VHostBridge::Call(kClearRealArraySelector, &block);
-}
+void VHostDialog::ClearRealArray(const char* name) { NameOnlyCall(*this, kClearRealArraySelector, name, true); }
 
 void VHostDialog::SetRealArrayElement(const char* name, int32_t index, double value) {
   VHostCallBlock block;
@@ -407,12 +403,7 @@ void VHostDialog::FillRealArray(const char* name, const double* values, int32_t 
   }
 }
 
-void VHostDialog::ClearLongTextArray(const char* name) {
-  VHostCallBlock block;
-  PrepareObjectBlock(block, name);
-  BeginObjectUpdate();
-  VHostBridge::Call(kClearLongTextArraySelector, &block);
-}
+void VHostDialog::ClearLongTextArray(const char* name) { NameOnlyCall(*this, kClearLongTextArraySelector, name, true); }
 
 void VHostDialog::SetLongTextElement(const char* name, int32_t index, VString& text) {
   const ToolboxHandle handle = VHostBridge::TextToNewHandle(text);
@@ -436,8 +427,7 @@ void VHostDialog::GetLongTextElement(const char* name, int32_t index, VString& o
   block.SetU32(Field::kHandle, handle);
   BeginObjectUpdate();
   VHostBridge::Call(kGetLongTextElementSelector, &block);
-  TextFromHandle(handle, out);
-  tbport::DisposeHandle(handle);
+  TakeTextFromHandle(handle, out);
 }
 
 void VHostDialog::FillLongTextArray(const char* name, VString* const* texts, int32_t count) {
@@ -448,10 +438,7 @@ void VHostDialog::FillLongTextArray(const char* name, VString* const* texts, int
 }
 
 int32_t VHostDialog::GetArraySize(const char* name) {
-  VHostCallBlock block;
-  PrepareObjectBlock(block, name);
-  VHostBridge::Call(kArraySizeSelector, &block);
-  return block.GetI32(Field::kSecondLong);
+  return NameOnlyCall(*this, kArraySizeSelector, name, false).GetI32(Field::kSecondLong);
 }
 
 int32_t VHostDialog::FindArrayText(const char* name, VString& text, int32_t start) {
@@ -464,68 +451,47 @@ int32_t VHostDialog::FindArrayText(const char* name, VString& text, int32_t star
 }
 
 void VHostDialog::DeleteArrayElements(const char* name, int32_t index, int32_t count) {
-  VHostCallBlock block;
-  PrepareObjectBlock(block, name);
-  block.SetI32(Field::kSecondLong, index);
-  block.SetI32(Field::kThirdLong, count);
-  BeginObjectUpdate();
-  VHostBridge::Call(kDeleteElementsSelector, &block);
+  TwoLongCall(*this, kDeleteElementsSelector, name, Field::kSecondLong, index, Field::kThirdLong,
+              count);
 }
 
 void VHostDialog::SetItemsFromResource(const char* name, int16_t listId, int32_t index) {
-  VHostCallBlock block;
-  PrepareObjectBlock(block, name);
-  block.SetI32(Field::kSecondLong, listId);
-  block.SetI32(Field::kThirdLong, index);
-  BeginObjectUpdate();
-  VHostBridge::Call(kItemsFromResourceSelector, &block);
+  TwoLongCall(*this, kItemsFromResourceSelector, name, Field::kSecondLong, listId,
+              Field::kThirdLong, index);
 }
 
 // --- State and geometry ---------------------------------------------------
 
 void VHostDialog::EnableObject(const char* name, bool enable) {
-  VHostCallBlock block;
-  PrepareObjectBlock(block, name);
-  const uint8_t flag = enable ? 1 : 0;
-  block.SetBytes(Field::kFirstFlag, &flag, 1);
-  BeginObjectUpdate();
-  VHostBridge::Call(kEnableObjectSelector, &block);
+  FlagCall(*this, kEnableObjectSelector, name, enable);
 }
 
 void VHostDialog::SetObjectState(const char* name, bool state) {
-  VHostCallBlock block;
-  PrepareObjectBlock(block, name);
-  block.SetI32(Field::kSecondLong, state ? 1 : 0);
-  BeginObjectUpdate();
-  VHostBridge::Call(kSetObjectStateSelector, &block);
+  OneLongCall(*this, kSetObjectStateSelector, name, Field::kSecondLong, state ? 1 : 0);
 }
 
 void VHostDialog::GetObjectRect(const char* name, VRectShape& out) {
-  uint8_t rect[kRectRecordSize] = {};
+  ToolboxRect rect;
   VHostCallBlock block;
   PrepareObjectBlock(block, name);
   {
-    LentAddress lent(standin::TokenKind::kHostRect, rect);
+    LentAddress lent(standin::TokenKind::kHostRect, &rect);
     block.SetU32(Field::kSecondLong, lent.Token());
-    VHostBridge::Call(kGetObjectRectSelector, &block);
+    VHostBridge::Call(kObjectRectSelector, &block);
   }
-  const int16_t top = LoadNative<int16_t>(rect + kRectTop);
-  const int16_t left = LoadNative<int16_t>(rect + kRectLeft);
-  const int16_t bottom = LoadNative<int16_t>(rect + kRectBottom);
-  const int16_t right = LoadNative<int16_t>(rect + kRectRight);
-  out.SetOrigin(left, top);
-  out.SetSize(right - left, bottom - top);
+  out.SetOrigin(rect.left, rect.top);
+  out.SetSize(rect.right - rect.left, rect.bottom - rect.top);
 }
 
 void VHostDialog::SetObjectRect(const char* name, const VRectShape& shape) {
-  uint8_t rect[kRectRecordSize] = {};
-  StoreNative(rect + kRectTop, static_cast<int16_t>(shape.GetTop()));
-  StoreNative(rect + kRectLeft, static_cast<int16_t>(shape.GetLeft()));
-  StoreNative(rect + kRectBottom, static_cast<int16_t>(shape.GetTop() + shape.GetHeight()));
-  StoreNative(rect + kRectRight, static_cast<int16_t>(shape.GetLeft() + shape.GetWidth()));
+  ToolboxRect rect;
+  rect.top = static_cast<int16_t>(shape.GetTop());
+  rect.left = static_cast<int16_t>(shape.GetLeft());
+  rect.bottom = static_cast<int16_t>(shape.GetTop() + shape.GetHeight());
+  rect.right = static_cast<int16_t>(shape.GetLeft() + shape.GetWidth());
   VHostCallBlock block;
   PrepareObjectBlock(block, name);
-  LentAddress lent(standin::TokenKind::kHostRect, rect);
+  LentAddress lent(standin::TokenKind::kHostRect, &rect);
   block.SetU32(Field::kSecondLong, lent.Token());
   VHostBridge::Call(kSetObjectRectSelector, &block);
 }
@@ -534,7 +500,7 @@ void VHostDialog::GetSelectedField(const char* name, int16_t* table, int16_t* fi
                                    int32_t* value, bool numbering) {
   VHostCallBlock block;
   PrepareObjectBlock(block, name);
-  block.SetI32(Field::kFourthLong, Numbering(numbering));
+  PutNumbering(block, numbering);
   BeginObjectUpdate();
   VHostBridge::Call(kGetSelectedFieldSelector, &block);
   if (table) *table = block.GetI16(Field::kFirstShort);
@@ -549,7 +515,7 @@ void VHostDialog::SetSelectedField(const char* name, int16_t table, int16_t fiel
   block.SetI16(Field::kFirstShort, table);
   block.SetI16(Field::kSecondShort, field);
   block.SetI32(Field::kHandle, value);
-  block.SetI32(Field::kFourthLong, Numbering(numbering));
+  PutNumbering(block, numbering);
   BeginObjectUpdate();
   VHostBridge::Call(kSetSelectedFieldSelector, &block);
 }
@@ -641,40 +607,6 @@ void VHostDialog::SetPictureElement(const char* name, int32_t index, VResourceFi
 
 // --- Calls whose meaning is the host's own --------------------------------
 
-namespace {
-
-// The object call with nothing but the name; with bracket, B.
-void NameOnlyCall(VHostDialog& dialog, int32_t selector, const char* name, bool bracket) {
-  VHostCallBlock block;
-  dialog.PrepareObjectBlock(block, name);
-  if (bracket) dialog.BeginObjectUpdate();
-  VHostBridge::Call(selector, &block);
-}
-
-// B: two 32-bit operands at the offsets given.
-void TwoLongCall(VHostDialog& dialog, int32_t selector, const char* name, int32_t firstOffset,
-                 int32_t first, int32_t secondOffset, int32_t second) {
-  VHostCallBlock block;
-  dialog.PrepareObjectBlock(block, name);
-  block.SetI32(firstOffset, first);
-  block.SetI32(secondOffset, second);
-  dialog.BeginObjectUpdate();
-  VHostBridge::Call(selector, &block);
-}
-
-// B: a short text at 10, at most 80 characters, and byte 8.
-void ShortTextCall(VHostDialog& dialog, int32_t selector, const char* name, VString& text,
-                   uint8_t flag) {
-  VHostCallBlock block;
-  dialog.PrepareObjectBlock(block, name);
-  PutBlockText(block, Field::kText, text, kShortTextMax);
-  block.SetBytes(Field::kFirstFlag, &flag, 1);
-  dialog.BeginObjectUpdate();
-  VHostBridge::Call(selector, &block);
-}
-
-}  // namespace
-
 void VHostDialog::ObjectCall244(const char* name) {
   NameOnlyCall(*this, kObjectCall244Selector, name, true);
 }
@@ -702,20 +634,11 @@ void VHostDialog::ObjectCall232(const char* name, bool flag) {
 }
 
 void VHostDialog::ObjectCall337(const char* name, bool flag) {
-  VHostCallBlock block;
-  PrepareObjectBlock(block, name);
-  block.SetI32(Field::kSecondLong, flag ? 1 : 0);
-  BeginObjectUpdate();
-  VHostBridge::Call(kObjectCall337Selector, &block);
+  OneLongCall(*this, kObjectCall337Selector, name, Field::kSecondLong, flag ? 1 : 0);
 }
 
 void VHostDialog::ObjectCall251(const char* name, bool flag) {
-  VHostCallBlock block;
-  PrepareObjectBlock(block, name);
-  const uint8_t byte = flag ? 1 : 0;
-  block.SetBytes(Field::kFirstFlag, &byte, 1);
-  BeginObjectUpdate();
-  VHostBridge::Call(kObjectCall251Selector, &block);
+  FlagCall(*this, kObjectCall251Selector, name, flag);
 }
 
 void VHostDialog::ObjectCall406(const char* name, int32_t a, int32_t b) {
@@ -735,11 +658,8 @@ void VHostDialog::ObjectCall247(const char* name, int16_t a, int32_t b) {
 }
 
 void VHostDialog::ObjectCall224(const char* name, bool numbering) {
-  VHostCallBlock block;
-  PrepareObjectBlock(block, name);
-  block.SetI32(Field::kFourthLong, Numbering(numbering));
-  BeginObjectUpdate();
-  VHostBridge::Call(kObjectCall224Selector, &block);
+  OneLongCall(*this, kObjectCall224Selector, name, Field::kFourthLong,
+              numbering ? kAlternativeNumbering : 0);
 }
 
 void VHostDialog::ObjectCall225(const char* name, int16_t a, int32_t b, bool numbering) {
@@ -747,7 +667,7 @@ void VHostDialog::ObjectCall225(const char* name, int16_t a, int32_t b, bool num
   PrepareObjectBlock(block, name);
   block.SetI16(Field::kFirstShort, a);
   block.SetI32(Field::kSecondLong, b);
-  block.SetI32(Field::kFourthLong, Numbering(numbering));
+  PutNumbering(block, numbering);
   BeginObjectUpdate();
   VHostBridge::Call(kObjectCall225Selector, &block);
 }
@@ -765,11 +685,7 @@ void VHostDialog::ObjectCall340(const char* name, bool flag, VString& text) {
 }
 
 int32_t VHostDialog::ObjectCall517(const char* name) {
-  VHostCallBlock block;
-  PrepareObjectBlock(block, name);
-  BeginObjectUpdate();
-  VHostBridge::Call(kObjectCall517Selector, &block);
-  return block.GetI32(Field::kSecondLong);
+  return NameOnlyCall(*this, kObjectCall517Selector, name, true).GetI32(Field::kSecondLong);
 }
 
 int32_t VHostDialog::ObjectCall398(const char* name, int32_t a, int32_t b) {
@@ -791,19 +707,11 @@ int32_t VHostDialog::ObjectCall399(const char* name, int32_t a, double real) {
 }
 
 int32_t VHostDialog::GetObjectProperty(const char* name) {
-  VHostCallBlock block;
-  PrepareObjectBlock(block, name);
-  BeginObjectUpdate();
-  VHostBridge::Call(kGetObjectPropertySelector, &block);
-  return block.GetI32(Field::kSecondLong);
+  return NameOnlyCall(*this, kGetObjectPropertySelector, name, true).GetI32(Field::kSecondLong);
 }
 
 void VHostDialog::SetObjectProperty(const char* name, int32_t value) {
-  VHostCallBlock block;
-  PrepareObjectBlock(block, name);
-  block.SetI32(Field::kSecondLong, value);
-  BeginObjectUpdate();
-  VHostBridge::Call(kSetObjectPropertySelector, &block);
+  OneLongCall(*this, kSetObjectPropertySelector, name, Field::kSecondLong, value);
 }
 
 void VHostDialog::RegisterObject(const char* name, int16_t a, int32_t b, bool c, int16_t d,
@@ -821,7 +729,7 @@ void VHostDialog::RegisterObject(const char* name, int16_t a, int32_t b, bool c,
   block.SetI16(Field::kSecondShort, d);
   block.SetBytes(Field::kSecondFlag, &second, 1);
   block.SetI32(Field::kThirdLong, f);
-  block.SetI32(Field::kFourthLong, Numbering(numbering));
+  PutNumbering(block, numbering);
   BeginObjectUpdate();
   VHostBridge::Call(kRegisterObjectSelector, &block);
   AddRegisteredName(name);

@@ -2,6 +2,7 @@
 
 #include "foundation/strings/VUniStr.h"
 #include "host/VHostBridge.h"
+#include "host/VHostBridgePrivate.h"
 #include "host/VHostCallBlock.h"
 #include "host/VHostDialog.h"
 #include "panes/VPane.h"
@@ -26,8 +27,6 @@ constexpr int16_t kModelessWindow = 0;
 constexpr uint8_t kOpenAsDialog = 1;
 constexpr int32_t kFormNameMax = 255;
 constexpr int32_t kTitleMax = 80;
-// The rectangle record: top, left, bottom, right as 16-bit numbers.
-constexpr int32_t kRectSize = 8;
 
 // The resource bracket (-408) and the modeless registration (-358).
 constexpr uint32_t kDialogResourceTag = 0x444C4E56;  // 'DLNV'
@@ -63,12 +62,6 @@ StepReport ReadReport(const VHostCallBlock& block) {
   return report;
 }
 
-void CallWithForm(int32_t selector, int32_t form) {
-  VHostCallBlock block;
-  block.SetI32(VHostCallBlock::kFirstLong, form);
-  VHostBridge::Call(selector, &block);
-}
-
 void ResourceBracket(int16_t resourceId, uint8_t leaving) {
   VHostCallBlock block;
   block.SetI32(VHostCallBlock::kFirstLong, resourceId);
@@ -96,12 +89,11 @@ bool VHostDialog::OpenForm(int16_t defaultKind, int16_t windowKind308, bool mode
   title[0] = static_cast<uint8_t>(title_.GetChars8(title + 1, kTitleMax, kMacCharset));
   block.SetBytes(VHostCallBlock::kSecondText, title, title[0] + 1);
 
-  uint8_t rect[kRectSize];
-  const int16_t corners[] = {static_cast<int16_t>(y_), static_cast<int16_t>(x_),
-                             static_cast<int16_t>(y_ + height_), static_cast<int16_t>(x_ + width_)};
-  std::memcpy(rect, corners, sizeof corners);
-  const uint32_t rectToken = Tokens().Issue(TokenKind::kHostRect, rect);
-  block.SetU32(VHostCallBlock::kSecondLong, rectToken);
+  ToolboxRect rect;
+  rect.top = static_cast<int16_t>(y_);
+  rect.left = static_cast<int16_t>(x_);
+  rect.bottom = static_cast<int16_t>(y_ + height_);
+  rect.right = static_cast<int16_t>(x_ + width_);
 
   if (windowKind_ == -1) windowKind_ = defaultKind;
   block.SetI32(VHostCallBlock::kThirdLong, windowKind_);
@@ -110,8 +102,11 @@ bool VHostDialog::OpenForm(int16_t defaultKind, int16_t windowKind308, bool mode
   block.SetI32(VHostCallBlock::kFifthLong, kOpenMagic);
   block.Bytes()[VHostCallBlock::kSecondFlag] = kOpenAsDialog;
   if (modeless) block.SetU32(VHostCallBlock::kHandle, 0);
-  VHostBridge::Call(kOpenFormSelector, &block);
-  Tokens().Release(rectToken);
+  {
+    LentAddress lent(TokenKind::kHostRect, &rect);
+    block.SetU32(VHostCallBlock::kSecondLong, lent.Token());
+    VHostBridge::Call(kOpenFormSelector, &block);
+  }
 
   const int32_t opened = block.GetI32(VHostCallBlock::kFirstLong);
   if (opened == 0 || block.Failed()) return false;
@@ -156,7 +151,7 @@ bool VHostDialog::RunModal(int16_t resourceId) {
   windowHandle_ = 0;
   // Left open only by a handler of the last step; the host closes it with the form.
   state_ = kClosed;
-  CallWithForm(opened ? kCloseFormSelector : kCancelFormOpenSelector, formReference_);
+  CallWithForm(opened ? kCloseFormSelector : kCancelFormOpenSelector);
   TellOwner(owner.Get(), this, kMsgActivate);
   return accepted_ != 0;
 }
@@ -169,16 +164,13 @@ void VHostDialog::RunStep() {
   StepReport report = ReadReport(block);
   const int16_t page = GetFormPage();
   if (report.hasName) OnObjectEvent(report.name, page);
-  if (continue_ && report.ends) {
-    if (report.cancels) {
-      accepted_ = 0;
-      continue_ = OnCancel(report.name, page) ? 0 : 1;
-    } else {
-      accepted_ = 1;
-      continue_ = OnAccept(report.name, page) ? 0 : 1;
-    }
-  }
+  if (continue_ && report.ends) continue_ = AskToEnd(report.name, page, report.cancels) ? 0 : 1;
   EndObjectUpdate();
+}
+
+bool VHostDialog::AskToEnd(VString& name, int16_t page, bool cancels) {
+  accepted_ = cancels ? 0 : 1;
+  return cancels ? OnCancel(name, page) : OnAccept(name, page);
 }
 
 void VHostDialog::EndStep(bool accept) {
@@ -224,7 +216,7 @@ bool VHostDialog::RunModeless(int16_t resourceId, bool floating) {
   window_ = 0;
   windowHandle_ = 0;
   state_ = kClosed;
-  CallWithForm(opened ? kCloseModelessSelector : kCancelFormOpenSelector, formReference_);
+  CallWithForm(opened ? kCloseModelessSelector : kCancelFormOpenSelector);
   return false;
 }
 
@@ -236,10 +228,11 @@ bool VHostDialog::ModelessCallback(int32_t form, uint8_t* event) {
   VHostCallBlock block;
   block.SetI32(VHostCallBlock::kFirstLong, form);
   block.SetU32(VHostCallBlock::kSecondLong, GetFormEventToken());
-  const uint32_t eventToken = Tokens().Issue(TokenKind::kHostEventRecord, event);
-  block.SetU32(VHostCallBlock::kThirdLong, eventToken);
-  VHostBridge::Call(kModelessEventSelector, &block);
-  Tokens().Release(eventToken);
+  {
+    LentAddress lent(TokenKind::kHostEventRecord, event);
+    block.SetU32(VHostCallBlock::kThirdLong, lent.Token());
+    VHostBridge::Call(kModelessEventSelector, &block);
+  }
   if (!IsAlive(token)) return true;
   if (block.GetI32(VHostCallBlock::kFifthLong) == 0) return false;
 
@@ -253,14 +246,10 @@ bool VHostDialog::ModelessCallback(int32_t form, uint8_t* event) {
     dialog->EndObjectUpdate();
   }
   if (dialog->continue_ && report.ends) {
-    if (report.cancels) {
-      dialog->accepted_ = 0;
-      dialog->continue_ = dialog->OnCancel(report.name, page) ? 0 : 1;
-    } else {
-      dialog->accepted_ = 1;
-      dialog->continue_ = dialog->OnAccept(report.name, page) ? 0 : 1;
-    }
+    const bool ends = dialog->AskToEnd(report.name, page, report.cancels);
+    // A handler may delete the dialog: nothing of it is touched after.
     if (!IsAlive(token)) return true;
+    dialog->continue_ = ends ? 0 : 1;
   }
   // What the accept or cancel handler changed is closed like every step.
   dialog->EndObjectUpdate();
@@ -274,6 +263,6 @@ void VHostDialog::CloseModeless() {
   window_ = 0;
   windowHandle_ = 0;
   state_ = kClosed;
-  CallWithForm(kCloseModelessSelector, formReference_);
+  CallWithForm(kCloseModelessSelector);
   delete this;
 }

@@ -43,24 +43,22 @@ w32::HWND PopupWindow(w32::HWND ownerWindow) {
 
 }  // namespace
 
-VMenu::VMenu(VPane* owner, int32_t commandId)
-    : owner_(owner != nullptr ? new VPaneMenuOwner(owner) : nullptr),
-      token_(MenuTokens().Issue(MenuKind::kMenu, this)) {
+VMenu::VMenu(std::unique_ptr<VMenuOwner> owner, int32_t commandId)
+    : owner_(std::move(owner)), token_(MenuTokens().Issue(MenuKind::kMenu, this)) {
   if (commandId != 0) command_ = FindCommand(commandId);
 }
 
+VMenu::VMenu(VPane* owner, int32_t commandId)
+    : VMenu(owner != nullptr ? std::make_unique<VPaneMenuOwner>(owner) : nullptr, commandId) {}
+
 VMenu::VMenu(VMenu* parent, int32_t commandId)
-    : owner_(parent != nullptr ? new VParentMenuOwner(parent) : nullptr),
-      token_(MenuTokens().Issue(MenuKind::kMenu, this)) {
-  if (commandId != 0) command_ = FindCommand(commandId);
-}
+    : VMenu(parent != nullptr ? std::make_unique<VParentMenuOwner>(parent) : nullptr,
+            commandId) {}
 
 // --- host-form dialogs ---
 VMenu::VMenu(VHostDialog* dialog, int32_t commandId)
-    : owner_(dialog != nullptr ? new VDialogMenuOwner(dialog) : nullptr),
-      token_(MenuTokens().Issue(MenuKind::kMenu, this)) {
-  if (commandId != 0) command_ = FindCommand(commandId);
-}
+    : VMenu(dialog != nullptr ? std::make_unique<VDialogMenuOwner>(dialog) : nullptr,
+            commandId) {}
 
 VMenu::~VMenu() {
   MenuTokens().Release(token_);

@@ -127,6 +127,9 @@ class VMenu : public VStreamable {
   void WatchCommand();
 
  private:
+  /// What the public constructors share once they have made the owner.
+  VMenu(std::unique_ptr<VMenuOwner> owner, int32_t commandId);
+
   std::unique_ptr<VMenuOwner> owner_;
   VCommand* command_ = nullptr;  // not owned
   VUniStr255 title_;

@@ -93,25 +93,23 @@ int32_t RoundUpDivide(int32_t a, int32_t b) { return (a + b - 1) / b; }
 VResourceMenu::VResourceMenu(VPane* owner, VGraphicsPort* port, int32_t commandId,
                              VResourceFile* file, int16_t menuId)
     : VMenu(owner, commandId) {
-  items_.SetNoDuplicates(true);
-  watched_.SetNoDuplicates(true);
-  WatchCommand();
-  if (file != nullptr && menuId != 0) LoadFromResource(port, file, menuId);
+  Start(port, file, menuId);
 }
 
 VResourceMenu::VResourceMenu(VMenu* parent, VGraphicsPort* port, int32_t commandId,
                              VResourceFile* file, int16_t menuId)
     : VMenu(parent, commandId) {
-  items_.SetNoDuplicates(true);
-  watched_.SetNoDuplicates(true);
-  WatchCommand();
-  if (file != nullptr && menuId != 0) LoadFromResource(port, file, menuId);
+  Start(port, file, menuId);
 }
 
 // --- host-form dialogs ---
 VResourceMenu::VResourceMenu(VHostDialog* dialog, VGraphicsPort* port, int32_t commandId,
                              VResourceFile* file, int16_t menuId)
     : VMenu(dialog, commandId) {
+  Start(port, file, menuId);
+}
+
+void VResourceMenu::Start(VGraphicsPort* port, VResourceFile* file, int16_t menuId) {
   items_.SetNoDuplicates(true);
   watched_.SetNoDuplicates(true);
   WatchCommand();

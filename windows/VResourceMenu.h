@@ -70,6 +70,8 @@ class VResourceMenu : public VMenu {
   int16_t GetTotalHeight() const { return totalHeight_; }
 
  private:
+  /// What every constructor does once the menu has its owner.
+  void Start(VGraphicsPort* port, VResourceFile* file, int16_t menuId);
   /// Fills a new native menu from the items.
   void Fill(VGraphicsPort* port, bool popup);
   /// Writes states, texts and marks of the built items again.

@@ -18,10 +18,10 @@
 #include "panes/VCommand.h"
 #include "panes/VCommandList.h"
 #include "platform/tbport/Resources.h"
-#include "testing/panes/TemplateFile.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/SystemMetrics.h"
 #include "testing/panes/PaneHarness.h"
+#include "testing/panes/TemplateFile.h"
 #include "windows/MenuModule.h"
 #include "windows/PopupMenuWindowProc.h"
 #include "windows/VColorMenu.h"
@@ -180,7 +180,6 @@ Bytes MenuImage(const std::string& title, int32_t command, int16_t count,
   }
   return out;
 }
-
 
 /// A pane world whose window answers the menu fixtures' commands; leaves no
 /// native menu behind.

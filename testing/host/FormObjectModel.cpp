@@ -23,7 +23,6 @@ enum ObjectField : int32_t {
   kHandleField = 266,
   kRealField = 288,
   kDateField = 298,
-  kNameField = 310,
 };
 
 // The 553 block: the count at 400; each item's direction at 6, name length
@@ -45,7 +44,7 @@ constexpr int32_t kDateMonthOffset = 2;
 constexpr int32_t kDateYearOffset = 4;
 
 // A rectangle record: top, left, bottom, right.
-constexpr int32_t kRectRecordSize = 8;
+enum RectField : int32_t { kRectTop = 0, kRectLeft = 2, kRectBottom = 4, kRectRight = 6 };
 
 constexpr int32_t kTextMax = 255;
 
@@ -56,9 +55,10 @@ constexpr char kPrefixMark = '@';
 
 // The zero-terminated name at 310, never past the block's end.
 std::string NameAt310(BlockView block) {
-  const uint8_t* at = block.Bytes() + kNameField;
+  const uint8_t* at = block.Bytes() + kSecondTextOffset;
   size_t length = 0;
-  while (kNameField + static_cast<int32_t>(length) < kBlockSize && at[length] != 0) ++length;
+  while (kSecondTextOffset + static_cast<int32_t>(length) < kBlockSize && at[length] != 0)
+    ++length;
   return std::string(reinterpret_cast<const char*>(at), length);
 }
 
@@ -157,6 +157,18 @@ FormObject Make(std::string name, FormObjectKind kind) {
 }
 
 }  // namespace
+
+FormRect ReadFormRect(const uint8_t* record) {
+  return FormRect{ReadShort(record + kRectTop), ReadShort(record + kRectLeft),
+                  ReadShort(record + kRectBottom), ReadShort(record + kRectRight)};
+}
+
+void WriteFormRect(uint8_t* record, const FormRect& rect) {
+  WriteShort(record + kRectTop, rect.top);
+  WriteShort(record + kRectLeft, rect.left);
+  WriteShort(record + kRectBottom, rect.bottom);
+  WriteShort(record + kRectRight, rect.right);
+}
 
 // --- Objects ----------------------------------------------------------------
 
@@ -341,7 +353,7 @@ FormInstance* FormObjectModel::Follow(int32_t reference) {
   if (FormInstance* instance = Find(reference)) return instance;
   const FormRunModel::Instance* run = host_.FormRuns().FindInstance(reference);
   if (!run || !IsDefined(run->name)) return nullptr;
-  Open(reference, run->name, FormRect{run->top, run->left, run->bottom, run->right});
+  Open(reference, run->name, run->rect);
   return Find(reference);
 }
 
@@ -591,8 +603,7 @@ void FormObjectModel::AnswerState(int32_t selector, BlockView block, FormObject&
         Fail(selector, block, "-393 without a live rectangle token at 276");
         return;
       }
-      object.rect = FormRect{ReadShort(rect), ReadShort(rect + 2), ReadShort(rect + 4),
-                             ReadShort(rect + 6)};
+      object.rect = ReadFormRect(rect);
       return;
     }
     case kLowerBound:
@@ -644,11 +655,7 @@ void FormObjectModel::WriteRect(int32_t selector, BlockView block, const FormRec
     Fail(selector, block, "-222 without a live rectangle token at 276");
     return;
   }
-  WriteShort(record, rect.top);
-  WriteShort(record + 2, rect.left);
-  WriteShort(record + 4, rect.bottom);
-  WriteShort(record + 6, rect.right);
-  static_assert(kRectRecordSize == 8);
+  WriteFormRect(record, rect);
 }
 
 // Enabling and visibility: "name@" names every object starting with name.

@@ -46,6 +46,10 @@ struct FormRect {
   bool operator==(const FormRect&) const = default;
 };
 
+/// The 8-byte rectangle record: top, left, bottom, right as 16-bit numbers.
+FormRect ReadFormRect(const uint8_t* record);
+void WriteFormRect(uint8_t* record, const FormRect& rect);
+
 /// A registration (-235), its operands as they arrived.
 struct FormRegistration {
   int16_t a = 0;     // at 0

@@ -162,7 +162,7 @@ void FormRunModel::SetFormAvailable(const std::string& formName, bool available)
 
 void FormRunModel::SetAreaRect(const std::string& area, int16_t top, int16_t left,
                                int16_t bottom, int16_t right) {
-  areaRects_[area] = {top, left, bottom, right};
+  areaRects_[area] = FormRect{top, left, bottom, right};
 }
 
 const FormRunModel::Instance* FormRunModel::FindInstance(int32_t form) const {
@@ -274,19 +274,19 @@ void FormRunModel::AnswerRect(BlockView block) {
     ADD_FAILURE() << "-222 without a rectangle at 276";
     return;
   }
-  std::array<int16_t, 4> corners{};
+  FormRect answer;
   const Instance* instance = FindInstance(block.I32(kFirstLongOffset));
   const FormInstance* objects = host_.Forms().Find(block.I32(kFirstLongOffset));
   if (!name.empty()) {
     ADD_FAILURE() << "-222 for \"" << name << "\", an object no open form has";
   } else if (instance) {
-    corners = {instance->top, instance->left, instance->bottom, instance->right};
+    answer = instance->rect;
   } else if (objects) {
-    corners = {objects->rect.top, objects->rect.left, objects->rect.bottom, objects->rect.right};
+    answer = objects->rect;
   } else {
     ADD_FAILURE() << "-222 for form " << block.I32(kFirstLongOffset) << ", which is not open";
   }
-  for (size_t i = 0; i < corners.size(); ++i) WriteShort(rect + 2 * i, corners[i]);
+  WriteFormRect(rect, answer);
 }
 
 FormRunModel::Instance* FormRunModel::OpenInstance(int32_t selector, BlockView block) {
@@ -316,24 +316,15 @@ void FormRunModel::Open(BlockView block) {
   const auto* rect = static_cast<const uint8_t*>(
       Tokens().Resolve(block.U32(kSecondLongOffset), TokenKind::kHostRect));
   if (!rect) ADD_FAILURE() << "-201 without a rectangle at 276";
-  ToolboxRect bounds;
-  if (rect) {
-    bounds.top = ReadShort(rect);
-    bounds.left = ReadShort(rect + 2);
-    bounds.bottom = ReadShort(rect + 4);
-    bounds.right = ReadShort(rect + 6);
-  }
-  instance.top = bounds.top;
-  instance.left = bounds.left;
-  instance.bottom = bounds.bottom;
-  instance.right = bounds.right;
+  if (rect) instance.rect = ReadFormRect(rect);
+  const ToolboxRect bounds{instance.rect.top, instance.rect.left, instance.rect.bottom,
+                           instance.rect.right};
   instance.title = block.Text(kSecondTextOffset);
   instance.kind = block.I32(kThirdLongOffset);
   instance.at308 = block.I16(kShortOffset);
   instance.windowFlag = block.U8(kFirstFlag);
   instance.window = tbport::NewWindow(bounds, instance.title, false, kMovableDialog, 0);
-  host_.Forms().Open(instance.form, instance.name,
-                     FormRect{bounds.top, bounds.left, bounds.bottom, bounds.right});
+  host_.Forms().Open(instance.form, instance.name, instance.rect);
   auto script = scripts_.find(instance.name);
   std::deque<Step> steps;
   if (script != scripts_.end() && !script->second.empty()) {
@@ -474,8 +465,7 @@ void FormRunModel::SendAreaEvent(const Step& step, int32_t form) {
   }
   uint8_t rect[kRectSize] = {};
   auto corners = areaRects_.find(step.name);
-  if (corners != areaRects_.end())
-    for (size_t i = 0; i < corners->second.size(); ++i) WriteShort(rect + 2 * i, corners->second[i]);
+  if (corners != areaRects_.end()) WriteFormRect(rect, corners->second);
   const uint32_t rectToken = Tokens().Issue(TokenKind::kAreaRect, rect);
   uint8_t event[kEventSize];
   PutEvent(event, step.event);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "testing/host/BlockView.h"
+#include "testing/host/FormObjectModel.h"
 
 namespace standin {
 
@@ -124,7 +124,7 @@ class FormRunModel {
     int32_t form = 0;
     std::string name;     // from 10
     std::string title;    // from 310
-    int16_t top = 0, left = 0, bottom = 0, right = 0;
+    FormRect rect;        // the record at 276
     int32_t kind = 0;     // 280
     int16_t at308 = 0;
     uint8_t windowFlag = 0;  // byte 8
@@ -144,7 +144,6 @@ class FormRunModel {
     int32_t flag = 0;
     int32_t at304 = 0;
     uint32_t slot = 0;
-    int16_t top = 0, left = 0, bottom = 0, right = 0;
   };
 
   explicit FormRunModel(StandInHost& host) : host_(host) {}
@@ -205,7 +204,7 @@ class FormRunModel {
   std::map<int32_t, std::deque<Step>> running_;
   std::map<std::string, bool> unavailable_;
   std::map<int32_t, int16_t> pages_;
-  std::map<std::string, std::array<int16_t, 4>> areaRects_;
+  std::map<std::string, FormRect> areaRects_;
   std::vector<AreaObject> areas_;
   std::vector<int32_t> currentForms_;  // forms whose step is running
   int32_t lastOpened_ = 0;
