@@ -597,6 +597,30 @@ TEST_F(HostDialogTest, AModelessRunOpensRegistersAndClosesByDeletingItself) {
   }
 }
 
+// An accept handler may delete its modeless dialog: the call-back touches
+// nothing of it afterwards (AddressSanitizer tells).
+TEST_F(HostDialogTest, AModelessAcceptHandlerMayDeleteItsDialog) {
+  auto* dialog = new TraceDialog(nullptr, "Palette", trace_);
+  const int32_t form = dialog->GetFormReference();
+  dialog->onAccept = [dialog](const std::string&) {
+    delete dialog;
+    return false;
+  };
+  Forms().Script("Palette", {FormRunModel::Accept("bClose")});
+  ASSERT_TRUE(dialog->RunModeless(9, false));
+  trace_.clear();
+  FormRunModel::Event event;
+  event.code = 1;
+  EXPECT_TRUE(Forms().PostModelessEvent(form, event));
+  EXPECT_EQ(trace_, (Trace{"OnObjectEvent bClose 1", "OnAccept bClose 1", "deleted"}));
+  EXPECT_EQ(VHostDialog::FindDialogForForm(form), nullptr);
+  // Deleting a dialog closes nothing of the host's: its form window goes
+  // with the host.
+  const FormRunModel::Instance* instance = Forms().FindInstance(form);
+  ASSERT_NE(instance, nullptr);
+  tbport::DisposeWindow(instance->window);
+}
+
 TEST_F(HostDialogTest, AModelessRunThatCannotOpenReportsFalse) {
   struct Case {
     const char* name;
