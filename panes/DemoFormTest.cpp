@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ using pane_testing::RunSession;
 using pane_testing::ScopedSharedWorld;
 using pane_testing::SessionStep;
 
+// The host calls that open and close a modal loop, always in pairs.
+constexpr int32_t kModalBegin = -143;
+constexpr int32_t kModalYield = -144;
+
 std::string FieldText(VEditField& field) {
   VTextFieldPane* text = field.GetTextField();
   if (text == nullptr) return "<idle>";
@@ -53,6 +58,15 @@ std::string FieldText(VEditField& field) {
   char buffer[256] = {};
   value.GetCString8(buffer, sizeof buffer, kWindowsCharset);
   return buffer;
+}
+
+/// A click at pane-local (x, y) with the button scripted: the press goes
+/// there, `then` queues what follows it, and the click's loop plays it.
+void PressThenClick(PaneHarness& h, VPane& pane, int32_t x, int32_t y,
+                    const std::function<void(standin::Timeline&)>& then) {
+  const w32::POINT at = h.ScreenPoint(pane, x, y);
+  then(h.input.Press(at.x, at.y));
+  h.Click(pane, x, y);
 }
 
 /// The form in a fresh harness; the shared text world goes after it.
@@ -104,8 +118,6 @@ TEST_F(DemoFormTest, EditFieldRoundTrip) {
 // --- The drop-down list ---------------------------------------------------------------
 
 TEST_F(DemoFormTest, DropDownSessionCommitsOnceCancelsThreeWaysAndTypesAhead) {
-  constexpr int32_t kModalBegin = -143;
-  constexpr int32_t kModalYield = -144;
   standin::StandInHost& host = h.Host();
   auto mainHwnd = [] { return static_cast<w32::HWND>(gEnvironment->GetMainWindow()); };
   const w32::LONG_PTR mainProc = w32::GetWindowLongPtrA(mainHwnd(), w32::GWLP_WNDPROC);
@@ -141,6 +153,11 @@ TEST_F(DemoFormTest, DropDownSessionCommitsOnceCancelsThreeWaysAndTypesAhead) {
   };
   const w32::POINT outside = h.ScreenPoint(h.Window(), 600, 450);
   int32_t picks = 0;
+  auto expectNothingSent = [&] {
+    EXPECT_EQ(form.Text(DemoForm::kFruit), "cherry");
+    EXPECT_EQ(form.Count(DemoForm::kFruit), picks) << "nothing sent";
+    expectRestored();
+  };
   RunSession(h, {
       {"down, down, return", [&] {
          openWith([](standin::Timeline& t) {
@@ -156,29 +173,17 @@ TEST_F(DemoFormTest, DropDownSessionCommitsOnceCancelsThreeWaysAndTypesAhead) {
       {"escape", [&] {
          openWith([](standin::Timeline& t) { t.Stroke(w32::VK_DOWN).Stroke(w32::VK_ESCAPE); });
        },
-       [&] {
-         EXPECT_EQ(form.Text(DemoForm::kFruit), "cherry");
-         EXPECT_EQ(form.Count(DemoForm::kFruit), picks) << "nothing sent";
-         expectRestored();
-       }},
+       expectNothingSent},
       {"click outside", [&] {
          openWith([&](standin::Timeline& t) {
            t.Stroke(w32::VK_DOWN).Press(outside.x, outside.y).Release();
          });
        },
-       [&] {
-         EXPECT_EQ(form.Text(DemoForm::kFruit), "cherry");
-         EXPECT_EQ(form.Count(DemoForm::kFruit), picks) << "nothing sent";
-         expectRestored();
-       }},
+       expectNothingSent},
       {"deactivate the application", [&] {
          openWith([](standin::Timeline& t) { t.Stroke(w32::VK_DOWN).DeactivateApp(); });
        },
-       [&] {
-         EXPECT_EQ(form.Text(DemoForm::kFruit), "cherry");
-         EXPECT_EQ(form.Count(DemoForm::kFruit), picks) << "nothing sent";
-         expectRestored();
-       }},
+       expectNothingSent},
       {"type du", [&] {
          openWith([](standin::Timeline& t) {
            t.Char('d').Char('u').Stroke(w32::VK_RETURN);
@@ -258,11 +263,9 @@ TEST_F(DemoFormTest, RadioGroupAndTriStateBoxCountOneMessagePerClick) {
   };
   // A press on the control released beside the form's controls.
   auto releaseOutside = [&](VPane& pane) {
-    const w32::POINT at = h.ScreenPoint(pane, 5, 5);
     const w32::POINT away = h.ScreenPoint(h.Window(), 250, 400);
-    h.input.Press(at.x, at.y);
-    h.input.MoveTo(away.x, away.y).Release();
-    h.Click(pane, 5, 5);
+    PressThenClick(h, pane, 5, 5,
+                   [&](standin::Timeline& t) { t.MoveTo(away.x, away.y).Release(); });
   };
   RunSession(h, {
       {"medium", [&] { h.Click(*form.medium, 5, 5); },
@@ -322,10 +325,8 @@ TEST_F(DemoFormTest, AutoRepeatAndScrollBarRepeatKeepTheirFirstDelays) {
   int32_t lineStep = 0;
   RunSession(h, {
       {"hold repeat 60 ticks", [&] {
-         const w32::POINT at = h.ScreenPoint(*form.repeat, 10, 8);
-         h.input.Press(at.x, at.y);
-         h.input.Hold(kButtonHold);
-         h.Click(*form.repeat, 10, 8);
+         PressThenClick(h, *form.repeat, 10, 8,
+                        [](standin::Timeline& t) { t.Hold(kButtonHold); });
        },
        [&] {
          // At the press, then on every pass from the delay to the release.
@@ -350,10 +351,7 @@ TEST_F(DemoFormTest, AutoRepeatAndScrollBarRepeatKeepTheirFirstDelays) {
          bar->GetSize(&width, &height);
          const int32_t x = width / 2;
          const int32_t y = height - width / 2;
-         const w32::POINT at = h.ScreenPoint(*bar, x, y);
-         h.input.Press(at.x, at.y);
-         h.input.Hold(kArrowHold);
-         h.Click(*bar, x, y);
+         PressThenClick(h, *bar, x, y, [](standin::Timeline& t) { t.Hold(kArrowHold); });
        },
        [&] {
          // Pressed at the first pass, then from the delay on.
@@ -492,7 +490,7 @@ TEST_F(DemoFormTest, CtrlSWhileTheListIsOpenGoesToTheListFirst) {
        [&] {
          EXPECT_FALSE(VPopupList::IsLoopRunning());
          int32_t loops = 0;
-         for (const auto& call : host.Calls()) loops += call.selector == -143 ? 1 : 0;
+         for (const auto& call : host.Calls()) loops += call.selector == kModalBegin ? 1 : 0;
          EXPECT_GT(loops, 0) << "the list opened";
          EXPECT_EQ(form.Count(DemoForm::kSave), 0) << "no binding while the list is open";
          EXPECT_EQ(form.Text(DemoForm::kFruit), before);
@@ -559,11 +557,10 @@ TEST_F(DemoFormTest, TextPaneInItsScrollerScrollsSelectsAndEditsThroughTheScrap)
        }},
       {"drag-select below the view", [&] {
          pane.GetSize(&width, &height);
-         const w32::POINT from = h.ScreenPoint(pane, 5, 5);
          const w32::POINT below = h.ScreenPoint(pane, 40, height + 20);
-         h.input.Press(from.x, from.y);
-         h.input.MoveTo(below.x, below.y).Hold(20).Release();
-         h.Click(pane, 5, 5);
+         PressThenClick(h, pane, 5, 5, [&](standin::Timeline& t) {
+           t.MoveTo(below.x, below.y).Hold(20).Release();
+         });
        },
        [&] {
          EXPECT_EQ(selection().first, 0);
@@ -713,12 +710,11 @@ TEST_F(DemoFormTest, ADragBetweenTwoPanesLeavesTheDesktopAsItWas) {
       {"before", [&] { h.Window().Invalidate(kRedrawLater); },
        [&] { desktop = h.ScreenPixels(screen); }},
       {"drag the swatch to the tray", [&] {
-         const w32::POINT from = h.ScreenPoint(*source, 10, 10);
          const w32::POINT over = h.ScreenPoint(*tray, 30, 30);
          const w32::POINT into = h.ScreenPoint(*tray, 60, 40);
-         h.input.Press(from.x, from.y);
-         h.input.MoveTo(over.x, over.y).MoveTo(into.x, into.y, 3).Release();
-         h.Click(*source, 10, 10);
+         PressThenClick(h, *source, 10, 10, [&](standin::Timeline& t) {
+           t.MoveTo(over.x, over.y).MoveTo(into.x, into.y, 3).Release();
+         });
        },
        [&] {
          EXPECT_EQ(tray->drops, 1);

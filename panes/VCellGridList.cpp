@@ -52,10 +52,13 @@ int32_t VCellGridList::CountColumns() const {
   return std::max(1, width / cellWidth_);
 }
 
-void VCellGridList::UpdateImageHeight() {
+int64_t VCellGridList::CountRows() const {
   const int32_t columns = CountColumns();
-  const int64_t rows = (int64_t{CountItems()} + columns - 1) / columns;
-  SetImageHeight(Clamp32(rows * cellHeight_), true, kRedrawLater);
+  return (int64_t{CountItems()} + columns - 1) / columns;
+}
+
+void VCellGridList::UpdateImageHeight() {
+  SetImageHeight(Clamp32(CountRows() * cellHeight_), true, kRedrawLater);
 }
 
 void VCellGridList::SetItems(ItemList* items) {
@@ -68,7 +71,7 @@ void VCellGridList::SetItems(ItemList* items) {
 void VCellGridList::SetItemsAndSelect(ItemList* items) {
   SetItems(items);
   // An empty list has no element 1 to select.
-  if (CountItems() < kFirstElement || selected_ != kNone || !selectOnReset_) return;
+  if (CountItems() < kFirstElement || !selectOnReset_) return;
   Select(kFirstElement, false);
 }
 
@@ -98,7 +101,7 @@ void VCellGridList::GetGridSize(int32_t* rows, int32_t* columns) const {
     return;
   }
   *columns = CountColumns();
-  *rows = Clamp32((int64_t{CountItems()} + *columns - 1) / *columns);
+  *rows = Clamp32(CountRows());
 }
 
 void VCellGridList::SetSize(int32_t width, int32_t height, int32_t redrawMode) {

@@ -80,6 +80,8 @@ class VCellGridList : public VScrollablePane {
  private:
   int32_t CountItems() const;
   int32_t CountColumns() const;
+  /// Whole rows the elements fill.
+  int64_t CountRows() const;
   /// The image height of the list as it is now.
   void UpdateImageHeight();
   /// The cell of the index, drawn over its old picture on a port whose

@@ -79,14 +79,6 @@ struct Grid {
   TestGrid* grid;  // the window's child
 };
 
-std::vector<LoggedMessage> MessagesOf(PaneHarness& h, int32_t code) {
-  std::vector<LoggedMessage> found;
-  for (const LoggedMessage& m : h.Window().messages) {
-    if (m.code == code) found.push_back(m);
-  }
-  return found;
-}
-
 int32_t ImageHeight(const VScrollablePane& pane) {
   int32_t width = 0;
   int32_t height = 0;
@@ -108,7 +100,7 @@ TEST(VCellGridList, LaysElementsOutInRowsOfWholeCells) {
   EXPECT_TRUE(h.Click(*g.grid, 35, 25));
   EXPECT_EQ(g.grid->GetSelected(), 5);
   EXPECT_EQ(*static_cast<int32_t*>(g.grid->GetSelectedItem()), 5);
-  const std::vector<LoggedMessage> selects = MessagesOf(h, kSelect);
+  const std::vector<LoggedMessage> selects = h.MessagesOf(kSelect);
   ASSERT_EQ(selects.size(), 1u);
   EXPECT_EQ(selects[0].sender, g.grid);
   EXPECT_EQ(selects[0].argument, 5);
@@ -146,7 +138,7 @@ TEST(VCellGridList, AClickBesideTheCellsClearsOnlyWhenSelectingOnReset) {
     g.grid->Select(4, false);
     EXPECT_TRUE(h.Click(*g.grid, c.x, c.y));
     EXPECT_EQ(g.grid->GetSelected(), c.selectedAfter);
-    const std::vector<LoggedMessage> selects = MessagesOf(h, kSelect);
+    const std::vector<LoggedMessage> selects = h.MessagesOf(kSelect);
     ASSERT_EQ(selects.size(), c.messages);
     if (!selects.empty()) {
       EXPECT_EQ(selects[0].argument, 0);
@@ -212,7 +204,7 @@ TEST(VCellGridList, KeysMoveTheSelectionWithOneMessagePerMove) {
     h.Window().messages.clear();
     EXPECT_EQ(h.Key(c.key, c.modifiers), kKeyHandled);
     EXPECT_EQ(g.grid->GetSelected(), c.to);
-    const std::vector<LoggedMessage> selects = MessagesOf(h, kSelect);
+    const std::vector<LoggedMessage> selects = h.MessagesOf(kSelect);
     ASSERT_EQ(selects.size(), c.from == c.to ? 0u : 1u);
     if (!selects.empty()) {
       EXPECT_EQ(selects[0].argument, c.to);
@@ -231,7 +223,7 @@ TEST(VCellGridList, TabWalksTheElementsAndShiftTabWalksBack) {
   EXPECT_EQ(g.grid->KeyDown(shiftTab), kKeyHandled);
   EXPECT_EQ(g.grid->KeyDown(shiftTab), kKeyHandled);
   EXPECT_EQ(g.grid->GetSelected(), 2);
-  EXPECT_EQ(MessagesOf(h, kSelect).size(), 3u);
+  EXPECT_EQ(h.MessagesOf(kSelect).size(), 3u);
   // Past either end the window's Tab walk takes the key.
   g.grid->Select(7, false);
   EXPECT_EQ(g.grid->KeyDown(tab), kKeyNotHandled);
@@ -249,7 +241,7 @@ TEST(VCellGridList, ReturnAndDoubleClickActivateTheSelection) {
   ClickOptions twice;
   twice.count = 2;
   EXPECT_TRUE(h.Click(*g.grid, 5, 5, twice));
-  const std::vector<LoggedMessage> activations = MessagesOf(h, kActivate);
+  const std::vector<LoggedMessage> activations = h.MessagesOf(kActivate);
   ASSERT_EQ(activations.size(), 2u);
   for (const LoggedMessage& m : activations) {
     EXPECT_EQ(m.sender, g.grid);
@@ -267,15 +259,15 @@ TEST(VCellGridList, SelectingBelowTheViewAsksToScrollByTheDifference) {
   PaneHarness h;
   Grid g(h, 12, 40);
   g.grid->Select(10, true);
-  std::vector<LoggedMessage> scrolls = MessagesOf(h, kMsgScrollV);
+  std::vector<LoggedMessage> scrolls = h.MessagesOf(kMsgScrollV);
   ASSERT_EQ(scrolls.size(), 1u);
   EXPECT_EQ(scrolls[0].sender, g.grid);
   EXPECT_EQ(scrolls[0].argument, 40) << "row 4 ends at 80, the view at 40";
   h.Window().messages.clear();
   g.grid->Select(2, true);
-  EXPECT_TRUE(MessagesOf(h, kMsgScrollV).empty()) << "row 1 is in view";
+  EXPECT_TRUE(h.MessagesOf(kMsgScrollV).empty()) << "row 1 is in view";
   g.grid->Select(11, false);
-  EXPECT_TRUE(MessagesOf(h, kMsgScrollV).empty()) << "asked not to scroll";
+  EXPECT_TRUE(h.MessagesOf(kMsgScrollV).empty()) << "asked not to scroll";
 }
 
 TEST(VCellGridList, InAScrollerTheSelectedCellComesIntoView) {

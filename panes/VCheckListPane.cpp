@@ -5,12 +5,15 @@
 
 #include "foundation/arrays/VValueArray.h"
 #include "panes/VKeyStroke.h"
-#include "panes/VPaneGuard.h"
 
 namespace {
 
 constexpr int32_t kCheckColumn = 1;
 constexpr int32_t kFirstRow = 1;
+
+void FlipCheck(VValueArray* checks, int32_t row) {
+  checks->SetBoolean(!checks->GetBoolean(row), row);
+}
 
 }  // namespace
 
@@ -36,7 +39,7 @@ bool VCheckListPane::ClickCell(VValueArray* source, int32_t row, VValueArray*, i
   if (source == nullptr || source != checks) return false;
   // Below the last check there is nothing to flip.
   if (row < kFirstRow || row > checks->Count()) return false;
-  checks->SetBoolean(!checks->GetBoolean(row), row);
+  FlipCheck(checks, row);
   return true;
 }
 
@@ -44,12 +47,8 @@ int32_t VCheckListPane::KeyDown(VKeyStroke& key) {
   if (key.GetKeyCode() != kKeyCodeSpace) return VColumnListPane::KeyDown(key);
   VValueArray* checks = GetColumnSource(kCheckColumn);
   if (checks != nullptr && checks->GetCurrent() >= kFirstRow) {
-    const int32_t row = checks->GetCurrent();
-    checks->SetBoolean(!checks->GetBoolean(row), row);
+    FlipCheck(checks, checks->GetCurrent());
   }
-  VPaneGuard self(this);
-  Invalidate(kRedrawNow);
-  if (!self.IsAlive()) return kKeyHandled;
-  Send(GetSelectMessage(), checks);
+  ShowChange(checks);
   return kKeyHandled;
 }

@@ -187,6 +187,13 @@ bool VColumnListPane::Send(int32_t code, VValueArray* source) {
   return self.IsAlive();
 }
 
+void VColumnListPane::ShowChange(VValueArray* source) {
+  VPaneGuard self(this);
+  Invalidate(kRedrawNow);
+  if (!self.IsAlive()) return;
+  Send(selectMessage_, source);
+}
+
 bool VColumnListPane::MouseDown(VEventState& event) {
   if (columns_.empty()) return true;
   if (event.IsDoubleClick() && activateMessage_ != 0) {
@@ -223,11 +230,7 @@ bool VColumnListPane::MouseDown(VEventState& event) {
     if (!self.IsAlive()) return true;
     changed = changed || cellChanged;
   }
-  if (!changed) return true;
-  VPaneGuard self(this);
-  Invalidate(kRedrawNow);
-  if (!self.IsAlive()) return true;
-  Send(selectMessage_, currentSource_);
+  if (changed) ShowChange(currentSource_);
   return true;
 }
 

@@ -77,7 +77,9 @@ class VColumnListPane : public VScrollablePane {
   /// (the pane, code, source); false when the pane is gone afterwards.
   /// Nothing for code 0.
   bool Send(int32_t code, VValueArray* source);
-  int32_t GetSelectMessage() const { return selectMessage_; }
+  /// Redraws the list at once, then sends the select message with the
+  /// source.
+  void ShowChange(VValueArray* source);
 
  private:
   struct Column {

@@ -62,14 +62,6 @@ struct Bars {
   VCheckListPane* list;     // the scroller's
 };
 
-std::vector<LoggedMessage> MessagesOf(PaneHarness& h, int32_t code) {
-  std::vector<LoggedMessage> found;
-  for (const LoggedMessage& m : h.Window().messages) {
-    if (m.code == code) found.push_back(m);
-  }
-  return found;
-}
-
 TEST(VCheckListPane, TheCheckColumnIsFixedAndTheTextTakesTheRest) {
   PaneHarness h;
   Bars b(h);
@@ -95,13 +87,13 @@ TEST(VCheckListPane, SpaceFlipsTheCurrentRowsCheck) {
   h.Window().messages.clear();
   EXPECT_EQ(h.Key(kKeyCodeSpace), kKeyHandled);
   EXPECT_EQ(b.Checked(), (std::vector<bool>{false, false, false, true, false, false}));
-  std::vector<LoggedMessage> selects = MessagesOf(h, kSelect);
+  std::vector<LoggedMessage> selects = h.MessagesOf(kSelect);
   ASSERT_EQ(selects.size(), 1u);
   EXPECT_EQ(selects[0].sender, b.list);
   EXPECT_EQ(selects[0].argument, reinterpret_cast<intptr_t>(&b.checks));
   EXPECT_EQ(h.Key(kKeyCodeSpace), kKeyHandled);
   EXPECT_EQ(b.Checked(), std::vector<bool>(kRows, false));
-  EXPECT_EQ(MessagesOf(h, kSelect).size(), 2u);
+  EXPECT_EQ(h.MessagesOf(kSelect).size(), 2u);
   EXPECT_EQ(h.Window().PortsOut(), 0);
   // Other keys are the column list's.
   EXPECT_EQ(h.Key(kKeyCodeDownArrow), kKeyHandled);
@@ -116,7 +108,7 @@ TEST(VCheckListPane, AClickInTheCheckColumnFlipsThatRow) {
   EXPECT_EQ(b.Checked(), (std::vector<bool>{false, false, true, false, false, false}));
   EXPECT_EQ(b.checks.GetCurrent(), 3);
   EXPECT_EQ(b.names.GetCurrent(), 3);
-  std::vector<LoggedMessage> selects = MessagesOf(h, kSelect);
+  std::vector<LoggedMessage> selects = h.MessagesOf(kSelect);
   ASSERT_EQ(selects.size(), 1u);
   EXPECT_EQ(selects[0].argument, reinterpret_cast<intptr_t>(&b.checks));
   // Drawn at once, with the third box on.
@@ -128,7 +120,7 @@ TEST(VCheckListPane, AClickInTheCheckColumnFlipsThatRow) {
   h.Window().messages.clear();
   EXPECT_TRUE(h.Click(*b.list, 10, 2 * kRow + 4));
   EXPECT_EQ(b.Checked(), std::vector<bool>(kRows, false));
-  EXPECT_EQ(MessagesOf(h, kSelect).size(), 1u);
+  EXPECT_EQ(h.MessagesOf(kSelect).size(), 1u);
 }
 
 TEST(VCheckListPane, AClickInTheTextColumnOnlyMovesTheCurrentRow) {
@@ -139,14 +131,14 @@ TEST(VCheckListPane, AClickInTheTextColumnOnlyMovesTheCurrentRow) {
   EXPECT_EQ(b.Checked(), (std::vector<bool>{false, true, false, false, false, false}));
   EXPECT_EQ(b.checks.GetCurrent(), 5);
   EXPECT_EQ(b.names.GetCurrent(), 5);
-  std::vector<LoggedMessage> selects = MessagesOf(h, kSelect);
+  std::vector<LoggedMessage> selects = h.MessagesOf(kSelect);
   ASSERT_EQ(selects.size(), 1u);
   EXPECT_EQ(selects[0].argument, reinterpret_cast<intptr_t>(&b.names));
 
   // The same row again: no change, no message.
   h.Window().messages.clear();
   EXPECT_TRUE(h.Click(*b.list, 150, 4 * kRow + 4));
-  EXPECT_TRUE(MessagesOf(h, kSelect).empty());
+  EXPECT_TRUE(h.MessagesOf(kSelect).empty());
 }
 
 TEST(VCheckListPane, AClickBelowTheLastRowChangesNothing) {
@@ -159,7 +151,7 @@ TEST(VCheckListPane, AClickBelowTheLastRowChangesNothing) {
   EXPECT_TRUE(h.Click(*b.list, 10, 6 * kRow + 4));
   EXPECT_EQ(b.Checked(), (std::vector<bool>{false, false, false, false, false, true}));
   EXPECT_EQ(b.checks.GetCurrent(), kRows);
-  EXPECT_TRUE(MessagesOf(h, kSelect).empty());
+  EXPECT_TRUE(h.MessagesOf(kSelect).empty());
 }
 
 TEST(VCheckListPane, ADoubleClickActivatesWithTheCurrentSource) {
@@ -170,11 +162,11 @@ TEST(VCheckListPane, ADoubleClickActivatesWithTheCurrentSource) {
   ClickOptions twice;
   twice.count = 2;
   EXPECT_TRUE(h.Click(*b.list, 100, 4, twice));
-  const std::vector<LoggedMessage> activations = MessagesOf(h, kActivate);
+  const std::vector<LoggedMessage> activations = h.MessagesOf(kActivate);
   ASSERT_EQ(activations.size(), 1u);
   EXPECT_EQ(activations[0].sender, b.list);
   EXPECT_EQ(activations[0].argument, reinterpret_cast<intptr_t>(&b.names));
-  EXPECT_TRUE(MessagesOf(h, kSelect).empty());
+  EXPECT_TRUE(h.MessagesOf(kSelect).empty());
   EXPECT_EQ(b.Checked(), std::vector<bool>(kRows, false));
 }
 

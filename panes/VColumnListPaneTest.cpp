@@ -73,14 +73,6 @@ std::vector<int16_t> Widths(const VColumnListPane& list) {
   return widths;
 }
 
-std::vector<LoggedMessage> MessagesOf(PaneHarness& h, int32_t code) {
-  std::vector<LoggedMessage> found;
-  for (const LoggedMessage& m : h.Window().messages) {
-    if (m.code == code) found.push_back(m);
-  }
-  return found;
-}
-
 TEST(VColumnListPane, FlexibleColumnsFitThePanesWidth) {
   struct Column {
     int16_t width;
@@ -290,7 +282,7 @@ TEST(VColumnListPane, AClickMakesTheRowAndColumnCurrent) {
   EXPECT_EQ(names.GetCurrent(), 3);
   EXPECT_EQ(notes.GetCurrent(), 3);
   EXPECT_EQ(t.list->GetCurrentSource(), &notes);
-  std::vector<LoggedMessage> selects = MessagesOf(h, kSelect);
+  std::vector<LoggedMessage> selects = h.MessagesOf(kSelect);
   ASSERT_EQ(selects.size(), 1u);
   EXPECT_EQ(selects[0].sender, t.list);
   EXPECT_EQ(selects[0].argument, reinterpret_cast<intptr_t>(&notes));
@@ -300,7 +292,7 @@ TEST(VColumnListPane, AClickMakesTheRowAndColumnCurrent) {
   h.Window().messages.clear();
   EXPECT_TRUE(h.Click(*t.list, 10, 2 * kRow + 3));
   EXPECT_EQ(t.list->GetCurrentSource(), &names);
-  EXPECT_TRUE(MessagesOf(h, kSelect).empty());
+  EXPECT_TRUE(h.MessagesOf(kSelect).empty());
 
   // A double click activates with the current source.
   ClickOptions twice;
@@ -308,7 +300,7 @@ TEST(VColumnListPane, AClickMakesTheRowAndColumnCurrent) {
   EXPECT_TRUE(h.Click(*t.list, 10, 3));
   h.Window().messages.clear();
   EXPECT_TRUE(h.Click(*t.list, 10, 3, twice));
-  const std::vector<LoggedMessage> activations = MessagesOf(h, kActivate);
+  const std::vector<LoggedMessage> activations = h.MessagesOf(kActivate);
   ASSERT_EQ(activations.size(), 1u);
   EXPECT_EQ(activations[0].argument, reinterpret_cast<intptr_t>(&names));
 }
@@ -328,7 +320,7 @@ TEST(VColumnListPane, UpAndDownMoveTheRowAndScrollItIntoView) {
   int32_t sy = 0;
   t.list->GetScrollPosition(&sx, &sy);
   EXPECT_EQ(sy, kRow) << "row 4's bottom meets the pane's bottom";
-  std::vector<LoggedMessage> selects = MessagesOf(h, kSelect);
+  std::vector<LoggedMessage> selects = h.MessagesOf(kSelect);
   ASSERT_EQ(selects.size(), 1u);
   EXPECT_EQ(selects[0].argument, reinterpret_cast<intptr_t>(&texts));
 
@@ -343,10 +335,10 @@ TEST(VColumnListPane, UpAndDownMoveTheRowAndScrollItIntoView) {
   texts.SetCurrent(10);
   EXPECT_EQ(h.Key(kKeyCodeDownArrow), kKeyHandled);
   EXPECT_EQ(texts.GetCurrent(), 10);
-  EXPECT_TRUE(MessagesOf(h, kSelect).empty());
+  EXPECT_TRUE(h.MessagesOf(kSelect).empty());
 
   EXPECT_EQ(h.Key(kKeyCodeReturn), kKeyHandled);
-  ASSERT_EQ(MessagesOf(h, kActivate).size(), 1u);
+  ASSERT_EQ(h.MessagesOf(kActivate).size(), 1u);
   VColumnListPane quiet(t.scroller, kSelect, 0);
   VKeyStroke enter(0, kKeyCodeEnter, false, false, false);
   EXPECT_EQ(quiet.KeyDown(enter), kKeyNotHandled);

@@ -113,11 +113,7 @@ class EditFieldTest : public ::testing::Test {
     return field;
   }
   /// The messages of a command number that reached the window.
-  int32_t Sent(int32_t number) {
-    int32_t count = 0;
-    for (const auto& message : h.Window().messages) count += message.code == number ? 1 : 0;
-    return count;
-  }
+  int32_t Sent(int32_t number) { return static_cast<int32_t>(h.MessagesOf(number).size()); }
   VPane* Focus() { return h.Window().FocusGroup()->GetCurrentPane(); }
 
   PaneHarness h;

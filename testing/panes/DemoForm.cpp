@@ -138,9 +138,7 @@ std::vector<int32_t> DemoForm::Sent() const {
 }
 
 int32_t DemoForm::Count(int32_t code) const {
-  int32_t found = 0;
-  for (const LoggedMessage& message : h.Window().messages) found += message.code == code ? 1 : 0;
-  return found;
+  return static_cast<int32_t>(h.MessagesOf(code).size());
 }
 
 VPane* DemoForm::Focus() const { return h.Window().FocusGroup()->GetCurrentPane(); }

@@ -171,6 +171,14 @@ PaneHarness::~PaneHarness() {
 
 w32::HWND PaneHarness::Hwnd() const { return window_ ? window_->GetHwnd() : w32::HWND(); }
 
+std::vector<LoggedMessage> PaneHarness::MessagesOf(int32_t code) const {
+  std::vector<LoggedMessage> found;
+  for (const LoggedMessage& message : window_->messages) {
+    if (message.code == code) found.push_back(message);
+  }
+  return found;
+}
+
 bool PaneHarness::Click(VPane& pane, int32_t x, int32_t y, ClickOptions options) {
   int32_t ox = 0;
   int32_t oy = 0;

@@ -55,6 +55,8 @@ class PaneHarness {
   PaneHarness& operator=(const PaneHarness&) = delete;
 
   TestWindowPane& Window() { return *window_; }
+  /// The window's logged messages of one code, oldest first.
+  std::vector<LoggedMessage> MessagesOf(int32_t code) const;
   w32::HWND Hwnd() const;
   /// Deletes the window now (for tests whose panes delete it).
   void DropWindow() { window_.reset(); }
