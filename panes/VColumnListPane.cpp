@@ -273,7 +273,8 @@ void VColumnListPane::SelectRow(int32_t row) {
     Invalidate(kRedrawNow);
     return;
   }
-  const int64_t target = bottom < scrollV_ ? top : bottom - height;
+  // A row above the view comes in at its top, one below at its bottom.
+  const int64_t target = top < scrollV_ ? top : bottom - height;
   ScrollTo(scrollH_, Clamp32(std::max<int64_t>(target, 0)), true, kRedrawLater);
 }
 

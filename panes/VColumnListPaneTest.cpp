@@ -329,6 +329,17 @@ TEST(VColumnListPane, UpAndDownMoveTheRowAndScrollItIntoView) {
   t.list->GetScrollPosition(&sx, &sy);
   EXPECT_EQ(sy, 0) << "row 1's top at the pane's top";
 
+  // Up from the top row of a scrolled view scrolls by that one row.
+  texts.SetCurrent(6);
+  EXPECT_EQ(h.Key(kKeyCodeDownArrow), kKeyHandled);
+  t.list->GetScrollPosition(&sx, &sy);
+  ASSERT_EQ(sy, 4 * kRow) << "rows 5 to 7 in view";
+  texts.SetCurrent(5);
+  EXPECT_EQ(h.Key(kKeyCodeUpArrow), kKeyHandled);
+  t.list->GetScrollPosition(&sx, &sy);
+  EXPECT_EQ(sy, 3 * kRow) << "row 4's top at the pane's top";
+  texts.SetCurrent(1);
+
   // At either end the key is still the list's, and nothing is sent.
   h.Window().messages.clear();
   EXPECT_EQ(h.Key(kKeyCodeUpArrow), kKeyHandled);

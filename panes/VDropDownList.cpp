@@ -10,6 +10,7 @@
 #include "graphics/shapes/VRectShape.h"
 #include "panes/VCommand.h"
 #include "panes/VControlTemplate.h"
+#include "panes/VEditField.h"
 #include "panes/VEventState.h"
 #include "panes/VKeyFilter.h"
 #include "panes/VKeyStroke.h"
@@ -30,24 +31,6 @@ constexpr int32_t kFarAway = -32000;
 
 // The list's find operation's exact matching mode.
 constexpr int32_t kMatchExact = 0;
-
-// Key filters by the template's kind, as edit fields make them.
-enum FilterKind : int16_t {
-  kFilterSignedInteger = -1,
-  kFilterInteger = -2,
-  kFilterSignedNumber = -3,
-  kFilterNumber = -4,
-};
-
-VKeyFilter* NewFilterOfKind(int16_t kind) {
-  switch (kind) {
-    case kFilterSignedInteger: return new VSignedIntegerFilter();
-    case kFilterInteger: return new VIntegerFilter();
-    case kFilterSignedNumber: return new VSignedNumberFilter();
-    case kFilterNumber: return new VNumberFilter();
-    default: return nullptr;
-  }
-}
 
 // The line height of the field font, measured on the screen.
 int32_t FieldLineHeight(VGraphicsPort* windowPort) {
@@ -97,7 +80,7 @@ VDropDownList::VDropDownList(VContainerPane* parent, VGraphicsPort*,
   }
   if (GetCommand() != nullptr) AttachChoices(source);
   filterKind_ = source.ReadI16(kDropFilterOffset);
-  keyFilter_ = NewFilterOfKind(filterKind_);
+  keyFilter_ = VEditField::NewFilterOfKind(filterKind_);
 }
 
 VDropDownList::VDropDownList(VContainerPane* parent)
@@ -439,5 +422,5 @@ void VDropDownList::CopyFrom(VContainerPane* newParent, VPane* source, intptr_t 
   rowHeight_ = other->rowHeight_;
   fontList_ = other->fontList_;
   filterKind_ = other->filterKind_;
-  SetKeyFilter(NewFilterOfKind(filterKind_));
+  SetKeyFilter(VEditField::NewFilterOfKind(filterKind_));
 }
