@@ -50,6 +50,28 @@ uint32_t NewHandleWith(const void* bytes, size_t count) {
   return handle;
 }
 
+std::vector<uint8_t> HandleBytes(uint32_t handle) {
+  const int32_t size = handle ? tbport::GetHandleSize(handle) : 0;
+  if (size <= 0) return {};
+  const auto* data = static_cast<const uint8_t*>(tbport::HLock(handle));
+  std::vector<uint8_t> bytes;
+  if (data) bytes.assign(data, data + size);
+  tbport::HUnlock(handle);
+  return bytes;
+}
+
+std::string HandleText(uint32_t handle) {
+  const std::vector<uint8_t> bytes = HandleBytes(handle);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+void FillHandle(uint32_t handle, const std::string& text) {
+  if (!tbport::SetHandleSize(handle, static_cast<int32_t>(text.size())) || text.empty()) return;
+  void* data = tbport::HLock(handle);
+  if (data) std::memcpy(data, text.data(), text.size());
+  tbport::HUnlock(handle);
+}
+
 uint8_t BlockView::U8(int32_t offset) const { return bytes_[offset]; }
 int16_t BlockView::I16(int32_t offset) const { return ReadShort(bytes_ + offset); }
 int32_t BlockView::I32(int32_t offset) const {

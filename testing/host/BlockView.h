@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace standin {
 
@@ -51,5 +52,11 @@ void WriteReal(uint8_t* at, double value);
 /// A new porting-layer handle holding a copy of the bytes; 0 when none can
 /// be had.
 uint32_t NewHandleWith(const void* bytes, size_t count);
+/// A copy of the handle's bytes; empty for handle 0.
+std::vector<uint8_t> HandleBytes(uint32_t handle);
+std::string HandleText(uint32_t handle);
+/// Puts the text into the handle (one the plug-in lent), which takes its
+/// size.
+void FillHandle(uint32_t handle, const std::string& text);
 
 }  // namespace standin

@@ -62,29 +62,6 @@ std::string NameAt310(BlockView block) {
   return std::string(reinterpret_cast<const char*>(at), length);
 }
 
-std::vector<uint8_t> HandleBytes(uint32_t handle) {
-  const int32_t size = tbport::GetHandleSize(handle);
-  if (size <= 0) return {};
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  const void* data = tbport::HLock(handle);
-  if (data) std::memcpy(bytes.data(), data, bytes.size());
-  tbport::HUnlock(handle);
-  return bytes;
-}
-
-std::string HandleText(uint32_t handle) {
-  const std::vector<uint8_t> bytes = HandleBytes(handle);
-  return std::string(bytes.begin(), bytes.end());
-}
-
-// Writes the bytes into a handle the plug-in lent, resizing it.
-void FillHandle(uint32_t handle, const std::string& text) {
-  if (!tbport::SetHandleSize(handle, static_cast<int32_t>(text.size())) || text.empty()) return;
-  void* data = tbport::HLock(handle);
-  if (data) std::memcpy(data, text.data(), text.size());
-  tbport::HUnlock(handle);
-}
-
 HostDate DateAt298(BlockView block) {
   return HostDate{block.I16(kDateField + kDateDayOffset), block.I16(kDateField + kDateMonthOffset),
                   block.I16(kDateField + kDateYearOffset)};

@@ -39,28 +39,6 @@ constexpr int32_t kAccepted = 1;
 constexpr int32_t kAfter = 1;
 constexpr int32_t kBefore = -1;
 
-std::vector<uint8_t> HandleBytes(uint32_t handle) {
-  const int32_t size = handle ? tbport::GetHandleSize(handle) : 0;
-  if (size <= 0) return {};
-  const auto* data = static_cast<const uint8_t*>(tbport::HLock(handle));
-  std::vector<uint8_t> bytes;
-  if (data) bytes.assign(data, data + size);
-  tbport::HUnlock(handle);
-  return bytes;
-}
-
-std::string HandleText(uint32_t handle) {
-  const std::vector<uint8_t> bytes = HandleBytes(handle);
-  return std::string(bytes.begin(), bytes.end());
-}
-
-// Puts the text into the handle, which takes its size.
-void FillHandle(uint32_t handle, const std::string& text) {
-  if (!tbport::SetHandleSize(handle, static_cast<int32_t>(text.size())) || text.empty()) return;
-  std::memcpy(tbport::HLock(handle), text.data(), text.size());
-  tbport::HUnlock(handle);
-}
-
 void ReverseWord(uint8_t* at) { std::reverse(at, at + 4); }
 
 std::string Trimmed(const std::string& text) {

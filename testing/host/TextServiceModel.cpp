@@ -39,15 +39,6 @@ constexpr int32_t kEditSize = 22;
 
 using EditCallBack = int32_t (*)(uint8_t* record);
 
-std::vector<uint8_t> HandleBytes(uint32_t handle) {
-  const int32_t size = tbport::GetHandleSize(handle);
-  if (size <= 0) return {};
-  const auto* data = static_cast<const uint8_t*>(tbport::HLock(handle));
-  std::vector<uint8_t> bytes(data, data + size);
-  tbport::HUnlock(handle);
-  return bytes;
-}
-
 }  // namespace
 
 TextServiceModel::~TextServiceModel() { Remove(); }
