@@ -71,7 +71,7 @@ VTextServiceBridge::VTextServiceBridge() {
   WriteI16(command + kCommandCode, kProbeCommand);
   entry_(command, probe);
   if (probe) tbport::DisposeHandle(probe);
-  rangeMode_ = ReadI16(command + kCommandCode) == kRangeModeAnswer ? 1 : 0;
+  rangeMode_ = ReadI16(command + kCommandCode) == kRangeModeAnswer;
 }
 
 uint32_t VTextServiceBridge::GetCallBackToken() {
@@ -127,16 +127,16 @@ void VTextServiceBridge::CheckLines(VTextEditPane& pane, int32_t start, int32_t 
   PutLineByte(parameter, kLineMark, 1);
   PutLineU32(parameter, kLineContext, context);
   PutLineU32(parameter, kLineHostCallBack, VHostBridge::GetHostCallBackToken());
-  position_ = 0;
-  continue_ = 1;
 
-  while (continue_) {
+  // The service is offered the first line the range reaches, and only that.
+  int32_t position = 0;
+  for (;;) {
     VUniHandleString line;
-    int32_t lineStart = position_;
+    int32_t lineStart = position;
     int32_t lineEnd = 0;
     if (!pane.GetLineAt(line, &lineStart, &lineEnd)) break;
     // The look-up answers the line's start: the walk goes on past its end.
-    position_ = lineEnd + 1;
+    position = lineEnd + 1;
     if (start > lineEnd) continue;
     if (end < lineStart) break;
     const ToolboxHandle text = VHostBridge::TextToNewHandle(line);
@@ -144,11 +144,11 @@ void VTextServiceBridge::CheckLines(VTextEditPane& pane, int32_t start, int32_t 
     PutLineI16(parameter, kLineZero, 0);
     PutLineI16(parameter, kLineSize, static_cast<int16_t>(tbport::GetHandleSize(text)));
     PutLineU32(parameter, kLineText, text);
-    continue_ = 0;
     CallServiceInResourceFile(kCheckLineCommand, parameter);
     PutLineByte(parameter, kLineOffered, 0);
     PutLineU32(parameter, kLineText, 0);
     if (text) tbport::DisposeHandle(text);
+    break;
   }
 
   CallService(kEndLinesCommand, parameter);
