@@ -26,7 +26,6 @@ struct ServiceContext {
 
 uint32_t gEditCallBackToken = 0;
 
-
 // Writes into the line parameter's handle, which stays the bridge's.
 void PutLineField(ToolboxHandle parameter, int32_t offset, const void* bytes, int32_t count) {
   auto* data = static_cast<uint8_t*>(tbport::HLock(parameter));
