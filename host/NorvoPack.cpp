@@ -174,7 +174,8 @@ void LoadPlugInModule() {
             nullptr);
     VHostWatchOwner::RegisterCallBack();
     VHostDialog::RegisterCallBacks();
-    VTextServiceBridge::GetCallBackToken();  // --- Host text service ---
+    // The edit call-back's token is issued once, for the library's life.
+    VTextServiceBridge::GetCallBackToken();
   }
 }
 

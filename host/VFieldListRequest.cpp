@@ -18,7 +18,6 @@ using namespace record_bytes;
 // A handle with no granularity of its own.
 constexpr uint16_t kNoGranularity = 0;
 
-
 // The memory-manager handle locked for the life of the object.
 class LockedHandle {
  public:

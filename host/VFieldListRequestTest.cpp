@@ -7,13 +7,13 @@
 
 #include "foundation/memory/VMemoryManager.h"
 #include "host/VHostValueTestSupport.h"
-#include "platform/tbport/Memory.h"
 #include "testing/HostSession.h"
 #include "testing/host/HostValueCodec.h"
 #include "testing/host/StandInHost.h"
 
 namespace {
 
+using host_value_test::HandleBytes;
 using host_value_test::LiveHandles;
 using standin::HostKind;
 using standin::HostValue;
@@ -26,15 +26,6 @@ std::vector<uint8_t> ManagerBytes(VMemoryHandle handle) {
   const auto* data = static_cast<const uint8_t*>(gMemoryManager->LockHandle(handle));
   std::vector<uint8_t> bytes(data, data + size);
   gMemoryManager->UnlockHandle(handle);
-  return bytes;
-}
-
-std::vector<uint8_t> PortingBytes(uint32_t handle) {
-  const int32_t size = tbport::GetHandleSize(handle);
-  if (size == 0) return {};
-  const auto* data = static_cast<const uint8_t*>(tbport::HLock(handle));
-  std::vector<uint8_t> bytes(data, data + size);
-  tbport::HUnlock(handle);
   return bytes;
 }
 
@@ -64,7 +55,7 @@ TEST_F(VFieldListRequestTest, FieldsAndRecordsAreWrittenInTheRequestData) {
   // none, which is no result.
   std::vector<uint8_t> sent;
   host_.Override(VFieldListRequest::kSelector, [&](standin::BlockView b) {
-    sent = PortingBytes(b.U32(266));
+    sent = HandleBytes(b.U32(266));
     b.SetU32(266, 0);
   });
   EXPECT_EQ(request.Send(5, 10), 0u);

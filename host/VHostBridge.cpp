@@ -25,8 +25,16 @@ namespace {
 // bridge is gone the wrappers are refused, and the entry point announces
 // through its own copy.
 HostCallBack gHostCallBack = nullptr;
-// --- Host text service: the call-back's token as the start-up record gave it.
+// The call-back's token as the start-up record gave it: the text service
+// is handed it.
 uint32_t gHostCallBackToken = 0;
+
+// The token of the call-back the start-up record names; 0 without a record.
+uint32_t CallBackToken(const uint8_t* startupRecord) {
+  uint32_t token = 0;
+  if (startupRecord) std::memcpy(&token, startupRecord + kStartupCallBack, sizeof token);
+  return token;
+}
 
 // Selector -56: where the flags sit in the words at 266 and 272.
 constexpr uint32_t kFlagABit = 1u << 30;
@@ -116,9 +124,7 @@ void AskHostPath(int32_t selector, VHostCallBlock& block, standin::TokenKind kin
 
 VHostBridge::VHostBridge(const uint8_t* startupRecord) {
   gHostCallBack = CallBackFromRecord(startupRecord);
-  gHostCallBackToken = 0;
-  if (startupRecord)
-    std::memcpy(&gHostCallBackToken, startupRecord + kStartupCallBack, sizeof gHostCallBackToken);
+  gHostCallBackToken = CallBackToken(startupRecord);
   Initialize();
 }
 
@@ -142,10 +148,8 @@ void VHostBridge::ForgetPlugInResourceFile() {
 
 HostCallBack VHostBridge::CallBackFromRecord(const uint8_t* startupRecord) {
   if (!startupRecord) return nullptr;
-  uint32_t token = 0;
-  std::memcpy(&token, startupRecord + kStartupCallBack, sizeof token);
-  return reinterpret_cast<HostCallBack>(
-      standin::Tokens().Resolve(token, standin::TokenKind::kHostCallBack));
+  return reinterpret_cast<HostCallBack>(standin::Tokens().Resolve(
+      CallBackToken(startupRecord), standin::TokenKind::kHostCallBack));
 }
 
 void VHostBridge::Initialize() {
@@ -332,7 +336,5 @@ void VHostBridge::GetNameByNumber(int32_t number, VString& out) {
   }
   GetBlockText(block, VHostCallBlock::kText, VHostCallBlock::kTextMax, out);
 }
-
-// --- Host text service -------------------------------------------------------
 
 uint32_t VHostBridge::GetHostCallBackToken() { return gHostCallBackToken; }

@@ -892,7 +892,6 @@ class VHostBridge : public VStreamable {
   /// a bridge.
   static uint32_t GetHostCallBackToken();
 
-
  private:
   /// Drops the plug-in's resource file the bridge made, and the global
   /// when it still names that file.

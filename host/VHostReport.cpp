@@ -17,11 +17,14 @@ constexpr int32_t kNoStatistic = 0;
 
 }  // namespace
 
-VHostReport::~VHostReport() {
+VHostReport::~VHostReport() { Release(); }
+
+void VHostReport::Release() {
   if (!report_) return;
   VHostCallBlock block;
   block.SetU32(VHostCallBlock::kHandle, report_);
   VHostBridge::Call(kReleaseSelector, &block);
+  report_ = 0;
 }
 
 bool VHostReport::Create() {
@@ -52,12 +55,7 @@ void VHostReport::AddColumn(int16_t table, int16_t field, uint8_t flag8, uint8_t
 }
 
 bool VHostReport::Load(const void* data, int32_t size) {
-  if (report_) {
-    VHostCallBlock release;
-    release.SetU32(VHostCallBlock::kHandle, report_);
-    VHostBridge::Call(kReleaseSelector, &release);
-    report_ = 0;
-  }
+  Release();
   VHostCallBlock block;
   {
     // The bytes are the caller's: the host reads them during the call only.

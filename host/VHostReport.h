@@ -65,6 +65,8 @@ class VHostReport : public VStreamable {
   static int32_t Call441Swapped(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
 
  private:
+  /// Host call 521 for a held report, which is then forgotten.
+  void Release();
   void Command530(uint32_t command, int32_t first, int32_t second, int32_t third);
 
   int16_t table_ = 0;

@@ -8,6 +8,7 @@
 #include "foundation/values/VValue.h"
 #include "host/RecordBytes.h"
 #include "host/VHostBridge.h"
+#include "host/VHostBridgePrivate.h"
 #include "host/VHostCallBlock.h"
 #include "platform/tbport/Memory.h"
 
@@ -16,7 +17,6 @@ namespace {
 using namespace record_bytes;
 
 constexpr int32_t kLongSize = 4;
-
 
 int32_t BlockSize(int32_t items) {
   return kSortBlockFirstItem + items * kSortBlockItemSize;
@@ -35,15 +35,12 @@ uint8_t DirectionCode(int16_t direction) {
 // The longs of the host's answer after its first become the array's
 // elements; the array is sized to them first, so none is stored past it.
 void StoreSortedOrder(ToolboxHandle answer, VValue& array) {
-  const int32_t size = tbport::GetHandleSize(answer);
-  const int32_t count = size / kLongSize - 1;
+  const LockedHostHandle longs(answer);
+  const int32_t count = longs.Size() / kLongSize - 1;
   if (count < 1) return;
-  const auto* longs = static_cast<const uint8_t*>(tbport::HLock(answer));
-  if (!longs) return;
   auto* elements = dynamic_cast<VValueArray*>(&array);
   if (elements) elements->SetCount(count, true);
-  for (int32_t i = 1; i <= count; ++i) array.SetLong(ReadI32(longs + i * kLongSize), i);
-  tbport::HUnlock(answer);
+  for (int32_t i = 1; i <= count; ++i) array.SetLong(ReadI32(longs.Data() + i * kLongSize), i);
 }
 
 }  // namespace

@@ -26,7 +26,6 @@ struct ServiceContext {
 
 uint32_t gEditCallBackToken = 0;
 
-
 // Writes into the line parameter's handle, which stays the bridge's.
 void PutLineField(ToolboxHandle parameter, int32_t offset, const void* bytes, int32_t count) {
   auto* data = static_cast<uint8_t*>(tbport::HLock(parameter));
@@ -71,7 +70,7 @@ VTextServiceBridge::VTextServiceBridge() {
   WriteI16(command + kCommandCode, kProbeCommand);
   entry_(command, probe);
   if (probe) tbport::DisposeHandle(probe);
-  rangeMode_ = ReadI16(command + kCommandCode) == kRangeModeAnswer ? 1 : 0;
+  rangeMode_ = ReadI16(command + kCommandCode) == kRangeModeAnswer;
 }
 
 uint32_t VTextServiceBridge::GetCallBackToken() {
@@ -127,16 +126,16 @@ void VTextServiceBridge::CheckLines(VTextEditPane& pane, int32_t start, int32_t 
   PutLineByte(parameter, kLineMark, 1);
   PutLineU32(parameter, kLineContext, context);
   PutLineU32(parameter, kLineHostCallBack, VHostBridge::GetHostCallBackToken());
-  position_ = 0;
-  continue_ = 1;
 
-  while (continue_) {
+  // The service is offered the first line the range reaches, and only that.
+  int32_t position = 0;
+  for (;;) {
     VUniHandleString line;
-    int32_t lineStart = position_;
+    int32_t lineStart = position;
     int32_t lineEnd = 0;
     if (!pane.GetLineAt(line, &lineStart, &lineEnd)) break;
     // The look-up answers the line's start: the walk goes on past its end.
-    position_ = lineEnd + 1;
+    position = lineEnd + 1;
     if (start > lineEnd) continue;
     if (end < lineStart) break;
     const ToolboxHandle text = VHostBridge::TextToNewHandle(line);
@@ -144,11 +143,11 @@ void VTextServiceBridge::CheckLines(VTextEditPane& pane, int32_t start, int32_t 
     PutLineI16(parameter, kLineZero, 0);
     PutLineI16(parameter, kLineSize, static_cast<int16_t>(tbport::GetHandleSize(text)));
     PutLineU32(parameter, kLineText, text);
-    continue_ = 0;
     CallServiceInResourceFile(kCheckLineCommand, parameter);
     PutLineByte(parameter, kLineOffered, 0);
     PutLineU32(parameter, kLineText, 0);
     if (text) tbport::DisposeHandle(text);
+    break;
   }
 
   CallService(kEndLinesCommand, parameter);

@@ -75,7 +75,7 @@ class VTextServiceBridge : public VStreamable {
   VTextServiceBridge& operator=(const VTextServiceBridge&) = delete;
 
   bool IsAvailable() const { return entry_ != nullptr; }
-  bool IsRangeMode() const { return rangeMode_ != 0; }
+  bool IsRangeMode() const { return rangeMode_; }
   /// Hands the characters from start to end to the service; 700 without
   /// one, else 0.
   int32_t Check(VTextEditPane& pane, int32_t start, int32_t end);
@@ -95,7 +95,5 @@ class VTextServiceBridge : public VStreamable {
   void CheckLines(VTextEditPane& pane, int32_t start, int32_t end, uint32_t context);
 
   ServiceEntry entry_ = nullptr;
-  int32_t position_ = 0;
-  uint8_t continue_ = 0;
-  uint8_t rangeMode_ = 0;
+  bool rangeMode_ = false;
 };

@@ -79,7 +79,7 @@ VWindowEventLoop::VWindowEventLoop() : VWindowEventLoop(nullptr, 0, true) { stat
 VWindowEventLoop::VWindowEventLoop(VPane* owner, int32_t stackSize, bool eventLoop)
     : owner_(owner),
       state_(kRunning),
-      eventLoop_(eventLoop ? 1 : 0),
+      eventLoop_(eventLoop),
       stackSize_(stackSize),
       idleInterval_(gEnvironment ? gEnvironment->GetBlinkInterval() : 0) {}
 
@@ -101,10 +101,7 @@ void VWindowEventLoop::ShowWindows(bool) {}
 
 void VWindowEventLoop::AddWindow(VNativeWindow* window) { windows_.Append(window); }
 
-void VWindowEventLoop::RemoveWindow(VNativeWindow* window) {
-  const int32_t index = windows_.IndexOf(window);
-  if (index > 0) windows_.RemoveAt(index, true);
-}
+void VWindowEventLoop::RemoveWindow(VNativeWindow* window) { windows_.Remove(window, true); }
 
 void VWindowEventLoop::ForEachWindow(const std::function<void(VNativeWindow&)>& action) {
   // An action may close a window: walk a snapshot of tokens and skip the
@@ -127,7 +124,7 @@ void VWindowEventLoop::IdleWindows() {
 }
 
 VNativeWindow* VWindowEventLoop::FindWindow(VNativeWindow* window) {
-  return window && windows_.IndexOf(window) > 0 ? window : nullptr;
+  return window ? static_cast<VNativeWindow*>(windows_.Lookup(window)) : nullptr;
 }
 
 VNativeWindow* VWindowEventLoop::FindByPane(const VPane* pane) {
@@ -171,7 +168,7 @@ bool VWindowEventLoop::TickIdle() {
 VProcessWindow::VProcessWindow(VPane* owner, VString* name, int32_t stackSize, bool local)
     : VWindowEventLoop(owner, stackSize == 0 ? kDefaultStackSize : stackSize, true),
       creatingProcess_(VHostBridge::GetCurrentProcess()),
-      local_(local ? 1 : 0) {
+      local_(local) {
   if (name) name_.Assign(*name);
 }
 
@@ -220,7 +217,7 @@ void VProcessWindow::Start() {
   if (gEntryToken == 0)
     gEntryToken = Tokens().Issue(TokenKind::kProcessEntry, reinterpret_cast<void*>(&ProcessMain));
   auto* handOver = new VProcessHandOver(this);
-  process_ = VHostBridge::StartProcess(gEntryToken, name_, GetStackSize(), local_ != 0);
+  process_ = VHostBridge::StartProcess(gEntryToken, name_, GetStackSize(), local_);
   if (process_ != 0) handOver->WaitForSignal();
   delete handOver;
 }
@@ -239,14 +236,14 @@ void VProcessWindow::ProcessMain() {
 }
 
 void VProcessWindow::Run() {
-  if (eventLoop_ != 0)
+  if (eventLoop_)
     RunEvents();
   else
     RunIdleOnly();
   OnProcessEnd();
   process_ = 0;
   // From here on only locals: the loop may be gone.
-  if (deleteAtEnd_ != 0) delete this;
+  if (deleteAtEnd_) delete this;
   VHostBridge::Service86();
 }
 
@@ -317,15 +314,17 @@ void VProcessWindow::DispatchEvent(uint8_t* bytes) {
 
 namespace {
 
-// The event's point in the window's coordinates: the window's port becomes
+// The event's point on the screen.
+ToolboxPoint Where(const tbport::ToolboxEventRecord& record) {
+  return ToolboxPoint{record.WhereV(), record.WhereH()};
+}
+
+// The screen point in the window's coordinates: the window's port becomes
 // current and the point is converted there.
-ToolboxPoint LocalPoint(VPane& window, int16_t h, int16_t v) {
+ToolboxPoint LocalPoint(VPane& window, ToolboxPoint global) {
   tbport::SetPort(window.GetMacPort());
-  ToolboxPoint point;
-  point.h = h;
-  point.v = v;
-  tbport::GlobalToLocal(&point);
-  return point;
+  tbport::GlobalToLocal(&global);
+  return global;
 }
 
 // A copy of the record whose point is the local one.
@@ -339,30 +338,31 @@ tbport::ToolboxEventRecord LocalRecord(const tbport::ToolboxEventRecord& record,
 
 }  // namespace
 
+VNativeWindow* VProcessWindow::WindowAt(ToolboxPoint global, int16_t* part) {
+  tbport::ToolboxWindow under = 0;
+  const int16_t found = tbport::FindWindow(global, &under);
+  if (part) *part = found;
+  return FindByMacPort(under);
+}
+
 void VProcessWindow::OnNullEvent(uint8_t* bytes) {
   OnIdle();
   const tbport::ToolboxEventRecord record(bytes);
   const ToolboxPort port = tbport::GetPort();
   w32::POINT cursor{};
   w32::GetCursorPos(&cursor);
-  ToolboxPoint global;
-  global.h = static_cast<int16_t>(cursor.x);
-  global.v = static_cast<int16_t>(cursor.y);
-  tbport::ToolboxWindow under = 0;
-  tbport::FindWindow(global, &under);
-  VNativeWindow* window = FindByMacPort(under);
+  const ToolboxPoint global{static_cast<int16_t>(cursor.y), static_cast<int16_t>(cursor.x)};
+  VNativeWindow* window = WindowAt(global);
   if (trackedWindow_ && !FindWindow(trackedWindow_)) trackedWindow_ = nullptr;
   VNativeWindow* target = window ? window : trackedWindow_;
   if (target) {
     const VPaneGuard guard(target);
-    const ToolboxPoint local = LocalPoint(*target, global.h, global.v);
-    if (local.h != lastMouseH_ || local.v != lastMouseV_ || window != trackedWindow_) {
+    const ToolboxPoint local = LocalPoint(*target, global);
+    if (local != lastMouse_ || window != trackedWindow_) {
       // Leaving every window: the last one gets this one last event.
       trackedWindow_ = window;
-      lastMouseH_ = local.h;
-      lastMouseV_ = local.v;
-      VEventState event;
-      event.SetFromEventRecord(LocalRecord(record, local));
+      lastMouse_ = local;
+      VEventState event(LocalRecord(record, local));
       if (!buttonWentDown_) {
         target->DispatchMouseMoved(event);
       } else {
@@ -395,11 +395,9 @@ void VProcessWindow::OnMouseDown(uint8_t* bytes) {
   ForEachWindow([](VNativeWindow& each) {
     if (each.IsVisible()) each.IdleTree(true);
   });
-  ToolboxPoint global;
-  global.h = record.WhereH();
-  global.v = record.WhereV();
-  tbport::ToolboxWindow under = 0;
-  const int16_t part = tbport::FindWindow(global, &under);
+  const ToolboxPoint global = Where(record);
+  int16_t part = tbport::kInNoWindow;
+  VNativeWindow* window = WindowAt(global, &part);
   if (part == tbport::kInMenuBar) {
     // The menu bar is nobody's window: the host's menus are tracked, and
     // whatever is chosen is theirs.
@@ -407,7 +405,6 @@ void VProcessWindow::OnMouseDown(uint8_t* bytes) {
     tbport::HiliteMenu(0);
     return;
   }
-  VNativeWindow* window = FindByMacPort(under);
   if (!window) return;
   const ToolboxPort port = tbport::GetPort();
   const ToolboxPort macPort = window->GetMacPort();
@@ -418,9 +415,7 @@ void VProcessWindow::OnMouseDown(uint8_t* bytes) {
         window->TakeFocus();
         break;
       }
-      const ToolboxPoint local = LocalPoint(*window, global.h, global.v);
-      VEventState event;
-      event.SetFromEventRecord(LocalRecord(record, local));
+      VEventState event(LocalRecord(record, LocalPoint(*window, global)));
       event.CountClicks();
       window->HandleClick(event);
       break;
@@ -459,17 +454,10 @@ void VProcessWindow::OnMouseDown(uint8_t* bytes) {
 void VProcessWindow::OnMouseUp(uint8_t* bytes) {
   const tbport::ToolboxEventRecord record(bytes);
   NextTipWaits();
-  ToolboxPoint global;
-  global.h = record.WhereH();
-  global.v = record.WhereV();
-  tbport::ToolboxWindow under = 0;
-  tbport::FindWindow(global, &under);
-  VNativeWindow* window = FindByMacPort(under);
-  if (window) {
+  const ToolboxPoint global = Where(record);
+  if (VNativeWindow* window = WindowAt(global)) {
     const ToolboxPort port = tbport::GetPort();
-    const ToolboxPoint local = LocalPoint(*window, global.h, global.v);
-    VEventState event;
-    event.SetFromEventRecord(LocalRecord(record, local));
+    VEventState event(LocalRecord(record, LocalPoint(*window, global)));
     window->HandleClick(event);
     tbport::SetPort(port);
   }

@@ -6,6 +6,7 @@
 #include "cells/PointerList.h"
 #include "foundation/memory/VStreamable.h"
 #include "foundation/strings/VUniStr.h"
+#include "platform/tbport/ToolboxTypes.h"
 
 class VCommand;
 class VDockHost;
@@ -84,8 +85,8 @@ class VWindowEventLoop : public VStreamable {
   /// The host process that runs the loop; 0 when none does.
   int32_t GetProcess() const { return process_; }
   /// The loop deletes itself when its process ends.
-  void SetDeleteAtEnd(bool deleteAtEnd) { deleteAtEnd_ = deleteAtEnd ? 1 : 0; }
-  bool IsEventLoop() const { return eventLoop_ != 0; }
+  void SetDeleteAtEnd(bool deleteAtEnd) { deleteAtEnd_ = deleteAtEnd; }
+  bool IsEventLoop() const { return eventLoop_; }
   int32_t GetHostWindowKind() const { return hostWindowKind_; }
 
  protected:
@@ -103,8 +104,8 @@ class VWindowEventLoop : public VStreamable {
   int32_t hostWindowKind_ = kPlainHostWindow;
   int32_t state_;
   int32_t process_ = 0;
-  uint8_t eventLoop_;
-  uint8_t deleteAtEnd_ = 0;
+  bool eventLoop_;
+  bool deleteAtEnd_ = false;
   int32_t stackSize_;
   uint32_t lastIdleTick_ = 0;
   uint32_t idleInterval_;
@@ -144,7 +145,7 @@ class VProcessWindow : public VWindowEventLoop {
   /// The process that made the loop.
   int32_t GetCreatingProcess() const { return creatingProcess_; }
   VString& GetName() { return name_; }
-  bool IsLocal() const { return local_ != 0; }
+  bool IsLocal() const { return local_; }
 
  private:
   /// The entry of every loop's host process.
@@ -160,14 +161,16 @@ class VProcessWindow : public VWindowEventLoop {
   void OnMouseUp(uint8_t* record);
   void OnKey(uint8_t* record);
   void OnUpdate(uint8_t* record);
+  /// The loop's window at the screen point (null where none of its own
+  /// is) and, when asked, the part of the screen there.
+  VNativeWindow* WindowAt(ToolboxPoint global, int16_t* part = nullptr);
 
   VUniStr255 name_;
   int32_t creatingProcess_;
-  uint8_t local_;
+  bool local_;
   // Mouse tracking between null events.
   VNativeWindow* trackedWindow_ = nullptr;
-  int32_t lastMouseH_ = 0;
-  int32_t lastMouseV_ = 0;
+  ToolboxPoint lastMouse_;
   bool buttonWentDown_ = false;
 };
 

@@ -67,7 +67,7 @@ class TestLoop : public VProcessWindow {
     OnIdle();
     return moreSteps;
   }
-  void MakeIdleOnly() { eventLoop_ = 0; }
+  void MakeIdleOnly() { eventLoop_ = false; }
 
   int32_t startedIn = 0;
   int16_t startFile = -1;
@@ -501,7 +501,6 @@ TEST_F(VWindowEventLoopTest, TheIdleOnlyLoopEndsWhenItsStepSaysSoOrTheHostAsks) 
   }
 }
 
-// The sender side of a request: another process posts and waits.
 // A loop whose idle never returns: asked to close from another process it
 // never ends, and the stand-in's watchdog fails the test instead of hanging.
 class StuckLoop : public TestLoop {
@@ -539,6 +538,7 @@ TEST_F(VWindowEventLoopTest, ARequestCloseThatNeverEndsIsStoppedByTheWatchdog) {
             std::string::npos);
 }
 
+// The sender side of a request: another process posts and waits.
 struct RequestRun {
   VWindowEventLoop* loop = nullptr;
   bool result = false;
@@ -597,10 +597,6 @@ TEST_F(VWindowEventLoopTest, ADockHostsProcessWindowIsLocalNamedAfterItAndOfKind
   loop.RequestClose();
 }
 
-}  // namespace
-
-namespace {
-
 // An owner that notes the commands asked of it.
 class OwnerPane : public VPane {
  public:
@@ -626,10 +622,6 @@ TEST_F(VWindowEventLoopTest, CommandsAreLookedUpOnlyInAPlugInOwner) {
   EXPECT_EQ(plugIn.asked, std::vector<int32_t>{17});
   EXPECT_TRUE(other.asked.empty());
 }
-
-}  // namespace
-
-namespace {
 
 TEST_F(VWindowEventLoopTest, ShowWindowsAndSleepActOnTheLoopsOwnWindowsAndProcess) {
   TestLoop loop(nullptr, 0, false);

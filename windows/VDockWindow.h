@@ -51,6 +51,11 @@ class VDockWindow : public VPane {
   /// What the area's slot holds for this window.
   uint32_t GetInstanceToken() const { return instanceToken_; }
 
+  /// A plug-in window: 'PLUG', whose commands a process window's loop
+  /// looks up.
+  static constexpr uint32_t kPlugInKind = 0x504C5547;  // 'PLUG'
+  uint32_t GetKind() const override { return kPlugInKind; }
+
  private:
   void HandleClosing(uint8_t* event);
 
@@ -63,11 +68,4 @@ class VDockWindow : public VPane {
   bool dialogWindow_ = false;
   bool noOwnerDialog_ = false;
   VUniStr40 title_;
-
-  // --- Process windows ---
- public:
-  /// A plug-in window: 'PLUG', whose commands a process window's loop
-  /// looks up.
-  static constexpr uint32_t kPlugInKind = 0x504C5547;  // 'PLUG'
-  uint32_t GetKind() const override { return kPlugInKind; }
 };

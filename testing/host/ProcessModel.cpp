@@ -392,7 +392,12 @@ void ProcessModel::NextEvent(int32_t selector, BlockView block, bool take) {
     return;
   }
   block.SetI16(kEventTakenOffset, some ? 1 : 0);
-  if (some) {
+  TakeShownEvent(found);
+}
+
+void ProcessModel::TakeShownEvent(std::deque<HostEvent>::iterator found) {
+  auto& events = Running().events;
+  if (found != events.end()) {
     events.erase(found);
     ++eventsTaken_;
     return;
@@ -569,19 +574,8 @@ void ProcessModel::LoopEvent(int32_t selector, BlockView block) {
   bool live = false;
   const auto found = ShowNextEvent(selector, block, &live);
   if (!live) return;
-  auto& events = Running().events;
-  const bool some = found != events.end();
-  const bool consumed = some && found->consumed;
-  const int32_t me = Current();
-  lastTakenConsumed_[me] = consumed;
-  if (some) {
-    events.erase(found);
-    ++eventsTaken_;
-    return;
-  }
-  answeredNull_[me] = true;
-  Yielded();
-  PassBaton();
+  lastTakenConsumed_[Current()] = found != Running().events.end() && found->consumed;
+  TakeShownEvent(found);
 }
 
 void ProcessModel::Post(int32_t process, uint16_t what, uint32_t message, int16_t h, int16_t v,

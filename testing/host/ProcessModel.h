@@ -180,6 +180,9 @@ class ProcessModel {
   /// a dead record token.
   std::deque<HostEvent>::iterator ShowNextEvent(int32_t selector, BlockView block, bool* live);
   void NextEvent(int32_t selector, BlockView block, bool take);
+  /// Takes the event ShowNextEvent showed; for a null event (end()) the
+  /// caller waits while the other processes run.
+  void TakeShownEvent(std::deque<HostEvent>::iterator found);
 
   StandInHost& host_;
   mutable std::mutex mutex_;

@@ -13,9 +13,9 @@
 #include "platform/tbport/Windows.h"
 
 #include "testing/host/AreaDriver.h"
+#include "testing/host/BlockView.h"
 #include "testing/host/FormObjectModel.h"
 #include "testing/host/FormRunModel.h"
-#include "testing/host/BlockView.h"
 #include "testing/host/HostResourceModel.h"
 #include "testing/host/InterfaceModel.h"
 #include "testing/host/LanguageModel.h"

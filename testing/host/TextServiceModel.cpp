@@ -14,7 +14,6 @@ namespace standin {
 
 namespace {
 
-
 // The line parameter.
 constexpr int32_t kLineSizeField = 4;
 constexpr int32_t kLineTextField = 6;
