@@ -212,13 +212,8 @@ bool RequestModel::Answer(int32_t selector, BlockView block) {
 
 void RequestModel::FieldList(BlockView block) {
   const uint32_t request = block.U32(kHandleOffset);
-  const int32_t size = tbport::GetHandleSize(request);
-  std::vector<uint8_t> bytes(static_cast<size_t>(std::max(size, 0)));
-  if (const auto* data = static_cast<const uint8_t*>(tbport::HLock(request))) {
-    std::copy_n(data, bytes.size(), bytes.begin());
-    tbport::HUnlock(request);
-  }
-  if (size < kRequestPairs) {
+  const std::vector<uint8_t> bytes = HandleBytes(request);
+  if (bytes.size() < size_t{kRequestPairs}) {
     Fail(host_, kFieldList, block, "the word at 266 is not a field-list request");
     return;
   }
@@ -226,7 +221,8 @@ void RequestModel::FieldList(BlockView block) {
   const int32_t count = static_cast<int32_t>(ReadWord(&bytes[kRequestCount]));
   const int16_t table = ReadShort(&bytes[kRequestTable]);
   const int16_t fields = ReadShort(&bytes[kRequestFields]);
-  if (fields < 0 || size < kRequestPairs + fields * kPairSize) {
+  const int64_t needed = int64_t{kRequestPairs} + int64_t{fields} * kPairSize;
+  if (fields < 0 || static_cast<int64_t>(bytes.size()) < needed) {
     Fail(host_, kFieldList, block, "the request holds fewer pairs than its count");
     return;
   }

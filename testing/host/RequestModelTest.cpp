@@ -18,15 +18,6 @@ namespace {
 
 constexpr int16_t kTable = 3;
 
-std::vector<uint8_t> Bytes(uint32_t handle) {
-  const int32_t size = tbport::GetHandleSize(handle);
-  if (size == 0) return {};
-  const auto* data = static_cast<const uint8_t*>(tbport::HLock(handle));
-  std::vector<uint8_t> bytes(data, data + size);
-  tbport::HUnlock(handle);
-  return bytes;
-}
-
 uint32_t Word(const std::vector<uint8_t>& bytes, size_t at) {
   uint32_t value = 0;
   std::memcpy(&value, bytes.data() + at, sizeof value);
@@ -70,7 +61,7 @@ TEST_F(RequestModelTest, AFieldListIsAnsweredWithArraysInWireForm) {
   tbport::DisposeHandle(handle);
 
   const auto results = static_cast<uint32_t>(block.Get32(266));
-  const std::vector<uint8_t> answer = Bytes(results);
+  const std::vector<uint8_t> answer = HandleBytes(results);
   ASSERT_EQ(answer.size(), 22u);
   EXPECT_EQ(answer[0], 2);
   EXPECT_EQ(answer[1], 0);
@@ -78,17 +69,17 @@ TEST_F(RequestModelTest, AFieldListIsAnsweredWithArraysInWireForm) {
   // element 0 and the texts of records 0 and 1 as handles.
   EXPECT_EQ(std::vector<uint8_t>(answer.begin() + 2, answer.begin() + 8),
             (std::vector<uint8_t>{18, 0, 2, 0, 0, 0}));
-  const std::vector<uint8_t> texts = Bytes(Word(answer, 8));
+  const std::vector<uint8_t> texts = HandleBytes(Word(answer, 8));
   ASSERT_EQ(texts.size(), 18u);
-  const std::vector<uint8_t> first = Bytes(Word(texts, 6 + 2));
+  const std::vector<uint8_t> first = HandleBytes(Word(texts, 6 + 2));
   EXPECT_EQ(texts[6], 1);
   EXPECT_EQ(std::string(first.begin(), first.end()), "a");
-  const std::vector<uint8_t> second = Bytes(Word(texts, 12 + 2));
+  const std::vector<uint8_t> second = HandleBytes(Word(texts, 12 + 2));
   EXPECT_EQ(std::string(second.begin(), second.end()), "b");
   // A long array: kind 16, last 2, elements 0, 3, 1.
   EXPECT_EQ(std::vector<uint8_t>(answer.begin() + 12, answer.begin() + 18),
             (std::vector<uint8_t>{16, 0, 2, 0, 0, 0}));
-  EXPECT_EQ(Bytes(Word(answer, 18)), (std::vector<uint8_t>{0, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0}));
+  EXPECT_EQ(HandleBytes(Word(answer, 18)), (std::vector<uint8_t>{0, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0}));
 
   for (size_t i = 0; i < 3; ++i) tbport::DisposeHandle(Word(texts, i * 6 + 2));
   tbport::DisposeHandle(Word(answer, 8));
