@@ -1,11 +1,11 @@
 #include "cells/DisplayFormatter.h"
 
 #include "cells/CellAttributes.h"
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VResourceFile.h"
 #include "foundation/strings/VString.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VDateTime.h"
-#include "host/VPackage.h"
 #include "services/VEnvironment.h"
 #include "sheet/SheetArea.h"
 
@@ -118,7 +118,7 @@ void FetchFormatText(SheetArea& area, int32_t number, VString& text) {
     area.GetDisplayFormatTable().GetFormat(static_cast<uint16_t>(number), text);
     return;
   }
-  VResourceFile* file = VPackage::GetResourceFile();
+  VResourceFile* file = GetPlugInResourceFile();
   if (!file) return;
   const int16_t list = area.IsTaloArea() ? DisplayFormatter::kTaloBuiltInFormats
                                          : DisplayFormatter::kBuiltInFormats;
@@ -274,7 +274,7 @@ int16_t DisplayFormatter::FormatTimestamp(const CellAttributes& formats, SheetAr
   AppendDatePart(code, true, date, out);
   const int32_t timeStyle = TimestampTimeStyleOf(code);
   if (timeStyle == kNoStyle) return SignOf(seconds);
-  if (VResourceFile* file = VPackage::GetResourceFile())
+  if (VResourceFile* file = GetPlugInResourceFile())
     out.AppendFromStringList(*file, kSeparatorsBeforeTime, SeparatorItemOf(code), nullptr);
   out.AppendTimeText(timeOfDay, timeStyle);
   return SignOf(seconds);

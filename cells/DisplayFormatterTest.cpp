@@ -12,14 +12,14 @@
 #include "SheetPackResourceIds.h"
 #include "cells/CellAttributes.h"
 #include "foundation/memory/VMemoryManager.h"
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VMemoryResourceSet.h"
-#include "foundation/strings/HostFormatters.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VBlobValue.h"
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VNull.h"
 #include "foundation/values/VScalarValues.h"
-#include "host/VPackage.h"
+#include "host/HostFormatters.h"
 #include "platform/win32/Locale.h"
 #include "services/VEnvironment.h"
 #include "sheet/SheetArea.h"
@@ -73,17 +73,17 @@ class DisplayFormatterTest : public ::testing::Test {
     session_.emplace(host_);
     delete gEnvironment;
     gEnvironment = new VEnvironment();
-    shippedFile_ = VPackage::GetResourceFile();
+    shippedFile_ = GetPlugInResourceFile();
     image_ = gMemoryManager->NewHandle(0, 0);
     lists_.emplace(image_, true);
     AddList(DisplayFormatter::kBuiltInFormats, {"L1", "L2", "L3"});
     AddList(DisplayFormatter::kTaloBuiltInFormats, {"T1", "T2", "T3"});
     AddList(DisplayFormatter::kSeparatorsBeforeTime, {" <1> ", " <2> ", " <3> ", " <4> ", " <5> "});
-    VPackage::SetResourceFile(&*lists_);
+    SetPlugInResourceFile(&*lists_);
   }
 
   void TearDown() override {
-    VPackage::SetResourceFile(shippedFile_);
+    SetPlugInResourceFile(shippedFile_);
     lists_.reset();
     gMemoryManager->DisposeHandle(image_);
     delete gEnvironment;
@@ -100,7 +100,7 @@ class DisplayFormatterTest : public ::testing::Test {
               id);
   }
 
-  void UseShippedResources() { VPackage::SetResourceFile(shippedFile_); }
+  void UseShippedResources() { SetPlugInResourceFile(shippedFile_); }
 
   SheetArea& Area(bool talo) { return talo ? talo_ : lumo_; }
 

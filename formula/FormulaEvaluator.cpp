@@ -7,14 +7,16 @@
 #include <utility>
 
 #include "cells/CellContent.h"
-#include "cells/PointerList.h"
 #include "formula/CellReferenceValue.h"
+#include "formula/CoerceToCellValue.h"
 #include "formula/CompiledFormula.h"
 #include "formula/FormulaContent.h"
 #include "formula/FormulaEvaluatorPrivate.h"
 #include "formula/FormulaFunctionCall.h"
 #include "formula/FormulaFunctions.h"
 #include "formula/FormulaOperators.h"
+#include "foundation/collections/PointerList.h"
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VResourceFile.h"
 #include "foundation/streams/ByteOrder.h"
 #include "foundation/strings/VHandleString.h"
@@ -24,8 +26,6 @@
 #include "foundation/values/VScalarValues.h"
 #include "host/VHostBridge.h"
 #include "host/VHostMethod.h"
-#include "host/VPackage.h"
-#include "routines/CoerceToCellValue.h"
 #include "routines/SheetPackage.h"
 #include "sheet/SheetArea.h"
 
@@ -615,7 +615,7 @@ int16_t FormulaContent::Evaluate(SheetArea& area, int32_t column, int32_t row) {
 
 void FormulaContent::FormatError(SheetArea& area, int32_t code, VString& out) {
   out.SetEmpty(false);
-  VResourceFile* file = VPackage::GetResourceFile();
+  VResourceFile* file = GetPlugInResourceFile();
   if (!file) return;
   VUniStr255 item;
   item.LoadFromStringList(*file, kPackageTexts, kErrorHeadingItem, nullptr);

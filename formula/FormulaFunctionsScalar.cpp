@@ -9,6 +9,7 @@
 #include "cells/CellAttributes.h"
 #include "cells/DisplayFormatter.h"
 #include "formula/CellReferenceValue.h"
+#include "formula/CoerceToCellValue.h"
 #include "formula/CompiledFormula.h"
 #include "formula/FormulaEvaluator.h"
 #include "formula/FormulaEvaluatorPrivate.h"
@@ -24,7 +25,6 @@
 #include "grid/ColumnLetters.h"
 #include "host/VHostBridge.h"
 #include "platform/tbport/FinancialMath.h"
-#include "routines/CoerceToCellValue.h"
 #include "services/VEnvironment.h"
 #include "sheet/SheetArea.h"
 

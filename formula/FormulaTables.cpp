@@ -1,10 +1,10 @@
 #include "formula/FormulaTables.h"
 
-#include "foundation/arrays/VTextArray.h"
-#include "foundation/resources/VResourceFile.h"
 #include "formula/FormulaCharMap.h"
 #include "formula/FormulaFunctionList.h"
-#include "host/VPackage.h"
+#include "foundation/arrays/VTextArray.h"
+#include "foundation/resources/PlugInResourceFile.h"
+#include "foundation/resources/VResourceFile.h"
 
 FormulaCharMap* gFormulaCharMap = nullptr;
 FormulaFunctionList* gLumoFunctionList = nullptr;
@@ -34,7 +34,7 @@ FormulaFunctionList* LoadFunctionList(VResourceFile* file, int16_t listId) {
 
 void InitFormulaTables() {
   FreeFormulaTables();
-  VResourceFile* file = VPackage::GetResourceFile();
+  VResourceFile* file = GetPlugInResourceFile();
   gFormulaCharMap = LoadCharMap(file);
   gLumoFunctionList = LoadFunctionList(file, kLumoFunctionList);
   gTaloFunctionList = LoadFunctionList(file, kTaloFunctionList);

@@ -11,9 +11,9 @@
 #include "formula/FormulaContent.h"
 #include "formula/FormulaTables.h"
 #include "foundation/streams/LumoLanguageErrorKind.h"
-#include "foundation/strings/HostFormatters.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VValue.h"
+#include "host/HostFormatters.h"
 #include "testing/SheetSession.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "cells/PointerList.h"
+#include "foundation/collections/PointerList.h"
 #include "foundation/memory/VStreamable.h"
 
 class VGridArea;

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cells/PointerList.h"
+#include "foundation/collections/PointerList.h"
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VMacResourceFile.h"
 #include "foundation/strings/VString.h"
 #include "host/VHostBridgePrivate.h"
 #include "host/VHostCallBlock.h"
 #include "host/VHostResourceFile.h"
 #include "host/VHostValue.h"
-#include "host/VPackage.h"
 #include "platform/core/TokenRegistry.h"
 #include "platform/tbport/Memory.h"
 #include "platform/tbport/Resources.h"
@@ -141,7 +141,7 @@ VHostBridge::~VHostBridge() {
 
 void VHostBridge::ForgetPlugInResourceFile() {
   if (!plugInResourceFile_) return;
-  if (VPackage::GetResourceFile() == plugInResourceFile_) VPackage::SetResourceFile(nullptr);
+  if (GetPlugInResourceFile() == plugInResourceFile_) SetPlugInResourceFile(nullptr);
   delete plugInResourceFile_;
   plugInResourceFile_ = nullptr;
 }
@@ -186,7 +186,7 @@ void VHostBridge::Initialize() {
 
   ForgetPlugInResourceFile();
   plugInResourceFile_ = new VMacResourceFile(tbport::CurResFile());
-  VPackage::SetResourceFile(plugInResourceFile_);
+  SetPlugInResourceFile(plugInResourceFile_);
 }
 
 VMacResourceFile* VHostBridge::OpenExtraResourceFile() {

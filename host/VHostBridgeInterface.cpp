@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/geometry/VPoint.h"
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/strings/VString.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VValue.h"
-#include "graphics/shapes/VPoint.h"
 #include "host/VHostBridge.h"
 #include "host/VHostBridgePrivate.h"
 #include "host/VHostCallBlock.h"

@@ -1,3 +1,4 @@
+#include "foundation/resources/PlugInResourceFile.h"
 #include "host/VHostBridge.h"
 
 #include <gtest/gtest-spi.h>
@@ -13,17 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "foundation/geometry/VPoint.h"
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/resources/SwapRsrcProc.h"
 #include "foundation/resources/VMacResourceFile.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VScalarValues.h"
-#include "graphics/shapes/VPoint.h"
 #include "graphics/shapes/VRectShape.h"
 #include "host/VHostBridgeTestSupport.h"
 #include "host/VHostValueTestSupport.h"
-#include "host/VPackage.h"
 #include "panes/VContainerPane.h"
 #include "platform/core/TokenRegistry.h"
 #include "platform/tbport/Memory.h"
@@ -126,10 +126,10 @@ class TestResources {
 
     previousEnvironment_ = gEnvironment;
     gEnvironment = new VEnvironment();
-    VResourceFile* previousFile = VPackage::GetResourceFile();
-    VPackage::SetResourceFile(file_.get());
+    VResourceFile* previousFile = GetPlugInResourceFile();
+    SetPlugInResourceFile(file_.get());
     gEnvironment->LoadFileTypeMap();
-    VPackage::SetResourceFile(previousFile);
+    SetPlugInResourceFile(previousFile);
   }
   ~TestResources() {
     if (file_) {

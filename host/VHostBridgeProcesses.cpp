@@ -5,10 +5,10 @@
 #include "host/VHostBridge.h"
 #include "host/VHostBridgePrivate.h"
 #include "host/VHostCallBlock.h"
-#include "host/VPackage.h"
 #include "panes/VPane.h"
 #include "platform/core/TokenRegistry.h"
 #include "platform/tbport/Memory.h"
+#include "plugin/VPackage.h"
 
 namespace {
 

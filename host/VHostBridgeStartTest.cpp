@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cells/PointerList.h"
+#include "foundation/collections/PointerList.h"
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VMacResourceFile.h"
 #include "foundation/resources/VMemoryResourceSet.h"
 #include "foundation/strings/VHandleString.h"
@@ -15,7 +16,6 @@
 #include "host/VHostBridge.h"
 #include "host/VHostCallBlock.h"
 #include "host/VHostResourceFile.h"
-#include "host/VPackage.h"
 #include "platform/tbport/Memory.h"
 #include "platform/tbport/Resources.h"
 #include "platform/win32/GlobalMemory.h"
@@ -88,8 +88,8 @@ TEST_F(VHostBridgeStart, TheHostFileIsSearchedAlone) {
   // The plug-in's own file is current and holds this list; the host's file
   // must not fall through to it.
   EXPECT_FALSE(hostFile->HasResource(kStrList, 12260));
-  ASSERT_NE(VPackage::GetResourceFile(), nullptr);
-  EXPECT_TRUE(VPackage::GetResourceFile()->HasResource(kStrList, 12260));
+  ASSERT_NE(GetPlugInResourceFile(), nullptr);
+  EXPECT_TRUE(GetPlugInResourceFile()->HasResource(kStrList, 12260));
 }
 
 TEST_F(VHostBridgeStart, AFailedStartLeavesNothingOfTheHost) {
@@ -113,22 +113,22 @@ TEST_F(VHostBridgeStart, InitializeReplacesWhatItMadeAndTheDestructorDeletesIt) 
     bridge.Initialize();
     EXPECT_EQ(Selectors(host_, -56), 1);
     EXPECT_EQ(Selectors(host_, -347), 1) << "a new host-kept file";
-    EXPECT_NE(VPackage::GetResourceFile(), nullptr);
+    EXPECT_NE(GetPlugInResourceFile(), nullptr);
     ASSERT_NE(gDialogList, nullptr);
     EXPECT_EQ(gDialogList->Count(), 0);
   }
   EXPECT_EQ(gDialogList, nullptr);
-  EXPECT_EQ(VPackage::GetResourceFile(), nullptr);
+  EXPECT_EQ(GetPlugInResourceFile(), nullptr);
   EXPECT_EQ(tbport::hooks::OpenFileChain(), files) << "the bridge closes only what it opened: nothing";
 }
 
 TEST_F(VHostBridgeStart, ADeletedBridgeLeavesAPlugInFileItDidNotMake) {
   std::optional<HostSession> session(std::in_place, host_);
   VMemoryResourceSet mine(nullptr, 0);
-  VPackage::SetResourceFile(&mine);
+  SetPlugInResourceFile(&mine);
   session.reset();
-  EXPECT_EQ(VPackage::GetResourceFile(), &mine);
-  VPackage::SetResourceFile(nullptr);
+  EXPECT_EQ(GetPlugInResourceFile(), &mine);
+  SetPlugInResourceFile(nullptr);
 }
 
 TEST_F(VHostBridgeStart, TheExtraFileComesAndGoesThroughTheHost) {

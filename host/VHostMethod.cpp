@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "cells/PointerList.h"
+#include "foundation/collections/PointerList.h"
 #include "foundation/strings/VString.h"
 #include "foundation/values/VValue.h"
 #include "host/VHostBridge.h"

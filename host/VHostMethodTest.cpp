@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cells/PointerList.h"
+#include "foundation/collections/PointerList.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VScalarValues.h"
 #include "host/VHostValueTestSupport.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/strings/VUniStr.h"
 #include "graphics/port/VGraphicsModule.h"
 #include "graphics/port/VGraphicsPort.h"
-#include "host/VPackage.h"
 #include "panes/VCommand.h"
 #include "panes/VPane.h"
 #include "platform/core/Timeline.h"
@@ -85,7 +85,7 @@ class ButtonWorld {
     h.Window().LoadCommands(File(), kButtonCommands, kNoKeyBindings);
   }
 
-  static VResourceFile* File() { return VPackage::GetResourceFile(); }
+  static VResourceFile* File() { return GetPlugInResourceFile(); }
   VCommand* Command(int32_t number) { return h.Window().FindCommand(number); }
   int32_t Value(int32_t number) { return Command(number)->GetLongValue(); }
 

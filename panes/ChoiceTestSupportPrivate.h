@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/strings/VString.h"
 #include "graphics/port/VGraphicsModule.h"
 #include "graphics/port/VGraphicsPort.h"
-#include "host/VPackage.h"
 #include "panes/VCommand.h"
 #include "testing/panes/PaneHarness.h"
 
@@ -88,7 +88,7 @@ class ChoiceHarness : public pane_testing::PaneHarness {
     Update();
   }
 
-  static VResourceFile* File() { return VPackage::GetResourceFile(); }
+  static VResourceFile* File() { return GetPlugInResourceFile(); }
   VCommand* Command(int32_t number) { return Window().FindCommand(number); }
 
   /// A template control in the window, made with the window's port to

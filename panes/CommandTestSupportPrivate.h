@@ -11,7 +11,7 @@
 #include "panes/VCommandList.h"
 #include "panes/VContainerPane.h"
 #include "panes/VControl.h"
-#include "windows/VMenu.h"
+#include "panes/menus/VMenu.h"
 
 // What the command tests share: a pane that answers FindCommand from its
 // own list, as windows do, and controls and menus that log what the

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "foundation/arrays/VValueArray.h"
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/strings/VString.h"
 #include "foundation/strings/VUniStr.h"
-#include "host/VPackage.h"
 #include "panes/VCommand.h"
 #include "panes/VCommandList.h"
 #include "panes/VDropDownList.h"
@@ -136,7 +136,7 @@ struct DropDownWorld {
 
   /// A list from the fixture file.
   VDropDownList* Make(int16_t templateId, int32_t command = 0) {
-    return new VDropDownList(&h.Window(), nullptr, VPackage::GetResourceFile(), templateId,
+    return new VDropDownList(&h.Window(), nullptr, GetPlugInResourceFile(), templateId,
                              command);
   }
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/resources/PlugInResourceFile.h"
 #include "graphics/port/VGraphicsModule.h"
 #include "graphics/shapes/VRectShape.h"
-#include "host/VPackage.h"
 #include "panes/VKeyStroke.h"
 #include "panes/VPopupList.h"
 #include "panes/VTextField.h"
@@ -154,7 +154,7 @@ class TestPopupList : public VPopupList {
 /// field's shared world goes with it.
 struct PopupWorld {
   explicit PopupWorld(int16_t look = kAppearanceWindowsSecond) : h(look) {
-    h.Window().LoadCommands(VPackage::GetResourceFile(), kCommands, kKeyBindings);
+    h.Window().LoadCommands(GetPlugInResourceFile(), kCommands, kKeyBindings);
   }
 
   /// A list bound to "Open" at (x, y), width x height, in the window.

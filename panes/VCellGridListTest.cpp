@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "cells/PointerList.h"
+#include "foundation/collections/PointerList.h"
 #include "graphics/port/VGraphicsPort.h"
 #include "panes/VCellGridList.h"
 #include "panes/VKeyStroke.h"

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "foundation/geometry/VPoint.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VScalarValues.h"
 #include "graphics/looks/VLook.h"
 #include "graphics/port/VGraphicsModule.h"
 #include "graphics/port/VGraphicsPort.h"
-#include "graphics/shapes/VPoint.h"
 #include "panes/VCommand.h"
 #include "panes/VControlTemplate.h"
 #include "panes/VEventState.h"

@@ -4,20 +4,20 @@
 #include <memory>
 
 #include "foundation/arrays/VValueArray.h"
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VResourceFile.h"
 #include "foundation/values/VValue.h"
 #include "graphics/looks/VLook.h"
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/shapes/VColorIcon.h"
 #include "graphics/shapes/VRectShape.h"
-#include "host/VPackage.h"
 #include "panes/VCommand.h"
 #include "panes/VControlTemplate.h"
 #include "panes/VPaneGuard.h"
-#include "windows/VColorMenu.h"
-#include "windows/VMenuItem.h"
-#include "windows/VPatternMenu.h"
-#include "windows/VResourceMenu.h"
+#include "panes/menus/VColorMenu.h"
+#include "panes/menus/VMenuItem.h"
+#include "panes/menus/VPatternMenu.h"
+#include "panes/menus/VResourceMenu.h"
 
 namespace {
 
@@ -247,7 +247,7 @@ VPatternChoiceButton::VPatternChoiceButton(VContainerPane* parent, int32_t comma
 void VPatternChoiceButton::HoldPatterns() {
   // A copy, not the resource: every pattern button and menu shares the
   // one resource, and none of them may release it under the others.
-  VResourceFile* file = VPackage::GetResourceFile();
+  VResourceFile* file = GetPlugInResourceFile();
   if (file == nullptr) return;
   const ResHandle list = file->GetResource(kPatternListType, kPatternListId, nullptr);
   if (list == kNoResHandle) return;
@@ -274,7 +274,7 @@ void VPatternChoiceButton::DrawSwatch(VGraphicsPort* port, const VRectShape& box
   }
   if (value == kNoPatternValue) {
     VUniStr255 text;
-    if (VResourceFile* file = VPackage::GetResourceFile()) {
+    if (VResourceFile* file = GetPlugInResourceFile()) {
       file->GetIndexedString(text, kNoPatternTextId, 0);
     }
     DrawSwatchText(port, box, text);

@@ -16,9 +16,9 @@
 #include "graphics/shapes/VRectShape.h"
 #include "panes/ChoiceTestSupportPrivate.h"
 #include "panes/VPaneGuard.h"
+#include "panes/menus/VResourceMenu.h"
 #include "platform/win32/Menus.h"
 #include "testing/panes/RecordingLook.h"
-#include "windows/VResourceMenu.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "foundation/values/NewValueOfKind.h"
 #include "foundation/values/VScalarValues.h"
 #include "panes/VControl.h"
+#include "panes/menus/VMenu.h"
 #include "platform/core/TokenRegistry.h"
-#include "windows/VMenu.h"
 
 namespace {
 

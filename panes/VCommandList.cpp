@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "cells/PointerList.h"
+#include "foundation/collections/PointerList.h"
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/resources/VResourceFile.h"
 #include "foundation/streams/ByteOrder.h"

@@ -1,3 +1,4 @@
+#include "foundation/resources/PlugInResourceFile.h"
 #include "panes/VCommandList.h"
 
 #include <gtest/gtest.h>
@@ -6,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cells/PointerList.h"
+#include "foundation/collections/PointerList.h"
 #include "foundation/resources/VResourceFile.h"
-#include "host/VPackage.h"
 #include "panes/CommandTestSupportPrivate.h"
 #include "panes/VCommand.h"
 #include "platform/win32/GlobalMemory.h"
@@ -50,7 +50,7 @@ std::vector<int32_t> Filled(VCommandList& list) {
 
 class CommandListTest : public ::testing::Test {
  protected:
-  VResourceFile* File() { return VPackage::GetResourceFile(); }
+  VResourceFile* File() { return GetPlugInResourceFile(); }
 
   pane_testing::PaneHarness harness_;
 };

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "cells/PointerList.h"
+#include "foundation/collections/PointerList.h"
 #include "foundation/memory/VStreamable.h"
 
 class VKeyStroke;

@@ -1,3 +1,4 @@
+#include "foundation/resources/PlugInResourceFile.h"
 #include "panes/VCommand.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include "foundation/arrays/VTextArray.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VScalarValues.h"
-#include "host/VPackage.h"
 #include "panes/CommandTestSupportPrivate.h"
 #include "testing/panes/PaneHarness.h"
 
@@ -35,7 +35,7 @@ constexpr int32_t kRight = 11;
 class CommandTest : public ::testing::Test {
  public:
   CommandTest() : host_(new CommandHost(&harness_.Window())) {
-    host_->commands.Load(VPackage::GetResourceFile(), kCommands);
+    host_->commands.Load(GetPlugInResourceFile(), kCommands);
   }
 
   VCommand* Command(int32_t number) { return host_->commands.Get(number); }
@@ -110,7 +110,7 @@ TEST_F(CommandTest, GroupValuesFollowTheChoice) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     CommandTest& t = *this;
-    host_->commands.Load(VPackage::GetResourceFile(), kCommands);
+    host_->commands.Load(GetPlugInResourceFile(), kCommands);
     // All values 0 to begin with.
     for (int32_t number : {kAlign, kLeft, kRight}) {
       VLong zero(0);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "foundation/geometry/VPoint.h"
 #include "graphics/port/VGraphicsPort.h"
-#include "graphics/shapes/VPoint.h"
 #include "graphics/shapes/VRectShape.h"
 #include "graphics/shapes/VRegionShape.h"
 #include "panes/VEventState.h"

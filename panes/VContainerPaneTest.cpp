@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/geometry/VPoint.h"
 #include "graphics/port/VGraphicsPort.h"
-#include "graphics/shapes/VPoint.h"
 #include "graphics/shapes/VRectShape.h"
 #include "panes/VEventState.h"
 #include "testing/panes/PaneHarness.h"

@@ -1,3 +1,4 @@
+#include "foundation/resources/PlugInResourceFile.h"
 #include "panes/VControl.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +8,11 @@
 
 #include "foundation/resources/VResourceFile.h"
 #include "foundation/values/VScalarValues.h"
-#include "host/VPackage.h"
+#include "graphics/looks/VLook.h"
 #include "panes/CommandTestSupportPrivate.h"
 #include "panes/VControlTemplate.h"
 #include "panes/VPaneGuard.h"
 #include "platform/core/TokenRegistry.h"
-#include "graphics/looks/VLook.h"
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/RecordingLook.h"
 
@@ -26,7 +26,7 @@ constexpr int32_t kSave = 5;
 class ControlTest : public ::testing::Test {
  public:
   ControlTest() {
-    host_->commands.Load(VPackage::GetResourceFile(), kCommands);
+    host_->commands.Load(GetPlugInResourceFile(), kCommands);
     control_ = new VControl(host_, kSave);
     harness_.Update();
   }
@@ -159,12 +159,12 @@ std::vector<int32_t> CommandsSent(const pane_testing::TestWindowPane& window) {
 class ControlTemplateTest : public ::testing::Test {
  public:
   ControlTemplateTest() {
-    h.Window().LoadCommands(VPackage::GetResourceFile(), kControlCommands, kControlCommands);
+    h.Window().LoadCommands(GetPlugInResourceFile(), kControlCommands, kControlCommands);
   }
 
   VCommand* Command(int32_t number) { return h.Window().FindCommand(number); }
   TemplateControl* Make(int16_t id, int32_t command) {
-    return new TemplateControl(&h.Window(), VPackage::GetResourceFile(), id, command);
+    return new TemplateControl(&h.Window(), GetPlugInResourceFile(), id, command);
   }
 
  protected:
@@ -195,7 +195,7 @@ TEST_F(ControlTemplateTest, TheCommandAndGeometryComeFromTheTemplateOrTheCreator
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    VResourceFile* file = c.withFile ? VPackage::GetResourceFile() : nullptr;
+    VResourceFile* file = c.withFile ? GetPlugInResourceFile() : nullptr;
     auto* control = new TemplateControl(&h.Window(), file, c.id, c.creatorCommand);
     EXPECT_EQ(control->GetCommandId(), c.bound);
     EXPECT_EQ(BoxOf(*control), c.box) << Describe(BoxOf(*control));
@@ -204,7 +204,7 @@ TEST_F(ControlTemplateTest, TheCommandAndGeometryComeFromTheTemplateOrTheCreator
 }
 
 TEST_F(ControlTemplateTest, TheReaderKeepsInsideTheTemplate) {
-  const VControlTemplate save(VPackage::GetResourceFile(), kStaticTextType, kSaveTemplate,
+  const VControlTemplate save(GetPlugInResourceFile(), kStaticTextType, kSaveTemplate,
                               kStaticTextFixedSize);
   ASSERT_TRUE(save.IsLoaded());
   EXPECT_EQ(save.GetSize(), kStaticTextFixedSize);
@@ -217,11 +217,11 @@ TEST_F(ControlTemplateTest, TheReaderKeepsInsideTheTemplate) {
   EXPECT_EQ(save.ReadByte(24), 0);
   EXPECT_EQ(save.ReadI32(-2), 0);
 
-  const VControlTemplate wantsMore(VPackage::GetResourceFile(), kStaticTextType, kSaveTemplate,
+  const VControlTemplate wantsMore(GetPlugInResourceFile(), kStaticTextType, kSaveTemplate,
                                    kStaticTextFixedSize + 1);
   EXPECT_TRUE(wantsMore.IsMissing()) << "shorter than its fixed part";
   EXPECT_EQ(wantsMore.GetCommand(), 0);
-  const VControlTemplate none(VPackage::GetResourceFile(), kStaticTextType, 0);
+  const VControlTemplate none(GetPlugInResourceFile(), kStaticTextType, 0);
   EXPECT_FALSE(none.IsRead());
   EXPECT_FALSE(none.IsMissing());
 }
@@ -259,10 +259,10 @@ TEST(ControlLivenessTest, AHandlerMayDeleteTheControlOrCloseTheWindowOnItsClick)
   for (const bool closeWindow : {false, true}) {
     SCOPED_TRACE(closeWindow ? "closing the window" : "deleting the control");
     PaneHarness local;
-    local.Window().LoadCommands(VPackage::GetResourceFile(), kControlCommands,
+    local.Window().LoadCommands(GetPlugInResourceFile(), kControlCommands,
                                 kControlCommands);
     auto* control =
-        new TemplateControl(&local.Window(), VPackage::GetResourceFile(), kSaveTemplate, 0);
+        new TemplateControl(&local.Window(), GetPlugInResourceFile(), kSaveTemplate, 0);
     const VPaneGuard alive(control);
     local.Window().onMessage = [&local, closeWindow](VStreamable* sender, int32_t code,
                                                      intptr_t) {
@@ -410,7 +410,7 @@ TEST_F(ControlTemplateTest, DrawingStyleAndTipSwitchAreTheControlsOwn) {
 
 TEST(ControlResourcesTest, ThePlugInsPatternsCursorAndTextAreReachableFromPaneTests) {
   PaneHarness h;
-  VResourceFile* file = VPackage::GetResourceFile();
+  VResourceFile* file = GetPlugInResourceFile();
   ASSERT_NE(file, nullptr);
 
   VUniStr255 none;
@@ -473,7 +473,7 @@ class ButtonLikeControl : public VControl {
 
 TEST(ControlDrawingTest, ARecordingLookSeesEveryElementAndStillDraws) {
   PaneHarness h;
-  h.Window().LoadCommands(VPackage::GetResourceFile(), kControlCommands, kControlCommands);
+  h.Window().LoadCommands(GetPlugInResourceFile(), kControlCommands, kControlCommands);
   auto* control = new ButtonLikeControl(&h.Window(), kSaveCommand);
   control->MoveTo(30, 40, kRedrawNone);
   control->SetSize(60, 20, kRedrawNone);

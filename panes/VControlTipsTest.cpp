@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/VPackage.h"
+#include "foundation/resources/PlugInResourceFile.h"
 #include "panes/VCommand.h"
 #include "panes/VControl.h"
 #include "panes/VPaneGuard.h"
@@ -36,7 +36,7 @@ class ControlTipsTest : public ::testing::Test {
   ControlTipsTest() {
     // The host first: it starts its clock at 0.
     h.Host();
-    h.Window().LoadCommands(VPackage::GetResourceFile(), kControlCommands, kControlCommands);
+    h.Window().LoadCommands(GetPlugInResourceFile(), kControlCommands, kControlCommands);
   }
 
   /// A control of the command at (x, y), 40 x 20.
@@ -265,7 +265,7 @@ TEST(ControlTipsLivenessTest, AHandlerMayDeleteTheControlOrCloseTheWindowWhenAsk
     SCOPED_TRACE(closeWindow ? "closing the window" : "deleting the control");
     PaneHarness h;
     h.Host();
-    h.Window().LoadCommands(VPackage::GetResourceFile(), kControlCommands, kControlCommands);
+    h.Window().LoadCommands(GetPlugInResourceFile(), kControlCommands, kControlCommands);
     auto* save = new VControl(&h.Window(), kSaveCommand);
     save->SetSize(40, 20, kRedrawNone);
     const VPaneGuard alive(save);

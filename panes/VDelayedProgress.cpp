@@ -1,8 +1,8 @@
 #include "panes/VDelayedProgress.h"
 
+#include "panes/VStatusBar.h"
 #include "platform/core/TokenRegistry.h"
 #include "services/VEnvironment.h"
-#include "windows/VStatusBar.h"
 
 namespace {
 

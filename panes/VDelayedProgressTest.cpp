@@ -1,3 +1,4 @@
+#include "foundation/resources/PlugInResourceFile.h"
 #include "panes/VDelayedProgress.h"
 
 #include <gtest/gtest.h>
@@ -6,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/VPackage.h"
+#include "panes/VStatusBar.h"
 #include "testing/panes/PaneHarness.h"
-#include "windows/VStatusBar.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ class RecordingStatusBar : public VStatusBar {
 
   void ShowProgress(VResourceFile* file, int16_t listId, int16_t index, int32_t total) override {
     calls.push_back("show " + std::to_string(listId) + "," + std::to_string(index) + " of " +
-                    std::to_string(total) + (file == VPackage::GetResourceFile() ? "" : " elsewhere"));
+                    std::to_string(total) + (file == GetPlugInResourceFile() ? "" : " elsewhere"));
   }
   void AdvanceProgress(int32_t delta) override { calls.push_back("advance " + std::to_string(delta)); }
   void HideProgress() override { calls.push_back("hide"); }
@@ -37,7 +37,7 @@ using Calls = std::vector<std::string>;
 class DelayedProgressTest : public ::testing::Test {
  protected:
   std::unique_ptr<VDelayedProgress> Start() {
-    return std::make_unique<VDelayedProgress>(bar_, VPackage::GetResourceFile(), kTextList,
+    return std::make_unique<VDelayedProgress>(bar_, GetPlugInResourceFile(), kTextList,
                                               kTextIndex, kTotal, kDelay);
   }
 
@@ -89,7 +89,7 @@ TEST_F(DelayedProgressTest, ABarDeletedMeanwhileStopsTheSteps) {
   for (bool shownFirst : {false, true}) {
     SCOPED_TRACE(shownFirst ? "after showing" : "before showing");
     auto* bar = new RecordingStatusBar(&harness_.Window());
-    VDelayedProgress progress(bar, VPackage::GetResourceFile(), kTextList, kTextIndex, kTotal,
+    VDelayedProgress progress(bar, GetPlugInResourceFile(), kTextList, kTextIndex, kTotal,
                               kDelay);
     if (shownFirst) {
       harness_.Idle(kDelay);

@@ -3,6 +3,7 @@
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/shapes/VRectShape.h"
 #include "panes/VContainerPane.h"
+#include "panes/VNativeWindow.h"
 #include "panes/VPane.h"
 #include "panes/VPaneMessage.h"
 #include "panes/VScrollablePane.h"
@@ -12,7 +13,6 @@
 #include "platform/win32/Windows.h"
 #include "services/VCursorManager.h"
 #include "services/VEnvironment.h"
-#include "services/VNativeWindow.h"
 
 namespace {
 

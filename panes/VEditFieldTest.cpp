@@ -1,3 +1,4 @@
+#include "foundation/resources/PlugInResourceFile.h"
 #include "panes/VEditField.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VScalarValues.h"
-#include "host/VPackage.h"
 #include "panes/CommandTestSupportPrivate.h"
 #include "panes/TextEditModule.h"
 #include "panes/VCommand.h"
@@ -91,7 +91,7 @@ class EditFieldTest : public ::testing::Test {
     tbport::hooks::ResetScrap();
   }
 
-  static VResourceFile* File() { return VPackage::GetResourceFile(); }
+  static VResourceFile* File() { return GetPlugInResourceFile(); }
   VCommand* Command(int32_t number) { return h.Window().FindCommand(number); }
   void SetText(int32_t number, const char* text) {
     VUniStr255 string = Str(text);

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "graphics/shapes/VPoint.h"
+#include "foundation/geometry/VPoint.h"
 #include "platform/tbport/Events.h"
 
 /// The mouse event panes receive: a point that containers shift into each

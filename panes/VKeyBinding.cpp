@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "cells/PointerList.h"
+#include "foundation/collections/PointerList.h"
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VResourceFile.h"
 #include "foundation/streams/ByteOrder.h"
 #include "foundation/strings/VString.h"
 #include "foundation/strings/VUniStr.h"
-#include "host/VPackage.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ constexpr char16_t kJoiner = u'+';
 
 void AppendKeyName(VString& text, int16_t item) {
   VUniStr255 name;
-  if (VResourceFile* file = VPackage::GetResourceFile()) {
+  if (VResourceFile* file = GetPlugInResourceFile()) {
     file->GetIndexedString(name, kKeyNameList, item);
   }
   text.Append(name);

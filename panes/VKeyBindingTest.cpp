@@ -1,3 +1,4 @@
+#include "foundation/resources/PlugInResourceFile.h"
 #include "panes/VKeyBinding.h"
 
 #include <gtest/gtest.h>
@@ -6,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "cells/PointerList.h"
+#include "foundation/collections/PointerList.h"
 #include "foundation/resources/SwapRsrcProc.h"
 #include "foundation/resources/VMacResourceFile.h"
 #include "foundation/strings/VUniStr.h"
-#include "host/VPackage.h"
 #include "platform/tbport/Resources.h"
 #include "testing/panes/TemplateFile.h"
 
@@ -50,12 +50,12 @@ class BindingList {
 class ProductKeyNames : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = VPackage::GetResourceFile();
+    previous_ = GetPlugInResourceFile();
     file_ = std::make_unique<VMacResourceFile>(tbport::CurResFile());
-    VPackage::SetResourceFile(file_.get());
+    SetPlugInResourceFile(file_.get());
   }
   void TearDown() override {
-    VPackage::SetResourceFile(previous_);
+    SetPlugInResourceFile(previous_);
     file_.reset();
   }
 

@@ -1,9 +1,9 @@
 #include "panes/VKeyStroke.h"
 
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VResourceFile.h"
 #include "foundation/strings/VString.h"
 #include "foundation/text/VTextEncoding.h"
-#include "host/VPackage.h"
 #include "platform/tbport/Keyboard.h"
 
 namespace {
@@ -239,7 +239,7 @@ void VKeyStroke::GetKeyName(VString& name) const {
   const int16_t item = GetKeyNameIndex();
   if (item != kKeyNameNone) {
     name.SetEmpty(false);
-    if (VResourceFile* file = VPackage::GetResourceFile()) {
+    if (VResourceFile* file = GetPlugInResourceFile()) {
       file->GetIndexedString(name, kKeyNameList, item);
     }
     return;

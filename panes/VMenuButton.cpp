@@ -8,10 +8,10 @@
 #include "panes/VCommand.h"
 #include "panes/VControlTemplate.h"
 #include "panes/VPaneGuard.h"
-#include "windows/VColorMenu.h"
-#include "windows/VPatternMenu.h"
-#include "windows/VResourceMenu.h"
-#include "windows/VSubMenu.h"
+#include "panes/menus/VColorMenu.h"
+#include "panes/menus/VPatternMenu.h"
+#include "panes/menus/VResourceMenu.h"
+#include "panes/menus/VSubMenu.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include "panes/ButtonTestSupportPrivate.h"
 #include "panes/VCommand.h"
 #include "panes/VPaneGuard.h"
+#include "panes/menus/VColorMenu.h"
+#include "panes/menus/VMenu.h"
+#include "panes/menus/VPatternMenu.h"
+#include "panes/menus/VResourceMenu.h"
+#include "panes/menus/VSubMenu.h"
 #include "platform/win32/Menus.h"
 #include "testing/panes/RecordingLook.h"
-#include "windows/VColorMenu.h"
-#include "windows/VMenu.h"
-#include "windows/VPatternMenu.h"
-#include "windows/VResourceMenu.h"
-#include "windows/VSubMenu.h"
 
 namespace {
 

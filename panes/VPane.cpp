@@ -3,17 +3,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/geometry/VPoint.h"
+#include "foundation/resources/PlugInResourceFile.h"
+#include "foundation/resources/VResourceFile.h"
 #include "foundation/strings/VUniStr.h"
 #include "graphics/port/VGraphicsModule.h"
 #include "graphics/port/VGraphicsPort.h"
-#include "graphics/shapes/VPoint.h"
 #include "graphics/shapes/VRectShape.h"
 #include "graphics/shapes/VRegionShape.h"
-#include "host/VPackage.h"
-#include "foundation/resources/VResourceFile.h"
 #include "panes/VContainerPane.h"
 #include "panes/VDragTypeList.h"
 #include "panes/VEventState.h"
+#include "panes/VNativeWindow.h"
 #include "panes/VPaneGuard.h"
 #include "platform/core/TokenRegistry.h"
 #include "platform/tbport/Drawing.h"
@@ -27,7 +28,6 @@
 #include "platform/win32/Windows.h"
 #include "services/VCursorManager.h"
 #include "services/VEnvironment.h"
-#include "services/VNativeWindow.h"
 
 namespace {
 
@@ -758,14 +758,14 @@ bool VPane::AcceptsScrapType(uint32_t) { return false; }
 
 void VPane::GetUndoText(VString& text) {
   text.SetEmpty(false);
-  if (VResourceFile* file = VPackage::GetResourceFile()) {
+  if (VResourceFile* file = GetPlugInResourceFile()) {
     file->GetIndexedString(text, kUndoRedoList, kUndoItem);
   }
 }
 
 void VPane::GetRedoText(VString& text) {
   text.SetEmpty(false);
-  if (VResourceFile* file = VPackage::GetResourceFile()) {
+  if (VResourceFile* file = GetPlugInResourceFile()) {
     file->GetIndexedString(text, kUndoRedoList, kRedoItem);
   }
 }

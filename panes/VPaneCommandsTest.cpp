@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/values/VScalarValues.h"
-#include "host/VPackage.h"
 #include "panes/CommandTestSupportPrivate.h"
 #include "panes/VPane.h"
 #include "testing/panes/PaneHarness.h"
@@ -28,7 +28,7 @@ constexpr int32_t kMissing = 6;
 class PaneCommandsTest : public ::testing::Test {
  protected:
   PaneCommandsTest() {
-    host_->commands.Load(VPackage::GetResourceFile(), kCommands);
+    host_->commands.Load(GetPlugInResourceFile(), kCommands);
     control_ = new RecordingControl(host_, kSave, "control", &log_);
   }
 

@@ -1,6 +1,6 @@
 #include "panes/VPaneDragTracker.h"
 
-#include "graphics/shapes/VPoint.h"
+#include "foundation/geometry/VPoint.h"
 #include "panes/VPane.h"
 #include "panes/VPaneGuard.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/geometry/VPoint.h"
 #include "foundation/strings/VUniStr.h"
 #include "graphics/port/VGraphicsPort.h"
-#include "graphics/shapes/VPoint.h"
 #include "panes/VDragTypeList.h"
 #include "platform/tbport/Drawing.h"
 #include "platform/tbport/Windows.h"

@@ -4,14 +4,14 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/geometry/VPoint.h"
+#include "graphics/looks/VLook.h"
+#include "graphics/port/VGraphicsModule.h"
+#include "graphics/port/VGraphicsPort.h"
 #include "graphics/shapes/VRectShape.h"
 #include "graphics/shapes/VRegionShape.h"
 #include "panes/VContainerPane.h"
 #include "panes/VPane.h"
-#include "graphics/looks/VLook.h"
-#include "graphics/port/VGraphicsModule.h"
-#include "graphics/port/VGraphicsPort.h"
-#include "graphics/shapes/VPoint.h"
 #include "platform/tbport/Drawing.h"
 #include "platform/win32/GdiObjects.h"
 #include "platform/win32/Regions.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "foundation/geometry/VPoint.h"
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VMacResourceFile.h"
 #include "foundation/strings/VUniStr.h"
-#include "graphics/shapes/VPoint.h"
 #include "graphics/shapes/VRectShape.h"
-#include "host/VPackage.h"
 #include "panes/VContainerPane.h"
 #include "panes/VDragTypeList.h"
 #include "panes/VPane.h"
@@ -97,7 +97,7 @@ TEST(VPaneInputMethodTest, WithoutAContextNothingIsSet) {
 TEST(VPaneTextsTest, UndoAndRedoTextsComeFromThePlugInsResourceFile) {
   VMacResourceFile plugIn(tbport::CurResFile());
   PaneHarness h;
-  VPackage::SetResourceFile(&plugIn);
+  SetPlugInResourceFile(&plugIn);
   VPane pane(&h.Window(), nullptr);
   VUniStr255 undo;
   pane.GetUndoText(undo);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cells/PointerList.h"
+#include "foundation/collections/PointerList.h"
 #include "graphics/shapes/VRectShape.h"
 #include "panes/VContainerPane.h"
 #include "panes/VKeyBinding.h"

@@ -2,7 +2,7 @@
 
 #include "graphics/port/VGraphicsPort.h"
 #include "panes/VPane.h"
-#include "windows/VResourceMenu.h"
+#include "panes/menus/VResourceMenu.h"
 
 void VPane::PopUpMenuAt(VResourceFile* file, int16_t menuId, int32_t x, int32_t y,
                         bool markCurrent) {

@@ -4,19 +4,19 @@
 #include <vector>
 
 #include "foundation/arrays/VLongArray.h"
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/strings/VUniStr.h"
 #include "graphics/shapes/VRectShape.h"
-#include "host/VPackage.h"
 #include "panes/VCommand.h"
 #include "panes/VContainerPane.h"
 #include "panes/VPane.h"
 #include "panes/VPaneGuard.h"
 #include "panes/VScrollablePane.h"
+#include "panes/menus/MenuModule.h"
+#include "panes/menus/VMenu.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/MessageQueue.h"
 #include "testing/panes/PaneHarness.h"
-#include "windows/MenuModule.h"
-#include "windows/VMenu.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ class PopUpMenuAtTest : public ::testing::Test {
   void SetUp() override {
     menusBefore_ = w32::hooks::LiveMenuCount();
     procedureBefore_ = w32::GetWindowLongPtrA(h_.Hwnd(), w32::GWLP_WNDPROC);
-    h_.Window().LoadCommands(VPackage::GetResourceFile(), kMenuCommands, kMenuCommands);
+    h_.Window().LoadCommands(GetPlugInResourceFile(), kMenuCommands, kMenuCommands);
     const VRectShape frame(kPaneX, kPaneY, 200, 100);
     pane_ = new VContainerPane(&h_.Window(), &frame);
     h_.Window().onMessage = [this](VStreamable* sender, int32_t code, intptr_t argument) {
@@ -82,7 +82,7 @@ class PopUpMenuAtTest : public ::testing::Test {
   }
 
   void PopUp(int16_t menuId, bool markCurrent = false) {
-    pane_->PopUpMenuAt(VPackage::GetResourceFile(), menuId, kMenuX, kMenuY, markCurrent);
+    pane_->PopUpMenuAt(GetPlugInResourceFile(), menuId, kMenuX, kMenuY, markCurrent);
   }
 
   PaneHarness h_;
@@ -155,7 +155,7 @@ TEST(PopUpMenuAtLivenessTest, AChosenCommandThatClosesTheWindowOrDeletesThePaneR
   for (Deletes deletes : {Deletes::kWindow, Deletes::kPane}) {
     PaneHarness h;
     const size_t menusBefore = w32::hooks::LiveMenuCount();
-    h.Window().LoadCommands(VPackage::GetResourceFile(), kMenuCommands, kMenuCommands);
+    h.Window().LoadCommands(GetPlugInResourceFile(), kMenuCommands, kMenuCommands);
     auto* pane = new VContainerPane(&h.Window(), nullptr);
     const VPaneGuard paneGuard(pane);
     int32_t sent = 0;
@@ -172,7 +172,7 @@ TEST(PopUpMenuAtLivenessTest, AChosenCommandThatClosesTheWindowOrDeletesThePaneR
       return true;
     };
     h.ChooseMenuItem(MenuChoice::Text("Cut"));
-    pane->PopUpMenuAt(VPackage::GetResourceFile(), kButtonMenu, 0, 0, true);
+    pane->PopUpMenuAt(GetPlugInResourceFile(), kButtonMenu, 0, 0, true);
     EXPECT_EQ(sent, 1);
     EXPECT_FALSE(paneGuard.IsAlive());
     EXPECT_EQ(w32::hooks::LiveMenuCount(), menusBefore);
@@ -196,7 +196,7 @@ TEST_F(PopUpMenuAtTest, AScrolledPaneTakesContentCoordinates) {
   scrolled->SetImageSize(400, 300, false, 0);
   scrolled->ScrollTo(30, 20, false, 0);
   h_.ChooseMenuItem(MenuChoice::Nothing());
-  scrolled->PopUpMenuAt(VPackage::GetResourceFile(), kButtonMenu, 50, 40, false);
+  scrolled->PopUpMenuAt(GetPlugInResourceFile(), kButtonMenu, 50, 40, false);
   const w32::hooks::PopupRecord* popup = h_.LastPopup();
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(popup->x, PaneHarness::kScreenX + kPaneX + 50 - 30);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/shapes/VPoint.h"
+#include "foundation/geometry/VPoint.h"
 #include "graphics/shapes/VRectShape.h"
 #include "platform/win32/SystemMetrics.h"
 #include "testing/panes/PaneHarness.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "panes/VControl.h"
-#include "services/VNativeWindow.h"
+#include "panes/VNativeWindow.h"
 
 class VControlTemplate;
 class VGraphicsPort;

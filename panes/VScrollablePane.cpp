@@ -4,8 +4,8 @@
 #include <limits>
 #include <vector>
 
+#include "foundation/geometry/VPoint.h"
 #include "graphics/port/VGraphicsPort.h"
-#include "graphics/shapes/VPoint.h"
 #include "graphics/shapes/VRectShape.h"
 #include "graphics/shapes/VRegionShape.h"
 #include "panes/VDragTypeList.h"

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/geometry/VPoint.h"
+#include "foundation/strings/VUniStr.h"
 #include "graphics/port/VGraphicsPort.h"
-#include "graphics/shapes/VPoint.h"
 #include "graphics/shapes/VRectShape.h"
 #include "graphics/shapes/VRegionShape.h"
-#include "foundation/strings/VUniStr.h"
 #include "panes/VDragTypeList.h"
 #include "panes/VEventState.h"
 #include "panes/VKeyStroke.h"

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VMacResourceFile.h"
 #include "foundation/strings/VUniStr.h"
-#include "host/VPackage.h"
 #include "panes/HelpTextTestSupportPrivate.h"
 #include "panes/TextEditModule.h"
 #include "panes/VTextEditPane.h"
@@ -164,13 +164,13 @@ TEST(VTextEditPaneResources, TextKeepsTheStylesAndStylWithTextGivesItsRuns) {
   PaneHarness h;
   TextPane pane(h, false);
   pane.Put("Old bold text", tbport::kFaceBold);
-  pane->LoadFromResource(VPackage::GetResourceFile(), kText, kPlainText, 0);
+  pane->LoadFromResource(GetPlugInResourceFile(), kText, kPlainText, 0);
   EXPECT_EQ(pane.Text(), "Plain words");
   EXPECT_EQ(pane.Runs(), "0: f1 b s12");
   EXPECT_TRUE(pane->GetModified());
 
   pane->SetModified(false);
-  pane->LoadFromResource(VPackage::GetResourceFile(), kStyl, kStyledText, 0);
+  pane->LoadFromResource(GetPlugInResourceFile(), kStyl, kStyledText, 0);
   EXPECT_EQ(pane.Text(), "Plain then italic");
   // The runs as stored big-endian, turned by the resource layer.
   EXPECT_EQ(pane.Runs(), "0: f1 s12, 11: f1 i s12");
@@ -204,7 +204,7 @@ TEST(VTextEditPaneResources, EachTypeLoadsWhatItNames) {
     PaneHarness h;
     TextPane pane(h, false);
     pane.Put("Old text");
-    pane->LoadFromResource(VPackage::GetResourceFile(), c.type, c.id, 0);
+    pane->LoadFromResource(GetPlugInResourceFile(), c.type, c.id, 0);
     EXPECT_EQ(pane.Text(), c.text);
     if (!c.runs.empty()) {
       EXPECT_EQ(pane.Runs(), c.runs);
@@ -253,7 +253,7 @@ TEST(VTextEditPaneResources, SingleStylePaneIgnoresLoads) {
   pane.Put("Kept");
   const std::string before = pane.Dump();
   for (const uint32_t type : {kText, kStyl, kGrhe}) {
-    pane->LoadFromResource(VPackage::GetResourceFile(), type, type == kGrhe ? kHelpText : kStyledText, 0);
+    pane->LoadFromResource(GetPlugInResourceFile(), type, type == kGrhe ? kHelpText : kStyledText, 0);
     EXPECT_EQ(pane.Dump(), before);
     EXPECT_FALSE(pane->GetModified());
   }
@@ -309,7 +309,7 @@ TEST(VTextEditPaneResources, SavedTextAndRunsLoadBackFromTheDisk) {
   ScratchResources scratch;
   {
     TextPane pane(h, false);
-    pane->LoadFromResource(VPackage::GetResourceFile(), kStyl, kStyledText, 0);
+    pane->LoadFromResource(GetPlugInResourceFile(), kStyl, kStyledText, 0);
     ASSERT_EQ(pane.Runs(), "0: f1 s12, 11: f1 i s12");
     EXPECT_EQ(pane->SaveToResource(scratch.File(), 400), 0);
     EXPECT_EQ(pane.Selection(), std::make_pair(0, 17));

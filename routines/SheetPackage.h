@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "cells/PointerList.h"
+#include "foundation/collections/PointerList.h"
 #include "foundation/strings/VUniStr.h"
-#include "host/VPackage.h"
+#include "plugin/VPackage.h"
 
 class SheetArea;
 class VHostMethod;

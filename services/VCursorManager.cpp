@@ -1,6 +1,6 @@
 #include "services/VCursorManager.h"
 
-#include "host/VPackage.h"
+#include "foundation/resources/PlugInResourceFile.h"
 #include "platform/tbport/Cursors.h"
 #include "platform/tbport/Memory.h"
 
@@ -47,7 +47,7 @@ void VCursorManager::ApplyCursor() {
 // A resource too short to hold a cursor counts as missing: the porting layer
 // would read past its end.
 void VCursorManager::TakeResourceCursor(int16_t id) {
-  VResourceFile* file = VPackage::GetResourceFile();
+  VResourceFile* file = GetPlugInResourceFile();
   if (!file) return;
   const ResHandle resource = file->GetResource(kCursorResourceType, id, nullptr);
   if (resource == kNoResHandle) return;

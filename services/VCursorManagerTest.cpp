@@ -1,3 +1,4 @@
+#include "foundation/resources/PlugInResourceFile.h"
 #include "services/VCursorManager.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <vector>
 
 #include "foundation/resources/VMemoryResourceSet.h"
-#include "host/VPackage.h"
 #include "platform/tbport/Cursors.h"
 #include "platform/win32/GlobalMemory.h"
 
@@ -77,12 +77,12 @@ class VCursorManagerTest : public ::testing::Test {
 
   void TearDown() override {
     EXPECT_EQ(w32::hooks::LiveBlockCount(), liveBlocks_) << "a cursor handle leaked";
-    VPackage::SetResourceFile(nullptr);
+    SetPlugInResourceFile(nullptr);
     resources_.reset();
     tbport::hooks::ResetCursors();
   }
 
-  void UseCursorResources() { VPackage::SetResourceFile(resources_.get()); }
+  void UseCursorResources() { SetPlugInResourceFile(resources_.get()); }
 
   static void ExpectStandard(int16_t id) {
     const tbport::hooks::CursorRecord shown = tbport::hooks::ShownCursor();
@@ -137,7 +137,7 @@ TEST_F(VCursorManagerTest, EachIdShowsItsCursor) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    VPackage::SetResourceFile(nullptr);
+    SetPlugInResourceFile(nullptr);
     if (c.withResources) UseCursorResources();
     const size_t liveBefore = w32::hooks::LiveBlockCount();
     {

@@ -6,13 +6,13 @@
 #include <iterator>
 #include <new>
 
-#include "cells/PointerList.h"
+#include "foundation/collections/PointerList.h"
 #include "foundation/memory/VBlockHeap.h"
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/strings/VString.h"
 #include "foundation/text/VTextEncoding.h"
 #include "graphics/shapes/VRectShape.h"
 #include "host/VHostBridge.h"
-#include "host/VPackage.h"
 #include "platform/tbport/CaretTime.h"
 #include "platform/tbport/Events.h"
 #include "platform/tbport/Fonts.h"
@@ -27,8 +27,8 @@
 #include "platform/win32/Modules.h"
 #include "platform/win32/SystemMetrics.h"
 #include "platform/win32/Time.h"
-#include "platform/win32/Windows.h"
 #include "platform/win32/Version.h"
+#include "platform/win32/Windows.h"
 
 VEnvironment* gEnvironment = nullptr;
 PointerList* gFontRecordList = nullptr;
@@ -265,7 +265,7 @@ VEnvironment::~VEnvironment() {
 }
 
 bool VEnvironment::LoadFileTypeMap() {
-  VResourceFile* file = VPackage::GetResourceFile();
+  VResourceFile* file = GetPlugInResourceFile();
   if (!file) return true;
   return fileTypes_.Load(*file);
 }

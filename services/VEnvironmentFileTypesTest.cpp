@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/SwapRsrcProc.h"
 #include "foundation/resources/VMacResourceFile.h"
 #include "foundation/strings/VUniStr.h"
-#include "host/VPackage.h"
 #include "platform/tbport/ResourceFileFormat.h"
 #include "platform/tbport/Resources.h"
 #include "services/VEnvironment.h"
@@ -96,10 +96,10 @@ class MapFile {
     if (number_ == tbport::kNoResFile) return;
     tbport::InstallSwapProc(number_, SwapRsrcProc);
     file_ = std::make_unique<VMacResourceFile>(number_);
-    VPackage::SetResourceFile(file_.get());
+    SetPlugInResourceFile(file_.get());
   }
   ~MapFile() {
-    VPackage::SetResourceFile(nullptr);
+    SetPlugInResourceFile(nullptr);
     file_.reset();
     if (number_ != tbport::kNoResFile) tbport::CloseResFile(number_);
     std::error_code ignored;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cells/PointerList.h"
+#include "foundation/collections/PointerList.h"
 #include "foundation/memory/VBlockHeap.h"
 #include "foundation/strings/VString.h"
 #include "foundation/strings/VUniStr.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "services/VFileSystemItem.h"
+#include "foundation/files/VFileSystemItem.h"
 
 class VString;
 

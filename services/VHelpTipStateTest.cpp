@@ -1,13 +1,13 @@
+#include "foundation/resources/PlugInResourceFile.h"
 #include "services/VHelpTipState.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "foundation/geometry/VPoint.h"
 #include "foundation/strings/VUniStr.h"
-#include "graphics/shapes/VPoint.h"
 #include "graphics/shapes/VRectShape.h"
-#include "host/VPackage.h"
 #include "panes/VContainerPane.h"
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
@@ -25,7 +25,7 @@ TEST(VHelpTipStateTest, TheNextTipShowsAtOnceUntilAClickArmsTheDelay) {
 
 TEST(VHelpTipStateTest, ATipGoesToTheHostWithThePanesRectangleAndWhereItPoints) {
   // The bridge makes the current file the package's: put it back after.
-  VResourceFile* const resources = VPackage::GetResourceFile();
+  VResourceFile* const resources = GetPlugInResourceFile();
   standin::StandInHost host;
   auto session = std::make_unique<HostSession>(host);
   const VRectShape windowFrame(0, 0, 400, 300);
@@ -55,7 +55,7 @@ TEST(VHelpTipStateTest, ATipGoesToTheHostWithThePanesRectangleAndWhereItPoints) 
   EXPECT_EQ(tips[1].v, 38);
   window.Close();
   session.reset();
-  VPackage::SetResourceFile(resources);
+  SetPlugInResourceFile(resources);
 }
 
 }  // namespace

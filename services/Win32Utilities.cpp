@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "cells/PointerList.h"
+#include "foundation/collections/PointerList.h"
 #include "foundation/strings/VWinStr.h"
 #include "services/VEnvironment.h"
 

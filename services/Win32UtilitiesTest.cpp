@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "cells/PointerList.h"
+#include "foundation/collections/PointerList.h"
 #include "foundation/memory/VBlockHeap.h"
 #include "foundation/strings/VUniStr.h"
 #include "services/VEnvironment.h"

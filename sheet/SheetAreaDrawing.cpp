@@ -10,11 +10,11 @@
 #include "foundation/values/VValue.h"
 #include "graphics/port/VGraphicsModule.h"
 #include "graphics/port/VGraphicsPort.h"
+#include "graphics/shapes/VPictureShape.h"
 #include "graphics/shapes/VRectShape.h"
 #include "grid/VGridItem.h"
 #include "services/VEnvironment.h"
 #include "services/pictures/VPictureData.h"
-#include "services/pictures/VPictureShape.h"
 #include "sheet/SheetArea.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "host/VHostWatchOwner.h"
-#include "host/VPackage.h"
+#include "plugin/VPackage.h"
 #include "routines/SheetPackage.h"
 #include "sheet/SheetArea.h"
 #include "testing/HostSession.h"

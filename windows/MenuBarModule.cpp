@@ -1,6 +1,6 @@
 #include "windows/MenuBarModule.h"
 
-#include "cells/PointerList.h"
+#include "foundation/collections/PointerList.h"
 #include "services/VEnvironment.h"
 #include "services/Win32Utilities.h"
 

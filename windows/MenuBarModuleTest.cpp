@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "cells/PointerList.h"
+#include "foundation/collections/PointerList.h"
 #include "platform/tbport/Windows.h"
 #include "services/VEnvironment.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cells/PointerList.h"
+#include "foundation/collections/PointerList.h"
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/streams/VStream.h"
 #include "foundation/strings/VString.h"

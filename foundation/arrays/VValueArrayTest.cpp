@@ -10,12 +10,12 @@
 #include <random>
 #include <vector>
 
-#include "cells/PointerList.h"
 #include "foundation/arrays/ArrayTestSupportPrivate.h"
 #include "foundation/arrays/VBooleanArray.h"
 #include "foundation/arrays/VIntegerArray.h"
 #include "foundation/arrays/VLongArray.h"
 #include "foundation/arrays/VRealArray.h"
+#include "foundation/collections/PointerList.h"
 #include "foundation/values/VScalarValues.h"
 
 namespace {

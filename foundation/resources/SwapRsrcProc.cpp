@@ -7,7 +7,7 @@
 
 #include "foundation/resources/SwapRsrcLayoutsPrivate.h"
 #include "foundation/streams/ByteOrder.h"
-#include "host/VPackage.h"
+#include "plugin/VPackage.h"
 
 namespace {
 

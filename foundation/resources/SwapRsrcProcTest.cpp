@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/VPackage.h"
+#include "plugin/VPackage.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "foundation/arrays/VIntegerArray.h"
 #include "foundation/arrays/VLongArray.h"
 #include "foundation/arrays/VTextArray.h"
+#include "foundation/files/VFileSystemItem.h"
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/resources/SwapRsrcProc.h"
 #include "foundation/strings/VMacStr.h"
@@ -12,7 +13,6 @@
 #include "platform/tbport/Memory.h"
 #include "platform/tbport/Resources.h"
 #include "platform/win32/GlobalMemory.h"
-#include "services/VFileSystemItem.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/files/VFileSystemItem.h"
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/resources/ResourceTestSupportPrivate.h"
 #include "foundation/strings/VUniStr.h"
@@ -16,7 +17,6 @@
 #include "platform/tbport/ResourceFileFormat.h"
 #include "platform/tbport/Resources.h"
 #include "platform/win32/GlobalMemory.h"
-#include "services/VFileSystemItem.h"
 
 namespace {
 

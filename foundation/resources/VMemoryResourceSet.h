@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "cells/PointerList.h"
+#include "foundation/collections/PointerList.h"
 #include "foundation/resources/VResourceFile.h"
 #include "foundation/resources/VResourceSetTree.h"
 

@@ -6,10 +6,10 @@
 #include "foundation/arrays/VIntegerArray.h"
 #include "foundation/arrays/VLongArray.h"
 #include "foundation/arrays/VTextArray.h"
+#include "foundation/files/VFileSystemItem.h"
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/strings/VMacStr.h"
 #include "foundation/strings/VWinStr.h"
-#include "services/VFileSystemItem.h"
 
 namespace {
 

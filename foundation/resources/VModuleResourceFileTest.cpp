@@ -10,11 +10,11 @@
 #include "foundation/arrays/VIntegerArray.h"
 #include "foundation/arrays/VLongArray.h"
 #include "foundation/arrays/VTextArray.h"
+#include "foundation/files/VFileSystemItem.h"
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/resources/ResourceTestSupportPrivate.h"
 #include "foundation/strings/VUniStr.h"
 #include "platform/win32/Modules.h"
-#include "services/VFileSystemItem.h"
 
 namespace {
 

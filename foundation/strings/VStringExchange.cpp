@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "document/HtmlEncode.h"
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/streams/VStream.h"
 #include "foundation/strings/RawText.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VString.h"
 #include "foundation/strings/VStringConvertPrivate.h"
+#include "foundation/text/HtmlEncode.h"
 
 using string_convert::StringText;
 using string_convert::UnitSize;

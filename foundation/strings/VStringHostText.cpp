@@ -3,12 +3,12 @@
 
 #include <cstdint>
 
-#include "foundation/strings/HostFormatters.h"
 #include "foundation/strings/VString.h"
 #include "foundation/strings/VStringFormatValue.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VScalarRef.h"
+#include "host/HostFormatters.h"
 
 namespace {
 

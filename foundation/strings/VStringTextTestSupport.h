@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/strings/HostFormatters.h"
 #include "foundation/strings/VString.h"
+#include "host/HostFormatters.h"
 #include "host/VHostBridge.h"
 #include "platform/win32/Locale.h"
 #include "platform/win32/Time.h"

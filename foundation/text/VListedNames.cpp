@@ -6,9 +6,9 @@
 
 #include "foundation/arrays/VLongArray.h"
 #include "foundation/arrays/VTextArray.h"
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VResourceFile.h"
 #include "foundation/strings/VMacStr.h"
-#include "host/VPackage.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ std::vector<uint8_t> ReadList(VResourceFile& file) {
 /// The list of the plug-in's resource file, read on first use; null
 /// without a resource file.
 const std::vector<uint8_t>* ListedNames() {
-  VResourceFile* file = VPackage::GetResourceFile();
+  VResourceFile* file = GetPlugInResourceFile();
   if (!file) return nullptr;
   LoadedList& list = TheList();
   if (list.from != file) {

@@ -8,12 +8,12 @@
 #include "foundation/arrays/VLongArray.h"
 #include "foundation/arrays/VTextArray.h"
 #include "foundation/memory/VMemoryManager.h"
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VMacResourceFile.h"
 #include "foundation/resources/VMemoryResourceSet.h"
 #include "foundation/strings/VMacStr.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/text/VListedNames.h"
-#include "host/VPackage.h"
 #include "platform/tbport/Resources.h"
 
 namespace {
@@ -40,8 +40,8 @@ std::u16string Lookup(int32_t key, bool* found) {
 /// environment has open and current.
 class VListedNamesTest : public ::testing::Test {
  protected:
-  void SetUp() override { VPackage::SetResourceFile(&file_); }
-  void TearDown() override { VPackage::SetResourceFile(nullptr); }
+  void SetUp() override { SetPlugInResourceFile(&file_); }
+  void TearDown() override { SetPlugInResourceFile(nullptr); }
 
   VMacResourceFile file_{tbport::CurResFile()};
 };
@@ -90,7 +90,7 @@ TEST_F(VListedNamesTest, ListsEveryEntryInOrderAfterWhatIsThere) {
 }
 
 TEST(VListedNamesWithoutFileTest, AnswersNothing) {
-  VPackage::SetResourceFile(nullptr);
+  SetPlugInResourceFile(nullptr);
   bool found = true;
   EXPECT_EQ(Lookup(1033, &found), u"");
   EXPECT_FALSE(found);
@@ -127,7 +127,7 @@ TEST(VListedNamesFromASetTest, FirstMatchBoundedAndKept) {
     ASSERT_EQ(set.AddResource(kListedNamesType, 128, nullptr, list.data(),
                               static_cast<int32_t>(list.size())),
               128);
-    VPackage::SetResourceFile(&set);
+    SetPlugInResourceFile(&set);
 
     bool found = false;
     EXPECT_EQ(Lookup(5, &found), u"first");
@@ -140,7 +140,7 @@ TEST(VListedNamesFromASetTest, FirstMatchBoundedAndKept) {
 
     ASSERT_TRUE(set.RemoveResource(kListedNamesType, 128));
     EXPECT_EQ(Lookup(7, &found), u"seven");
-    VPackage::SetResourceFile(nullptr);
+    SetPlugInResourceFile(nullptr);
   }
   gMemoryManager->DisposeHandle(image);
 }

@@ -1,10 +1,10 @@
 #include "graphics/looks/VLookPainterPrivate.h"
 
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/strings/VString.h"
 #include "graphics/looks/VLook.h"
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/shapes/VColorIcon.h"
-#include "host/VPackage.h"
 
 namespace look_private {
 namespace {
@@ -151,7 +151,7 @@ void VLookPainter::Picture(VColorIcon* picture, int32_t x, int32_t y, int32_t mo
 }
 
 VColorIcon* LoadPicture(VColorIcon*& slot, VGraphicsPort& port, const char* name) {
-  if (!slot) slot = new VColorIcon(&port, VPackage::GetResourceFile(), name);
+  if (!slot) slot = new VColorIcon(&port, GetPlugInResourceFile(), name);
   return slot;
 }
 

@@ -1,3 +1,4 @@
+#include "foundation/resources/PlugInResourceFile.h"
 #include "graphics/looks/VLook.h"
 
 #include <gtest/gtest.h>
@@ -390,7 +391,7 @@ using VLookPictureTest = LookDrawingTest;
 // and kept.
 TEST_F(VLookPictureTest, APictureIsLoadedOnFirstNeedOnly) {
   NameCountingFile file(tbport::CurResFile());
-  VPackage::SetResourceFile(&file);
+  SetPlugInResourceFile(&file);
   struct Case {
     int32_t look;
     int32_t element;
@@ -420,7 +421,7 @@ TEST_F(VLookPictureTest, APictureIsLoadedOnFirstNeedOnly) {
   file.asked.clear();
   Look(kMac).DrawElement(Port(), kElementArrowLeft, kStateOn, 4, 4, 16, 16, nullptr, 0);
   EXPECT_TRUE(file.asked.empty());
-  VPackage::SetResourceFile(plugInFile_.get());
+  SetPlugInResourceFile(plugInFile_.get());
 }
 
 // Without its pictures a look still draws the rest and answers true.
@@ -428,7 +429,7 @@ TEST_F(VLookPictureTest, AMissingPictureDrawsNothingAndTheLookStillAnswersTrue) 
   const VMemoryHandle image = gMemoryManager->NewHandle(0, 0);
   {
     VMemoryResourceSet empty(image, true);
-    VPackage::SetResourceFile(&empty);
+    SetPlugInResourceFile(&empty);
     VUniStr255 title;
     title.SetFromWinCString("Title");
     for (int32_t look : {kCop, kWin}) {
@@ -441,7 +442,7 @@ TEST_F(VLookPictureTest, AMissingPictureDrawsNothingAndTheLookStillAnswersTrue) 
       EXPECT_EQ(CountDrawn({4, 4, 20, 20}), 0) << Art({4, 4, 20, 20});
       EXPECT_GT(CountDrawn({24, 4, 104, 20}), 0) << "the title is drawn";
     }
-    VPackage::SetResourceFile(plugInFile_.get());
+    SetPlugInResourceFile(plugInFile_.get());
   }
   gMemoryManager->DisposeHandle(image);
 }

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VMacResourceFile.h"
 #include "foundation/strings/VUniStr.h"
 #include "graphics/looks/VLook.h"
 #include "graphics/port/VGraphicsModule.h"
 #include "graphics/port/VGraphicsPort.h"
-#include "host/VPackage.h"
 #include "platform/tbport/Drawing.h"
 #include "platform/tbport/Resources.h"
 #include "platform/tbport/System.h"
@@ -58,7 +58,7 @@ class LookDrawingTest : public ::testing::Test {
     baseline_ = w32::hooks::LiveObjectCount();
     InitGraphics();
     plugInFile_ = std::make_unique<VMacResourceFile>(tbport::CurResFile());
-    VPackage::SetResourceFile(plugInFile_.get());
+    SetPlugInResourceFile(plugInFile_.get());
     dc_ = w32::CreateCompatibleDC(w32::HDC());
     bitmap_ = w32::CreateCompatibleBitmap(w32::HDC(), width_, height_);
     w32::SelectObject(dc_, bitmap_);
@@ -73,7 +73,7 @@ class LookDrawingTest : public ::testing::Test {
     w32::DeleteDC(dc_);
     ReleaseGraphics();
     EXPECT_EQ(w32::hooks::LiveObjectCount(), baseline_) << "GDI objects leaked";
-    VPackage::SetResourceFile(nullptr);
+    SetPlugInResourceFile(nullptr);
     plugInFile_.reset();
     SetPaletteColorCount(0);
     tbport::hooks::ResetDrawing();

@@ -2,7 +2,7 @@
 
 #include "graphics/port/VMetafilePort.h"
 #include "graphics/shapes/VColorIcon.h"
-#include "services/pictures/VPictureShape.h"
+#include "graphics/shapes/VPictureShape.h"
 
 VPictureShape* VColorIcon::ToPicture() {
   const auto port = std::make_unique<VMetafilePort>(w32::HDC(), 0, 0, GetWidth(), GetHeight());

@@ -8,11 +8,11 @@
 #include "graphics/port/VGraphicsPortTestFixture.h"
 #include "graphics/shapes/ColorIconTestSupport.h"
 #include "graphics/shapes/VColorIcon.h"
+#include "graphics/shapes/VPictureShape.h"
 #include "platform/win32/Metafiles.h"
 #include "platform/win32/PngWriter.h"
 #include "services/pictures/PictureTestSupport.h"
 #include "services/pictures/VPictureData.h"
-#include "services/pictures/VPictureShape.h"
 
 namespace {
 

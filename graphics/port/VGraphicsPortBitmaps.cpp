@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "foundation/memory/VMemoryManager.h"
+#include "foundation/resources/PlugInResourceFile.h"
 #include "graphics/port/MacImageViews.h"
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/port/VGraphicsPortBitmapsPrivate.h"
 #include "graphics/shapes/VColorIcon.h"
-#include "host/VPackage.h"
 #include "platform/tbport/PackBits.h"
 #include "platform/win32/Blit.h"
 #include "platform/win32/DeviceBitmaps.h"
@@ -396,7 +396,7 @@ void VGraphicsPort::DrawGrowBox(int32_t x, int32_t y) {
   if (!gGrowBox.lookedUp) {
     gGrowBox.lookedUp = true;
     if (HasGrowBoxIcon(VEnvironment::GetSystemKind())) {
-      auto* icon = new VColorIcon(this, VPackage::GetResourceFile(), kGrowBoxIconName);
+      auto* icon = new VColorIcon(this, GetPlugInResourceFile(), kGrowBoxIconName);
       // Remembered as none when it is missing: nothing to draw for the run.
       if (icon->IsLoaded()) {
         gGrowBox.icon = icon;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <new>
 
-#include "cells/PointerList.h"
+#include "foundation/collections/PointerList.h"
 #include "foundation/memory/VBlockHeap.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/strings/VWinStr.h"

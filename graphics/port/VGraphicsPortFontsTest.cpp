@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "cells/PointerList.h"
+#include "foundation/collections/PointerList.h"
 #include "foundation/memory/VBlockHeap.h"
 #include "foundation/strings/VMacStr.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/strings/VWinStr.h"
-#include "graphics/port/VCharWidthCache.h"
 #include "graphics/looks/VLook.h"
+#include "graphics/port/VCharWidthCache.h"
 #include "graphics/port/VGraphicsModule.h"
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/port/VGraphicsPortTestFixture.h"

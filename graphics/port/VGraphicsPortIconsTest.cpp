@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "foundation/resources/PlugInResourceFile.h"
 #include "graphics/looks/VLook.h"
 #include "graphics/port/VGraphicsPortTestFixture.h"
 #include "graphics/shapes/ColorIconTestSupport.h"
 #include "graphics/shapes/VColorIcon.h"
-#include "host/VPackage.h"
 #include "platform/tbport/Drawing.h"
 #include "platform/win32/Blit.h"
 #include "platform/win32/Palette.h"
@@ -307,10 +307,10 @@ class GrowBoxTest : public IconDrawingTest {
     }
     spec.colors = {{1, 0, 0, 0xFFFF}};
     ASSERT_TRUE(plugIn_.Add(kGrowId, "GrowWin95", icon_test::ColorIconData(spec)));
-    VPackage::SetResourceFile(plugIn_.get());
+    SetPlugInResourceFile(plugIn_.get());
   }
   void TearDown() override {
-    VPackage::SetResourceFile(nullptr);
+    SetPlugInResourceFile(nullptr);
     IconDrawingTest::TearDown();
   }
 

@@ -5,6 +5,7 @@
 #include "graphics/port/VGraphicsModule.h"
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/port/VGraphicsPortPrivate.h"
+#include "graphics/shapes/VPictureShape.h"
 #include "graphics/shapes/VRectShape.h"
 #include "graphics/shapes/VRegionShape.h"
 #include "panes/VPane.h"
@@ -17,7 +18,6 @@
 #include "platform/win32/Regions.h"
 #include "services/pictures/VEmfData.h"
 #include "services/pictures/VPictureData.h"
-#include "services/pictures/VPictureShape.h"
 
 namespace {
 

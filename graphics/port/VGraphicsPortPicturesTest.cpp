@@ -13,6 +13,7 @@
 #include "graphics/port/VMetafilePort.h"
 #include "graphics/port/VOffscreenPort.h"
 #include "graphics/port/VScaledPort.h"
+#include "graphics/shapes/VPictureShape.h"
 #include "graphics/shapes/VRectShape.h"
 #include "graphics/shapes/VRegionShape.h"
 #include "panes/VPane.h"
@@ -25,7 +26,6 @@
 #include "services/pictures/PictureTestSupport.h"
 #include "services/pictures/VEmfData.h"
 #include "services/pictures/VPictData.h"
-#include "services/pictures/VPictureShape.h"
 
 namespace {
 

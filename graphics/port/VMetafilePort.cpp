@@ -1,12 +1,12 @@
 #include "graphics/port/VMetafilePort.h"
 
+#include "graphics/shapes/VPictureShape.h"
 #include "platform/tbport/Drawing.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/MapModes.h"
 #include "platform/win32/Palette.h"
 #include "platform/win32/Regions.h"
 #include "services/pictures/VEmfData.h"
-#include "services/pictures/VPictureShape.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "graphics/port/VGraphicsPortTestFixture.h"
 #include "graphics/shapes/VOvalShape.h"
+#include "graphics/shapes/VPictureShape.h"
 #include "graphics/shapes/VRectShape.h"
 #include "graphics/shapes/VRoundRectShape.h"
 #include "platform/tbport/Drawing.h"
@@ -17,7 +18,6 @@
 #include "platform/win32/PngWriter.h"
 #include "services/pictures/PictureTestSupport.h"
 #include "services/pictures/VEmfData.h"
-#include "services/pictures/VPictureShape.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "foundation/memory/VMemoryManager.h"
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VResourceFile.h"
 #include "graphics/port/VGraphicsPort.h"
 #include "host/VHostBridge.h"
 #include "host/VHostResourceFile.h"
-#include "host/VPackage.h"
 #include "platform/win32/Gdi.h"
 
 namespace {
@@ -128,7 +128,7 @@ VColorIcon::~VColorIcon() {
 void VColorIcon::SearchOrder(VResourceFile* given, VResourceFile* (&order)[3]) {
   order[0] = given;
   order[1] = gHostBridge ? gHostBridge->GetHostResourceFile() : nullptr;
-  order[2] = VPackage::GetResourceFile();
+  order[2] = GetPlugInResourceFile();
 }
 
 void VColorIcon::LoadById(VResourceFile* given, int16_t id) {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VMacResourceFile.h"
 #include "graphics/looks/VLook.h"
 #include "graphics/port/VGraphicsModule.h"
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/shapes/VColorIcon.h"
-#include "host/VPackage.h"
 #include "platform/tbport/Resources.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/PngWriter.h"
@@ -87,10 +87,10 @@ class CompiledIconsTest : public ::testing::Test {
   void SetUp() override {
     InitGraphics();
     plugInFile_ = new VMacResourceFile(tbport::CurResFile());
-    VPackage::SetResourceFile(plugInFile_);
+    SetPlugInResourceFile(plugInFile_);
   }
   void TearDown() override {
-    VPackage::SetResourceFile(nullptr);
+    SetPlugInResourceFile(nullptr);
     delete plugInFile_;
     ReleaseGraphics();
     w32::hooks::ResetVersion();

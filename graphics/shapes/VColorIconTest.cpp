@@ -1,3 +1,4 @@
+#include "foundation/resources/PlugInResourceFile.h"
 #include "graphics/shapes/VColorIcon.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 
 #include "foundation/strings/VUniStr.h"
 #include "graphics/shapes/ColorIconTestSupport.h"
-#include "host/VPackage.h"
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
@@ -43,10 +43,10 @@ class ColorIconSearch : public ::testing::Test {
  protected:
   void SetUp() override {
     session_.emplace(host_);
-    VPackage::SetResourceFile(plugIn_.get());
+    SetPlugInResourceFile(plugIn_.get());
   }
   void TearDown() override {
-    VPackage::SetResourceFile(nullptr);
+    SetPlugInResourceFile(nullptr);
     session_.reset();
   }
 
@@ -140,10 +140,10 @@ TEST(ColorIconWithoutHost, TheHostsFileIsSkippedWithoutABridge) {
   VColorIcon none(nullptr, nullptr, int16_t{700});
   EXPECT_FALSE(none.IsLoaded()) << "no plug-in file yet";
 
-  VPackage::SetResourceFile(plugIn.get());
+  SetPlugInResourceFile(plugIn.get());
   VColorIcon byId(nullptr, nullptr, int16_t{700});
   VColorIcon byName(nullptr, nullptr, "Only");
-  VPackage::SetResourceFile(nullptr);
+  SetPlugInResourceFile(nullptr);
   EXPECT_EQ(byId.GetWidth(), 5);
   EXPECT_EQ(byName.GetResourceId(), 700);
   EXPECT_EQ(byName.GetWidth(), 5);

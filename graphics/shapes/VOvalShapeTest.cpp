@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "graphics/shapes/VPoint.h"
+#include "foundation/geometry/VPoint.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <limits>
 #include <vector>
 
+#include "foundation/geometry/VPoint.h"
 #include "foundation/memory/VMemoryManager.h"
 #include "graphics/shapes/VOvalShape.h"
-#include "graphics/shapes/VPoint.h"
 #include "graphics/shapes/VPolygonShape.h"
 #include "graphics/shapes/VRectShape.h"
 #include "graphics/shapes/VRoundRectShape.h"

@@ -1,6 +1,6 @@
 #include "graphics/shapes/VShape.h"
 
-#include "graphics/shapes/VPoint.h"
+#include "foundation/geometry/VPoint.h"
 
 VShape::VShape(int32_t left, int32_t top, int32_t width, int32_t height)
     : left_(left), top_(top), width_(Magnitude(width)), height_(Magnitude(height)) {}

@@ -6,7 +6,7 @@
 #include <limits>
 #include <ostream>
 
-#include "graphics/shapes/VPoint.h"
+#include "foundation/geometry/VPoint.h"
 
 namespace {
 

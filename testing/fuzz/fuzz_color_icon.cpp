@@ -13,7 +13,7 @@
 #include "graphics/port/VGraphicsModule.h"
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/shapes/VColorIcon.h"
-#include "services/pictures/VPictureShape.h"
+#include "graphics/shapes/VPictureShape.h"
 #include "testing/fuzz/FuzzCanvas.h"
 #include "testing/fuzz/FuzzEnvironment.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "foundation/memory/VMemoryManager.h"
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VMemoryResourceSet.h"
-#include "host/VPackage.h"
 #include "services/VCursorManager.h"
 #include "services/VFileTypeMap.h"
 #include "testing/fuzz/FuzzEnvironment.h"
@@ -28,12 +28,12 @@ void ReadFileTypeMap(VResourceFile& file) {
 }
 
 void ShowCursor(VResourceFile& file) {
-  VPackage::SetResourceFile(&file);
+  SetPlugInResourceFile(&file);
   {
     VCursorManager cursors;
     cursors.SetCursor(kResourceId);
   }
-  VPackage::SetResourceFile(nullptr);
+  SetPlugInResourceFile(nullptr);
 }
 
 }  // namespace

@@ -17,11 +17,12 @@
 #include <vector>
 
 #include "foundation/memory/VMemoryManager.h"
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VMacResourceFile.h"
 #include "foundation/resources/VMemoryResourceSet.h"
 #include "foundation/strings/VUniStr.h"
-#include "host/VPackage.h"
 #include "platform/win32/FileSystem.h"
+#include "plugin/VPackage.h"
 #include "testing/HostSession.h"
 #include "testing/fuzz/FuzzEnvironment.h"
 #include "testing/host/StandInHost.h"
@@ -155,13 +156,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        static_cast<int32_t>(list.size()));
     AddResources(plugIn, input);
 
-    VResourceFile* const saved = VPackage::GetResourceFile();
-    VPackage::SetResourceFile(&plugIn);
+    VResourceFile* const saved = GetPlugInResourceFile();
+    SetPlugInResourceFile(&plugIn);
     {
       VPackage package(nullptr);
       package.GetPreferencesFile();
     }
-    VPackage::SetResourceFile(saved);
+    SetPlugInResourceFile(saved);
   }
   gMemoryManager->DisposeHandle(image);
   env.host.ClearCalls();

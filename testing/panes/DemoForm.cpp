@@ -4,11 +4,11 @@
 
 #include <cstdio>
 
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VValue.h"
 #include "graphics/port/VGraphicsPort.h"
-#include "host/VPackage.h"
 #include "panes/VCheckBox.h"
 #include "panes/VChoiceButton.h"
 #include "panes/VCommand.h"
@@ -75,7 +75,7 @@ void DemoGrid::DrawCell(VGraphicsPort* port, void*, bool selected, bool) {
 DemoForm::DemoForm(PaneHarness& harness)
     : h(harness) {
   TestWindowPane& window = h.Window();
-  VResourceFile* file = VPackage::GetResourceFile();
+  VResourceFile* file = GetPlugInResourceFile();
   window.LoadCommands(file, kDemoCommands, kDemoKeyBindings);
   VUniStr255 captionText;
   captionText.SetFromWinCString(kCaptionText);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cells/PointerList.h"
+#include "foundation/collections/PointerList.h"
 #include "panes/VCellGridList.h"
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/TextPaneFixture.h"

@@ -6,24 +6,25 @@
 #include <cstring>
 #include <utility>
 
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/SwapRsrcProc.h"
 #include "foundation/resources/VMacResourceFile.h"
 #include "graphics/port/VGraphicsModule.h"
 #include "graphics/port/VOffscreenPort.h"
 #include "graphics/shapes/VRegionShape.h"
-#include "host/VPackage.h"
 #include "panes/VCommandTarget.h"
 #include "panes/VEventState.h"
 #include "panes/VKeyStroke.h"
 #include "panes/VPane.h"
 #include "panes/VPaneGuard.h"
 #include "panes/VTextEditPane.h"
-#include "platform/tbport/TextEdit.h"
-#include "platform/tbport/Memory.h"
+#include "panes/menus/MenuModule.h"
 #include "platform/tbport/Drawing.h"
 #include "platform/tbport/Events.h"
 #include "platform/tbport/Keyboard.h"
+#include "platform/tbport/Memory.h"
 #include "platform/tbport/Resources.h"
+#include "platform/tbport/TextEdit.h"
 #include "platform/win32/AsciiArt.h"
 #include "platform/win32/Blit.h"
 #include "platform/win32/Gdi.h"
@@ -38,7 +39,6 @@
 #include "services/VHelpTipState.h"
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
-#include "windows/MenuModule.h"
 
 namespace pane_testing {
 
@@ -132,10 +132,10 @@ PaneHarness::PaneHarness(int16_t look) {
   gEnvironment = environment_.get();
   resourceFile_ = OpenFixtures();
   EXPECT_NE(resourceFile_, tbport::kNoResFile) << "the panes fixtures are missing";
-  previousResources_ = VPackage::GetResourceFile();
+  previousResources_ = GetPlugInResourceFile();
   if (resourceFile_ != tbport::kNoResFile) {
     resources_ = std::make_unique<VMacResourceFile>(resourceFile_);
-    VPackage::SetResourceFile(resources_.get());
+    SetPlugInResourceFile(resources_.get());
   }
   const ToolboxRect bounds{kScreenY, kScreenX, static_cast<int16_t>(kScreenY + kClientHeight),
                            static_cast<int16_t>(kScreenX + kClientWidth)};
@@ -155,7 +155,7 @@ PaneHarness::~PaneHarness() {
   }
   window_.reset();
   EndTips();
-  VPackage::SetResourceFile(previousResources_);
+  SetPlugInResourceFile(previousResources_);
   resources_.reset();
   if (resourceFile_ != tbport::kNoResFile) tbport::CloseResFile(resourceFile_);
   gEnvironment = previousEnvironment_;
@@ -381,9 +381,9 @@ standin::StandInHost& PaneHarness::Host() {
     host_ = std::make_unique<standin::StandInHost>();
     // The bridge takes the current file for the plug-in's; the tests' own
     // stay the package's.
-    VResourceFile* const resources = VPackage::GetResourceFile();
+    VResourceFile* const resources = GetPlugInResourceFile();
     hostSession_ = std::make_unique<HostSession>(*host_);
-    VPackage::SetResourceFile(resources);
+    SetPlugInResourceFile(resources);
   }
   return *host_;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cells/PointerList.h"
+#include "foundation/collections/PointerList.h"
 #include "panes/VContainerPane.h"
 #include "platform/tbport/ToolboxTypes.h"
 

@@ -1,7 +1,0 @@
-#include "windows/VPatternMenu.h"
-
-VPatternMenu::VPatternMenu(VPane* owner, VGraphicsPort*, int32_t commandId)
-    : VGridMenu(owner, commandId) {}
-
-VPatternMenu::VPatternMenu(VMenu* parent, VGraphicsPort*, int32_t commandId)
-    : VGridMenu(parent, commandId) {}
