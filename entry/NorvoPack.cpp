@@ -9,6 +9,7 @@
 #include "foundation/text/VTextEncoding.h"
 #include "graphics/port/VGraphicsModule.h"
 #include "host/HostFormatters.h"
+#include "host/VHelpTipState.h"
 #include "host/VHostBridge.h"
 #include "host/VHostCallBlock.h"
 #include "host/VHostWatchOwner.h"
@@ -24,7 +25,6 @@
 #include "services/VClipboard.h"
 #include "services/VCursorManager.h"
 #include "services/VEnvironment.h"
-#include "services/VHelpTipState.h"
 #include "windows/MenuBarModule.h"
 
 namespace {

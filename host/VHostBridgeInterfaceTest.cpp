@@ -1,4 +1,3 @@
-#include "foundation/resources/PlugInResourceFile.h"
 #include "host/VHostBridge.h"
 
 #include <gtest/gtest-spi.h>
@@ -16,6 +15,7 @@
 
 #include "foundation/geometry/VPoint.h"
 #include "foundation/memory/VMemoryManager.h"
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/SwapRsrcProc.h"
 #include "foundation/resources/VMacResourceFile.h"
 #include "foundation/strings/VUniStr.h"

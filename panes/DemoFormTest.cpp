@@ -12,6 +12,7 @@
 #include "foundation/strings/VUniStr.h"
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/shapes/VRectShape.h"
+#include "host/VHelpTipState.h"
 #include "panes/VCheckBox.h"
 #include "panes/VChoiceButton.h"
 #include "panes/VCommand.h"
@@ -35,7 +36,6 @@
 #include "platform/win32/Windows.h"
 #include "services/VCursorManager.h"
 #include "services/VEnvironment.h"
-#include "services/VHelpTipState.h"
 #include "testing/host/StandInHost.h"
 
 namespace {

@@ -1,4 +1,3 @@
-#include "foundation/resources/PlugInResourceFile.h"
 #include "panes/VCommandList.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "foundation/collections/PointerList.h"
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VResourceFile.h"
 #include "panes/CommandTestSupportPrivate.h"
 #include "panes/VCommand.h"

@@ -1,4 +1,3 @@
-#include "foundation/resources/PlugInResourceFile.h"
 #include "panes/VCommand.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 
 #include "foundation/arrays/VLongArray.h"
 #include "foundation/arrays/VTextArray.h"
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VScalarValues.h"
 #include "panes/CommandTestSupportPrivate.h"

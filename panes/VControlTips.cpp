@@ -4,13 +4,13 @@
 // across the clock's wrap.
 
 #include "foundation/strings/VUniStr.h"
+#include "host/VHelpTipState.h"
 #include "panes/VCommand.h"
 #include "panes/VControl.h"
 #include "panes/VKeyBinding.h"
 #include "panes/VPaneGuard.h"
 #include "panes/VPaneMessage.h"
 #include "services/VEnvironment.h"
-#include "services/VHelpTipState.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "foundation/resources/PlugInResourceFile.h"
+#include "host/VHelpTipState.h"
 #include "panes/VCommand.h"
 #include "panes/VControl.h"
 #include "panes/VPaneGuard.h"
 #include "panes/VPaneMessage.h"
 #include "services/VEnvironment.h"
-#include "services/VHelpTipState.h"
 #include "testing/host/StandInHost.h"
 #include "testing/panes/PaneHarness.h"
 

@@ -1,4 +1,3 @@
-#include "foundation/resources/PlugInResourceFile.h"
 #include "panes/VDelayedProgress.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/resources/PlugInResourceFile.h"
 #include "panes/VStatusBar.h"
 #include "testing/panes/PaneHarness.h"
 

@@ -1,4 +1,3 @@
-#include "foundation/resources/PlugInResourceFile.h"
 #include "panes/VKeyBinding.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "foundation/collections/PointerList.h"
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/SwapRsrcProc.h"
 #include "foundation/resources/VMacResourceFile.h"
 #include "foundation/strings/VUniStr.h"

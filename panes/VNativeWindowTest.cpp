@@ -1,4 +1,3 @@
-#include "foundation/resources/PlugInResourceFile.h"
 #include "panes/VNativeWindow.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/resources/PlugInResourceFile.h"
 #include "graphics/shapes/VRectShape.h"
 #include "panes/VCommandTarget.h"
 #include "panes/VContainerPane.h"

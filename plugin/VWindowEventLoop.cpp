@@ -5,6 +5,7 @@
 
 #include "graphics/port/VOffscreenPort.h"
 #include "graphics/shapes/VRectShape.h"
+#include "host/VHelpTipState.h"
 #include "host/VHostBridge.h"
 #include "host/VHostCallBlock.h"
 #include "host/VProcessHandOver.h"
@@ -24,7 +25,6 @@
 #include "platform/win32/Input.h"
 #include "plugin/VDockWindow.h"
 #include "services/VEnvironment.h"
-#include "services/VHelpTipState.h"
 #include "windows/VDockHost.h"
 
 using standin::TokenKind;

@@ -10,6 +10,7 @@
 
 #include "foundation/strings/VHandleString.h"
 #include "graphics/port/VGraphicsPort.h"
+#include "host/VHelpTipState.h"
 #include "host/VHostBridge.h"
 #include "host/VHostBridgeTestSupport.h"
 #include "host/VProcessHandOver.h"
@@ -22,7 +23,6 @@
 #include "platform/tbport/Resources.h"
 #include "platform/win32/Gdi.h"
 #include "plugin/VDockWindow.h"
-#include "services/VHelpTipState.h"
 #include "testing/host/StandInHost.h"
 #include "testing/panes/PaneHarness.h"
 #include "windows/VDockHost.h"

@@ -1,4 +1,3 @@
-#include "foundation/resources/PlugInResourceFile.h"
 #include "services/VCursorManager.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VMemoryResourceSet.h"
 #include "platform/tbport/Cursors.h"
 #include "platform/win32/GlobalMemory.h"

@@ -7,11 +7,11 @@
 #include <new>
 
 #include "foundation/collections/PointerList.h"
+#include "foundation/geometry/VShape.h"
 #include "foundation/memory/VBlockHeap.h"
 #include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/strings/VString.h"
 #include "foundation/text/VTextEncoding.h"
-#include "graphics/shapes/VRectShape.h"
 #include "host/VHostBridge.h"
 #include "platform/tbport/CaretTime.h"
 #include "platform/tbport/Events.h"
@@ -334,7 +334,7 @@ uint32_t VEnvironment::GetMainWindow() const {
   return window;
 }
 
-void VEnvironment::GetMainWindowRect(VRectShape& rect) const {
+void VEnvironment::GetMainWindowRect(VShape& rect) const {
   const w32::HWND window = GetMainWindow();
   w32::POINT origin{0, 0};
   w32::RECT client{};
@@ -346,7 +346,7 @@ void VEnvironment::GetMainWindowRect(VRectShape& rect) const {
   rect.SetSize(client.right, client.bottom);
 }
 
-bool VEnvironment::GetScreenRect(VRectShape& rect) const {
+bool VEnvironment::GetScreenRect(VShape& rect) const {
   rect.SetOrigin(0, 0);
   rect.SetSize(w32::GetSystemMetrics(w32::SM_CXSCREEN) - 1,
                w32::GetSystemMetrics(w32::SM_CYSCREEN) - 1);

@@ -8,7 +8,7 @@
 #include "services/VFileTypeMap.h"
 
 class PointerList;
-class VRectShape;
+class VShape;
 class VResourceFile;
 class VString;
 
@@ -136,9 +136,9 @@ class VEnvironment : public VStreamable {
   uint32_t GetMainWindow() const;
   /// The main window's client area on the screen; empty (0, 0, 0, 0)
   /// without a main window.
-  void GetMainWindowRect(VRectShape& rect) const;
+  void GetMainWindowRect(VShape& rect) const;
   /// (0, 0) with the screen's size less one each way; true.
-  bool GetScreenRect(VRectShape& rect) const;
+  bool GetScreenRect(VShape& rect) const;
   /// The 16 colours (COLORREF values) the colour dialog offers the user,
   /// kept between calls.
   const uint32_t* GetCustomColors() const { return customColors_; }

@@ -1,4 +1,3 @@
-#include "foundation/resources/PlugInResourceFile.h"
 #include "graphics/looks/VLook.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "foundation/memory/VMemoryManager.h"
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VMemoryResourceSet.h"
 #include "graphics/looks/VCopLook.h"
 #include "graphics/looks/VLookTestFixture.h"

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/geometry/VShape.h"
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/port/VGraphicsPortPrivate.h"
 #include "graphics/shapes/VLineShape.h"
 #include "graphics/shapes/VPolygonShape.h"
 #include "graphics/shapes/VRegionShape.h"
 #include "graphics/shapes/VRoundRectShape.h"
-#include "graphics/shapes/VShape.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/GdiDrawing.h"
 #include "platform/win32/Regions.h"

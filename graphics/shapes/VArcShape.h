@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "graphics/shapes/VShape.h"
+#include "foundation/geometry/VShape.h"
 
 /// A part of the oval inscribed in the rectangle, from a start angle over an
 /// arc angle. Angles are held in a unit in which one full turn is pi, so d

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "foundation/geometry/VShape.h"
 #include "foundation/memory/VMemoryHandle.h"
 #include "graphics/port/MacImageViews.h"
-#include "graphics/shapes/VShape.h"
 #include "platform/win32/GdiObjects.h"
 
 class VGraphicsPort;

@@ -1,4 +1,3 @@
-#include "foundation/resources/PlugInResourceFile.h"
 #include "graphics/shapes/VColorIcon.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/strings/VUniStr.h"
 #include "graphics/shapes/ColorIconTestSupport.h"
 #include "testing/HostSession.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "graphics/shapes/VShape.h"
+#include "foundation/geometry/VShape.h"
 
 /// A straight line held as its rectangle: (left, top) is the left end point,
 /// width the horizontal extent and height the vertical extent as a magnitude;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "graphics/shapes/VShape.h"
+#include "foundation/geometry/VShape.h"
 
 /// The oval inscribed in its rectangle.
 class VOvalShape : public VShape {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "foundation/geometry/VShape.h"
 #include "foundation/memory/VMemoryHandle.h"
-#include "graphics/shapes/VShape.h"
 
 /// Integer points kept in a memory handle, with their bounding box as the
 /// shape's rectangle. The handle holds (x, y) pairs of native int32, so the

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "foundation/geometry/VShape.h"
 #include "foundation/memory/VMemoryHandle.h"
-#include "graphics/shapes/VShape.h"
 #include "platform/win32/GdiObjects.h"
 
 class VRectShape;

@@ -1,7 +1,7 @@
 #include "panes/menus/MenuModule.h"
 
 #include "foundation/arrays/VLongArray.h"
-#include "graphics/shapes/VShape.h"
+#include "foundation/geometry/VShape.h"
 #include "platform/core/NumberedTable.h"
 #include "platform/win32/Gdi.h"
 

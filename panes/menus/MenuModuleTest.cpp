@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/arrays/VLongArray.h"
-#include "graphics/shapes/VShape.h"
+#include "foundation/geometry/VShape.h"
 #include "panes/menus/VMenu.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/GlobalMemory.h"

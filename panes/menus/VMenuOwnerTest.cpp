@@ -1,4 +1,3 @@
-#include "foundation/resources/PlugInResourceFile.h"
 #include "panes/menus/VMenuOwner.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/strings/VUniStr.h"
 #include "panes/VCommand.h"
 #include "panes/VKeyBinding.h"

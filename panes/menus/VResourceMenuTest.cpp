@@ -1,4 +1,3 @@
-#include "foundation/resources/PlugInResourceFile.h"
 #include "panes/menus/VResourceMenu.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "foundation/arrays/VLongArray.h"
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VMacResourceFile.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VScalarValues.h"

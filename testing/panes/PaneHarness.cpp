@@ -12,6 +12,7 @@
 #include "graphics/port/VGraphicsModule.h"
 #include "graphics/port/VOffscreenPort.h"
 #include "graphics/shapes/VRegionShape.h"
+#include "host/VHelpTipState.h"
 #include "panes/VCommandTarget.h"
 #include "panes/VEventState.h"
 #include "panes/VKeyStroke.h"
@@ -36,7 +37,6 @@
 #include "platform/win32/Time.h"
 #include "platform/win32/Windows.h"
 #include "services/VEnvironment.h"
-#include "services/VHelpTipState.h"
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 

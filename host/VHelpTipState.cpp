@@ -1,4 +1,4 @@
-#include "services/VHelpTipState.h"
+#include "host/VHelpTipState.h"
 
 #include "host/VHostBridge.h"
 

@@ -1,4 +1,4 @@
-#include "graphics/shapes/VShape.h"
+#include "foundation/geometry/VShape.h"
 
 #include "foundation/geometry/VPoint.h"
 

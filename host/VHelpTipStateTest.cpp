@@ -1,11 +1,11 @@
-#include "foundation/resources/PlugInResourceFile.h"
-#include "services/VHelpTipState.h"
+#include "host/VHelpTipState.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "foundation/geometry/VPoint.h"
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/strings/VUniStr.h"
 #include "graphics/shapes/VRectShape.h"
 #include "panes/VContainerPane.h"
