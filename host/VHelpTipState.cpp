@@ -4,6 +4,6 @@
 
 VHelpTipState* gHelpTipState = nullptr;
 
-void VHelpTipState::ShowTip(VString& text, VPane& pane, const VPoint* point) {
+void VHelpTipState::ShowTip(VString& text, VPanePlace& pane, const VPoint* point) {
   VHostBridge::ShowHelpTip(text, pane, point);
 }

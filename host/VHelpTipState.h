@@ -2,7 +2,7 @@
 
 #include "foundation/memory/VStreamable.h"
 
-class VPane;
+class VPanePlace;
 class VPoint;
 class VString;
 
@@ -23,7 +23,7 @@ class VHelpTipState : public VStreamable {
 
   /// Asks the host to show the text as the tip of the pane's rectangle,
   /// pointing at `point` (pane-local) when one is given.
-  void ShowTip(VString& text, VPane& pane, const VPoint* point);
+  void ShowTip(VString& text, VPanePlace& pane, const VPoint* point);
 
  private:
   bool delayNextTip_ = false;

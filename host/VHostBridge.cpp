@@ -14,6 +14,7 @@
 #include "platform/core/TokenRegistry.h"
 #include "platform/tbport/Memory.h"
 #include "platform/tbport/Resources.h"
+#include "services/VEnvironmentHost.h"
 #include "services/VFolderItem.h"
 
 VHostBridge* gHostBridge = nullptr;
@@ -35,6 +36,14 @@ uint32_t CallBackToken(const uint8_t* startupRecord) {
   if (startupRecord) std::memcpy(&token, startupRecord + kStartupCallBack, sizeof token);
   return token;
 }
+
+// The environment's alerts reach the host through the bridge while it lives.
+class BridgeEnvironmentHost : public VEnvironmentHost {
+ public:
+  void ShowAlert(VString& text) override { VHostBridge::ShowAlert(text); }
+};
+
+BridgeEnvironmentHost gBridgeEnvironmentHost;
 
 // Selector -56: where the flags sit in the words at 266 and 272.
 constexpr uint32_t kFlagABit = 1u << 30;
@@ -125,6 +134,7 @@ void AskHostPath(int32_t selector, VHostCallBlock& block, standin::TokenKind kin
 VHostBridge::VHostBridge(const uint8_t* startupRecord) {
   gHostCallBack = CallBackFromRecord(startupRecord);
   gHostCallBackToken = CallBackToken(startupRecord);
+  SetEnvironmentHost(&gBridgeEnvironmentHost);
   Initialize();
 }
 
@@ -135,6 +145,7 @@ VHostBridge::~VHostBridge() {
   delete extraResourceFile_;
   delete hostResourceFile_;
   ForgetPlugInResourceFile();
+  if (GetEnvironmentHost() == &gBridgeEnvironmentHost) SetEnvironmentHost(nullptr);
   gHostCallBack = nullptr;
   gHostCallBackToken = 0;
 }

@@ -9,8 +9,8 @@
 class PointerList;
 class VFileItem;
 class VFolderItem;
-class VMetafilePort;
-class VPane;
+class VPictureRecorder;
+class VPanePlace;
 class VPictureData;
 class VValue;
 struct VDateRecord;
@@ -457,7 +457,7 @@ class VHostBridge : public VStreamable {
   static ToolboxHandle ValueToHandleWithTrailer(VPictureData& picture, bool keep);
   /// Ends the port's recording and answers its metafile as Mac picture
   /// data in a new handle (ValueToHandle); 0 when nothing was recorded.
-  static ToolboxHandle MetafilePortToPicture(VMetafilePort& port);
+  static ToolboxHandle MetafilePortToPicture(VPictureRecorder& port);
 
   // --- Tables, fields, records, numbering maps, variables and watches
   // (VHostBridgeData.cpp).
@@ -645,7 +645,7 @@ class VHostBridge : public VStreamable {
   static void Service97(int32_t process);
   /// Selector -92: the pane's window (0 without a pane or port) belongs to
   /// the process.
-  static void Service92(VPane* pane, int32_t process);
+  static void Service92(VPanePlace* pane, int32_t process);
   /// Selector -86: the end of a process's event loop.
   static void Service86();
   /// Selectors -143 and -144, around a modal tracking loop.
@@ -698,17 +698,17 @@ class VHostBridge : public VStreamable {
   /// Selector -305: the help tip's text (its first 80 characters) at the
   /// pane's bounds in window coordinates; with an offset the tip points at
   /// the pane's origin moved by it.
-  static void ShowHelpTip(VString& text, class VPane& pane, const class VPoint* offset);
+  static void ShowHelpTip(VString& text, VPanePlace& pane, const class VPoint* offset);
   /// Selector -307: the flags and two texts (the second cut to 80).
   static void Service307(int32_t flags, VString& first, VString& second);
   /// Selector -418: the flag for the pane's window.
-  static void Service418(VPane& pane, bool flag);
+  static void Service418(VPanePlace& pane, bool flag);
   /// Selector -419: the host's flag of the pane's window; false on error.
-  static bool Service419(VPane& pane);
+  static bool Service419(VPanePlace& pane);
   /// Selector -421: made when a pane's window becomes one of its own.
-  static void Service421(VPane& pane);
+  static void Service421(VPanePlace& pane);
   /// Selector -422: the host's flag of the pane's window; false on error.
-  static bool Service422(VPane& pane);
+  static bool Service422(VPanePlace& pane);
   /// Selector -178: the host's byte and 16-bit number; both 0 on error.
   static void Service178(uint8_t* byte, int16_t* number);
   /// Selector -179 with the code 0, 1 or 2.
@@ -776,7 +776,7 @@ class VHostBridge : public VStreamable {
   /// Selector -80: 272.
   static int32_t Service80();
   /// Selector -90 with the pane's window at 266 (0 without a port): 272.
-  static int32_t Service90(const VPane& pane);
+  static int32_t Service90(const VPanePlace& pane);
   /// Selector -90 with 266 cleared and 1 at 276 when the flag is 1: 272.
   static int32_t Service90Flag(int32_t flag);
   /// Selector -90 with the value at 266: 272.

@@ -9,7 +9,7 @@
 #include "host/VHostBridge.h"
 #include "host/VHostBridgePrivate.h"
 #include "host/VHostCallBlock.h"
-#include "panes/VPane.h"
+#include "host/VPanePlace.h"
 #include "platform/core/TokenRegistry.h"
 #include "platform/tbport/Memory.h"
 #include "platform/win32/CodePage.h"
@@ -43,10 +43,10 @@ void PutName(VHostCallBlock& block, VString& name) {
   PutBlockText(block, VHostCallBlock::kText, name, VHostCallBlock::kTextMax);
 }
 
-uint32_t WindowOf(VPane& pane) { return static_cast<uint32_t>(pane.GetMacPort()); }
+uint32_t WindowOf(VPanePlace& pane) { return static_cast<uint32_t>(pane.GetMacPort()); }
 
 /// A call with the pane's window at 266 and nothing else.
-void CallForWindow(int32_t selector, VPane& pane, VHostCallBlock& block) {
+void CallForWindow(int32_t selector, VPanePlace& pane, VHostCallBlock& block) {
   block.SetU32(VHostCallBlock::kHandle, WindowOf(pane));
   VHostBridge::Call(selector, &block);
 }
@@ -191,7 +191,7 @@ bool VHostBridge::Request(VString& message, VValue& answer, VString* defaultText
   return true;
 }
 
-void VHostBridge::ShowHelpTip(VString& text, VPane& pane, const VPoint* offset) {
+void VHostBridge::ShowHelpTip(VString& text, VPanePlace& pane, const VPoint* offset) {
   int32_t x = 0;
   int32_t y = 0;
   int32_t width = 0;
@@ -229,24 +229,24 @@ void VHostBridge::Service307(int32_t flags, VString& first, VString& second) {
   Call(kService307Selector, &block);
 }
 
-void VHostBridge::Service418(VPane& pane, bool flag) {
+void VHostBridge::Service418(VPanePlace& pane, bool flag) {
   VHostCallBlock block;
   block.Bytes()[VHostCallBlock::kFirstFlag] = flag ? 1 : 0;
   CallForWindow(kService418Selector, pane, block);
 }
 
-bool VHostBridge::Service419(VPane& pane) {
+bool VHostBridge::Service419(VPanePlace& pane) {
   VHostCallBlock block;
   CallForWindow(kService419Selector, pane, block);
   return FlagAnswer(block);
 }
 
-void VHostBridge::Service421(VPane& pane) {
+void VHostBridge::Service421(VPanePlace& pane) {
   VHostCallBlock block;
   CallForWindow(kService421Selector, pane, block);
 }
 
-bool VHostBridge::Service422(VPane& pane) {
+bool VHostBridge::Service422(VPanePlace& pane) {
   VHostCallBlock block;
   CallForWindow(kService422Selector, pane, block);
   return FlagAnswer(block);

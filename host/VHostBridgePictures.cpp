@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "foundation/memory/VMemoryManager.h"
-#include "graphics/port/VMetafilePort.h"
 #include "host/VHostCallBlock.h"
 #include "platform/tbport/Clipping.h"
 #include "platform/tbport/Memory.h"
@@ -12,6 +11,7 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Regions.h"
 #include "services/pictures/VPictData.h"
+#include "services/pictures/VPictureRecorder.h"
 
 namespace {
 
@@ -176,7 +176,7 @@ ToolboxHandle VHostBridge::ValueToHandleWithTrailer(VPictureData& picture, bool 
   return AppendTrailer(handle);
 }
 
-ToolboxHandle VHostBridge::MetafilePortToPicture(VMetafilePort& port) {
+ToolboxHandle VHostBridge::MetafilePortToPicture(VPictureRecorder& port) {
   VPictureData* picture = port.CloseToPictureData();
   if (picture == nullptr) return 0;
   const ToolboxHandle handle = ValueToHandle(*picture, false);

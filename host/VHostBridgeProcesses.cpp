@@ -5,10 +5,10 @@
 #include "host/VHostBridge.h"
 #include "host/VHostBridgePrivate.h"
 #include "host/VHostCallBlock.h"
-#include "panes/VPane.h"
+#include "host/VPackageIdentity.h"
+#include "host/VPanePlace.h"
 #include "platform/core/TokenRegistry.h"
 #include "platform/tbport/Memory.h"
-#include "plugin/VPackage.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr uint8_t kLocalProcessMark = '$';
 // The package's resource id, which -102 and -103 carry; 0 before start-up
 // has made a package.
 int32_t PackageResourceId() {
-  VPackage* package = VPackage::GetPackage();
+  VPackageIdentity* package = GetPackageIdentity();
   return package ? package->GetResourceID() : 0;
 }
 
@@ -90,7 +90,7 @@ void VHostBridge::Service88(int32_t process) { CallWithProcess(kService88Selecto
 
 void VHostBridge::Service97(int32_t process) { CallWithProcess(kService97Selector, process); }
 
-void VHostBridge::Service92(VPane* pane, int32_t process) {
+void VHostBridge::Service92(VPanePlace* pane, int32_t process) {
   VHostCallBlock block;
   // In the porting layer a window and its port are one number.
   block.SetU32(VHostCallBlock::kHandle, pane ? pane->GetMacPort() : 0);

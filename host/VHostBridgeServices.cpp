@@ -9,7 +9,7 @@
 #include "host/VHostBridge.h"
 #include "host/VHostBridgePrivate.h"
 #include "host/VHostCallBlock.h"
-#include "panes/VPane.h"
+#include "host/VPanePlace.h"
 #include "platform/core/TokenRegistry.h"
 #include "platform/tbport/Memory.h"
 #include "services/VFileItem.h"
@@ -153,7 +153,7 @@ int32_t VHostBridge::Service80() {
   return NumberOfCall(kService80Selector, VHostCallBlock::kFirstLong);
 }
 
-int32_t VHostBridge::Service90(const VPane& pane) {
+int32_t VHostBridge::Service90(const VPanePlace& pane) {
   VHostCallBlock block;
   block.SetU32(VHostCallBlock::kHandle, pane.GetMacPort());
   Call(kService90Selector, &block);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "foundation/memory/VStreamable.h"
+#include "graphics/port/VPortPane.h"
 #include "panes/VPaneMessage.h"
 #include "platform/tbport/ToolboxTypes.h"
 #include "platform/win32/Windows.h"
@@ -47,7 +48,10 @@ enum VKeyAnswer : int32_t {
 /// Every pane holds a token of the registry for its whole life (VPaneGuard):
 /// code that calls out to anything that may delete the pane checks it
 /// before touching the pane again.
-class VPane : public VStreamable {
+///
+/// The ports and the host bridge, floors below, see a pane as a VPortPane
+/// (a VPanePlace): its window, place, scrolling and visible part.
+class VPane : public VStreamable, public VPortPane {
  public:
   /// Joins the parent (AddChild) and takes its origin. With a frame the pane
   /// sits at its left and top, which also move the origin, and has its
@@ -156,12 +160,12 @@ class VPane : public VStreamable {
   virtual void FocusIdle() {}
   virtual void DispatchMouseMoved(VEventState& event);
   /// The part of the pane that can be seen, in window coordinates.
-  virtual void GetVisibleRegion(VRegionShape* region) const;
+  void GetVisibleRegion(VRegionShape* region) const override;
   /// The parent's port with the look set and the origin moved to the pane;
   /// null at the root. Every port taken goes back with Flush.
   virtual VGraphicsPort* GetPort();
   /// The porting-layer port of the pane's window; 0 without one.
-  virtual ToolboxPort GetMacPort() const;
+  ToolboxPort GetMacPort() const override;
   virtual w32::HWND GetHwnd() const;
   virtual void SetAppearance(int16_t appearance) { appearance_ = appearance; }
   virtual void SetParent(VContainerPane* newParent);
@@ -175,7 +179,7 @@ class VPane : public VStreamable {
   virtual void GetMousePosition(int32_t* x, int32_t* y);
   virtual void SetHidden(bool hidden) { hidden_ = hidden; }
   /// True for panes that scroll their content; the base does not.
-  virtual bool IsScrollingPane() const { return false; }
+  bool IsScrollingPane() const override { return false; }
   virtual bool IsControl() const { return false; }
   virtual bool IsWindow() const { return false; }
   virtual bool IsClosing() const { return closing_; }
@@ -185,12 +189,12 @@ class VPane : public VStreamable {
   virtual void MarkWindowRect(w32::HWND hwnd, const VRectShape& rect, bool validate);
 
   /// The pane's top-left corner in window coordinates.
-  void GetOrigin(int32_t* x, int32_t* y) const;
+  void GetOrigin(int32_t* x, int32_t* y) const override;
   /// KeyDown, then the next key handler's chain while unhandled.
   int32_t KeyDownChain(VKeyStroke& key);
   /// The pane's top-left corner in its parent's content coordinates.
-  void GetPosition(int32_t* x, int32_t* y) const;
-  void GetSize(int32_t* width, int32_t* height) const;
+  void GetPosition(int32_t* x, int32_t* y) const override;
+  void GetSize(int32_t* width, int32_t* height) const override;
   void GetScreenOrigin(int32_t* x, int32_t* y) const;
   void GetTopWindowOrigin(int32_t* x, int32_t* y) const;
   void GetPositionPoint(VPoint* point) const;
@@ -207,7 +211,7 @@ class VPane : public VStreamable {
   /// directOnly: pane's parent is this; else this is on pane's chain.
   bool IsAncestorOf(const VPane* pane, bool directOnly) const;
   /// How far the content is scrolled; (0, 0) for a pane that does not scroll.
-  void GetScrollPosition(int32_t* h, int32_t* v) const;
+  void GetScrollPosition(int32_t* h, int32_t* v) const override;
 
   // --- Scroller: grow box ---
   /// The window is resizable and the pane's bottom-right corner lies within

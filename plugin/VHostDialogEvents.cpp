@@ -16,6 +16,7 @@
 #include "platform/core/TokenRegistry.h"
 #include "platform/tbport/Drawing.h"
 #include "platform/tbport/Events.h"
+#include "plugin/VDialogMenuOwner.h"
 #include "plugin/VDockWindow.h"
 #include "plugin/VHostAreaBlock.h"
 #include "plugin/VHostDialog.h"
@@ -318,7 +319,8 @@ void VHostDialog::PopUpMenu(VResourceFile* file, int16_t menuId, int32_t x, int3
   std::unique_ptr<VResourceMenu> menu;
   {
     VBitmapPort scratch;
-    menu = std::make_unique<VResourceMenu>(this, &scratch, 0, file, menuId);
+    menu = std::make_unique<VResourceMenu>(std::make_unique<VDialogMenuOwner>(this), &scratch, 0,
+                                           file, menuId);
   }
   int32_t originX = 0;
   int32_t originY = 0;

@@ -11,6 +11,7 @@
 #include "foundation/streams/ByteOrder.h"
 #include "foundation/strings/VString.h"
 #include "foundation/values/VValue.h"
+#include "graphics/port/VMetafilePort.h"
 #include "graphics/shapes/VRectShape.h"
 #include "host/VHostBridge.h"
 #include "host/VHostBridgePrivate.h"

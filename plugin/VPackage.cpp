@@ -584,7 +584,10 @@ void VPackage::RemovePrintingInstance(VPane* instance) {
 
 VPackage* VPackage::GetPackage() { return gPackage; }
 
-void VPackage::SetPackage(VPackage* package) { gPackage = package; }
+void VPackage::SetPackage(VPackage* package) {
+  gPackage = package;
+  SetPackageIdentity(package);
+}
 
 VResourceFile* VPackage::GetResourceFile() { return GetPlugInResourceFile(); }
 

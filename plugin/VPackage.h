@@ -6,6 +6,7 @@
 #include "foundation/collections/PointerList.h"
 #include "foundation/memory/VStreamable.h"
 #include "foundation/strings/VUniStr.h"
+#include "host/VPackageIdentity.h"
 
 class VMacResourceFile;
 class VPane;
@@ -53,7 +54,7 @@ enum InstanceKind : int32_t {
 /// belongs, knows its name, resource id and area routines, keeps the
 /// preferences file up to date and shares resource files of the host's
 /// preferences folder among the windows that ask for them.
-class VPackage : public VStreamable {
+class VPackage : public VStreamable, public VPackageIdentity {
  public:
   /// Reads the package's name, resource id and area routines from the
   /// plug-in's resource file (VPackage::GetResourceFile), and answers the
@@ -127,7 +128,7 @@ class VPackage : public VStreamable {
   /// the package then lacks what the plug-in's file holds for it.
   bool IsComplete() const { return complete_; }
 
-  int32_t GetResourceID() const { return resourceId_; }
+  int32_t GetResourceID() const override { return resourceId_; }
   VUniStr255& GetName() { return name_; }
   /// Notices -201 received less notices -202 received.
   int32_t GetNoticeBalance() const { return noticeBalance_; }
@@ -173,7 +174,8 @@ class VPackage : public VStreamable {
 
   /// The process-wide package object, or null before start-up makes one.
   static VPackage* GetPackage();
-  /// Registers the package object (not owned); null forgets it.
+  /// Registers the package object (not owned), also as the package the
+  /// host bridge names in its process calls; null forgets it.
   static void SetPackage(VPackage* package);
 
   /// The plug-in's own resource file, or null until the host bridge sets it

@@ -25,7 +25,6 @@
 #include "platform/win32/Input.h"
 #include "plugin/VDockWindow.h"
 #include "services/VEnvironment.h"
-#include "windows/VDockHost.h"
 
 using standin::TokenKind;
 using standin::Tokens;
@@ -499,12 +498,4 @@ void VProcessWindow::OnUpdate(uint8_t* bytes) {
   tbport::EndUpdate(macPort);
   tbport::ClipRect(tbport::GetPortRect(macPort));
   tbport::SetPort(port);
-}
-
-// --- VDockProcessWindow -------------------------------------------------------------
-
-VDockProcessWindow::VDockProcessWindow(VDockHost* dockHost)
-    : VProcessWindow(dockHost, dockHost ? dockHost->GetTitle() : nullptr, kDefaultStackSize,
-                     true) {
-  hostWindowKind_ = kDockHostWindow;
 }

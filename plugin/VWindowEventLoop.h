@@ -9,7 +9,6 @@
 #include "platform/tbport/ToolboxTypes.h"
 
 class VCommand;
-class VDockHost;
 class VNativeWindow;
 class VPane;
 class VProcessRequest;
@@ -172,12 +171,4 @@ class VProcessWindow : public VWindowEventLoop {
   VNativeWindow* trackedWindow_ = nullptr;
   ToolboxPoint lastMouse_;
   bool buttonWentDown_ = false;
-};
-
-/// The process window a dock host makes for its floating bars: named after
-/// the dock host, stack 16000, local, host window kind 2.
-class VDockProcessWindow : public VProcessWindow {
- public:
-  explicit VDockProcessWindow(VDockHost* dockHost);
-  ~VDockProcessWindow() override = default;
 };

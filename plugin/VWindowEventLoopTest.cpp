@@ -25,7 +25,6 @@
 #include "plugin/VDockWindow.h"
 #include "testing/host/StandInHost.h"
 #include "testing/panes/PaneHarness.h"
-#include "windows/VDockHost.h"
 
 namespace {
 
@@ -583,18 +582,6 @@ TEST(VProcessRequestTest, FieldsAndDone) {
   request.SetDone(true);
   EXPECT_TRUE(request.IsDone());
   EXPECT_TRUE(request.GetResult());
-}
-
-TEST_F(VWindowEventLoopTest, ADockHostsProcessWindowIsLocalNamedAfterItAndOfKindTwo) {
-  VDockHost dock(nullptr);
-  dock.SetTitleCString("Palette");
-  VDockProcessWindow loop(&dock);
-  EXPECT_EQ(loop.GetHostWindowKind(), VWindowEventLoop::kDockHostWindow);
-  EXPECT_TRUE(loop.IsLocal());
-  EXPECT_EQ(loop.GetStackSize(), VProcessWindow::kDefaultStackSize);
-  loop.Start();
-  EXPECT_EQ(Procs().Name(loop.GetProcess()), "$Palette");
-  loop.RequestClose();
 }
 
 // An owner that notes the commands asked of it.

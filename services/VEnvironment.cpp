@@ -12,7 +12,6 @@
 #include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/strings/VString.h"
 #include "foundation/text/VTextEncoding.h"
-#include "host/VHostBridge.h"
 #include "platform/tbport/CaretTime.h"
 #include "platform/tbport/Events.h"
 #include "platform/tbport/Fonts.h"
@@ -29,6 +28,7 @@
 #include "platform/win32/Time.h"
 #include "platform/win32/Version.h"
 #include "platform/win32/Windows.h"
+#include "services/VEnvironmentHost.h"
 
 VEnvironment* gEnvironment = nullptr;
 PointerList* gFontRecordList = nullptr;
@@ -361,7 +361,9 @@ void VEnvironment::ShowAlertString(VResourceFile* file, int16_t listId, int16_t 
   ShowAlert(text);
 }
 
-void VEnvironment::ShowAlert(VString& text) { VHostBridge::ShowAlert(text); }
+void VEnvironment::ShowAlert(VString& text) {
+  if (VEnvironmentHost* host = GetEnvironmentHost()) host->ShowAlert(text);
+}
 
 int32_t VEnvironment::GetSystemKind() {
   // The layer writes its answer straight into the kind; a failed query

@@ -11,9 +11,9 @@
 #include "graphics/port/VCharWidthCache.h"
 #include "graphics/port/VGraphicsModule.h"
 #include "graphics/port/VGraphicsPortPrivate.h"
+#include "graphics/port/VPortPane.h"
 #include "graphics/shapes/VRectShape.h"
 #include "graphics/shapes/VRegionShape.h"
-#include "panes/VPane.h"
 #include "platform/tbport/Drawing.h"
 #include "platform/win32/DcAttributes.h"
 #include "platform/win32/Gdi.h"
@@ -69,7 +69,7 @@ VGraphicsPort::~VGraphicsPort() {
   if (backBrush_) Check(w32::DeleteObject(backBrush_) != 0);
 }
 
-void VGraphicsPort::BeginDraw(VPane*) {}
+void VGraphicsPort::BeginDraw(VPortPane*) {}
 void VGraphicsPort::EndDrawRegion(VRegionShape*, bool) {}
 void VGraphicsPort::EndDrawRect(const VRectShape&, bool) {}
 void VGraphicsPort::EndDrawAll(bool) {}
@@ -399,7 +399,7 @@ void VGraphicsPort::DeleteSavedClips() {
   }
 }
 
-VGraphicsPort::DeviceRect VGraphicsPort::PlaceInPane(const VPane& pane,
+VGraphicsPort::DeviceRect VGraphicsPort::PlaceInPane(const VPortPane& pane,
                                                      const VRectShape* rect) const {
   int32_t ox = 0;
   int32_t oy = 0;
@@ -458,11 +458,11 @@ void VGraphicsPort::ApplyClipRegion(w32::HRGN region, bool intersect) {
   Check(kind != w32::ERROR);
 }
 
-void VGraphicsPort::ClipToPane(const VPane& pane, const VRectShape* rect, bool intersect) {
+void VGraphicsPort::ClipToPane(const VPortPane& pane, const VRectShape* rect, bool intersect) {
   ApplyClipRect(PlaceInPane(pane, rect), intersect);
 }
 
-void VGraphicsPort::ClipToPaneRegion(const VPane& pane, VRegionShape* region, bool intersect) {
+void VGraphicsPort::ClipToPaneRegion(const VPortPane& pane, VRegionShape* region, bool intersect) {
   const VRectShape box(*region);
   const DeviceRect placed = PlaceInPane(pane, &box);
   if (HasFactor()) {
@@ -536,7 +536,7 @@ bool VGraphicsPort::IsDeviceRectVisible(const VRectShape& rect) const {
   return DeviceRectVisible({rect.GetLeft(), rect.GetTop(), rect.GetRight(), rect.GetBottom()});
 }
 
-bool VGraphicsPort::IsPaneVisible(const VPane& pane) const {
+bool VGraphicsPort::IsPaneVisible(const VPortPane& pane) const {
   return DeviceRectVisible(PlaceInPane(pane, nullptr));
 }
 

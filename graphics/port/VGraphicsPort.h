@@ -12,7 +12,7 @@
 class VColorIcon;
 class VLineShape;
 class VLook;
-class VPane;
+class VPortPane;
 class VPictureShape;
 class VPolygonShape;
 class VRectShape;
@@ -43,7 +43,7 @@ class VGraphicsPort : public VStreamable {
   ~VGraphicsPort() override;
 
   /// Starts drawing a pane; the base does nothing.
-  virtual void BeginDraw(VPane* pane);
+  virtual void BeginDraw(VPortPane* pane);
   /// Finishes drawing through a region; the base does nothing.
   virtual void EndDrawRegion(VRegionShape* region, bool keep);
   /// Finishes drawing through a rectangle; the base does nothing.
@@ -107,10 +107,10 @@ class VGraphicsPort : public VStreamable {
   void RestoreClip();
   /// Clips to a rectangle in the pane's content coordinates, or to the whole
   /// pane without one. Intersect narrows the clip; otherwise it is replaced.
-  void ClipToPane(const VPane& pane, const VRectShape* rect, bool intersect);
+  void ClipToPane(const VPortPane& pane, const VRectShape* rect, bool intersect);
   /// As ClipToPane with a region in the pane's content coordinates. The
   /// region is moved while it is selected and put back afterwards.
-  void ClipToPaneRegion(const VPane& pane, VRegionShape* region, bool intersect);
+  void ClipToPaneRegion(const VPortPane& pane, VRegionShape* region, bool intersect);
   /// A rectangle in port coordinates.
   void SetClipRect(const VRectShape& rect, bool intersect);
   /// A region in port coordinates.
@@ -131,7 +131,7 @@ class VGraphicsPort : public VStreamable {
   /// A rectangle in device coordinates.
   bool IsDeviceRectVisible(const VRectShape& rect) const;
   /// The pane's frame, placed as ClipToPane places it.
-  bool IsPaneVisible(const VPane& pane) const;
+  bool IsPaneVisible(const VPortPane& pane) const;
   /// Whether the region meets the clip; without a clip, whether the region
   /// is not empty.
   bool RegionIntersectsClip(const VRegionShape& region) const;
@@ -470,7 +470,7 @@ class VGraphicsPort : public VStreamable {
                 int32_t mode);
   /// As CopyBits into a rectangle of the pane's content, through the
   /// pane's visible region and its own port's DC.
-  void CopyBitsToPane(const VRectShape& source, VPane& pane, const VRectShape& target,
+  void CopyBitsToPane(const VRectShape& source, VPortPane& pane, const VRectShape& target,
                       int32_t mode);
   /// Fills the area of the colour found at the point with the paint
   /// pattern in `color` (0x00BBGGRR); the paint colour stays as it was.
@@ -661,7 +661,7 @@ class VGraphicsPort : public VStreamable {
   double FactorY() const { return zoomY_ * scaleY_; }
   /// A rectangle of a pane's content (the pane's frame without one) on the
   /// device.
-  DeviceRect PlaceInPane(const VPane& pane, const VRectShape* rect) const;
+  DeviceRect PlaceInPane(const VPortPane& pane, const VRectShape* rect) const;
   void ApplyClipRect(const DeviceRect& rect, bool intersect);
   void ApplyClipRegion(w32::HRGN region, bool intersect);
   bool DeviceRectVisible(const DeviceRect& rect) const;

@@ -5,10 +5,10 @@
 #include "graphics/port/VGraphicsModule.h"
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/port/VGraphicsPortPrivate.h"
+#include "graphics/port/VPortPane.h"
 #include "graphics/shapes/VPictureShape.h"
 #include "graphics/shapes/VRectShape.h"
 #include "graphics/shapes/VRegionShape.h"
-#include "panes/VPane.h"
 #include "platform/tbport/Drawing.h"
 #include "platform/win32/Blit.h"
 #include "platform/win32/FloodFill.h"
@@ -429,7 +429,7 @@ void VGraphicsPort::CopyBits(const VRectShape& source, VGraphicsPort& destinatio
            bitsForeColor_);
 }
 
-void VGraphicsPort::CopyBitsToPane(const VRectShape& source, VPane& pane,
+void VGraphicsPort::CopyBitsToPane(const VRectShape& source, VPortPane& pane,
                                    const VRectShape& target, int32_t mode) {
   const w32::DWORD rop = RasterOfMode(mode);
   if (rop == 0) return;

@@ -4,6 +4,7 @@
 
 #include "graphics/port/VGraphicsPort.h"
 #include "platform/win32/Metafiles.h"
+#include "services/pictures/VPictureRecorder.h"
 
 class VPictureData;
 class VPictureShape;
@@ -11,7 +12,7 @@ class VPictureShape;
 /// A port recording an enhanced metafile of a frame given in device pixels.
 /// Closing it yields the metafile, a picture value or a picture shape; a
 /// port that is destroyed while still recording throws the recording away.
-class VMetafilePort : public VGraphicsPort {
+class VMetafilePort : public VGraphicsPort, public VPictureRecorder {
  public:
   /// Records the frame (left, top, width, height) in the pixels of the
   /// reference DC; null takes the DC of the porting layer's current port.
@@ -29,7 +30,7 @@ class VMetafilePort : public VGraphicsPort {
   w32::HENHMETAFILE Close();
   /// Close as a new metafile picture value owning the metafile; null when
   /// there is none.
-  VPictureData* CloseToPictureData();
+  VPictureData* CloseToPictureData() override;
   /// CloseToPictureData in a new picture shape; null when there is none.
   VPictureShape* CloseToPictureShape();
 

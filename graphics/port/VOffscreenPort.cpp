@@ -2,9 +2,9 @@
 
 #include "graphics/port/VGraphicsModule.h"
 #include "graphics/port/VGraphicsPortPrivate.h"
+#include "graphics/port/VPortPane.h"
 #include "graphics/shapes/VRectShape.h"
 #include "graphics/shapes/VRegionShape.h"
-#include "panes/VPane.h"
 #include "platform/win32/Blit.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Palette.h"
@@ -42,7 +42,7 @@ void VOffscreenPort::MarkObjectsDirty() {
   preparedFor_ = kPreparedNothing;
 }
 
-void VOffscreenPort::BeginDraw(VPane* pane) {
+void VOffscreenPort::BeginDraw(VPortPane* pane) {
   if (!pane) return;
   int32_t x = 0;
   int32_t y = 0;
@@ -122,7 +122,7 @@ VOffscreenPort::Buffer VOffscreenPort::PopBuffer() {
   buffer.x = SlotToInt(objectStack_.Pop());
   buffer.height = SlotToInt(objectStack_.Pop());
   buffer.width = SlotToInt(objectStack_.Pop());
-  buffer.pane = static_cast<VPane*>(objectStack_.Pop());
+  buffer.pane = static_cast<VPortPane*>(objectStack_.Pop());
   return buffer;
 }
 

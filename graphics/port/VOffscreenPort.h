@@ -22,7 +22,7 @@ class VOffscreenPort : public VGraphicsPort {
   /// Starts buffering the pane; nothing happens while a buffer is active.
   /// When the memory DC or the bitmap cannot be made, drawing goes on
   /// straight into the window.
-  void BeginDraw(VPane* pane) override;
+  void BeginDraw(VPortPane* pane) override;
   /// Copies the buffer through the region (in the pane's window placement);
   /// with keep the buffer stays. After the final copy the window's clip is
   /// the former clip within the region.
@@ -39,7 +39,7 @@ class VOffscreenPort : public VGraphicsPort {
  private:
   /// What BeginDraw leaves on the object stack.
   struct Buffer {
-    VPane* pane = nullptr;
+    VPortPane* pane = nullptr;
     int32_t width = 0;
     int32_t height = 0;
     int32_t x = 0;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "panes/VPane.h"
+#include "graphics/port/VPortPane.h"
 #include "platform/tbport/ToolboxTypes.h"
 #include "platform/win32/GdiObjects.h"
 
@@ -15,7 +15,7 @@ struct PaneFrame {
   int32_t height = 0;
 };
 
-PaneFrame FrameOf(const VPane& pane) {
+PaneFrame FrameOf(const VPortPane& pane) {
   PaneFrame frame;
   pane.GetPosition(&frame.x, &frame.y);
   pane.GetSize(&frame.width, &frame.height);
@@ -32,7 +32,7 @@ VRectShape::VRectShape(const VShape& shape) {
   VShape::SetSize(shape.GetWidth(), shape.GetHeight());
 }
 
-VRectShape::VRectShape(const VPane& pane) {
+VRectShape::VRectShape(const VPortPane& pane) {
   PaneFrame frame = FrameOf(pane);
   VShape::SetOrigin(frame.x, frame.y);
   VShape::SetSize(frame.width, frame.height);
@@ -54,7 +54,7 @@ void VRectShape::Assign(const VShape& shape) {
   SetSize(shape.GetWidth(), shape.GetHeight());
 }
 
-void VRectShape::AssignFromPane(const VPane& pane) {
+void VRectShape::AssignFromPane(const VPortPane& pane) {
   PaneFrame frame = FrameOf(pane);
   SetOrigin(frame.x, frame.y);
   SetSize(frame.width, frame.height);

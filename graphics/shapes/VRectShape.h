@@ -4,7 +4,7 @@
 
 #include "foundation/geometry/VShape.h"
 
-class VPane;
+class VPortPane;
 struct ToolboxRect;
 namespace w32 {
 struct RECT;
@@ -22,7 +22,7 @@ class VRectShape : public VShape {
   /// The rectangle of any shape, its four fields as they are.
   explicit VRectShape(const VShape& shape);
   /// The pane's position in its parent and its size.
-  explicit VRectShape(const VPane& pane);
+  explicit VRectShape(const VPortPane& pane);
   /// Sizes are right - left and bottom - top, as FromEdges.
   explicit VRectShape(const ToolboxRect& rect);
   ~VRectShape() override = default;
@@ -35,7 +35,7 @@ class VRectShape : public VShape {
   /// derived receiver reacts as its overrides say.
   void Assign(const VShape& shape);
   /// As Assign, from the pane's position and size.
-  void AssignFromPane(const VPane& pane);
+  void AssignFromPane(const VPortPane& pane);
 
   bool Equals(const VRectShape& other) const;
   bool NotEquals(const VRectShape& other) const { return !Equals(other); }

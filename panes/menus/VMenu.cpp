@@ -55,11 +55,6 @@ VMenu::VMenu(VMenu* parent, int32_t commandId)
     : VMenu(parent != nullptr ? std::make_unique<VParentMenuOwner>(parent) : nullptr,
             commandId) {}
 
-// --- host-form dialogs ---
-VMenu::VMenu(VHostDialog* dialog, int32_t commandId)
-    : VMenu(dialog != nullptr ? std::make_unique<VDialogMenuOwner>(dialog) : nullptr,
-            commandId) {}
-
 VMenu::~VMenu() {
   MenuTokens().Release(token_);
   DestroyNative();

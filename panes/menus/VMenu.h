@@ -10,7 +10,6 @@
 
 class VCommand;
 class VGraphicsPort;
-class VHostDialog;
 class VKeyBinding;
 class VMenuItem;
 class VMenuOwner;
@@ -37,9 +36,8 @@ class VMenu : public VStreamable {
   VMenu(VPane* owner, int32_t commandId);
   /// A sub-menu: the parent answers for it.
   VMenu(VMenu* parent, int32_t commandId);
-  // --- host-form dialogs ---
-  /// A menu the dialog owns: its commands and message hook answer.
-  VMenu(VHostDialog* dialog, int32_t commandId);
+  /// A menu another kind of owner answers for (a host-form dialog's).
+  VMenu(std::unique_ptr<VMenuOwner> owner, int32_t commandId);
   /// Destroys the native menu and its native ids; stops following its
   /// command.
   ~VMenu() override;
@@ -127,9 +125,6 @@ class VMenu : public VStreamable {
   void WatchCommand();
 
  private:
-  /// What the public constructors share once they have made the owner.
-  VMenu(std::unique_ptr<VMenuOwner> owner, int32_t commandId);
-
   std::unique_ptr<VMenuOwner> owner_;
   VCommand* command_ = nullptr;  // not owned
   VUniStr255 title_;

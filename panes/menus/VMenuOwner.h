@@ -11,13 +11,12 @@ class VGraphicsPort;
 class VKeyBinding;
 class VMenu;
 class VPane;
-class VHostDialog;
 class VStreamable;
 
 /// Whatever a menu reaches the rest of the system through: commands, the
 /// command message, key bindings, a port to measure with and the native
 /// window. A menu has exactly one; with none it answers null, false or
-/// nothing. Dialogs add their own kind later.
+/// nothing. Host-form dialogs answer through VDialogMenuOwner, a floor up.
 class VMenuOwner {
  public:
   VMenuOwner() = default;
@@ -77,28 +76,4 @@ class VParentMenuOwner : public VMenuOwner {
 
  private:
   VMenu* parent_;  // not owned; it owns this menu
-};
-
-// --- host-form dialogs ---
-
-/// A dialog as a menu's owner: its commands, key bindings and message hook
-/// (OnAreaCommand), its window for the window-system questions, and no
-/// port. The dialog is held through its object token: once it is deleted
-/// the owner answers as if there were none.
-class VDialogMenuOwner : public VMenuOwner {
- public:
-  explicit VDialogMenuOwner(VHostDialog* dialog);
-
-  VCommand* FindCommand(int32_t commandId) override;
-  bool SendCommand(VStreamable* sender, int32_t code, intptr_t argument) override;
-  VKeyBinding* FindKeyBinding(int32_t commandId) override;
-  VGraphicsPort* GetOwnerPort() override { return nullptr; }
-  void ReleaseOwnerPort() override {}
-  ToolboxPort GetOwnerMacPort() override;
-  w32::HWND GetOwnerHwnd() override;
-  /// The dialog while it lives; null after.
-  VHostDialog* GetDialog() const;
-
- private:
-  uint32_t token_;
 };

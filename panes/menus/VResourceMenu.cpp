@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/resources/VResourceFile.h"
@@ -13,6 +14,7 @@
 #include "panes/VKeyBinding.h"
 #include "panes/menus/MenuModule.h"
 #include "panes/menus/VMenuItem.h"
+#include "panes/menus/VMenuOwner.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/SystemMetrics.h"
@@ -102,10 +104,9 @@ VResourceMenu::VResourceMenu(VMenu* parent, VGraphicsPort* port, int32_t command
   Start(port, file, menuId);
 }
 
-// --- host-form dialogs ---
-VResourceMenu::VResourceMenu(VHostDialog* dialog, VGraphicsPort* port, int32_t commandId,
-                             VResourceFile* file, int16_t menuId)
-    : VMenu(dialog, commandId) {
+VResourceMenu::VResourceMenu(std::unique_ptr<VMenuOwner> owner, VGraphicsPort* port,
+                             int32_t commandId, VResourceFile* file, int16_t menuId)
+    : VMenu(std::move(owner), commandId) {
   Start(port, file, menuId);
 }
 

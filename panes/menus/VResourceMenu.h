@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/collections/PointerList.h"
 #include "panes/menus/VMenu.h"
@@ -21,9 +22,9 @@ class VResourceMenu : public VMenu {
   /// A sub-menu of `parent`.
   VResourceMenu(VMenu* parent, VGraphicsPort* port, int32_t commandId, VResourceFile* file,
                 int16_t menuId);
-  // --- host-form dialogs ---
-  /// A menu the dialog owns (its pop-up menus).
-  VResourceMenu(VHostDialog* dialog, VGraphicsPort* port, int32_t commandId,
+  /// A menu another kind of owner answers for (a host-form dialog's
+  /// pop-up menus).
+  VResourceMenu(std::unique_ptr<VMenuOwner> owner, VGraphicsPort* port, int32_t commandId,
                 VResourceFile* file, int16_t menuId);
   /// Deletes the items, releases the native menu.
   ~VResourceMenu() override;

@@ -1,4 +1,4 @@
-#include "panes/menus/VMenuOwner.h"
+#include "plugin/VDialogMenuOwner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,9 @@
+#include "windows/VDockProcessWindow.h"
+
+#include "windows/VDockHost.h"
+
+VDockProcessWindow::VDockProcessWindow(VDockHost* dockHost)
+    : VProcessWindow(dockHost, dockHost ? dockHost->GetTitle() : nullptr, kDefaultStackSize,
+                     true) {
+  hostWindowKind_ = kDockHostWindow;
+}
