@@ -7,8 +7,7 @@
 #include "foundation/geometry/VPoint.h"
 #include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/strings/VUniStr.h"
-#include "graphics/shapes/VRectShape.h"
-#include "panes/VContainerPane.h"
+#include "host/VHostBridgeTestSupport.h"
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
@@ -28,17 +27,15 @@ TEST(VHelpTipStateTest, ATipGoesToTheHostWithThePanesRectangleAndWhereItPoints) 
   VResourceFile* const resources = GetPlugInResourceFile();
   standin::StandInHost host;
   auto session = std::make_unique<HostSession>(host);
-  const VRectShape windowFrame(0, 0, 400, 300);
-  const VRectShape paneFrame(12, 34, 50, 20);
-  VContainerPane window(nullptr, &windowFrame);
-  auto* pane = new VContainerPane(&window, &paneFrame);
+  // At (12, 34) in its window, 50 wide and 20 high.
+  host_bridge_test::WindowPane pane(0, 12, 34, 50, 20);
   VUniStr255 text;
   text.SetFromWinCString("Save (Ctrl+S)");
   VHelpTipState state;
 
-  state.ShowTip(text, *pane, nullptr);
+  state.ShowTip(text, pane, nullptr);
   const VPoint point(3, 4);
-  state.ShowTip(text, *pane, &point);
+  state.ShowTip(text, pane, &point);
 
   const auto& tips = host.Interface().HelpTips();
   ASSERT_EQ(tips.size(), 2u);
@@ -53,7 +50,6 @@ TEST(VHelpTipStateTest, ATipGoesToTheHostWithThePanesRectangleAndWhereItPoints) 
   EXPECT_TRUE(tips[1].where);
   EXPECT_EQ(tips[1].h, 15);
   EXPECT_EQ(tips[1].v, 38);
-  window.Close();
   session.reset();
   SetPlugInResourceFile(resources);
 }

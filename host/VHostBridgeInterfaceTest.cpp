@@ -21,10 +21,8 @@
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VScalarValues.h"
-#include "graphics/shapes/VRectShape.h"
 #include "host/VHostBridgeTestSupport.h"
 #include "host/VHostValueTestSupport.h"
-#include "panes/VContainerPane.h"
 #include "platform/core/TokenRegistry.h"
 #include "platform/tbport/Memory.h"
 #include "platform/tbport/ResourceFileFormat.h"
@@ -40,6 +38,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using host_value_test::Put;
 using host_value_test::TextOf;
+using host_bridge_test::WindowPane;
 using standin::BlockView;
 using standin::InterfaceModel;
 
@@ -151,17 +150,6 @@ class TestResources {
   int16_t number_ = tbport::kNoResFile;
   std::unique_ptr<VMacResourceFile> file_;
   VEnvironment* previousEnvironment_ = nullptr;
-};
-
-// A pane whose window has a port.
-class WindowPane : public VContainerPane {
- public:
-  WindowPane(VContainerPane* parent, const VRectShape& frame, ToolboxPort port)
-      : VContainerPane(parent, &frame), port_(port) {}
-  ToolboxPort GetMacPort() const override { return port_; }
-
- private:
-  ToolboxPort port_;
 };
 
 // The double-byte code page for the guard's life.
@@ -340,8 +328,8 @@ TEST_F(VHostBridgeInterface, ARequestsAnswerFillsAtMostItsBuffer) {
 
 TEST_F(VHostBridgeInterface, AHelpTipSendsThePanesRectangleAndWhereItPoints) {
   StartSession();
-  WindowPane window(nullptr, VRectShape(5, 7, 300, 200), 0x1234);
-  WindowPane pane(&window, VRectShape(10, 20, 100, 50), 0x1234);
+  // At (10, 20) in a window pane at (5, 7).
+  WindowPane pane(0x1234, 15, 27, 100, 50);
   VUniStr255 text;
   Put(text, std::u16string(100, u't'));
 
@@ -590,8 +578,8 @@ void ExpectSent(const standin::HostCall& call, const FieldCase& c) {
 
 TEST_F(VHostBridgeInterface, EachWrapperSendsItsFieldsAndReadsItsAnswer) {
   StartSession();
-  WindowPane pane(nullptr, VRectShape(0, 0, 10, 10), 0x4321);
-  WindowPane portless(nullptr, VRectShape(0, 0, 10, 10), 0);
+  WindowPane pane(0x4321, 0, 0, 10, 10);
+  WindowPane portless(0, 0, 0, 10, 10);
   VUniStr255 first;
   Put(first, u"Undo Typing");
   VUniStr255 second;
@@ -708,7 +696,7 @@ TEST_F(VHostBridgeInterface, AFailingHostGivesEachWrappersFailureForm) {
   for (int32_t selector : {-250, -407, -419, -422, -178, 535, 180, -411, -427, -335, -127, -101,
                            -100, 184})
     host_.FailSelector(selector, 5);
-  WindowPane pane(nullptr, VRectShape(0, 0, 10, 10), 7);
+  WindowPane pane(7, 0, 0, 10, 10);
   VUniStr255 text;
   Put(text, u"Report");
   VLong number(7);

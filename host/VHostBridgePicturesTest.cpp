@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "foundation/memory/VMemoryManager.h"
-#include "graphics/port/VMetafilePort.h"
 #include "host/VHostValueTestSupport.h"
 #include "platform/tbport/Drawing.h"
 #include "platform/tbport/Memory.h"
@@ -21,6 +20,7 @@
 #include "services/pictures/VEmfData.h"
 #include "services/pictures/VEmptyPictureData.h"
 #include "services/pictures/VPictData.h"
+#include "services/pictures/VPictureRecorder.h"
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
@@ -253,8 +253,25 @@ TEST_F(VHostBridgePictures, SizedHandlesAndTrailers) {
   delete empty;
 }
 
-TEST_F(VHostBridgePictures, AMetafilePortEndsInAPictureOfItsFrame) {
-  VMetafilePort port(dc_, 0, 0, 40, 20);
+// A recording of 40 x 20 pixels on the fixture's screen, which ends once,
+// as a metafile port's does.
+class Recording : public VPictureRecorder {
+ public:
+  VPictureData* CloseToPictureData() override {
+    if (closed_) return nullptr;
+    closed_ = true;
+    const Bytes bytes = metafile_test::MinimalMetafile({0, 0, 1000, 500});
+    auto* value = new VEmfData();
+    value->SetBytes(bytes.data(), static_cast<int32_t>(bytes.size()));
+    return value;
+  }
+
+ private:
+  bool closed_ = false;
+};
+
+TEST_F(VHostBridgePictures, ARecordingEndsInAPictureOfItsFrame) {
+  Recording port;
   const ToolboxHandle picture = VHostBridge::MetafilePortToPicture(port);
   ASSERT_NE(picture, 0u);
   const Bytes bytes = HandleBytes(picture);

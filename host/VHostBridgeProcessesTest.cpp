@@ -13,11 +13,11 @@
 #include "foundation/strings/VHandleString.h"
 #include "host/VHostBridgeTestSupport.h"
 #include "host/VHostValueTestSupport.h"
+#include "host/VPackageIdentity.h"
 #include "platform/core/TokenRegistry.h"
 #include "platform/tbport/Memory.h"
 #include "platform/win32/GlobalMemory.h"
 #include "platform/win32/Time.h"
-#include "plugin/VPackage.h"
 #include "services/VEnvironment.h"
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
@@ -283,6 +283,12 @@ TEST_F(VHostBridgeProcesses, GetNextEventLendsTheRecordAndReadsTheResultAt284) {
   EXPECT_EQ(standin::Tokens().LiveCount(standin::TokenKind::kHostEventRecord), 0u);
 }
 
+// The package as the bridge sees it.
+class Package : public VPackageIdentity {
+ public:
+  int32_t GetResourceID() const override { return 15000; }
+};
+
 // Flag D and a package, as start-up leaves them.
 class VHostBridgeProcessesFlagD : public ::testing::Test {
  protected:
@@ -290,17 +296,17 @@ class VHostBridgeProcessesFlagD : public ::testing::Test {
     host_.SetHostFlags(0, kFlagDWord);
     session_.emplace(host_);
     package_.emplace();
-    VPackage::SetPackage(&*package_);
+    SetPackageIdentity(&*package_);
   }
   ~VHostBridgeProcessesFlagD() override {
-    VPackage::SetPackage(nullptr);
+    SetPackageIdentity(nullptr);
     package_.reset();
     session_.reset();
   }
 
   standin::StandInHost host_;
   std::optional<HostSession> session_;
-  std::optional<VPackage> package_;
+  std::optional<Package> package_;
 };
 
 TEST_F(VHostBridgeProcessesFlagD, Service102CopiesTheHostsDataAndFreesItsHandle) {

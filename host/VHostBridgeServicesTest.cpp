@@ -15,7 +15,6 @@
 #include "foundation/values/VValue.h"
 #include "host/VHostBridgeTestSupport.h"
 #include "host/VHostValueTestSupport.h"
-#include "panes/VPane.h"
 #include "platform/core/TokenRegistry.h"
 #include "platform/tbport/Memory.h"
 #include "platform/win32/GlobalMemory.h"
@@ -153,7 +152,7 @@ TEST_F(VHostBridgeServices, EachWrapperSendsItsFieldsAndReadsItsAnswer) {
        [] { EXPECT_EQ(VHostBridge::Service90(WindowPane(kPort)), 9001); },
        [] { EXPECT_EQ(VHostBridge::Service90(WindowPane(kPort)), -1); }},
       {"-90 pane without a port", -90, {}, [](BlockView b) { b.SetI32(272, 9002); },
-       [] { EXPECT_EQ(VHostBridge::Service90(VPane(nullptr, nullptr)), 9002); }, nullptr},
+       [] { EXPECT_EQ(VHostBridge::Service90(WindowPane(0)), 9002); }, nullptr},
       {"-90 flag 1", -90, {I32(276, 1)}, [](BlockView b) { b.SetI32(272, 9003); },
        [] { EXPECT_EQ(VHostBridge::Service90Flag(1), 9003); },
        [] { EXPECT_EQ(VHostBridge::Service90Flag(1), -1); }},

@@ -5,11 +5,12 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "SheetPackResourceIds.h"
+#include "foundation/geometry/VShape.h"
 #include "foundation/strings/VMacStr.h"
 #include "foundation/strings/VUniStr.h"
-#include "graphics/shapes/VRectShape.h"
 #include "platform/tbport/Memory.h"
 #include "platform/tbport/Resources.h"
 #include "platform/tbport/System.h"
@@ -32,6 +33,11 @@ std::u16string Text(VString& string) {
     text.push_back(string.GetCharAt(position));
   }
   return text;
+}
+
+// A shape's rectangle, to compare as a whole.
+std::tuple<int32_t, int32_t, int32_t, int32_t> Edges(const VShape& shape) {
+  return {shape.GetLeft(), shape.GetTop(), shape.GetWidth(), shape.GetHeight()};
 }
 
 // The shared test environment does not make the environment: start-up will,
@@ -383,9 +389,9 @@ TEST_F(VEnvironmentTest, ScreenAndMainWindowRectanglesOnTheScreen) {
     SCOPED_TRACE(c.width);
     w32::hooks::SetSystemMetric(w32::SM_CXSCREEN, c.width);
     w32::hooks::SetSystemMetric(w32::SM_CYSCREEN, c.height);
-    VRectShape screen(5, 5, 5, 5);
+    VShape screen(5, 5, 5, 5);
     EXPECT_TRUE(Start().GetScreenRect(screen));
-    EXPECT_TRUE(screen.Equals(VRectShape(0, 0, c.width - 1, c.height - 1)));
+    EXPECT_EQ(Edges(screen), Edges(VShape(0, 0, c.width - 1, c.height - 1)));
   }
   w32::hooks::ResetSystemMetrics();
 
@@ -394,16 +400,16 @@ TEST_F(VEnvironmentTest, ScreenAndMainWindowRectanglesOnTheScreen) {
                                               408, 327, 0, 0, 0, nullptr);
   const tbport::MainWindowRecord record{0, main};
   tbport::SetMainWindowRecord(&record);
-  VRectShape area;
+  VShape area;
   Start().GetMainWindowRect(area);
-  EXPECT_TRUE(area.Equals(VRectShape(34, 63, 400, 300)));
+  EXPECT_EQ(Edges(area), Edges(VShape(34, 63, 400, 300)));
 
   // Without a main window the area is empty.
   const tbport::MainWindowRecord none{0, 0};
   tbport::SetMainWindowRecord(&none);
   Start().GetMainWindowRect(area);
   EXPECT_TRUE(area.IsEmpty());
-  EXPECT_TRUE(area.Equals(VRectShape(0, 0, 0, 0)));
+  EXPECT_EQ(Edges(area), Edges(VShape(0, 0, 0, 0)));
   w32::DestroyWindow(main);
 }
 

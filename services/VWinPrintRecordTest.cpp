@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/port/VGraphicsPort.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/GlobalMemory.h"
 #include "platform/win32/Printers.h"
@@ -58,24 +57,6 @@ TEST_F(VWinPrintRecordTest, DestructorGivesBackContextAndDevMode) {
     w32::SelectObject(record.GetInfoDC(), font);
   }
   EXPECT_NE(w32::DeleteObject(font), 0) << "the font is no longer selected";
-}
-
-TEST_F(VWinPrintRecordTest, UserChangesAreReported) {
-  TestPrintRecord record;
-  VGraphicsPort first((w32::HDC()));
-  VGraphicsPort second((w32::HDC()));
-  VGraphicsPort* a = &first;
-  VGraphicsPort* b = &second;
-  struct Case {
-    VGraphicsPort* port;
-    bool changed;
-  };
-  const Case kCases[] = {{a, true},  {a, false},       {b, true},
-                         {a, true},  {nullptr, true}, {nullptr, false}};
-  for (const Case& c : kCases) {
-    EXPECT_EQ(record.SetInfoDCUser(c.port), c.changed);
-    EXPECT_EQ(record.GetInfoDCUser(), c.port);
-  }
 }
 
 }  // namespace

@@ -539,4 +539,23 @@ TEST_F(PortFontsTest, ReferenceDeviceIsSkippedWhenItCannotMeasure) {
   }
 }
 
+// The print record keeps the port that measures on its information context.
+TEST_F(PortFontsTest, APrintRecordReportsChangesOfItsUser) {
+  TestPrintRecord record;
+  VGraphicsPort first((w32::HDC()));
+  VGraphicsPort second((w32::HDC()));
+  VGraphicsPort* a = &first;
+  VGraphicsPort* b = &second;
+  struct Case {
+    VGraphicsPort* port;
+    bool changed;
+  };
+  const Case kCases[] = {{a, true},  {a, false},       {b, true},
+                         {a, true},  {nullptr, true}, {nullptr, false}};
+  for (const Case& c : kCases) {
+    EXPECT_EQ(record.SetInfoDCUser(c.port), c.changed);
+    EXPECT_EQ(record.GetInfoDCUser(), c.port);
+  }
+}
+
 }  // namespace

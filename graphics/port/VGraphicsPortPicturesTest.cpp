@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/memory/VMemoryManager.h"
+#include "graphics/port/PortPaneTestSupport.h"
 #include "graphics/port/VDibPort.h"
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/port/VGraphicsPortTestFixture.h"
@@ -16,7 +17,6 @@
 #include "graphics/shapes/VPictureShape.h"
 #include "graphics/shapes/VRectShape.h"
 #include "graphics/shapes/VRegionShape.h"
-#include "panes/VPane.h"
 #include "platform/tbport/Drawing.h"
 #include "platform/win32/Blit.h"
 #include "platform/win32/Metafiles.h"
@@ -304,7 +304,7 @@ TEST_F(VGraphicsPortPictures, WhiteIsTransparentOnEveryKindOfPort) {
       } else if (c.kind == Kind::kOffscreen) {
         VOffscreenPort port(dc_);
         const VRectShape frame(0, 0, kSize, kSize);
-        VPane pane(nullptr, &frame);
+        port_test::TestPortPane pane(frame);
         port.BeginDraw(&pane);
         draw(port);
         port.EndDrawAll(false);
@@ -522,25 +522,19 @@ TEST_F(VGraphicsPortCopies, MonochromeBitsTakeTheBitsColours) {
 
 /// A pane with a port of its own in the porting layer and a visible region
 /// that leaves out its top-left corner.
-class WindowPane : public VPane {
+class WindowPane : public port_test::TestPortPane {
  public:
   WindowPane(const VRectShape& frame, ToolboxPort port, int32_t scrollH, int32_t scrollV)
-      : VPane(nullptr, &frame), port_(port) {
-    scrollH_ = scrollH;
-    scrollV_ = scrollV;
+      : TestPortPane(frame, port) {
+    if (scrollH != 0 || scrollV != 0) ScrollTo(scrollH, scrollV);
   }
-  bool IsScrollingPane() const override { return scrollH_ != 0 || scrollV_ != 0; }
-  ToolboxPort GetMacPort() const override { return port_; }
   void GetVisibleRegion(VRegionShape* region) const override {
-    VPane::GetVisibleRegion(region);
+    TestPortPane::GetVisibleRegion(region);
     if (hideCorner) region->DiffRectLTWH(8, 8, 6, 6);
     if (hideAll) region->Clear();
   }
   bool hideCorner = true;
   bool hideAll = false;
-
- private:
-  ToolboxPort port_;
 };
 
 // Bits land in the pane's content through its visible region; the current

@@ -6,11 +6,11 @@
 #include <ostream>
 
 #include "foundation/memory/VMemoryManager.h"
+#include "graphics/port/PortPaneTestSupport.h"
 #include "graphics/port/VGraphicsModule.h"
 #include "graphics/port/VGraphicsPortTestFixture.h"
 #include "graphics/shapes/VRectShape.h"
 #include "graphics/shapes/VRegionShape.h"
-#include "panes/VPane.h"
 #include "platform/tbport/Drawing.h"
 #include "platform/win32/DcAttributes.h"
 #include "platform/win32/Gdi.h"
@@ -27,13 +27,11 @@ namespace {
 using w32::RECT;
 
 // A pane whose content scrolls.
-class ScrollingPane : public VPane {
+class ScrollingPane : public port_test::TestPortPane {
  public:
-  ScrollingPane(const VRectShape& frame, int32_t h, int32_t v) : VPane(nullptr, &frame) {
-    scrollH_ = h;
-    scrollV_ = v;
+  ScrollingPane(const VRectShape& frame, int32_t h, int32_t v) : TestPortPane(frame) {
+    ScrollTo(h, v);
   }
-  bool IsScrollingPane() const override { return true; }
 };
 
 class VGraphicsPortTest : public PortSurfaceTest {
@@ -476,7 +474,7 @@ TEST_F(VGraphicsPortTest, ClipToPanePlacesContentRectangles) {
 
 TEST_F(VGraphicsPortTest, PaneVisibility) {
   const VRectShape frame(100, 50, 60, 40);
-  const VPane pane(nullptr, &frame);
+  const port_test::TestPortPane pane(frame);
   VGraphicsPort port(dc_);
   EXPECT_TRUE(port.IsPaneVisible(pane));
   port.SetClipRectDevice(VRectShape(0, 0, 100, 50), false);  // just outside

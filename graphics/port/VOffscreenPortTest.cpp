@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "graphics/port/PortPaneTestSupport.h"
 #include "graphics/port/VGraphicsPortTestFixture.h"
 #include "graphics/shapes/VRectShape.h"
 #include "graphics/shapes/VRegionShape.h"
-#include "panes/VPane.h"
 #include "platform/win32/Blit.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Palette.h"
@@ -32,13 +32,11 @@ class OffscreenProbe : public VOffscreenPort {
 };
 
 /// A pane whose content is scrolled.
-class ScrolledPane : public VPane {
+class ScrolledPane : public port_test::TestPortPane {
  public:
-  ScrolledPane(const VRectShape& frame, int32_t h, int32_t v) : VPane(nullptr, &frame) {
-    scrollH_ = h;
-    scrollV_ = v;
+  ScrolledPane(const VRectShape& frame, int32_t h, int32_t v) : TestPortPane(frame) {
+    ScrollTo(h, v);
   }
-  bool IsScrollingPane() const override { return true; }
 };
 
 class VOffscreenPortTest : public PortDrawingTest {
@@ -50,7 +48,7 @@ class VOffscreenPortTest : public PortDrawingTest {
   static constexpr int32_t kPaneWidth = 40;
   static constexpr int32_t kPaneHeight = 20;
 
-  VOffscreenPortTest() : frame_(kPaneX, kPaneY, kPaneWidth, kPaneHeight), pane_(nullptr, &frame_) {}
+  VOffscreenPortTest() : frame_(kPaneX, kPaneY, kPaneWidth, kPaneHeight), pane_(frame_) {}
 
   /// Fills the pane white and puts a blue 5 x 5 square at (15, 25) of the
   /// window, in window coordinates as the pane's drawing sees them.
@@ -92,7 +90,7 @@ class VOffscreenPortTest : public PortDrawingTest {
   }
 
   VRectShape frame_;
-  VPane pane_;
+  port_test::TestPortPane pane_;
 };
 
 // Nothing reaches the window before the final copy, which puts the pane's
