@@ -12,6 +12,7 @@
 #include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/strings/VString.h"
 #include "foundation/text/VTextEncoding.h"
+#include "foundation/values/RandomInRange.h"
 #include "host/VHostBridge.h"
 #include "platform/tbport/CaretTime.h"
 #include "platform/tbport/Events.h"
@@ -50,10 +51,6 @@ enum BooleanTextItem : int16_t {
 constexpr uint64_t kTicksPerTenthSecond = 6;
 constexpr uint64_t kMillisecondsPerTenthSecond = 100;
 
-// The porting layer's random numbers run from -32768 to 32767: moved up by
-// this much they are a 16-bit fraction of the span.
-constexpr int64_t kRandomOffset = 32768;
-constexpr int32_t kRandomBits = 16;
 // A counted face name of the porting layer, in the Windows character set.
 constexpr int32_t kFaceNameBytes = 256;
 constexpr int32_t kWindowsCharsetArgument = 1;
@@ -370,12 +367,8 @@ int32_t VEnvironment::GetSystemKind() {
   return systemKind;
 }
 
-// The draw, 0 to 65535, scales the span in 64 bits: a 32-bit product would
-// overflow for spans above 32767.
 int32_t VEnvironment::RandomInRange(int32_t low, int32_t high) {
-  const int64_t span = high > low ? int64_t{high} - low : int64_t{low} - high;
-  const int64_t draw = int64_t{tbport::Random()} + kRandomOffset;
-  return static_cast<int32_t>(low + ((draw * span) >> kRandomBits));
+  return ::RandomInRange(low, high);
 }
 
 void VEnvironment::FontNameFromId(int16_t number, VString& name) {
