@@ -126,9 +126,11 @@ VHostBridge::VHostBridge(const uint8_t* startupRecord) {
   gHostCallBack = CallBackFromRecord(startupRecord);
   gHostCallBackToken = CallBackToken(startupRecord);
   Initialize();
+  SetHostTextServices(this);
 }
 
 VHostBridge::~VHostBridge() {
+  if (GetHostTextServices() == this) SetHostTextServices(nullptr);
   delete gDialogList;
   gDialogList = nullptr;
   delete hostFileResources_;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <vector>
 
 #include "foundation/collections/PointerList.h"
 #include "foundation/geometry/VShape.h"
@@ -57,6 +58,15 @@ constexpr int32_t kWindowsCharsetArgument = 1;
 
 // Kept module-wide, as the system kind outlives any one question about it.
 int32_t systemKind = 0;
+
+// Every environment alive, oldest first. Tests make environments of their
+// own inside the run's, and delete them in any order: the newest one alive
+// is the locale, so deleting a test's own hands the locale back to the one
+// it stood in for.
+std::vector<VEnvironment*>& LiveEnvironments() {
+  static std::vector<VEnvironment*> live;
+  return live;
+}
 
 // Enumeration reports scalable faces with this output precision or more.
 constexpr uint8_t kScalablePrecision = 2;
@@ -252,11 +262,16 @@ VEnvironment::VEnvironment() {
   std::copy(std::begin(kInitialCustomColors), std::end(kInitialCustomColors), customColors_);
   // The answer does not matter: S_FALSE, COM already running, still counts.
   w32::CoInitialize(nullptr);
+  LiveEnvironments().push_back(this);
+  SetLocale(this);
 }
 
 // The folder list stays null until folder choosing exists to hand one over,
 // so there is nothing yet to give back to the shell allocator.
 VEnvironment::~VEnvironment() {
+  std::vector<VEnvironment*>& live = LiveEnvironments();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  if (GetLocale() == this) SetLocale(live.empty() ? nullptr : live.back());
   DeleteFontRecords();
   w32::CoUninitialize();
 }
