@@ -6,6 +6,7 @@
 #include "foundation/memory/VGlobalMemoryManager.h"
 #include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VMacResourceFile.h"
+#include "foundation/resources/VResourceSwapper.h"
 #include "foundation/text/VTextEncoding.h"
 #include "graphics/port/VGraphicsModule.h"
 #include "host/HostFormatters.h"
@@ -84,6 +85,12 @@ bool IsStop(int32_t selector) { return selector == kStopNotice || selector == kS
 
 bool HasPackage() { return gPackageReference && gPackageReference != kRefusalMark; }
 
+// The running package converts the resource types SwapRsrcProc does not know.
+void SetRunningPackage(VPackage* package) {
+  VPackage::SetPackage(package);
+  SetResourceSwapper(package);
+}
+
 void Announce(HostCallBack callBack, uint8_t up) {
   if (!callBack) return;
   VHostCallBlock block;
@@ -97,12 +104,12 @@ void Refuse(int32_t selector, int16_t text, void** instanceSlot) {
     gEnvironment->ShowAlertString(GetPlugInResourceFile(), kStartupTexts, text);
   *instanceSlot = nullptr;
   gPackageReference = kRefusalMark;
-  VPackage::SetPackage(nullptr);
+  SetRunningPackage(nullptr);
 }
 
 void DeletePackage() {
   if (!HasPackage()) return;
-  VPackage::SetPackage(nullptr);
+  SetRunningPackage(nullptr);
   delete gPackageReference;
   gPackageReference = nullptr;
 }
@@ -141,7 +148,7 @@ bool StartUp(int32_t selector, void* parameters, void** instanceSlot) {
 
   auto* package = new SheetPackage(record);
   gPackageReference = package;
-  VPackage::SetPackage(package);
+  SetRunningPackage(package);
   if (!package->IsComplete()) {
     DeletePackage();
     Refuse(selector, kNoText, instanceSlot);

@@ -5,6 +5,7 @@
 
 #include "foundation/collections/PointerList.h"
 #include "foundation/memory/VStreamable.h"
+#include "foundation/resources/VResourceSwapper.h"
 #include "foundation/strings/VUniStr.h"
 
 class VMacResourceFile;
@@ -53,7 +54,7 @@ enum InstanceKind : int32_t {
 /// belongs, knows its name, resource id and area routines, keeps the
 /// preferences file up to date and shares resource files of the host's
 /// preferences folder among the windows that ask for them.
-class VPackage : public VStreamable {
+class VPackage : public VStreamable, public VResourceSwapper {
  public:
   /// Reads the package's name, resource id and area routines from the
   /// plug-in's resource file (VPackage::GetResourceFile), and answers the
@@ -95,8 +96,9 @@ class VPackage : public VStreamable {
   virtual void DoNotice4(int32_t value);
   /// Converts in place a resource type that SwapRsrcProc does not know; true
   /// when it did. The framework's package knows none: false, data untouched.
-  /// The last slot: SwapRsrcProc calls it.
-  virtual bool SwapResource(uint32_t direction, uint32_t type, int32_t size, void* data);
+  /// The last slot: SwapRsrcProc calls it while start-up has installed the
+  /// package as the resource swapper.
+  bool SwapResource(uint32_t direction, uint32_t type, int32_t size, void* data) override;
 
   /// Every call after start-up. The porting layer's current port and device
   /// are the same afterwards, whatever the call did.
