@@ -6,6 +6,7 @@
 #include "foundation/memory/VGlobalMemoryManager.h"
 #include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VMacResourceFile.h"
+#include "foundation/streams/PictureValueMaker.h"
 #include "foundation/text/VTextEncoding.h"
 #include "graphics/port/VGraphicsModule.h"
 #include "host/HostFormatters.h"
@@ -25,6 +26,7 @@
 #include "services/VClipboard.h"
 #include "services/VCursorManager.h"
 #include "services/VEnvironment.h"
+#include "services/pictures/NewPictureData.h"
 #include "windows/MenuBarModule.h"
 
 namespace {
@@ -197,6 +199,9 @@ bool InitGlobals(uint8_t* parameters) {
   Trace("block heap");
   gMemoryManager = new VGlobalMemoryManager();
   Trace("memory manager");
+  // Streams read picture values from here on; the bridge and the
+  // environment install themselves for strings and values as they are made.
+  SetPictureValueMaker(&MakePictureValue);
   // Only the user's language may be missing: the fallback has every table
   // unless memory ran out.
   InitTextEncoding();
@@ -267,6 +272,7 @@ void TeardownGlobals() {
   Destroy(gHostBridge, "delete host bridge");
   Destroy(gEnvironment, "delete environment");
   Destroy(gTextEncoding, "delete text encoding");
+  SetPictureValueMaker(nullptr);
   Destroy(gMemoryManager, "delete memory manager");
 
   gBlockHeap->ReleaseAll();

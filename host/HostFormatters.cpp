@@ -72,6 +72,26 @@ HostTextRoutine HostTextFormatter() {
   return Formatter<HostTextRoutine>(kTextFormatterEntry, TokenKind::kHostTextRoutine);
 }
 
+HostDateRoutine VHostBridge::GetDateFormatter() { return HostDateFormatter(); }
+
+HostTimeRoutine VHostBridge::GetTimeFormatter() { return HostTimeFormatter(); }
+
+HostTextRoutine VHostBridge::GetNumberFormatter() { return HostNumberFormatter(); }
+
+HostTextRoutine VHostBridge::GetTextFormatter() { return HostTextFormatter(); }
+
+void VHostBridge::GetTwoDigitYearPivot(int32_t* pivot, int32_t* century) {
+  GetYearPivot(pivot, century);
+}
+
+bool VHostBridge::ParseTime(VString& text, int32_t* seconds) {
+  return ParseTimeText(text, seconds);
+}
+
+void VHostBridge::FormatTimeText(int32_t seconds, int32_t format, VString& out) {
+  FormatTime(seconds, format, out);
+}
+
 void ReleaseHostFormatters() {
   gTable.fill(0);
   if (gTableToken != 0) Tokens().Release(gTableToken);

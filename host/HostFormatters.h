@@ -5,7 +5,8 @@
 // The host's formatting routines for dates, times, number formats and text
 // formats. Their table is one module-wide block of six 32-bit entries that
 // the host fills through selector 401 with tokens of its routines; the
-// table's own address travels to the host as a token too.
+// table's own address travels to the host as a token too. The bridge hands
+// the routines to strings and values as their host text services.
 
 /// Asks the host to fill the table while its entry 0 is empty, or names a
 /// host that is gone; true when the table is now present.

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "foundation/strings/VHandleString.h"
-#include "foundation/strings/VStringTextTestSupport.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VScalarValues.h"
 #include "platform/core/TokenRegistry.h"
+#include "testing/cross/TextTestFixtures.h"
 
 namespace {
 

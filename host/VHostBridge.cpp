@@ -136,9 +136,11 @@ VHostBridge::VHostBridge(const uint8_t* startupRecord) {
   gHostCallBackToken = CallBackToken(startupRecord);
   SetEnvironmentHost(&gBridgeEnvironmentHost);
   Initialize();
+  SetHostTextServices(this);
 }
 
 VHostBridge::~VHostBridge() {
+  if (GetHostTextServices() == this) SetHostTextServices(nullptr);
   delete gDialogList;
   gDialogList = nullptr;
   delete hostFileResources_;

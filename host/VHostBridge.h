@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "foundation/memory/VStreamable.h"
+#include "foundation/strings/VHostTextServices.h"
 #include "foundation/strings/VUniStr.h"
 #include "platform/tbport/ToolboxTypes.h"
 
@@ -208,10 +209,8 @@ enum HostVariableScope : int32_t {
 constexpr uint8_t kMacInterprocessMark = 0xD7;
 
 /// The host's formatting routines (selector 401): a table of six 32-bit
-/// entries that the host fills with tokens of its routines, 0 for none. Texts
-/// are a count byte and at most 255 Mac characters in a 256-byte buffer; the
-/// date record is day, month and year as 16-bit numbers in the machine's
-/// order.
+/// entries that the host fills with tokens of its routines, 0 for none. The
+/// routines' types are foundation's (foundation/strings/VHostTextServices.h).
 enum HostFormatterEntry : int32_t {
   kFormattersPresentEntry = 0,
   kDateFormatterEntry = 1,
@@ -220,10 +219,6 @@ enum HostFormatterEntry : int32_t {
   kTextFormatterEntry = 5,
   kFormatterEntryCount = 6,
 };
-using HostDateRoutine = void (*)(const uint8_t* date, uint8_t* text, int16_t format);
-using HostTimeRoutine = void (*)(int32_t seconds, uint8_t* text, int16_t format);
-/// Rewrites the text in place by the format text.
-using HostTextRoutine = void (*)(uint8_t* text, const uint8_t* format);
 
 /// Offsets in the host's start-up record.
 enum StartupRecordField : int32_t {
@@ -237,17 +232,20 @@ enum StartupRecordField : int32_t {
 /// plug-in reads, and offers one wrapper per host service. Every wrapper
 /// zeroes a block, writes only the fields its selector reads, calls, and
 /// reads its results only when the error field says the call succeeded.
-class VHostBridge : public VStreamable {
+/// While it lives it is the host text services of strings and values.
+class VHostBridge : public VStreamable, public VHostTextServices {
  public:
   /// The host's flags from start-up; A and B come from the word at 266, C,
   /// D and E from the word at 272.
   enum HostFlag : int32_t { kFlagA = 0, kFlagB, kFlagC, kFlagD, kFlagE, kFlagCount };
 
   /// Keeps the call-back named in the start-up record (for as long as the
-  /// process runs, beyond the bridge), then runs Initialize.
+  /// process runs, beyond the bridge), then runs Initialize. Installs the
+  /// bridge as the host text services.
   explicit VHostBridge(const uint8_t* startupRecord);
   /// Deletes the dialog list and every resource file the bridge made,
-  /// including the plug-in's resource file global.
+  /// including the plug-in's resource file global; removes the bridge as
+  /// the host text services.
   ~VHostBridge() override;
   VHostBridge(const VHostBridge&) = delete;
   VHostBridge& operator=(const VHostBridge&) = delete;
@@ -891,6 +889,17 @@ class VHostBridge : public VStreamable {
   /// The token of the host's call-back the start-up record named; 0 without
   /// a bridge.
   static uint32_t GetHostCallBackToken();
+
+  // --- Host text services of strings and values (HostFormatters.cpp): the
+  // formatting routines of HostFormatters.h, and GetYearPivot,
+  // ParseTimeText and FormatTime.
+  HostDateRoutine GetDateFormatter() override;
+  HostTimeRoutine GetTimeFormatter() override;
+  HostTextRoutine GetNumberFormatter() override;
+  HostTextRoutine GetTextFormatter() override;
+  void GetTwoDigitYearPivot(int32_t* pivot, int32_t* century) override;
+  bool ParseTime(VString& text, int32_t* seconds) override;
+  void FormatTimeText(int32_t seconds, int32_t format, VString& out) override;
 
  private:
   /// Drops the plug-in's resource file the bridge made, and the global

@@ -587,6 +587,7 @@ VPackage* VPackage::GetPackage() { return gPackage; }
 void VPackage::SetPackage(VPackage* package) {
   gPackage = package;
   SetPackageIdentity(package);
+  SetResourceSwapper(package);
 }
 
 VResourceFile* VPackage::GetResourceFile() { return GetPlugInResourceFile(); }

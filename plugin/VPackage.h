@@ -5,6 +5,7 @@
 
 #include "foundation/collections/PointerList.h"
 #include "foundation/memory/VStreamable.h"
+#include "foundation/resources/VResourceSwapper.h"
 #include "foundation/strings/VUniStr.h"
 #include "host/VPackageIdentity.h"
 
@@ -54,7 +55,7 @@ enum InstanceKind : int32_t {
 /// belongs, knows its name, resource id and area routines, keeps the
 /// preferences file up to date and shares resource files of the host's
 /// preferences folder among the windows that ask for them.
-class VPackage : public VStreamable, public VPackageIdentity {
+class VPackage : public VStreamable, public VPackageIdentity, public VResourceSwapper {
  public:
   /// Reads the package's name, resource id and area routines from the
   /// plug-in's resource file (VPackage::GetResourceFile), and answers the
@@ -96,8 +97,9 @@ class VPackage : public VStreamable, public VPackageIdentity {
   virtual void DoNotice4(int32_t value);
   /// Converts in place a resource type that SwapRsrcProc does not know; true
   /// when it did. The framework's package knows none: false, data untouched.
-  /// The last slot: SwapRsrcProc calls it.
-  virtual bool SwapResource(uint32_t direction, uint32_t type, int32_t size, void* data);
+  /// The last slot: SwapRsrcProc calls it while start-up has installed the
+  /// package as the resource swapper.
+  bool SwapResource(uint32_t direction, uint32_t type, int32_t size, void* data) override;
 
   /// Every call after start-up. The porting layer's current port and device
   /// are the same afterwards, whatever the call did.
@@ -175,7 +177,8 @@ class VPackage : public VStreamable, public VPackageIdentity {
   /// The process-wide package object, or null before start-up makes one.
   static VPackage* GetPackage();
   /// Registers the package object (not owned), also as the package the
-  /// host bridge names in its process calls; null forgets it.
+  /// host bridge names in its process calls and as the swapper of the
+  /// resource types SwapRsrcProc does not know; null forgets it.
   static void SetPackage(VPackage* package);
 
   /// The plug-in's own resource file, or null until the host bridge sets it

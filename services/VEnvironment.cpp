@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <vector>
 
 #include "foundation/collections/PointerList.h"
 #include "foundation/geometry/VShape.h"
@@ -12,6 +13,7 @@
 #include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/strings/VString.h"
 #include "foundation/text/VTextEncoding.h"
+#include "foundation/values/RandomInRange.h"
 #include "platform/tbport/CaretTime.h"
 #include "platform/tbport/Events.h"
 #include "platform/tbport/Fonts.h"
@@ -50,16 +52,21 @@ enum BooleanTextItem : int16_t {
 constexpr uint64_t kTicksPerTenthSecond = 6;
 constexpr uint64_t kMillisecondsPerTenthSecond = 100;
 
-// The porting layer's random numbers run from -32768 to 32767: moved up by
-// this much they are a 16-bit fraction of the span.
-constexpr int64_t kRandomOffset = 32768;
-constexpr int32_t kRandomBits = 16;
 // A counted face name of the porting layer, in the Windows character set.
 constexpr int32_t kFaceNameBytes = 256;
 constexpr int32_t kWindowsCharsetArgument = 1;
 
 // Kept module-wide, as the system kind outlives any one question about it.
 int32_t systemKind = 0;
+
+// Every environment alive, oldest first. Tests make environments of their
+// own inside the run's, and delete them in any order: the newest one alive
+// is the locale, so deleting a test's own hands the locale back to the one
+// it stood in for.
+std::vector<VEnvironment*>& LiveEnvironments() {
+  static std::vector<VEnvironment*> live;
+  return live;
+}
 
 // Enumeration reports scalable faces with this output precision or more.
 constexpr uint8_t kScalablePrecision = 2;
@@ -255,11 +262,16 @@ VEnvironment::VEnvironment() {
   std::copy(std::begin(kInitialCustomColors), std::end(kInitialCustomColors), customColors_);
   // The answer does not matter: S_FALSE, COM already running, still counts.
   w32::CoInitialize(nullptr);
+  LiveEnvironments().push_back(this);
+  SetLocale(this);
 }
 
 // The folder list stays null until folder choosing exists to hand one over,
 // so there is nothing yet to give back to the shell allocator.
 VEnvironment::~VEnvironment() {
+  std::vector<VEnvironment*>& live = LiveEnvironments();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  if (GetLocale() == this) SetLocale(live.empty() ? nullptr : live.back());
   DeleteFontRecords();
   w32::CoUninitialize();
 }
@@ -372,12 +384,8 @@ int32_t VEnvironment::GetSystemKind() {
   return systemKind;
 }
 
-// The draw, 0 to 65535, scales the span in 64 bits: a 32-bit product would
-// overflow for spans above 32767.
 int32_t VEnvironment::RandomInRange(int32_t low, int32_t high) {
-  const int64_t span = high > low ? int64_t{high} - low : int64_t{low} - high;
-  const int64_t draw = int64_t{tbport::Random()} + kRandomOffset;
-  return static_cast<int32_t>(low + ((draw * span) >> kRandomBits));
+  return ::RandomInRange(low, high);
 }
 
 void VEnvironment::FontNameFromId(int16_t number, VString& name) {

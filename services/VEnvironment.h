@@ -4,6 +4,7 @@
 
 #include "foundation/arrays/VTextArray.h"
 #include "foundation/memory/VStreamable.h"
+#include "foundation/strings/VLocale.h"
 #include "foundation/strings/VUniStr.h"
 #include "services/VFileTypeMap.h"
 
@@ -20,29 +21,6 @@ namespace w32 {
 struct ENUMLOGFONTA;
 }
 
-/// The local date and time as the environment answers it.
-struct VDateTimeRecord {
-  int16_t year = 0;
-  int16_t month = 0;      // 1 to 12
-  int16_t day = 0;        // 1 to 31
-  int16_t dayOfWeek = 0;  // 0 Sunday
-  int16_t hour = 0;
-  int16_t minute = 0;
-  int16_t second = 0;
-  int16_t millisecond = 0;
-};
-
-/// Orders of day, month and year in a date. The locale gives the first
-/// three; parsers accept all six.
-enum VDateOrder : int32_t {
-  kMonthDayYear = 0,
-  kDayMonthYear = 1,
-  kYearMonthDay = 2,
-  kMonthYearDay = 3,
-  kDayYearMonth = 4,
-  kYearDayMonth = 5,
-};
-
 /// The kinds of Windows the system tells apart.
 enum VSystemKind : int32_t {
   kSystemUnknown = 0,
@@ -58,7 +36,10 @@ enum VSystemKind : int32_t {
 /// What the framework asks of the machine it runs on: which Windows it is,
 /// the clock, the user's locale, the fonts, the file-type map and alerts.
 /// One instance exists, made at start-up and reached through gEnvironment.
-class VEnvironment : public VStreamable {
+/// It is the locale of strings and values while it lives: each environment
+/// installs itself when made, and deleting the installed one installs the
+/// newest one still alive, if any.
+class VEnvironment : public VStreamable, public VLocale {
  public:
   /// The number of colours kept for the colour dialog.
   static constexpr int32_t kCustomColorCount = 16;
@@ -92,15 +73,15 @@ class VEnvironment : public VStreamable {
   /// low plus a pseudo-random offset from 0 to |high - low| - 1 (low itself
   /// when the two are equal), from the porting layer's random numbers; the
   /// offset goes upward from low whichever of the two is larger. The sum
-  /// wraps to 32 bits.
+  /// wraps to 32 bits. Foundation's RandomInRange does the work.
   static int32_t RandomInRange(int32_t low, int32_t high);
 
   /// Sixtieths of a second since the system started.
   uint32_t ElapsedTicks();
   /// The local date and time now.
-  void GetLocalDateTime(VDateTimeRecord& record);
+  void GetLocalDateTime(VDateTimeRecord& record) override;
   /// Sets text to the user's text for true or for false.
-  void GetBooleanText(VString& text, bool value);
+  void GetBooleanText(VString& text, bool value) override;
   /// The user's full name of the day (0 Sunday to 6 Saturday), asked of the
   /// locale each time; another day, or a locale without the name, empties
   /// name.
@@ -176,16 +157,16 @@ class VEnvironment : public VStreamable {
   uint32_t ExtensionOfName(VString& name) { return VFileTypeMap::ExtensionOfName(name); }
   void NormalizeExtension(uint32_t* code) { VFileTypeMap::NormalizeExtension(code); }
 
-  char16_t GetDecimalSeparator() const { return decimalSeparator_; }
-  char16_t GetGroupingSeparator() const { return groupingSeparator_; }
-  char16_t GetDateSeparator() const { return dateSeparator_; }
-  char16_t GetTimeSeparator() const { return timeSeparator_; }
+  char16_t GetDecimalSeparator() const override { return decimalSeparator_; }
+  char16_t GetGroupingSeparator() const override { return groupingSeparator_; }
+  char16_t GetDateSeparator() const override { return dateSeparator_; }
+  char16_t GetTimeSeparator() const override { return timeSeparator_; }
   /// A VDateOrder code: 0, 1 or 2.
-  int32_t GetDateOrder() const { return dateOrder_; }
+  int32_t GetDateOrder() const override { return dateOrder_; }
   /// Appended to times on a 12-hour clock: a space, then the locale's text
   /// (empty when the locale has none).
-  VUniStr8& GetAmSuffix() { return amSuffix_; }
-  VUniStr8& GetPmSuffix() { return pmSuffix_; }
+  VUniStr8& GetAmSuffix() override { return amSuffix_; }
+  VUniStr8& GetPmSuffix() override { return pmSuffix_; }
 
  private:
   void LoadLocaleSettings();

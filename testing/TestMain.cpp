@@ -9,8 +9,10 @@
 #include "foundation/memory/VBlockHeap.h"
 #include "foundation/memory/VGlobalMemoryManager.h"
 #include "foundation/resources/SwapRsrcProc.h"
+#include "foundation/streams/PictureValueMaker.h"
 #include "foundation/text/VTextEncoding.h"
 #include "platform/tbport/Resources.h"
+#include "services/pictures/NewPictureData.h"
 
 namespace {
 
@@ -26,12 +28,15 @@ constexpr size_t kLongestPath = 255;
 // Builds the process-wide singletons in start-up order and removes them in
 // the reverse order, as shut-down does. The plug-in's resource file is the
 // current one while the text encoding loads, since tables come from the
-// current file only.
+// current file only. Streams read picture values as the plug-in's do; the
+// host bridge and the environments that tests make install themselves for
+// strings and values.
 class FoundationEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     gBlockHeap = new VBlockHeap();
     gMemoryManager = new VGlobalMemoryManager();
+    SetPictureValueMaker(&MakePictureValue);
     OpenPlugInResources();
     if (!InitTextEncoding()) {
       FailRun(std::string("the text-encoding tables for language 1033 are missing from ") +
@@ -44,6 +49,7 @@ class FoundationEnvironment : public ::testing::Environment {
     gTextEncoding = nullptr;
     tbport::CloseResFile(resourceFile_);
     resourceFile_ = tbport::kNoResFile;
+    SetPictureValueMaker(nullptr);
     delete gMemoryManager;
     gMemoryManager = nullptr;
     delete gBlockHeap;

@@ -6,8 +6,8 @@
 #include <span>
 
 #include "foundation/resources/SwapRsrcLayoutsPrivate.h"
+#include "foundation/resources/VResourceSwapper.h"
 #include "foundation/streams/ByteOrder.h"
-#include "plugin/VPackage.h"
 
 namespace {
 
@@ -161,17 +161,17 @@ class Walker {
   bool toStored_;
 };
 
-bool AskPackage(uint32_t direction, uint32_t type, int32_t size, void* data) {
-  VPackage* package = VPackage::GetPackage();
-  if (package == nullptr) return false;
-  return package->SwapResource(direction, type, size, data);
+bool AskSwapper(uint32_t direction, uint32_t type, int32_t size, void* data) {
+  VResourceSwapper* swapper = GetResourceSwapper();
+  if (swapper == nullptr) return false;
+  return swapper->SwapResource(direction, type, size, data);
 }
 
 }  // namespace
 
 bool SwapRsrcProc(uint32_t direction, uint32_t type, int32_t size, void* data) {
   const swaprsrc::Layout* layout = swaprsrc::FindLayout(type);
-  if (layout == nullptr) return AskPackage(direction, type, size, data);
+  if (layout == nullptr) return AskSwapper(direction, type, size, data);
   if (data == nullptr || size <= 0) return true;
   Walker walker(static_cast<uint8_t*>(data), size, (direction & kDirectionMask) == kToStored);
   walker.Run(layout->steps);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/VPackage.h"
+#include "foundation/resources/VResourceSwapper.h"
 
 namespace {
 
@@ -508,18 +508,17 @@ TEST(SwapRsrcProcEdges, EmptyOrNegativeSizeTouchesNothing) {
 }
 
 // ---------------------------------------------------------------------------
-// Types the procedure does not know go to the package.
+// Types the procedure does not know go to the installed swapper, the running
+// package.
 
-class MockPackage : public VPackage {
+class MockSwapper : public VResourceSwapper {
  public:
   MOCK_METHOD(bool, SwapResource, (uint32_t, uint32_t, int32_t, void*), (override));
 };
 
-class PlainPackage : public VPackage {};
-
 class SwapRsrcProcPackage : public ::testing::Test {
  protected:
-  void TearDown() override { VPackage::SetPackage(nullptr); }
+  void TearDown() override { SetResourceSwapper(nullptr); }
 
   const uint32_t kUnknown = Code("ABCD");
   uint8_t data_[4] = {1, 2, 3, 4};
@@ -530,16 +529,9 @@ TEST_F(SwapRsrcProcPackage, UnknownTypeWithoutPackageAnswersFalse) {
   EXPECT_THAT(data_, ::testing::ElementsAre(1, 2, 3, 4));
 }
 
-TEST_F(SwapRsrcProcPackage, FrameworkPackageConvertsNothing) {
-  PlainPackage package;
-  VPackage::SetPackage(&package);
-  EXPECT_FALSE(SwapRsrcProc(kToNative, kUnknown, 4, data_));
-  EXPECT_THAT(data_, ::testing::ElementsAre(1, 2, 3, 4));
-}
-
 TEST_F(SwapRsrcProcPackage, UnknownTypeGoesToPackageWithTheSameArguments) {
-  ::testing::StrictMock<MockPackage> package;
-  VPackage::SetPackage(&package);
+  ::testing::StrictMock<MockSwapper> package;
+  SetResourceSwapper(&package);
   // The direction and size pass as given, not masked or clamped.
   EXPECT_CALL(package, SwapResource(0x1234u, kUnknown, -7, static_cast<void*>(data_)))
       .WillOnce(::testing::Return(true));
@@ -550,8 +542,8 @@ TEST_F(SwapRsrcProcPackage, UnknownTypeGoesToPackageWithTheSameArguments) {
 }
 
 TEST_F(SwapRsrcProcPackage, KnownTypesNeverReachPackage) {
-  ::testing::StrictMock<MockPackage> package;
-  VPackage::SetPackage(&package);
+  ::testing::StrictMock<MockSwapper> package;
+  SetResourceSwapper(&package);
   EXPECT_TRUE(SwapRsrcProc(kToNative, Code("DOCK"), 4, data_));
   EXPECT_TRUE(SwapRsrcProc(kToNative, Code("xVER"), 4, data_));
   EXPECT_THAT(data_, ::testing::ElementsAre(4, 3, 2, 1));

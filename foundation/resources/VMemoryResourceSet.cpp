@@ -12,7 +12,7 @@
 #include "foundation/strings/VMacStr.h"
 #include "foundation/strings/VWinStr.h"
 #include "foundation/text/VTextEncoding.h"
-#include "services/VEnvironment.h"
+#include "foundation/values/RandomInRange.h"
 
 namespace {
 
@@ -567,8 +567,7 @@ int16_t VMemoryResourceSet::UniqueId(uint32_t type) {
   if (tree_.IsEmpty()) return kLowestRandomId;
   // The draws alone would never end once every id is taken.
   for (int32_t draw = 0; draw < kIdDraws; ++draw) {
-    const auto id =
-        static_cast<int16_t>(VEnvironment::RandomInRange(kLowestRandomId, kRandomIdLimit));
+    const auto id = static_cast<int16_t>(RandomInRange(kLowestRandomId, kRandomIdLimit));
     if (!tree_.Find(type, id)) return id;
   }
   for (int32_t id = kLowestRandomId; id <= kHighestRandomId; ++id) {

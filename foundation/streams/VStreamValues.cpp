@@ -1,20 +1,24 @@
 // The tagged value form of VStream: a 32-bit kind, then the value's data.
 
+#include "foundation/streams/PictureValueMaker.h"
 #include "foundation/streams/VStream.h"
 #include "foundation/strings/VString.h"
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VNull.h"
 #include "foundation/values/VScalarValues.h"
 #include "foundation/values/VValue.h"
-#include "services/pictures/NewPictureData.h"
 
 namespace {
 
 constexpr int32_t kKindWidth = 4;
 
 // The format code follows the kind; a code without a holder gives null,
-// its data left unread.
-VValue* NewPictureValue(VStream& stream) { return NewPictureData(stream.GetLong()); }
+// its data left unread. Without a maker no code has a holder.
+VValue* NewPictureValue(VStream& stream) {
+  const int32_t formatCode = stream.GetLong();
+  const PictureValueMaker maker = GetPictureValueMaker();
+  return maker ? maker(formatCode) : nullptr;
+}
 
 // A new empty value for the data that follows the kind, or null. Strings and
 // pictures read a code of their own first.

@@ -2,51 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "foundation/streams/StreamTestSupport.h"
-#include "foundation/streams/VStream.h"
-#include "foundation/values/VValue.h"
-#include "services/pictures/PictureTestSupport.h"
-#include "testing/AllocationSweep.h"
+#include "foundation/streams/ValueSweepTestSupport.h"
 
 namespace {
 
 using stream_test::Bytes;
 using stream_test::Concat;
-using stream_test::Reading;
-using stream_test::Writing;
-
-struct Case {
-  const char* name;
-  Bytes image;
-};
-
-// Reads the image; a value read whole writes the image back, and a failed
-// read answers a status above 0.
-bool ReadsWhole(const Bytes& image) {
-  Reading reading(image);
-  VStream& in = reading.stream();
-  allocsweep::Begin();
-  std::unique_ptr<VValue> value(in.GetValue());
-  allocsweep::End();
-  if (in.GetStatus() != kStreamOK) return false;
-  EXPECT_NE(value, nullptr);
-  if (!value) return false;
-  Writing writing;
-  EXPECT_EQ(writing.stream().PutValue(*value, true), kStreamOK);
-  EXPECT_EQ(writing.Close(), image) << "a success with missing data";
-  return true;
-}
-
-void SweepEach(const Case* begin, const Case* end) {
-  for (const Case* c = begin; c != end; ++c) {
-    for (auto path : {allocsweep::HeapPath::kCurrent, allocsweep::HeapPath::kChunked}) {
-      SCOPED_TRACE(testing::Message() << c->name << ", heap " << static_cast<int32_t>(path));
-      allocsweep::Sweep([&] { return ReadsWhole(c->image); }, path);
-    }
-  }
-}
+using value_sweep::Case;
+using value_sweep::SweepEach;
 
 const Bytes kText = {0x00, 0x00, 0x00, 0x08};
 const Bytes kLengthThree = {0x00, 0x00, 0x00, 0x03};
@@ -72,22 +36,6 @@ TEST(VStreamValuesMemory, EveryKindReadsWholeOrFails) {
       {"text, Windows handle", Concat({kText, {0, 0, 0, 6}, kLengthThree, kWindowsAbc})},
   };
   SweepEach(std::begin(kCases), std::end(kCases));
-}
-
-const Bytes kPicture = {0x00, 0x00, 0x00, 0x0A};
-// Frame (0, 0, 16, 32), version 1 opcode, end.
-const Bytes kPict = {0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-                     0x00, 0x10, 0x00, 0x20, 0x00, 0x11, 0x02, 0xFF, 0x00, 0xFF};
-
-using VStreamPictureValuesMemory = picture_test::MetafileHolderTest;
-
-TEST_F(VStreamPictureValuesMemory, PicturesReadWholeOrFail) {
-  const Case kCases[] = {
-      {"PICT", Concat({kPicture, {0, 0, 0, 1}, kPict})},
-      {"metafile", Concat({kPicture, {0, 0, 0, 2}, {0x00, 0x00, 0x00, 0x6C}, metafile_})},
-  };
-  SweepEach(std::begin(kCases), std::end(kCases));
-  EXPECT_EQ(w32::hooks::LiveObjectCount(w32::GdiKind::EnhMetaFile), 0u);
 }
 
 }  // namespace

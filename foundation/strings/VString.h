@@ -240,11 +240,12 @@ class VString : public VSingleValue {
   // === Numbers and values as text (VStringNumbers.cpp, VStringDates.cpp,
   // VStringValues.cpp, VStringHostText.cpp) ================================
   // Locale characters (separators, date order, AM and PM suffixes, the
-  // texts for true and false) come from gEnvironment; without one the
-  // United States settings hold and there are no boolean texts. Number
-  // formats: 0 decimal, 1 fixed (%.pf), 2 exponent (%E), 3 general (%.pG),
-  // 16 four-character code, 17 hexadecimal, 18 to 21 exactly 2, 4, 8 or 16
-  // hexadecimal digits. Exponents have a sign and at least three digits.
+  // texts for true and false) come from the installed locale
+  // (foundation/strings/VLocale.h); without one the United States settings
+  // hold and there are no boolean texts. Number formats: 0 decimal, 1 fixed
+  // (%.pf), 2 exponent (%E), 3 general (%.pG), 16 four-character code, 17
+  // hexadecimal, 18 to 21 exactly 2, 4, 8 or 16 hexadecimal digits.
+  // Exponents have a sign and at least three digits.
 
   // --- The value protocol: a string parses itself and writes values ------
   /// True only for the environment's text for true, case-blind; the
@@ -335,7 +336,8 @@ class VString : public VSingleValue {
   VValue* ToValue(bool clone);
 
   // --- Texts from the host's formatting routines -------------------------
-  // The routines are fetched (FetchHostFormatters) before every use.
+  // The routines come from the host's text services
+  // (foundation/strings/VHostTextServices.h), fetched before every use.
   // Without the host's routine nothing is appended and formats leave the
   // text as it is.
 

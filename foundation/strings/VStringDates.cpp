@@ -4,12 +4,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "foundation/strings/VHostTextServices.h"
+#include "foundation/strings/VLocale.h"
 #include "foundation/strings/VString.h"
 #include "foundation/strings/VStringDatesPrivate.h"
-#include "foundation/strings/VStringLocalePrivate.h"
 #include "foundation/values/VDateTime.h"
-#include "host/VHostBridge.h"
-#include "services/VEnvironment.h"
 
 namespace {
 
@@ -103,9 +102,9 @@ constexpr int32_t kDateOrderCount = 6;
 int64_t ExpandYear(int64_t year) {
   int32_t pivot = 0;
   int32_t century = 0;
-  VHostBridge::GetYearPivot(&pivot, &century);
+  host_text::GetYearPivot(&pivot, &century);
   if (pivot == 0) {
-    const int64_t now = string_locale::CurrentYear();
+    const int64_t now = current_locale::CurrentYear();
     return year + now - now % kYearsPerCentury;
   }
   const int64_t hundreds = century + (year < pivot ? 1 : 0);
@@ -133,10 +132,10 @@ int32_t SuffixAt(VString& text, VString* suffix) {
 namespace string_dates {
 
 VDateRecord ParseDate(VString& text) {
-  const NumberScan scan(text, text.GetLength(), string_locale::DateSeparator(), false,
+  const NumberScan scan(text, text.GetLength(), current_locale::DateSeparator(), false,
                         kLargestDateNumber);
   if (!scan.complete || scan.separators == 0) return ZeroDate();
-  const int32_t order = string_locale::DateOrder();
+  const int32_t order = current_locale::DateOrder();
   if (order < 0 || order >= kDateOrderCount) return ZeroDate();
   const FieldPlaces& places = kFieldPlaces[order];
   const int64_t day = scan.numbers[places.day].Get();
@@ -151,15 +150,15 @@ int32_t ParseTime(VString& text) {
   int32_t end = text.GetLength();
   bool suffix = false;
   int64_t addedHours = 0;
-  if (const int32_t at = SuffixAt(text, string_locale::AmSuffix()); at > 0) {
+  if (const int32_t at = SuffixAt(text, current_locale::AmSuffix()); at > 0) {
     end = DropSpacesBefore(text, at - 1);
     suffix = true;
-  } else if (const int32_t pm = SuffixAt(text, string_locale::PmSuffix()); pm > 0) {
+  } else if (const int32_t pm = SuffixAt(text, current_locale::PmSuffix()); pm > 0) {
     end = DropSpacesBefore(text, pm - 1);
     suffix = true;
     addedHours = kHoursAfterNoon;
   }
-  const NumberScan scan(text, end, string_locale::TimeSeparator(), true, kLargestTimeNumber);
+  const NumberScan scan(text, end, current_locale::TimeSeparator(), true, kLargestTimeNumber);
   if (!scan.complete || (scan.separators == 0 && !suffix)) return kNotATime;
   // Without hours there is no time, whatever the suffix says.
   if (!scan.numbers[0].set) return kNotATime;

@@ -3,12 +3,12 @@
 
 #include <cstdint>
 
+#include "foundation/strings/VHostTextServices.h"
 #include "foundation/strings/VString.h"
 #include "foundation/strings/VStringFormatValue.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VScalarRef.h"
-#include "host/HostFormatters.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ void ApplyTextFormatValue(VString& text, VValue* format) {
 }
 
 void VString::AppendDateText(const VDateRecord& date, int32_t format) {
-  const HostDateRoutine routine = HostDateFormatter();
+  const HostDateRoutine routine = host_text::DateFormatter();
   if (!routine) return;
   uint8_t record[VFlatForm<VDateRecord>::kSize];
   VFlatForm<VDateRecord>::Write(record, date);
@@ -71,7 +71,7 @@ void VString::AppendDateText(const VDateRecord& date, int32_t format) {
 }
 
 void VString::FormatTime(VValue& time, int32_t format) {
-  const HostTimeRoutine routine = HostTimeFormatter();
+  const HostTimeRoutine routine = host_text::TimeFormatter();
   if (!routine) return;
   uint8_t text[kRoutineTextRoom] = {};
   routine(time.GetTime(-1), text, static_cast<int16_t>(format));
@@ -121,7 +121,9 @@ void VString::SetDate(const VDateRecord& date, int32_t) {
 }
 
 void VString::ApplyNumberFormat(VString& format) {
-  ApplyFormat(*this, format, &HostNumberFormatter);
+  ApplyFormat(*this, format, &host_text::NumberFormatter);
 }
 
-void VString::ApplyTextFormat(VString& format) { ApplyFormat(*this, format, &HostTextFormatter); }
+void VString::ApplyTextFormat(VString& format) {
+  ApplyFormat(*this, format, &host_text::TextFormatter);
+}

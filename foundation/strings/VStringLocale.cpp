@@ -1,10 +1,9 @@
 #include "foundation/strings/VStringLocalePrivate.h"
 
+#include "foundation/strings/VLocale.h"
 #include "foundation/strings/VString.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/text/VTextEncoding.h"
-#include "platform/win32/Time.h"
-#include "services/VEnvironment.h"
 
 namespace string_locale {
 
@@ -47,37 +46,11 @@ bool Equals(VString& text, VString& booleanText) {
 
 }  // namespace
 
-char16_t DecimalSeparator() { return gEnvironment ? gEnvironment->GetDecimalSeparator() : u'.'; }
-char16_t GroupingSeparator() { return gEnvironment ? gEnvironment->GetGroupingSeparator() : u','; }
-char16_t DateSeparator() { return gEnvironment ? gEnvironment->GetDateSeparator() : u'/'; }
-char16_t TimeSeparator() { return gEnvironment ? gEnvironment->GetTimeSeparator() : u':'; }
-int32_t DateOrder() { return gEnvironment ? gEnvironment->GetDateOrder() : kMonthDayYear; }
-VString* AmSuffix() { return gEnvironment ? &gEnvironment->GetAmSuffix() : nullptr; }
-VString* PmSuffix() { return gEnvironment ? &gEnvironment->GetPmSuffix() : nullptr; }
-
-int32_t CurrentYear() {
-  if (gEnvironment) {
-    VDateTimeRecord now;
-    gEnvironment->GetLocalDateTime(now);
-    return now.year;
-  }
-  w32::SYSTEMTIME now;
-  w32::GetLocalTime(&now);
-  return now.wYear;
-}
-
-bool BooleanText(VString& text, bool value) {
-  if (!gEnvironment) return false;
-  gEnvironment->GetBooleanText(text, value);
-  return true;
-}
-
 int32_t MatchBooleanText(VString& text) {
-  if (!gEnvironment) return kNoBoolean;
   VUniStr15 trueText;
   VUniStr15 falseText;
-  gEnvironment->GetBooleanText(trueText, true);
-  gEnvironment->GetBooleanText(falseText, false);
+  if (!current_locale::BooleanText(trueText, true)) return kNoBoolean;
+  current_locale::BooleanText(falseText, false);
   const WildcardOff exact;
   if (Equals(text, trueText)) return kTrueText;
   if (Equals(text, falseText)) return kFalseText;

@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "foundation/strings/VHandleString.h"
+#include "foundation/strings/VLocale.h"
 #include "foundation/strings/VString.h"
-#include "foundation/strings/VStringLocalePrivate.h"
 #include "foundation/values/RealToInteger.h"
 
 namespace {
@@ -284,7 +284,7 @@ void VString::AppendULongLong(uint64_t value, int32_t format) {
 }
 
 void VString::AppendReal(double value, int32_t format, int32_t precision) {
-  AppendRealWithSeparator(value, format, string_locale::DecimalSeparator(), precision);
+  AppendRealWithSeparator(value, format, current_locale::DecimalSeparator(), precision);
 }
 
 // The code formats see the truncated value's low 32 bits. Formats the
@@ -379,7 +379,7 @@ void VString::SetFromFourCharCode(uint32_t code) { SetFromUnsigned(code, kFourCh
 int32_t VString::GetLong(int32_t) {
   constexpr uint64_t kLimit = uint64_t{1} << 31;  // the magnitude of the lowest value
   const ParsedText text(*this);
-  const IntegerScan scan = ScanInteger(text, string_locale::DecimalSeparator(), true, kLimit);
+  const IntegerScan scan = ScanInteger(text, current_locale::DecimalSeparator(), true, kLimit);
   if (scan.magnitude == 0) return 0;
   double value = static_cast<double>(scan.magnitude);
   if (scan.exponentAt >= 0) value = Scale(value, ReadExponent(text, scan.exponentAt));
@@ -394,12 +394,14 @@ int16_t VString::GetShort(int32_t index) { return static_cast<int16_t>(GetLong(i
 int64_t VString::GetLongLong(int32_t) {
   constexpr uint64_t kLimit = uint64_t{1} << 63;
   const ParsedText text(*this);
-  const IntegerScan scan = ScanInteger(text, string_locale::DecimalSeparator(), false, kLimit);
+  const IntegerScan scan = ScanInteger(text, current_locale::DecimalSeparator(), false, kLimit);
   if (scan.negative) return static_cast<int64_t>(0 - scan.magnitude);
   return static_cast<int64_t>(std::min(scan.magnitude, kLimit - 1));
 }
 
-double VString::GetReal(int32_t) { return GetRealWithSeparator(string_locale::DecimalSeparator()); }
+double VString::GetReal(int32_t) {
+  return GetRealWithSeparator(current_locale::DecimalSeparator());
+}
 
 double VString::GetRealWithSeparator(char16_t separator) {
   const ParsedText text(*this);

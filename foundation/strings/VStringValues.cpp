@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "foundation/strings/VLocale.h"
 #include "foundation/strings/VString.h"
 #include "foundation/strings/VStringDatesPrivate.h"
 #include "foundation/strings/VStringFormatValue.h"
@@ -46,8 +47,8 @@ struct KindScan {
 // like any other character.
 bool Judge(char16_t c, bool first, KindScan& scan) {
   if (first && IsSign(c)) return true;
-  if (!first && c == string_locale::DateSeparator()) ++scan.dateSeparators;
-  if (!first && c == string_locale::GroupingSeparator()) return true;
+  if (!first && c == current_locale::DateSeparator()) ++scan.dateSeparators;
+  if (!first && c == current_locale::GroupingSeparator()) return true;
   if (IsDigit(c)) {
     ++scan.digits;
     return true;
@@ -62,7 +63,7 @@ bool Judge(char16_t c, bool first, KindScan& scan) {
     ++scan.exponentSigns;
     return true;
   }
-  if (c == string_locale::DecimalSeparator() && !scan.decimalSeparator) {
+  if (c == current_locale::DecimalSeparator() && !scan.decimalSeparator) {
     scan.decimalSeparator = true;
     return true;
   }
@@ -131,7 +132,7 @@ void VString::GetText(VString& text, VValue* format, int32_t) {
 
 void VString::SetBoolean(bool value, int32_t) {
   SetEmpty(false);
-  string_locale::BooleanText(*this, value);
+  current_locale::BooleanText(*this, value);
   SetNull(false, -1);
 }
 

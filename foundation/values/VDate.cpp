@@ -2,11 +2,11 @@
 #include <limits>
 
 #include "foundation/streams/VStream.h"
+#include "foundation/strings/VLocale.h"
 #include "foundation/strings/VString.h"
 #include "foundation/strings/VStringFormatValue.h"
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VScalarSupportPrivate.h"
-#include "services/VEnvironment.h"
 
 namespace {
 
@@ -247,8 +247,7 @@ int32_t VDateRef::DayOfWeek() {
 
 // Before start-up there is no clock to ask: the date stays as it is.
 void VDateRef::SetToday() {
-  if (gEnvironment == nullptr) return;
   VDateTimeRecord now;
-  gEnvironment->GetLocalDateTime(now);
+  if (!current_locale::LocalDateTime(now)) return;
   Set({now.day, now.month, now.year});
 }

@@ -8,7 +8,6 @@
 #include "foundation/values/VScalarValues.h"
 #include "foundation/values/ValueTestSupportPrivate.h"
 #include "platform/win32/Time.h"
-#include "services/VEnvironment.h"
 
 namespace {
 

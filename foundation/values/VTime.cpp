@@ -1,13 +1,13 @@
 #include <cstdint>
 
 #include "foundation/streams/VStream.h"
+#include "foundation/strings/VHostTextServices.h"
+#include "foundation/strings/VLocale.h"
 #include "foundation/strings/VString.h"
 #include "foundation/strings/VStringFormatValue.h"
 #include "foundation/values/RealToInteger.h"
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VScalarSupportPrivate.h"
-#include "host/VHostBridge.h"
-#include "services/VEnvironment.h"
 
 namespace {
 
@@ -95,9 +95,8 @@ void VTimeRef::SetParts(int32_t hours, int32_t minutes, int32_t seconds) {
 
 // Before start-up there is no clock to ask: the time stays as it is.
 void VTimeRef::SetToNow() {
-  if (gEnvironment == nullptr) return;
   VDateTimeRecord now;
-  gEnvironment->GetLocalDateTime(now);
+  if (!current_locale::LocalDateTime(now)) return;
   Set(now.hour * kSecondsPerHour + now.minute * kSecondsPerMinute + now.second);
 }
 
@@ -106,7 +105,7 @@ VTime::VTime(int32_t seconds) : VOwnedScalar(seconds) {}
 
 void VTime::SetFromString(VString& text, int32_t) {
   int32_t seconds = 0;
-  if (!VHostBridge::ParseTimeText(text, &seconds)) {
+  if (!host_text::ParseTime(text, &seconds)) {
     SetNull(true, -1);
     return;
   }
@@ -115,5 +114,5 @@ void VTime::SetFromString(VString& text, int32_t) {
 
 void VTime::GetText(VString& text, VValue* format, int32_t) {
   const int32_t formatNumber = format != nullptr ? format->GetLong(-1) : 0;
-  VHostBridge::FormatTime(Stored(), formatNumber, text);
+  host_text::FormatTime(Stored(), formatNumber, text);
 }

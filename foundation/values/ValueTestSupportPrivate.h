@@ -14,9 +14,9 @@
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/streams/VHandleStream.h"
 #include "foundation/streams/VMemoryStream.h"
+#include "foundation/strings/VLocale.h"
 #include "foundation/values/VValue.h"
 #include "platform/win32/Time.h"
-#include "services/VEnvironment.h"
 
 namespace valuetest {
 
@@ -113,24 +113,51 @@ class Watched : public Value {
   bool lastNotice = false;
 };
 
-/// An environment of its own when the run has none; the tests set the clock
-/// and it is reset afterwards.
+/// A locale whose clock is the machine's local time, as the environment's
+/// is; the rest of it is the United States settings.
+class ClockLocale : public VLocale {
+ public:
+  char16_t GetDecimalSeparator() const override { return u'.'; }
+  char16_t GetGroupingSeparator() const override { return u','; }
+  char16_t GetDateSeparator() const override { return u'/'; }
+  char16_t GetTimeSeparator() const override { return u':'; }
+  int32_t GetDateOrder() const override { return kMonthDayYear; }
+  VUniStr8& GetAmSuffix() override { return amSuffix_; }
+  VUniStr8& GetPmSuffix() override { return pmSuffix_; }
+  void GetLocalDateTime(VDateTimeRecord& record) override {
+    w32::SYSTEMTIME now;
+    w32::GetLocalTime(&now);
+    record.year = static_cast<int16_t>(now.wYear);
+    record.month = static_cast<int16_t>(now.wMonth);
+    record.day = static_cast<int16_t>(now.wDay);
+    record.dayOfWeek = static_cast<int16_t>(now.wDayOfWeek);
+    record.hour = static_cast<int16_t>(now.wHour);
+    record.minute = static_cast<int16_t>(now.wMinute);
+    record.second = static_cast<int16_t>(now.wSecond);
+    record.millisecond = static_cast<int16_t>(now.wMilliseconds);
+  }
+  void GetBooleanText(VString& text, bool) override { text.Clear(); }
+
+ private:
+  VUniStr8 amSuffix_;
+  VUniStr8 pmSuffix_;
+};
+
+/// The clock locale installed for the test; the tests set the clock and it
+/// is reset afterwards.
 class FixedClockTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (gEnvironment == nullptr) {
-      gEnvironment = new VEnvironment();
-      ownsEnvironment_ = true;
-    }
+    previous_ = GetLocale();
+    SetLocale(&locale_);
   }
   void TearDown() override {
     w32::hooks::ResetClock();
-    if (!ownsEnvironment_) return;
-    delete gEnvironment;
-    gEnvironment = nullptr;
+    SetLocale(previous_);
   }
 
-  bool ownsEnvironment_ = false;
+  ClockLocale locale_;
+  VLocale* previous_ = nullptr;
 };
 
 }  // namespace valuetest

@@ -14,3 +14,5 @@ VPictureData* NewPictureData(int32_t formatCode) {
     default: return nullptr;
   }
 }
+
+VValue* MakePictureValue(int32_t formatCode) { return NewPictureData(formatCode); }

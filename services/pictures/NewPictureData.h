@@ -9,3 +9,7 @@
 /// QuickTime picture (105) has no holder yet, so it answers null with every
 /// other code.
 VPictureData* NewPictureData(int32_t formatCode);
+
+/// NewPictureData as the maker of the picture values streams read
+/// (foundation/streams/PictureValueMaker.h); start-up installs it.
+VValue* MakePictureValue(int32_t formatCode);

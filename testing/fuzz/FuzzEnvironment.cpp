@@ -8,10 +8,12 @@
 #include "foundation/memory/VBlockHeap.h"
 #include "foundation/memory/VGlobalMemoryManager.h"
 #include "foundation/resources/SwapRsrcProc.h"
+#include "foundation/streams/PictureValueMaker.h"
 #include "foundation/text/VTextEncoding.h"
 #include "platform/tbport/Resources.h"
 #include "platform/win32/GdiObjects.h"
 #include "platform/win32/GlobalMemory.h"
+#include "services/pictures/NewPictureData.h"
 
 namespace fuzzing {
 namespace {
@@ -31,6 +33,7 @@ void StartFuzzEnvironment() {
   if (gBlockHeap != nullptr) return;
   gBlockHeap = new VBlockHeap();
   gMemoryManager = new VGlobalMemoryManager();
+  SetPictureValueMaker(&MakePictureValue);
 
   const std::string path = SHEETPACK_RESOURCE_FILE;
   if (path.size() > kLongestPath) FailStart("resource file path longer than 255 bytes: " + path);
@@ -54,6 +57,7 @@ void StopFuzzEnvironment() {
   gTextEncoding = nullptr;
   tbport::CloseResFile(gPlugInFile);
   gPlugInFile = tbport::kNoResFile;
+  SetPictureValueMaker(nullptr);
   delete gMemoryManager;
   gMemoryManager = nullptr;
   delete gBlockHeap;

@@ -5,8 +5,9 @@
 #include <vector>
 
 // What every fuzz target needs before its first input: the block heap, the
-// global memory manager, the plug-in's resource file as the current file and
-// the text encoding, built once for the process as the test main builds them.
+// global memory manager, the maker of picture values, the plug-in's resource
+// file as the current file and the text encoding, built once for the process
+// as the test main builds them.
 // Each target calls StartFuzzEnvironment from LLVMFuzzerInitialize.
 namespace fuzzing {
 

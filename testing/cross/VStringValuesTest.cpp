@@ -5,11 +5,11 @@
 #include <string>
 
 #include "foundation/strings/VMacStr.h"
-#include "foundation/strings/VStringTextTestSupport.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VNull.h"
 #include "foundation/values/VScalarValues.h"
+#include "testing/cross/TextTestFixtures.h"
 
 namespace {
 

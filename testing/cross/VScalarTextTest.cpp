@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "foundation/strings/VStringTextTestSupport.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VScalarValues.h"
+#include "testing/cross/TextTestFixtures.h"
 
 namespace {
 

@@ -1,12 +1,11 @@
 // The arrays' elements as text: the number and text formats that GetText
-// applies, and the text array's content read and written as numbers.
+// applies, through the host's routines.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeinfo>
 
 #include "foundation/arrays/VBooleanArray.h"
 #include "foundation/arrays/VDateArray.h"
@@ -15,10 +14,10 @@
 #include "foundation/arrays/VRealArray.h"
 #include "foundation/arrays/VTextArray.h"
 #include "foundation/arrays/VTimeArray.h"
-#include "foundation/strings/VStringTextTestSupport.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VScalarValues.h"
+#include "testing/cross/TextTestFixtures.h"
 
 namespace {
 
@@ -95,23 +94,6 @@ TEST_F(VArrayTextTest, FormatGivenAsAnotherValueFormatsByItsText) {
   VUniStr63 text;
   array.GetText(text, &format, 1);
   EXPECT_EQ(Text(text), u"7[3]");
-}
-
-TEST(VArrayTextNumbers, TextElementsReadAndWriteAsNumbers) {
-  VTextArray array(3);
-  array.SetLong(42, 1);
-  ASSERT_NE(array.ElementAt(1), nullptr);
-  EXPECT_EQ(typeid(*array.ElementAt(1)), typeid(VUniStr31));
-  EXPECT_EQ(Text(*array.ElementAt(1)), u"42");
-  EXPECT_EQ(array.GetLong(1), 42);
-
-  VUniStr15 half;
-  Put(half, u"2.5");
-  array.SetFromString(half, 2);
-  EXPECT_DOUBLE_EQ(array.GetReal(2), 2.5);
-
-  EXPECT_DOUBLE_EQ(array.GetReal(3), 0.0) << "an empty element reads as zero";
-  EXPECT_EQ(array.GetLong(4), 0) << "an invalid index reads as zero";
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 
 #include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VMacStr.h"
-#include "foundation/strings/VStringTextTestSupport.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/strings/VWinStr.h"
+#include "testing/cross/TextTestFixtures.h"
 
 namespace {
 

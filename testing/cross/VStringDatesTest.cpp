@@ -3,9 +3,9 @@
 #include <string>
 
 #include "foundation/strings/VMacStr.h"
-#include "foundation/strings/VStringTextTestSupport.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VDateTime.h"
+#include "testing/cross/TextTestFixtures.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "foundation/strings/VStringTextTestSupport.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VFixedDecimal.h"
 #include "foundation/values/VWideInteger.h"
+#include "testing/cross/TextTestFixtures.h"
 
 namespace {
 
