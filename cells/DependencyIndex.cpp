@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "cells/ColumnSegmentTree.h"
+#include "cells/CompiledFormula.h"
 #include "cells/IntervalTree.h"
-#include "formula/CompiledFormula.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/text/VTextEncoding.h"
 #include "grid/VCellRange.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "formula/CompiledFormula.h"
+#include "cells/CompiledFormula.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/text/VTextEncoding.h"
 #include "grid/VCellRange.h"

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "formula/CompiledFormula.h"
-#include "formula/NextChangeStamp.h"
+#include "cells/CompiledFormula.h"
+#include "cells/NextChangeStamp.h"
 #include "testing/SheetSession.h"
 #include "testing/WaveContent.h"
 #include "testing/host/StandInHost.h"

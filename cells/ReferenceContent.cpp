@@ -4,7 +4,7 @@
 
 #include "cells/CellAttributes.h"
 #include "cells/DisplayFormatter.h"
-#include "formula/NextChangeStamp.h"
+#include "cells/NextChangeStamp.h"
 #include "foundation/strings/VString.h"
 #include "graphics/shapes/VRectShape.h"
 #include "host/VHostBridge.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "formula/CompiledFormula.h"
+#include "cells/CompiledFormula.h"
 #include "formula/FormulaExpression.h"
 #include "formula/FormulaLexer.h"
 #include "foundation/strings/VHandleString.h"

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "cells/CellAttributes.h"
+#include "cells/CompiledFormula.h"
 #include "cells/DisplayFormatter.h"
-#include "formula/CompiledFormula.h"
 #include "formula/FormulaContent.h"
 #include "formula/FormulaFunctionList.h"
 #include "formula/FormulaTables.h"

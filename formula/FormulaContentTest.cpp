@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cells/CompiledFormula.h"
 #include "cells/NamedCell.h"
-#include "formula/CompiledFormula.h"
 #include "formula/FormulaCharMap.h"
 #include "formula/FormulaLexer.h"
 #include "formula/FormulaTables.h"

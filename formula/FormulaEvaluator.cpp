@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "cells/CellContent.h"
+#include "cells/CompiledFormula.h"
 #include "formula/CellReferenceValue.h"
 #include "formula/CoerceToCellValue.h"
-#include "formula/CompiledFormula.h"
 #include "formula/FormulaContent.h"
 #include "formula/FormulaEvaluatorPrivate.h"
 #include "formula/FormulaFunctionCall.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "formula/CompiledFormula.h"
+#include "cells/CompiledFormula.h"
 #include "foundation/streams/ByteOrder.h"
 #include "foundation/strings/VString.h"
 

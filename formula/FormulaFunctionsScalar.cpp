@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "cells/CellAttributes.h"
+#include "cells/CompiledFormula.h"
 #include "cells/DisplayFormatter.h"
 #include "formula/CellReferenceValue.h"
 #include "formula/CoerceToCellValue.h"
-#include "formula/CompiledFormula.h"
 #include "formula/FormulaEvaluator.h"
 #include "formula/FormulaEvaluatorPrivate.h"
 #include "formula/FormulaExpression.h"

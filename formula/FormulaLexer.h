@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "formula/CompiledFormula.h"
+#include "cells/CompiledFormula.h"
 
 class SheetArea;
 class VString;

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <string>
 
-#include "formula/CompiledFormula.h"
+#include "cells/CompiledFormula.h"
 #include "formula/FormulaCharMap.h"
 #include "formula/FormulaContent.h"
 #include "formula/FormulaFunctionList.h"

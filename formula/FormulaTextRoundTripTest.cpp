@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "formula/CompiledFormula.h"
+#include "cells/CompiledFormula.h"
 #include "formula/FormulaCharMap.h"
 #include "formula/FormulaContent.h"
 #include "formula/FormulaFunctionList.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "formula/CompiledFormula.h"
+#include "cells/CompiledFormula.h"
 #include "formula/FormulaCharMap.h"
 #include "formula/FormulaFunctionList.h"
 #include "formula/FormulaTables.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "formula/CompiledFormula.h"
+#include "cells/CompiledFormula.h"
 #include "formula/FormulaContent.h"
 #include "formula/FormulaFunctionList.h"
 #include "formula/FormulaText.h"

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "formula/NextChangeStamp.h"
+#include "cells/NextChangeStamp.h"
 #include "grid/VCellRange.h"
 #include "routines/SheetPackage.h"
 #include "sheet/SheetArea.h"

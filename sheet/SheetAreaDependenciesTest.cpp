@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "cells/CompiledFormula.h"
 #include "cells/DependencyWave.h"
+#include "cells/NextChangeStamp.h"
 #include "cells/VariableContent.h"
-#include "formula/CompiledFormula.h"
-#include "formula/NextChangeStamp.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VScalarValues.h"
 #include "grid/VCellRange.h"
