@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cells/CellArea.h"
 #include "cells/CellAttributes.h"
 #include "cells/CompiledFormula.h"
 #include "cells/DisplayFormatter.h"
@@ -26,7 +27,6 @@
 #include "host/VHostBridge.h"
 #include "platform/tbport/FinancialMath.h"
 #include "services/VEnvironment.h"
-#include "sheet/SheetArea.h"
 
 namespace {
 

@@ -406,7 +406,7 @@ TEST_F(DependencyWaveTest, TheIndexIsMarkedWhileItsScansAreOpen) {
   // A content that looks at the marks while it is told.
   class Looking : public WaveContent {
    public:
-    void DependencyNotice(SheetArea& area, int32_t column, int32_t row, int64_t stamp) override {
+    void DependencyNotice(CellArea& area, int32_t column, int32_t row, int64_t stamp) override {
       marked = area.GetDependencyIndex().HasOpenScans();
       running = DependencyWave::IsRunning();
       WaveContent::DependencyNotice(area, column, row, stamp);
