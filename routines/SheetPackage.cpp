@@ -55,11 +55,13 @@ SheetPackage::~SheetPackage() {
 void SheetPackage::AskHostNames() {
   // In this order: the host sees the questions as the system asks them.
   VString* names[] = {&hostNames_.interprocessPrefix, &hostNames_.formulaPrefix,
-                      &hostNames_.fieldOpening,       &hostNames_.fieldClosing,
-                      &hostNames_.elementOpening,     &hostNames_.elementClosing};
+                      &hostNames_.fieldOpening, &hostNames_.fieldClosing,
+                      &hostNames_.elementOpening, &hostNames_.elementClosing};
   const int32_t numbers[] = {kInterprocessPrefixName, kFormulaPrefixName, kFieldOpeningName,
-                             kFieldClosingName,       kElementOpeningName, kElementClosingName};
-  for (size_t i = 0; i < std::size(names); ++i) VHostBridge::GetNameByNumber(numbers[i], *names[i]);
+                             kFieldClosingName, kElementOpeningName, kElementClosingName};
+  for (size_t i = 0; i < std::size(names); ++i) {
+    VHostBridge::GetNameByNumber(numbers[i], *names[i]);
+  }
 }
 
 int16_t SheetPackage::GetPlugInToolIconID(int32_t areaRoutine) {

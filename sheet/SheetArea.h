@@ -33,8 +33,8 @@ class VValue;
 
 /// A spreadsheet area. For now it owns the document tables and the default
 /// records that the cell model resolves against. It is the area its cells
-/// and formulas see (CellArea); the overrides are final, so that the area's
-/// own calls stay direct.
+/// and formulas see (CellArea); the overrides that no test area records are
+/// final, so that the area's own calls stay direct.
 class SheetArea : public VGridArea, public CellArea {
  public:
   /// The window identifier of a Talo area's window.
