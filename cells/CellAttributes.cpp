@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "cells/CellArea.h"
 #include "cells/FontTable.h"
 #include "cells/StyleTable.h"
 #include "foundation/streams/LumoLanguageErrorKind.h"
@@ -9,7 +10,7 @@
 #include "foundation/strings/VUniStr.h"
 #include "graphics/port/VGraphicsModule.h"
 #include "graphics/port/VGraphicsPort.h"
-#include "sheet/SheetArea.h"
+#include "grid/VGridArea.h"
 
 namespace {
 
@@ -264,7 +265,7 @@ bool CellAttributes::IntersectWith(const CellAttributes& other) {
 // The chain of named styles is followed in a loop, not by recursion, and a
 // style met again on the chain ends it: styles are document data, and a
 // style naming itself or a ring of styles must not hang the sheet.
-void CellAttributes::Resolve(SheetArea& area, CellAttributes& out, bool takeDefaults,
+void CellAttributes::Resolve(CellArea& area, CellAttributes& out, bool takeDefaults,
                              bool heading) const {
   if (takeDefaults) out = heading ? area.GetHeaderAttributes() : area.GetDefaultAttributes();
 
@@ -286,7 +287,7 @@ void CellAttributes::Resolve(SheetArea& area, CellAttributes& out, bool takeDefa
   OverrideSetFields(out, *this);
 }
 
-bool CellAttributes::AccumulateCommon(SheetArea& area, CellAttributes& accumulated, bool& first,
+bool CellAttributes::AccumulateCommon(CellArea& area, CellAttributes& accumulated, bool& first,
                                       bool takeDefaults, bool heading) const {
   CellAttributes resolved;
   Resolve(area, resolved, takeDefaults, heading);
@@ -298,7 +299,7 @@ bool CellAttributes::AccumulateCommon(SheetArea& area, CellAttributes& accumulat
   return accumulated.IntersectWith(resolved);
 }
 
-void CellAttributes::FromLegacyStyle(SheetArea& area,
+void CellAttributes::FromLegacyStyle(CellArea& area,
                                      const uint8_t (&legacyStyle)[kLegacyStyleSize],
                                      const uint32_t (&legacyFormats)[kLegacyFormatWords]) {
   SetUnset();
@@ -335,7 +336,7 @@ void CellAttributes::FromLegacyStyle(SheetArea& area,
   realsAsTimes = static_cast<uint8_t>(legacyFormats[2] >> 16);
 }
 
-void CellAttributes::FromSystemFont(SheetArea& area, VGraphicsPort& port) {
+void CellAttributes::FromSystemFont(CellArea& area, VGraphicsPort& port) {
   locked = hidden = joined = spellCheck = fifthFlag = 0;
   style = kUnsetWord;
   inputFilter = 0;
@@ -350,11 +351,11 @@ void CellAttributes::FromSystemFont(SheetArea& area, VGraphicsPort& port) {
   }
   // The look's bold and italic are not taken over.
   face = 0;
-  font = area.FontIdByName(name);
+  font = area.GetFontTable().AddByName(name);
   size = static_cast<uint16_t>(fontSize);
 
   port.SetFontName(name);
-  port.SetFontSize(fontSize * area.GetZoom(), false);
+  port.SetFontSize(fontSize * area.GetGrid().GetZoom(), false);
   port.SetBold(false);
   port.SetItalic(false);
 

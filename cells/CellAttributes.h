@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-class SheetArea;
+class CellArea;
 class VGraphicsPort;
 class VStream;
 
@@ -135,21 +135,21 @@ class CellAttributes {
   /// This layer's effective attributes onto out: with takeDefaults out starts
   /// as the area's cell defaults (heading: its heading defaults); the named
   /// style and the styles it names come next, then this record's set fields.
-  void Resolve(SheetArea& area, CellAttributes& out, bool takeDefaults, bool heading) const;
+  void Resolve(CellArea& area, CellAttributes& out, bool takeDefaults, bool heading) const;
   /// Resolves this record from nothing; the first call (first true, which it
   /// clears) copies the result into accumulated and answers false, later
   /// ones intersect accumulated with it and answer IntersectWith's answer.
-  bool AccumulateCommon(SheetArea& area, CellAttributes& accumulated, bool& first,
+  bool AccumulateCommon(CellArea& area, CellAttributes& accumulated, bool& first,
                         bool takeDefaults, bool heading) const;
 
   // --- Conversions -------------------------------------------------------
   /// The attributes of a legacy style record and its three format words.
-  void FromLegacyStyle(SheetArea& area, const uint8_t (&legacyStyle)[kLegacyStyleSize],
+  void FromLegacyStyle(CellArea& area, const uint8_t (&legacyStyle)[kLegacyStyleSize],
                        const uint32_t (&legacyFormats)[kLegacyFormatWords]);
   /// The defaults of a new document from the look's field font (else
   /// "Courier" 9) and standard colours; the port takes the font, scaled by
   /// the area's zoom.
-  void FromSystemFont(SheetArea& area, VGraphicsPort& port);
+  void FromSystemFont(CellArea& area, VGraphicsPort& port);
 
   // --- Drawing -----------------------------------------------------------
   /// Which pair of text colours a formatted value takes; any other class
@@ -170,13 +170,13 @@ class CellAttributes {
 
   /// Font, size, face and, by sign class and row parity, text colour of the
   /// font group; zoomed scales the size by the area's zoom.
-  void ApplyFontToPort(SheetArea& area, VGraphicsPort& port, bool evenRow, int32_t signClass,
+  void ApplyFontToPort(CellArea& area, VGraphicsPort& port, bool evenRow, int32_t signClass,
                        bool zoomed) const;
   /// As ApplyFontToPort with the even-row text colour, whatever the value.
-  void ApplyFontToPortScaled(SheetArea& area, VGraphicsPort& port, bool zoomed) const;
+  void ApplyFontToPortScaled(CellArea& area, VGraphicsPort& port, bool zoomed) const;
   /// 1 top, 2 centre, 3 bottom: the vertical byte, bottom when standard or
   /// unset.
-  int32_t VerticalAlignment(SheetArea& area) const;
+  int32_t VerticalAlignment(CellArea& area) const;
 
   // --- Stream form -------------------------------------------------------
   /// The 62-byte form, with withVersion its version first. Reading a newer

@@ -4,14 +4,16 @@
 #include <memory>
 #include <string>
 
+#include "cells/CellAreaTestSupport.h"
 #include "cells/CellAttributes.h"
 #include "foundation/strings/VUniStr.h"
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/port/VGraphicsPortTestFixture.h"
 #include "platform/win32/GdiObjects.h"
-#include "sheet/SheetArea.h"
 
 namespace {
+
+using cell_area_test::TestCellArea;
 
 constexpr uint32_t kPreset = 0x00123456;
 
@@ -48,7 +50,7 @@ class CellAttributesDrawingTest : public ::testing::Test {
 
   MemoryContexts contexts_;
   std::unique_ptr<ProbePort> port_;
-  SheetArea area_;
+  TestCellArea area_;
   CellAttributes attributes_;
 };
 

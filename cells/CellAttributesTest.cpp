@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 
+#include "cells/CellAreaTestSupport.h"
 #include "cells/CellTablesTestSupport.h"
 #include "foundation/strings/VUniStr.h"
 #include "graphics/looks/VLookTestFixture.h"
@@ -13,12 +14,12 @@
 #include "graphics/port/VGraphicsPort.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/GdiObjects.h"
-#include "sheet/SheetArea.h"
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
 namespace {
 
+using cell_area_test::TestCellArea;
 using cell_tables_test::Bytes;
 using cell_tables_test::Image;
 using cell_tables_test::kOrders;
@@ -395,7 +396,7 @@ class CellAttributesResolve : public ::testing::Test {
     area_.GetStyleTable().SetAttributes(id, attributes);
   }
 
-  SheetArea area_;
+  TestCellArea area_;
 };
 
 TEST_F(CellAttributesResolve, DefaultsThenTheChainOfStylesThenTheRecord) {
@@ -481,7 +482,7 @@ TEST_F(CellAttributesResolve, AccumulateCommonKeepsWhatEveryLayerResolvesTo) {
 }
 
 TEST(CellAttributesTest, FromLegacyStyleDecodesEachField) {
-  SheetArea area;
+  TestCellArea area;
   // A legacy style record as the reader leaves it, little-endian.
   auto legacy = [](uint16_t font, uint16_t size, uint8_t style, uint32_t text, uint32_t background,
                    uint8_t alignment, uint16_t flags) {
@@ -555,7 +556,7 @@ TEST(CellAttributesTest, FromLegacyStyleDecodesEachField) {
 
 // A system font number becomes a font id of the area through its name.
 TEST(CellAttributesTest, FromLegacyStyleTurnsTheSystemFontIntoAnId) {
-  SheetArea area;
+  TestCellArea area;
   VUniStr63 existing;
   existing.SetFromWinCString("Courier New");
   area.GetFontTable().AddByName(existing);
@@ -578,7 +579,7 @@ TEST(CellAttributesTest, FromSystemFontWithoutALookTakesCourierNine) {
     const w32::HDC dc = w32::CreateCompatibleDC(w32::HDC());
     VGraphicsPort port(dc);
     port.SetBold(true);
-    SheetArea area;
+    TestCellArea area;
     area.SetZoom(1.5);
     Attr a;
     a.realsAsTimes = 1;
@@ -633,7 +634,7 @@ class FromSystemFontWithALook : public LookDrawingTest {
 TEST_F(FromSystemFontWithALook, TakesTheLooksFieldFontButNotItsStyle) {
   HostSession session(host_);
   host_.SetLookIndex(kMac);  // its field font: "MS Sans Serif" 8
-  SheetArea area;
+  TestCellArea area;
   VUniStr63 existing;
   existing.SetFromWinCString("Arial");
   area.GetFontTable().AddByName(existing);

@@ -27,7 +27,7 @@ bool IsQuarterTurn(uint8_t rotation) {
 }
 
 // Empty text measures 0 across but keeps a line's height down.
-int32_t TextExtent(CellContent& content, SheetArea& area, VGraphicsPort& port,
+int32_t TextExtent(CellContent& content, CellArea& area, VGraphicsPort& port,
                    const CellAttributes& attributes, int32_t column, int32_t row, bool across) {
   VUniStr255 text;
   content.GetDisplayText(text, area, column, row, attributes);
@@ -59,23 +59,23 @@ bool CellContent::IsDisposable() {
   return IsEmpty() && !attributes_ && VGridItem::IsDisposable();
 }
 
-int32_t CellContent::WidthNeeded(SheetArea& area, VGraphicsPort& port,
+int32_t CellContent::WidthNeeded(CellArea& area, VGraphicsPort& port,
                                  const CellAttributes& attributes, int32_t column, int32_t row) {
   const bool across = !IsQuarterTurn(attributes.rotation);
   return TextExtent(*this, area, port, attributes, column, row, across);
 }
 
-int32_t CellContent::HeightNeeded(SheetArea& area, VGraphicsPort& port,
+int32_t CellContent::HeightNeeded(CellArea& area, VGraphicsPort& port,
                                   const CellAttributes& attributes, int32_t column, int32_t row) {
   const uint8_t rotation = attributes.rotation;
   const bool down = rotation == kUpright || rotation == kUpsideDown || rotation == kRotationUnset;
   return TextExtent(*this, area, port, attributes, column, row, !down);
 }
 
-void CellContent::Draw(SheetArea&, int32_t, int32_t, VGraphicsPort&, const CellAttributes&, bool,
+void CellContent::Draw(CellArea&, int32_t, int32_t, VGraphicsPort&, const CellAttributes&, bool,
                        bool, int32_t, int32_t, int32_t, int32_t, bool) {}
 
-int16_t CellContent::GetDisplayText(VString& out, SheetArea&, int32_t, int32_t,
+int16_t CellContent::GetDisplayText(VString& out, CellArea&, int32_t, int32_t,
                                     const CellAttributes&) {
   out.Clear();
   return CellAttributes::kSignPlus;
@@ -83,25 +83,25 @@ int16_t CellContent::GetDisplayText(VString& out, SheetArea&, int32_t, int32_t,
 
 void CellContent::WriteContent(VStream&) {}
 
-VValueKind CellContent::GetValueKind(SheetArea&, int32_t, int32_t) { return kNullKind; }
+VValueKind CellContent::GetValueKind(CellArea&, int32_t, int32_t) { return kNullKind; }
 
-VValue* CellContent::NewValue(SheetArea&, int32_t, int32_t) { return nullptr; }
+VValue* CellContent::NewValue(CellArea&, int32_t, int32_t) { return nullptr; }
 
-bool CellContent::GetNumber(double&, SheetArea&, int32_t, int32_t) { return false; }
+bool CellContent::GetNumber(double&, CellArea&, int32_t, int32_t) { return false; }
 
-bool CellContent::GetText(VString&, SheetArea&, int32_t, int32_t) { return false; }
+bool CellContent::GetText(VString&, CellArea&, int32_t, int32_t) { return false; }
 
 void CellContent::StoreInHostValue(uint8_t*) {}
 
-void CellContent::DependencyNotice(SheetArea&, int32_t, int32_t, int64_t) {}
+void CellContent::DependencyNotice(CellArea&, int32_t, int32_t, int64_t) {}
 
-void CellContent::ColumnsDeleted(SheetArea&, int32_t, int32_t, int32_t, int32_t) {}
+void CellContent::ColumnsDeleted(CellArea&, int32_t, int32_t, int32_t, int32_t) {}
 
-void CellContent::RowsDeleted(SheetArea&, int32_t, int32_t, int32_t, int32_t) {}
+void CellContent::RowsDeleted(CellArea&, int32_t, int32_t, int32_t, int32_t) {}
 
-void CellContent::ColumnsInserted(SheetArea&, int32_t, int32_t, int32_t, int32_t) {}
+void CellContent::ColumnsInserted(CellArea&, int32_t, int32_t, int32_t, int32_t) {}
 
-void CellContent::RowsInserted(SheetArea&, int32_t, int32_t, int32_t, int32_t) {}
+void CellContent::RowsInserted(CellArea&, int32_t, int32_t, int32_t, int32_t) {}
 
 bool CellContent::SetValue(VValue*) { return false; }
 

@@ -5,9 +5,9 @@
 #include "foundation/values/VValue.h"
 #include "grid/VGridItem.h"
 
+class CellArea;
 class CellAttributes;
 class SharedAttributes;
-class SheetArea;
 class VGraphicsPort;
 class VStream;
 class VString;
@@ -42,17 +42,17 @@ class CellContent : public VGridItem {
 
   virtual CellContent* Clone() = 0;
   /// The room the display text needs across the cell, by rotation.
-  virtual int32_t WidthNeeded(SheetArea& area, VGraphicsPort& port, const CellAttributes& attributes,
+  virtual int32_t WidthNeeded(CellArea& area, VGraphicsPort& port, const CellAttributes& attributes,
                               int32_t column, int32_t row);
   /// The room the display text needs down the cell, by rotation.
-  virtual int32_t HeightNeeded(SheetArea& area, VGraphicsPort& port,
+  virtual int32_t HeightNeeded(CellArea& area, VGraphicsPort& port,
                                const CellAttributes& attributes, int32_t column, int32_t row);
   /// showReferences draws a reference's name instead of its value.
-  virtual void Draw(SheetArea& area, int32_t column, int32_t row, VGraphicsPort& port,
+  virtual void Draw(CellArea& area, int32_t column, int32_t row, VGraphicsPort& port,
                     const CellAttributes& attributes, bool evenRow, bool showReferences,
                     int32_t left, int32_t top, int32_t width, int32_t height, bool zoomed);
   /// The text the cell shows; answers the sign class (-1, 0, 1).
-  virtual int16_t GetDisplayText(VString& out, SheetArea& area, int32_t column, int32_t row,
+  virtual int16_t GetDisplayText(VString& out, CellArea& area, int32_t column, int32_t row,
                                  const CellAttributes& attributes);
   /// The tag, then the body.
   virtual void WriteContent(VStream& stream);
@@ -63,20 +63,20 @@ class CellContent : public VGridItem {
   virtual bool IsConstant() { return false; }
   virtual bool IsReference() { return false; }
   virtual bool IsReadOnly() { return false; }
-  virtual VValueKind GetValueKind(SheetArea& area, int32_t column, int32_t row);
+  virtual VValueKind GetValueKind(CellArea& area, int32_t column, int32_t row);
   /// A new value owned by the caller, or null.
-  virtual VValue* NewValue(SheetArea& area, int32_t column, int32_t row);
-  virtual bool GetNumber(double& out, SheetArea& area, int32_t column, int32_t row);
-  virtual bool GetText(VString& out, SheetArea& area, int32_t column, int32_t row);
+  virtual VValue* NewValue(CellArea& area, int32_t column, int32_t row);
+  virtual bool GetNumber(double& out, CellArea& area, int32_t column, int32_t row);
+  virtual bool GetText(VString& out, CellArea& area, int32_t column, int32_t row);
   /// Fills a host value record (260 bytes) from the value.
   virtual void StoreInHostValue(uint8_t* record);
-  virtual void DependencyNotice(SheetArea& area, int32_t column, int32_t row, int64_t stamp);
+  virtual void DependencyNotice(CellArea& area, int32_t column, int32_t row, int64_t stamp);
   // (column, row) is the cell's position after the change; first..last the
   // band that was deleted or inserted.
-  virtual void ColumnsDeleted(SheetArea& area, int32_t column, int32_t row, int32_t first, int32_t last);
-  virtual void RowsDeleted(SheetArea& area, int32_t column, int32_t row, int32_t first, int32_t last);
-  virtual void ColumnsInserted(SheetArea& area, int32_t column, int32_t row, int32_t first, int32_t last);
-  virtual void RowsInserted(SheetArea& area, int32_t column, int32_t row, int32_t first, int32_t last);
+  virtual void ColumnsDeleted(CellArea& area, int32_t column, int32_t row, int32_t first, int32_t last);
+  virtual void RowsDeleted(CellArea& area, int32_t column, int32_t row, int32_t first, int32_t last);
+  virtual void ColumnsInserted(CellArea& area, int32_t column, int32_t row, int32_t first, int32_t last);
+  virtual void RowsInserted(CellArea& area, int32_t column, int32_t row, int32_t first, int32_t last);
   /// Writes the value (null: a null value) back to the host.
   virtual bool SetValue(VValue* value);
   /// A new string owned by the caller naming what the content refers to,

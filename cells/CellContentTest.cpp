@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "cells/CellAreaTestSupport.h"
 #include "cells/CellAttributes.h"
 #include "cells/ConstantContent.h"
 #include "cells/EmptyContent.h"
@@ -12,13 +13,14 @@
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VScalarValues.h"
 #include "graphics/port/VGraphicsPort.h"
-#include "host/VHostValue.h"
 #include "graphics/port/VGraphicsPortTestFixture.h"
+#include "host/VHostValue.h"
 #include "platform/win32/GdiObjects.h"
 #include "services/VEnvironment.h"
-#include "sheet/SheetArea.h"
 
 namespace {
+
+using cell_area_test::TestCellArea;
 
 std::string Narrow(VString& text) {
   std::string out;
@@ -37,7 +39,7 @@ TEST(CellContentTest, NewValueMarksTextsThatWouldBeTypedAsAnotherKind) {
   // Boolean texts come from the environment.
   VEnvironment* const saved = gEnvironment;
   gEnvironment = new VEnvironment();
-  SheetArea area;
+  TestCellArea area;
   struct Case {
     const char* text;
     std::string handedOut;
@@ -80,7 +82,7 @@ TEST(CellContentTest, NewValueMarksTextsThatWouldBeTypedAsAnotherKind) {
 }
 
 TEST(CellContentTest, AConstantAnswersNumbersForRealsAndTextsForAnyValue) {
-  SheetArea area;
+  TestCellArea area;
   double number = 0;
   VUniStr255 text;
 
@@ -162,7 +164,7 @@ TEST(CellContentTest, AttributeHoldersAreCountedAcrossSettingAndCloning) {
 class ShowingContent : public EmptyContent {
  public:
   explicit ShowingContent(const char* text) : text_(text) {}
-  int16_t GetDisplayText(VString& out, SheetArea&, int32_t, int32_t, const CellAttributes&) override {
+  int16_t GetDisplayText(VString& out, CellArea&, int32_t, int32_t, const CellAttributes&) override {
     out.SetFromCString8(text_, 1);
     return 1;
   }
@@ -192,7 +194,7 @@ class CellContentMeasureTest : public ::testing::Test {
 
   MemoryContexts contexts_;
   std::unique_ptr<VGraphicsPort> port_;
-  SheetArea area_;
+  TestCellArea area_;
 };
 
 TEST_F(CellContentMeasureTest, TheRoomNeededFollowsTheRotation) {

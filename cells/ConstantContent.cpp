@@ -1,12 +1,12 @@
 #include "cells/ConstantContent.h"
 
+#include "cells/CellArea.h"
 #include "cells/CellAttributes.h"
 #include "cells/DisplayFormatter.h"
 #include "foundation/streams/VStream.h"
 #include "foundation/strings/VHandleString.h"
 #include "graphics/shapes/VRectShape.h"
 #include "host/VHostBridge.h"
-#include "sheet/SheetArea.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ ConstantContent::ConstantContent(const ConstantContent& other)
 
 ConstantContent::~ConstantContent() { delete value_; }
 
-void ConstantContent::Draw(SheetArea& area, int32_t column, int32_t row, VGraphicsPort& port,
+void ConstantContent::Draw(CellArea& area, int32_t column, int32_t row, VGraphicsPort& port,
                            const CellAttributes& attributes, bool, bool, int32_t left,
                            int32_t top, int32_t width, int32_t height, bool zoomed) {
   if (!value_) return;
@@ -43,7 +43,7 @@ void ConstantContent::Draw(SheetArea& area, int32_t column, int32_t row, VGraphi
   area.DrawCellValue(port, *value_, attributes, column, row, rect, false, zoomed);
 }
 
-int16_t ConstantContent::GetDisplayText(VString& out, SheetArea& area, int32_t, int32_t,
+int16_t ConstantContent::GetDisplayText(VString& out, CellArea& area, int32_t, int32_t,
                                         const CellAttributes& attributes) {
   out.Clear();
   if (!value_) return CellAttributes::kSignPlus;
@@ -56,11 +56,11 @@ void ConstantContent::WriteContent(VStream& stream) {
   stream << static_cast<uint32_t>(kNoValueTag);
 }
 
-VValueKind ConstantContent::GetValueKind(SheetArea&, int32_t, int32_t) {
+VValueKind ConstantContent::GetValueKind(CellArea&, int32_t, int32_t) {
   return value_ ? value_->GetKind() : kNullKind;
 }
 
-VValue* ConstantContent::NewValue(SheetArea&, int32_t, int32_t) {
+VValue* ConstantContent::NewValue(CellArea&, int32_t, int32_t) {
   if (!value_) return nullptr;
   VValue* copy = value_->Clone();
   if (copy->GetKind() != kTextKind) return copy;
@@ -77,13 +77,13 @@ VValue* ConstantContent::NewValue(SheetArea&, int32_t, int32_t) {
   return marked;
 }
 
-bool ConstantContent::GetNumber(double& out, SheetArea&, int32_t, int32_t) {
+bool ConstantContent::GetNumber(double& out, CellArea&, int32_t, int32_t) {
   if (!value_ || !value_->IsData() || value_->GetKind() != kRealKind) return false;
   out = value_->GetReal();
   return true;
 }
 
-bool ConstantContent::GetText(VString& out, SheetArea& area, int32_t, int32_t) {
+bool ConstantContent::GetText(VString& out, CellArea& area, int32_t, int32_t) {
   if (!value_) return false;
   if (value_->GetKind() == kLongLongKind) {
     CellAttributes formats;

@@ -13,21 +13,21 @@ class ConstantContent : public CellContent {
   ~ConstantContent() override;
 
   CellContent* Clone() override { return new ConstantContent(*this); }
-  void Draw(SheetArea& area, int32_t column, int32_t row, VGraphicsPort& port,
+  void Draw(CellArea& area, int32_t column, int32_t row, VGraphicsPort& port,
             const CellAttributes& attributes, bool evenRow, bool showReferences, int32_t left,
             int32_t top, int32_t width, int32_t height, bool zoomed) override;
-  int16_t GetDisplayText(VString& out, SheetArea& area, int32_t column, int32_t row,
+  int16_t GetDisplayText(VString& out, CellArea& area, int32_t column, int32_t row,
                          const CellAttributes& attributes) override;
   /// A value without a stream form is written as "NONE", so that the
   /// record never ends after its version.
   void WriteContent(VStream& stream) override;
   bool IsConstant() override { return true; }
-  VValueKind GetValueKind(SheetArea& area, int32_t column, int32_t row) override;
+  VValueKind GetValueKind(CellArea& area, int32_t column, int32_t row) override;
   /// A text that would be read as another kind when typed comes back with
   /// a leading apostrophe.
-  VValue* NewValue(SheetArea& area, int32_t column, int32_t row) override;
-  bool GetNumber(double& out, SheetArea& area, int32_t column, int32_t row) override;
-  bool GetText(VString& out, SheetArea& area, int32_t column, int32_t row) override;
+  VValue* NewValue(CellArea& area, int32_t column, int32_t row) override;
+  bool GetNumber(double& out, CellArea& area, int32_t column, int32_t row) override;
+  bool GetText(VString& out, CellArea& area, int32_t column, int32_t row) override;
   void StoreInHostValue(uint8_t* record) override;
 
   /// The value, still owned by the content; null when none.

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "cells/ColumnSegmentTree.h"
+#include "cells/CompiledFormula.h"
 #include "cells/IntervalTree.h"
-#include "formula/CompiledFormula.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/text/VTextEncoding.h"
 #include "grid/VCellRange.h"
@@ -228,7 +228,7 @@ void SortDroppingRepeats(std::vector<Collected>& found) {
 }
 
 template <typename Found>
-void AppendDependents(const std::vector<Found>& found, SheetArea& area,
+void AppendDependents(const std::vector<Found>& found, CellArea& area,
                       std::vector<DependentCell>& out) {
   for (const Found& entry : found) {
     out.push_back(DependentCell{&area, entry.DependentColumn(), entry.DependentRow()});
@@ -410,7 +410,7 @@ struct ReferenceLists {
     std::sort(found.begin(), found.end());
   }
 
-  void Collect(const DependencyChange& change, SheetArea& area,
+  void Collect(const DependencyChange& change, CellArea& area,
                std::vector<DependentCell>& out) const {
     const ChangeSpan span = SpanOf(change);
     std::vector<CellEntry> cellsFound;
@@ -538,7 +538,7 @@ DependencyChange DependencyChange::Rows(int32_t firstRow, int32_t lastRow) {
   return DependencyChange{kRows, 0, 0, firstRow, lastRow, 0, 0};
 }
 
-DependencyIndex::DependencyIndex(SheetArea& area)
+DependencyIndex::DependencyIndex(CellArea& area)
     : area_(area), entries_(std::make_unique<Entries>()) {}
 
 DependencyIndex::~DependencyIndex() = default;

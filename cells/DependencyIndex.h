@@ -6,14 +6,14 @@
 
 #include "foundation/memory/VStreamable.h"
 
-class SheetArea;
+class CellArea;
 class VCellRange;
 class VString;
 struct FormulaRef;
 
 /// A formula cell to tell of a change: its area and position.
 struct DependentCell {
-  SheetArea* area = nullptr;
+  CellArea* area = nullptr;
   int32_t column = 0;
   int32_t row = 0;
   bool operator==(const DependentCell&) const = default;
@@ -51,12 +51,12 @@ struct DependencyChange {
 /// that other registered areas hold for this area's name.
 class DependencyIndex : public VStreamable {
  public:
-  explicit DependencyIndex(SheetArea& area);
+  explicit DependencyIndex(CellArea& area);
   DependencyIndex(const DependencyIndex&) = delete;
   DependencyIndex& operator=(const DependencyIndex&) = delete;
   ~DependencyIndex() override;
 
-  SheetArea& GetArea() const { return area_; }
+  CellArea& GetArea() const { return area_; }
 
   // --- Registration: references into the index's own area -----------------
   void AddVolatile(int32_t column, int32_t row);
@@ -125,7 +125,7 @@ class DependencyIndex : public VStreamable {
  private:
   struct Entries;
 
-  SheetArea& area_;
+  CellArea& area_;
   std::unique_ptr<Entries> entries_;
   mutable int32_t openScans_ = 0;
 };

@@ -1,10 +1,10 @@
 #include <utility>
 
+#include "cells/CellArea.h"
 #include "cells/DependencyIndex.h"
 #include "cells/DependencyWave.h"
+#include "cells/OpenAreas.h"
 #include "grid/VCellRange.h"
-#include "routines/SheetPackage.h"
-#include "sheet/SheetArea.h"
 
 // The notifications: the index's own matches, then, for a change of cells
 // or bands, the matches every open area holds under this area's name (this
@@ -25,12 +25,12 @@ DependencyScan ScanOf(const DependencyIndex& index, int64_t stamp) {
 /// is found all the same.
 void CollectFromOpenAreas(const DependencyIndex& index, const DependencyChange& change,
                           DependencyScan& scan) {
-  SheetPackage* package = SheetPackage::GetRunning();
-  if (!package) return;
+  OpenAreas* areas = OpenAreas::GetRunning();
+  if (!areas) return;
   VUniStr31& name = index.GetArea().GetName();
-  const int32_t count = package->CountAreas();
+  const int32_t count = areas->CountAreas();
   for (int32_t i = 1; i <= count; ++i) {
-    SheetArea* area = package->GetAreaAt(i);
+    CellArea* area = areas->GetAreaAt(i);
     if (!area) continue;
     const DependencyIndex& other = area->GetDependencyIndex();
     if (&other != &index) scan.indexes.push_back(&other);

@@ -11,13 +11,15 @@
 #include <utility>
 #include <vector>
 
-#include "formula/CompiledFormula.h"
+#include "cells/CellAreaTestSupport.h"
+#include "cells/CompiledFormula.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/text/VTextEncoding.h"
 #include "grid/VCellRange.h"
-#include "sheet/SheetArea.h"
 
 namespace {
+
+using cell_area_test::TestCellArea;
 
 constexpr int32_t kMax = 2147483647;
 
@@ -75,7 +77,7 @@ class DependencyIndexTest : public ::testing::Test {
     return cells;
   }
 
-  SheetArea area_;
+  TestCellArea area_;
   DependencyIndex index_{area_};
 };
 
@@ -842,7 +844,7 @@ TEST_F(DependencyIndexTest, MatchesEqualALinearScanOfSortedLists) {
 
 TEST(DependencyIndexDeathTest, ChangingTheEntriesDuringAScanStops) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  SheetArea area;
+  TestCellArea area;
   DependencyIndex index(area);
   VUniStr255 name = Name(u"Other");
   index.BeginScan();

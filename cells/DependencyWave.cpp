@@ -3,8 +3,9 @@
 #include <exception>
 #include <utility>
 
+#include "cells/CellArea.h"
 #include "cells/CellContent.h"
-#include "sheet/SheetArea.h"
+#include "grid/VGridArea.h"
 
 namespace {
 
@@ -75,7 +76,8 @@ bool Unwind(size_t level) {
 
 CellContent* ContentOf(const DependentCell& dependent) {
   if (!dependent.area) return nullptr;
-  return dynamic_cast<CellContent*>(dependent.area->GetCell(dependent.column, dependent.row));
+  VGridArea& grid = dependent.area->GetGrid();
+  return dynamic_cast<CellContent*>(grid.GetCell(dependent.column, dependent.row));
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 #include "cells/DisplayFormatter.h"
 
+#include "cells/CellArea.h"
 #include "cells/CellAttributes.h"
+#include "cells/DisplayFormatTable.h"
 #include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VResourceFile.h"
 #include "foundation/strings/VString.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VDateTime.h"
 #include "services/VEnvironment.h"
-#include "sheet/SheetArea.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ int16_t SeparatorItemOf(int32_t code) {
 // The format text of a format number: a built-in one below 256 (item 0 is
 // empty, and must not be read as the list's single-string resource), else
 // the area's custom format; empty when there is none.
-void FetchFormatText(SheetArea& area, int32_t number, VString& text) {
+void FetchFormatText(CellArea& area, int32_t number, VString& text) {
   text.Clear();
   if (number == kNoFormat || number == kUnsetFormat) return;
   if (number >= kFirstCustomFormat) {
@@ -158,7 +159,7 @@ void AppendDatePart(int32_t code, bool timestamp, VDate& date, VString& out) {
 
 }  // namespace
 
-int16_t DisplayFormatter::FormatValue(const CellAttributes& formats, SheetArea& area,
+int16_t DisplayFormatter::FormatValue(const CellAttributes& formats, CellArea& area,
                                       VValue& value, VString& out) {
   switch (value.GetKind()) {
     case kBooleanKind: return FormatBoolean(formats, area, value.GetBoolean(-1), out);
@@ -180,7 +181,7 @@ int16_t DisplayFormatter::FormatValue(const CellAttributes& formats, SheetArea& 
   return kPositive;
 }
 
-int16_t DisplayFormatter::FormatNumber(const CellAttributes& formats, SheetArea& area,
+int16_t DisplayFormatter::FormatNumber(const CellAttributes& formats, CellArea& area,
                                        double value, VString& out) {
   // Written so that a value that is no number counts as negative.
   int16_t sign = kPositive;
@@ -198,7 +199,7 @@ int16_t DisplayFormatter::FormatNumber(const CellAttributes& formats, SheetArea&
   return sign;
 }
 
-int16_t DisplayFormatter::FormatInteger(const CellAttributes& formats, SheetArea& area,
+int16_t DisplayFormatter::FormatInteger(const CellAttributes& formats, CellArea& area,
                                         int32_t value, VString& out) {
   out.SetFromInteger(value, kDecimalFormat);
   VUniStr255 format;
@@ -207,7 +208,7 @@ int16_t DisplayFormatter::FormatInteger(const CellAttributes& formats, SheetArea
   return SignOf(value);
 }
 
-int16_t DisplayFormatter::FormatText(const CellAttributes& formats, SheetArea& area,
+int16_t DisplayFormatter::FormatText(const CellAttributes& formats, CellArea& area,
                                      VString& text, VString& out) {
   if (&text != &out) out.Assign(text);
   VUniStr255 format;
@@ -216,7 +217,7 @@ int16_t DisplayFormatter::FormatText(const CellAttributes& formats, SheetArea& a
   return kPositive;
 }
 
-int16_t DisplayFormatter::FormatCharacters(const CellAttributes& formats, SheetArea& area,
+int16_t DisplayFormatter::FormatCharacters(const CellAttributes& formats, CellArea& area,
                                            const char16_t* characters, int32_t count,
                                            VString& out) {
   out.Clear();
@@ -224,7 +225,7 @@ int16_t DisplayFormatter::FormatCharacters(const CellAttributes& formats, SheetA
   return FormatText(formats, area, out, out);
 }
 
-int16_t DisplayFormatter::FormatBoolean(const CellAttributes& formats, SheetArea& area,
+int16_t DisplayFormatter::FormatBoolean(const CellAttributes& formats, CellArea& area,
                                         bool value, VString& out) {
   VUniStr255 trueText;
   VUniStr255 falseText;
@@ -243,13 +244,13 @@ int16_t DisplayFormatter::FormatBoolean(const CellAttributes& formats, SheetArea
   return kPositive;
 }
 
-int16_t DisplayFormatter::FormatTime(const CellAttributes& formats, SheetArea&, int32_t seconds,
+int16_t DisplayFormatter::FormatTime(const CellAttributes& formats, CellArea&, int32_t seconds,
                                      VString& out) {
   out.SetFromTimeRef(seconds, TimeStyleOf(formats.dateTimeFormat));
   return kPositive;
 }
 
-int16_t DisplayFormatter::FormatDate(const CellAttributes& formats, SheetArea&, VValue& date,
+int16_t DisplayFormatter::FormatDate(const CellAttributes& formats, CellArea&, VValue& date,
                                      VString& out) {
   out.Clear();
   VDateRecord record;
@@ -261,7 +262,7 @@ int16_t DisplayFormatter::FormatDate(const CellAttributes& formats, SheetArea&, 
 // The day is taken by floor division, so the time of day is never negative;
 // the date comes from the day number rather than the stored seconds form,
 // which maps 31 December of a leap year onto the next day.
-int16_t DisplayFormatter::FormatTimestamp(const CellAttributes& formats, SheetArea&,
+int16_t DisplayFormatter::FormatTimestamp(const CellAttributes& formats, CellArea&,
                                           int64_t seconds, VString& out) {
   int64_t day = seconds / kSecondsPerDay;
   if (seconds % kSecondsPerDay < 0) --day;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+class CellArea;
 class CellAttributes;
-class SheetArea;
 class VString;
 class VValue;
 
@@ -33,35 +33,35 @@ class DisplayFormatter {
 
   /// Dispatches by the value's kind; a kind without a text empties out and
   /// answers kPositive.
-  static int16_t FormatValue(const CellAttributes& formats, SheetArea& area, VValue& value,
+  static int16_t FormatValue(const CellAttributes& formats, CellArea& area, VValue& value,
                              VString& out);
   /// The real by the numeric format; not-a-number counts as negative.
-  static int16_t FormatNumber(const CellAttributes& formats, SheetArea& area, double value,
+  static int16_t FormatNumber(const CellAttributes& formats, CellArea& area, double value,
                               VString& out);
-  static int16_t FormatInteger(const CellAttributes& formats, SheetArea& area, int32_t value,
+  static int16_t FormatInteger(const CellAttributes& formats, CellArea& area, int32_t value,
                                VString& out);
   /// The text by the string format; answers kPositive.
-  static int16_t FormatText(const CellAttributes& formats, SheetArea& area, VString& text,
+  static int16_t FormatText(const CellAttributes& formats, CellArea& area, VString& text,
                             VString& out);
   /// As FormatText, for count UTF-16 characters.
-  static int16_t FormatCharacters(const CellAttributes& formats, SheetArea& area,
+  static int16_t FormatCharacters(const CellAttributes& formats, CellArea& area,
                                   const char16_t* characters, int32_t count, VString& out);
   /// The environment's texts, or the two halves of a format text split by
   /// its first ";"; answers kPositive.
-  static int16_t FormatBoolean(const CellAttributes& formats, SheetArea& area, bool value,
+  static int16_t FormatBoolean(const CellAttributes& formats, CellArea& area, bool value,
                                VString& out);
   /// The time of day (seconds) in the time style of the date/time code;
   /// answers kPositive.
-  static int16_t FormatTime(const CellAttributes& formats, SheetArea& area, int32_t seconds,
+  static int16_t FormatTime(const CellAttributes& formats, CellArea& area, int32_t seconds,
                             VString& out);
   /// The date (a value of kind 7) by the date/time code: a date style, a
   /// name or a number; answers kPositive.
-  static int16_t FormatDate(const CellAttributes& formats, SheetArea& area, VValue& date,
+  static int16_t FormatDate(const CellAttributes& formats, CellArea& area, VValue& date,
                             VString& out);
   /// A timestamp: seconds = day number x 86400 + time of day, days counted
   /// from 1 January of year 0. The date by the code, then for some codes a
   /// separator and the time of day.
-  static int16_t FormatTimestamp(const CellAttributes& formats, SheetArea& area,
+  static int16_t FormatTimestamp(const CellAttributes& formats, CellArea& area,
                                  int64_t seconds, VString& out);
   /// The five formats become 0.
   static void ClearFormats(CellAttributes& formats);

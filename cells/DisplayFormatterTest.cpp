@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "SheetPackResourceIds.h"
+#include "cells/CellAreaTestSupport.h"
 #include "cells/CellAttributes.h"
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/resources/PlugInResourceFile.h"
@@ -22,11 +23,12 @@
 #include "host/HostFormatters.h"
 #include "platform/win32/Locale.h"
 #include "services/VEnvironment.h"
-#include "sheet/SheetArea.h"
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
 namespace {
+
+using cell_area_test::TestCellArea;
 
 constexpr uint32_t kStringListType = 0x53545223;  // 'STR#'
 constexpr uint16_t kUnset = CellAttributes::kUnsetWord;
@@ -102,7 +104,7 @@ class DisplayFormatterTest : public ::testing::Test {
 
   void UseShippedResources() { SetPlugInResourceFile(shippedFile_); }
 
-  SheetArea& Area(bool talo) { return talo ? talo_ : lumo_; }
+  TestCellArea& Area(bool talo) { return talo ? talo_ : lumo_; }
 
   static CellAttributes Numeric(uint16_t format) {
     CellAttributes formats;
@@ -120,8 +122,8 @@ class DisplayFormatterTest : public ::testing::Test {
   VResourceFile* shippedFile_ = nullptr;
   VMemoryHandle image_{};
   std::optional<VMemoryResourceSet> lists_;
-  SheetArea talo_{SheetArea::kTaloWindowId};
-  SheetArea lumo_{kLumoWindowId};
+  TestCellArea talo_{TestCellArea::kTaloWindowId};
+  TestCellArea lumo_{kLumoWindowId};
 };
 
 TEST_F(DisplayFormatterTest, NumbersTakeTheirSignAndTheAreasFormatText) {
@@ -242,7 +244,7 @@ TEST_F(DisplayFormatterTest, BooleansSplitAFormatTextAtItsFirstSemicolon) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.formatText ? c.formatText : std::to_string(c.format));
-    SheetArea area;
+    TestCellArea area;
     CellAttributes formats;
     formats.booleanFormat = c.format;
     if (c.formatText) {

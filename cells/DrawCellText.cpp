@@ -1,11 +1,11 @@
 #include "cells/DrawCellText.h"
 
+#include "cells/CellArea.h"
 #include "cells/CellAttributes.h"
 #include "foundation/strings/VString.h"
 #include "foundation/values/VValue.h"
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/shapes/VRectShape.h"
-#include "sheet/SheetArea.h"
 
 namespace {
 
@@ -154,7 +154,7 @@ bool HoldsCarriageReturn(VString& text) {
 
 }  // namespace
 
-void DrawCellText(const CellAttributes& alignment, SheetArea& area, int32_t column, int32_t row,
+void DrawCellText(const CellAttributes& alignment, CellArea& area, int32_t column, int32_t row,
                   VGraphicsPort& port, VString& text, int32_t valueKind, int32_t left, int32_t top,
                   int32_t width, int32_t height) {
   int32_t h = alignment.horizontal;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+class CellArea;
 class CellAttributes;
-class SheetArea;
 class VGraphicsPort;
 class VString;
 
@@ -13,6 +13,6 @@ class VString;
 /// value that is not text in a Talo area, becomes a cross in the grid colour.
 /// The port's font must already be set; valueKind picks the standard
 /// horizontal alignment.
-void DrawCellText(const CellAttributes& alignment, SheetArea& area, int32_t column, int32_t row,
+void DrawCellText(const CellAttributes& alignment, CellArea& area, int32_t column, int32_t row,
                   VGraphicsPort& port, VString& text, int32_t valueKind, int32_t left, int32_t top,
                   int32_t width, int32_t height);

@@ -44,12 +44,12 @@ bool FieldContent::IsReadOnly() {
   return VHostBridge::GetRecordNumber(table_) != kWritableRecord;
 }
 
-VValueKind FieldContent::GetValueKind(SheetArea&, int32_t, int32_t) {
+VValueKind FieldContent::GetValueKind(CellArea&, int32_t, int32_t) {
   const int32_t hostKind = VHostBridge::GetFieldKind(table_, field_, false);
   return static_cast<VValueKind>(VHostBridge::ValueKindFromHostKind(hostKind));
 }
 
-bool FieldContent::GetNumber(double& out, SheetArea&, int32_t, int32_t) {
+bool FieldContent::GetNumber(double& out, CellArea&, int32_t, int32_t) {
   if (!IsNumberKind(VHostBridge::GetFieldKind(table_, field_, false))) return false;
   VValue* value = ReadHostValue();
   if (!value) return false;
@@ -58,7 +58,7 @@ bool FieldContent::GetNumber(double& out, SheetArea&, int32_t, int32_t) {
   return true;
 }
 
-bool FieldContent::GetText(VString& out, SheetArea&, int32_t, int32_t) {
+bool FieldContent::GetText(VString& out, CellArea&, int32_t, int32_t) {
   VValue* value = ReadHostValue();
   if (!value) return false;
   out.AssignFrom(*value);

@@ -16,9 +16,9 @@ class FieldContent : public ReferenceContent {
   /// Read-only for the host's table, a table the host does not let write,
   /// or a field whose attributes do not allow entry.
   bool IsReadOnly() override;
-  VValueKind GetValueKind(SheetArea& area, int32_t column, int32_t row) override;
-  bool GetNumber(double& out, SheetArea& area, int32_t column, int32_t row) override;
-  bool GetText(VString& out, SheetArea& area, int32_t column, int32_t row) override;
+  VValueKind GetValueKind(CellArea& area, int32_t column, int32_t row) override;
+  bool GetNumber(double& out, CellArea& area, int32_t column, int32_t row) override;
+  bool GetText(VString& out, CellArea& area, int32_t column, int32_t row) override;
   bool SetValue(VValue* value) override;
   /// The field's display name, "[" table "]" field, in room 63; with
   /// mapNumbers the numbers go through the host's numbering map first.

@@ -4,7 +4,7 @@
 
 #include "host/VHostWatchOwner.h"
 
-class SheetArea;
+class CellArea;
 
 /// What an object that watches a host variable or field offers its area:
 /// cell contents and the controls bound to host data. The host knows it by
@@ -15,7 +15,7 @@ class HostWatcher : public VHostWatcher {
   ~HostWatcher() override = default;
 
   /// The host reported a change of what is watched.
-  virtual void OnHostChange(SheetArea& area) = 0;
+  virtual void OnHostChange(CellArea& area) = 0;
   /// Asks the host to watch on behalf of the id (a kWatchOwner token),
   /// calling back through callBack (a kWatchCallBack token).
   virtual void StartWatching(uint32_t watchId, uint32_t callBack) = 0;

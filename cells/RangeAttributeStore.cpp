@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "cells/CellArea.h"
 #include "cells/StyleTable.h"
 #include "foundation/streams/LumoLanguageErrorKind.h"
 #include "foundation/streams/VCountedRead.h"
 #include "foundation/streams/VStream.h"
-#include "sheet/SheetArea.h"
 
 // --- RangeEntryList --------------------------------------------------------
 
@@ -380,7 +380,7 @@ void RangeAttributeStore::ClearFields(const CellAttributes& reference, const Cel
   if (entries_.Assign(kept.data(), static_cast<int32_t>(kept.size()))) DropIndex();
 }
 
-bool RangeAttributeStore::Query(SheetArea& area, const CellRect& rect,
+bool RangeAttributeStore::Query(CellArea& area, const CellRect& rect,
                                 CellAttributes& accumulated, bool& first, bool withDefaults) {
   if (rect.IsEmpty()) return false;
   if (Count() == 0) {

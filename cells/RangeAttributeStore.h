@@ -10,7 +10,7 @@
 #include "foundation/collections/VValueList.h"
 #include "foundation/memory/VStreamable.h"
 
-class SheetArea;
+class CellArea;
 class VStream;
 
 /// The attributes given to every cell of one rectangle.
@@ -54,12 +54,12 @@ class RangeAttributeStore : public VStreamable {
   enum : int16_t { kStreamVersion = 1 };
 
   /// owner: the area whose style table Apply consults, or null.
-  explicit RangeAttributeStore(SheetArea* owner = nullptr) : owner_(owner) {}
+  explicit RangeAttributeStore(CellArea* owner = nullptr) : owner_(owner) {}
   RangeAttributeStore(const RangeAttributeStore&) = delete;
   RangeAttributeStore& operator=(const RangeAttributeStore&) = delete;
   ~RangeAttributeStore() override;
 
-  SheetArea* GetOwner() const { return owner_; }
+  CellArea* GetOwner() const { return owner_; }
 
   /// The entry holding the cell: through the index when one is built, else
   /// the first in order. An entry answered stays locked until the caller
@@ -84,7 +84,7 @@ class RangeAttributeStore : public VStreamable {
   /// withDefaults, what no entry covers with the area's defaults. Answers
   /// true as soon as a piece asks to stop. A store without entries hands
   /// the whole rectangle without attributes and answers false.
-  bool Query(SheetArea& area, const CellRect& rect, CellAttributes& accumulated, bool& first,
+  bool Query(CellArea& area, const CellRect& rect, CellAttributes& accumulated, bool& first,
              bool withDefaults);
 
   /// Follow the grid: count columns or rows inserted or deleted at
@@ -121,5 +121,5 @@ class RangeAttributeStore : public VStreamable {
 
   RangeEntryList entries_;
   std::unique_ptr<RangeIndex> index_;
-  SheetArea* owner_;  // not owned
+  CellArea* owner_;  // not owned
 };

@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
+#include "cells/CellAreaTestSupport.h"
 #include "cells/CellTablesTestSupport.h"
 #include "foundation/strings/VUniStr.h"
-#include "sheet/SheetArea.h"
 
 static void PrintTo(const CellRect& r, std::ostream* out) {
   *out << "(" << r.firstColumn << ", " << r.firstRow << ", " << r.lastColumn << ", " << r.lastRow
@@ -19,6 +19,7 @@ static void PrintTo(const CellRect& r, std::ostream* out) {
 
 namespace {
 
+using cell_area_test::TestCellArea;
 using cell_tables_test::Bytes;
 using cell_tables_test::Image;
 using cell_tables_test::kOrders;
@@ -165,7 +166,7 @@ TEST(RangeAttributeStoreTest, ApplyCutsAndMergesInEntryOrder) {
 // With an owner, a style it knows replaces every field of what it meets,
 // and one it does not know is dropped from the record.
 TEST(RangeAttributeStoreTest, ApplyWithAnOwnerHonoursItsStyles) {
-  SheetArea area;
+  TestCellArea area;
   VUniStr63 name;
   name.SetFromWinCString("Heading");
   const uint16_t known = area.GetStyleTable().AddByName(name);
@@ -324,7 +325,7 @@ TEST(RangeAttributeStoreTest, RandomChangesKeepEntriesApartAndLookupsExact) {
 // --- Query -----------------------------------------------------------------
 
 // An area that records the pieces a query hands it and stops when told.
-class RecordingArea : public SheetArea {
+class RecordingArea : public TestCellArea {
  public:
   struct Piece {
     CellRect rect;

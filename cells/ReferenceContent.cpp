@@ -2,14 +2,15 @@
 
 #include <memory>
 
+#include "cells/CellArea.h"
 #include "cells/CellAttributes.h"
 #include "cells/DisplayFormatter.h"
-#include "formula/NextChangeStamp.h"
+#include "cells/NextChangeStamp.h"
 #include "foundation/strings/VString.h"
 #include "graphics/shapes/VRectShape.h"
+#include "grid/VGridArea.h"
 #include "host/VHostBridge.h"
 #include "host/VHostWatchOwner.h"
-#include "sheet/SheetArea.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ ReferenceContent::ReferenceContent(const ReferenceContent& other)
     : CellContent(other), HostWatcher(), column_(other.column_), row_(other.row_) {}
 
 void ReferenceContent::Attached(VGridArea& grid, int32_t column, int32_t row) {
-  auto* area = dynamic_cast<SheetArea*>(&grid);
+  auto* area = dynamic_cast<CellArea*>(&grid);
   if (!area) return;
   column_ = column;
   row_ = row;
@@ -32,14 +33,14 @@ void ReferenceContent::Attached(VGridArea& grid, int32_t column, int32_t row) {
 }
 
 void ReferenceContent::Detached(VGridArea& grid, int32_t, int32_t) {
-  auto* area = dynamic_cast<SheetArea*>(&grid);
+  auto* area = dynamic_cast<CellArea*>(&grid);
   if (!area || !watchId_) return;
   StopWatching(watchId_);
   watchId_ = 0;
   area->RemoveWatchedReference(this);
 }
 
-void ReferenceContent::Draw(SheetArea& area, int32_t column, int32_t row, VGraphicsPort& port,
+void ReferenceContent::Draw(CellArea& area, int32_t column, int32_t row, VGraphicsPort& port,
                             const CellAttributes& attributes, bool, bool showReferences,
                             int32_t left, int32_t top, int32_t width, int32_t height, bool zoomed) {
   const VRectShape rect(left, top, width, height);
@@ -52,7 +53,7 @@ void ReferenceContent::Draw(SheetArea& area, int32_t column, int32_t row, VGraph
   if (value) area.DrawCellValue(port, *value, attributes, column, row, rect, false, zoomed);
 }
 
-int16_t ReferenceContent::GetDisplayText(VString& out, SheetArea& area, int32_t, int32_t,
+int16_t ReferenceContent::GetDisplayText(VString& out, CellArea& area, int32_t, int32_t,
                                          const CellAttributes& attributes) {
   out.Clear();
   std::unique_ptr<VValue> value(ReadHostValue());
@@ -60,35 +61,35 @@ int16_t ReferenceContent::GetDisplayText(VString& out, SheetArea& area, int32_t,
   return DisplayFormatter::FormatValue(attributes, area, *value, out);
 }
 
-VValue* ReferenceContent::NewValue(SheetArea&, int32_t, int32_t) { return ReadHostValue(); }
+VValue* ReferenceContent::NewValue(CellArea&, int32_t, int32_t) { return ReadHostValue(); }
 
 void ReferenceContent::StoreInHostValue(uint8_t* record) {
   std::unique_ptr<VValue> value(ReadHostValue());
   if (value) VHostBridge::StoreValueInHost(*value, record);
 }
 
-void ReferenceContent::ColumnsDeleted(SheetArea&, int32_t column, int32_t row, int32_t, int32_t) {
+void ReferenceContent::ColumnsDeleted(CellArea&, int32_t column, int32_t row, int32_t, int32_t) {
   column_ = column;
   row_ = row;
 }
 
-void ReferenceContent::RowsDeleted(SheetArea&, int32_t column, int32_t row, int32_t, int32_t) {
+void ReferenceContent::RowsDeleted(CellArea&, int32_t column, int32_t row, int32_t, int32_t) {
   column_ = column;
   row_ = row;
 }
 
-void ReferenceContent::ColumnsInserted(SheetArea&, int32_t column, int32_t row, int32_t, int32_t) {
+void ReferenceContent::ColumnsInserted(CellArea&, int32_t column, int32_t row, int32_t, int32_t) {
   column_ = column;
   row_ = row;
 }
 
-void ReferenceContent::RowsInserted(SheetArea&, int32_t column, int32_t row, int32_t, int32_t) {
+void ReferenceContent::RowsInserted(CellArea&, int32_t column, int32_t row, int32_t, int32_t) {
   column_ = column;
   row_ = row;
 }
 
-void ReferenceContent::OnHostChange(SheetArea& area) {
+void ReferenceContent::OnHostChange(CellArea& area) {
   const int64_t stamp = NextChangeStamp();
   area.NotifyCellChanged(column_, row_, stamp);
-  area.InvalidateCell(column_, row_, false, kInvalidate);
+  area.GetGrid().InvalidateCell(column_, row_, false, kInvalidate);
 }

@@ -19,21 +19,21 @@ class ReferenceContent : public CellContent, public HostWatcher {
   /// The reverse of Attached.
   void Detached(VGridArea& area, int32_t column, int32_t row) override;
 
-  void Draw(SheetArea& area, int32_t column, int32_t row, VGraphicsPort& port,
+  void Draw(CellArea& area, int32_t column, int32_t row, VGraphicsPort& port,
             const CellAttributes& attributes, bool evenRow, bool showReferences, int32_t left,
             int32_t top, int32_t width, int32_t height, bool zoomed) override;
-  int16_t GetDisplayText(VString& out, SheetArea& area, int32_t column, int32_t row,
+  int16_t GetDisplayText(VString& out, CellArea& area, int32_t column, int32_t row,
                          const CellAttributes& attributes) override;
-  VValue* NewValue(SheetArea& area, int32_t column, int32_t row) override;
+  VValue* NewValue(CellArea& area, int32_t column, int32_t row) override;
   void StoreInHostValue(uint8_t* record) override;
   // Position notices record the new position.
-  void ColumnsDeleted(SheetArea& area, int32_t column, int32_t row, int32_t first, int32_t last) override;
-  void RowsDeleted(SheetArea& area, int32_t column, int32_t row, int32_t first, int32_t last) override;
-  void ColumnsInserted(SheetArea& area, int32_t column, int32_t row, int32_t first, int32_t last) override;
-  void RowsInserted(SheetArea& area, int32_t column, int32_t row, int32_t first, int32_t last) override;
+  void ColumnsDeleted(CellArea& area, int32_t column, int32_t row, int32_t first, int32_t last) override;
+  void RowsDeleted(CellArea& area, int32_t column, int32_t row, int32_t first, int32_t last) override;
+  void ColumnsInserted(CellArea& area, int32_t column, int32_t row, int32_t first, int32_t last) override;
+  void RowsInserted(CellArea& area, int32_t column, int32_t row, int32_t first, int32_t last) override;
 
   /// A fresh change stamp, the area told of the cell, the cell invalidated.
-  void OnHostChange(SheetArea& area) override;
+  void OnHostChange(CellArea& area) override;
 
   int32_t GetColumn() const { return column_; }
   int32_t GetRow() const { return row_; }

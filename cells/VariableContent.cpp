@@ -1,10 +1,10 @@
 #include "cells/VariableContent.h"
 
+#include "cells/HostLanguageNames.h"
 #include "foundation/streams/VStream.h"
 #include "foundation/values/VNull.h"
 #include "host/VHostBridge.h"
 #include "host/VHostValue.h"
-#include "routines/SheetPackage.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ VValue* VariableContent::ReadHostValue() {
   return VHostBridge::NewValueFromVariable(name_, scope_);
 }
 
-VValueKind VariableContent::GetValueKind(SheetArea&, int32_t, int32_t) {
+VValueKind VariableContent::GetValueKind(CellArea&, int32_t, int32_t) {
   VValue* value = ReadHostValue();
   if (!value) return kNullKind;
   const VValueKind kind = value->GetKind();
@@ -50,7 +50,7 @@ VValueKind VariableContent::GetValueKind(SheetArea&, int32_t, int32_t) {
   return kind;
 }
 
-bool VariableContent::GetNumber(double& out, SheetArea&, int32_t, int32_t) {
+bool VariableContent::GetNumber(double& out, CellArea&, int32_t, int32_t) {
   VHostValue record;
   if (!VHostBridge::ReadVariable(record.Bytes(), name_, scope_)) return false;
   switch (record.Kind()) {
@@ -69,7 +69,7 @@ bool VariableContent::GetNumber(double& out, SheetArea&, int32_t, int32_t) {
   }
 }
 
-bool VariableContent::GetText(VString& out, SheetArea&, int32_t, int32_t) {
+bool VariableContent::GetText(VString& out, CellArea&, int32_t, int32_t) {
   out.Clear();
   VHostValue record;
   if (!VHostBridge::ReadVariable(record.Bytes(), name_, scope_)) return false;
@@ -109,7 +109,8 @@ bool VariableContent::SetValue(VValue* value) {
 
 VString* VariableContent::NewReferenceText(bool) {
   auto* text = new VUniStr40();
-  if (scope_ == kInterprocessScope && gInterprocessPrefix) text->Append(*gInterprocessPrefix);
+  VString* prefix = HostLanguageNames::InterprocessPrefix();
+  if (scope_ == kInterprocessScope && prefix) text->Append(*prefix);
   text->Append(name_);
   return text;
 }

@@ -17,10 +17,10 @@ class VariableContent : public ReferenceContent {
   CellContent* Clone() override { return new VariableContent(*this); }
   void WriteContent(VStream& stream) override;
   bool IsVariable() override { return true; }
-  VValueKind GetValueKind(SheetArea& area, int32_t column, int32_t row) override;
+  VValueKind GetValueKind(CellArea& area, int32_t column, int32_t row) override;
   /// Host reals and integers only.
-  bool GetNumber(double& out, SheetArea& area, int32_t column, int32_t row) override;
-  bool GetText(VString& out, SheetArea& area, int32_t column, int32_t row) override;
+  bool GetNumber(double& out, CellArea& area, int32_t column, int32_t row) override;
+  bool GetText(VString& out, CellArea& area, int32_t column, int32_t row) override;
   bool SetValue(VValue* value) override;
   /// The prefix (interprocess scope only) and the name, in room 40.
   VString* NewReferenceText(bool mapNumbers) override;

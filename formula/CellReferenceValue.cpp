@@ -6,7 +6,7 @@ VValue* CellReferenceValue::Clone() { return new CellReferenceValue(area_, colum
 
 int32_t CellReferenceValue::Compare(VValue&, bool, int32_t) { return kNotComparable; }
 
-RangeReferenceValue::RangeReferenceValue(SheetArea* area, int32_t column1, int32_t row1,
+RangeReferenceValue::RangeReferenceValue(CellArea* area, int32_t column1, int32_t row1,
                                          int32_t column2, int32_t row2)
     : area_(area),
       firstColumn_(std::min(column1, column2)),

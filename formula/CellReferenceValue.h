@@ -4,7 +4,7 @@
 
 #include "foundation/values/VValue.h"
 
-class SheetArea;
+class CellArea;
 
 // The references the evaluator keeps on its stack. They live there only:
 // they have no host form and no stream form, and compare with nothing.
@@ -12,10 +12,10 @@ class SheetArea;
 /// A cell of an area (kind 1000). The area is not owned.
 class CellReferenceValue : public VSingleValue {
  public:
-  CellReferenceValue(SheetArea* area, int32_t column, int32_t row)
+  CellReferenceValue(CellArea* area, int32_t column, int32_t row)
       : area_(area), column_(column), row_(row) {}
 
-  SheetArea* GetArea() const { return area_; }
+  CellArea* GetArea() const { return area_; }
   int32_t GetColumn() const { return column_; }
   int32_t GetRow() const { return row_; }
 
@@ -26,7 +26,7 @@ class CellReferenceValue : public VSingleValue {
   int32_t Compare(VValue& other, bool exact, int32_t index = -1) override;
 
  private:
-  SheetArea* area_;
+  CellArea* area_;
   int32_t column_;
   int32_t row_;
 };
@@ -35,10 +35,10 @@ class CellReferenceValue : public VSingleValue {
 /// smaller column and row first. The area is not owned.
 class RangeReferenceValue : public VSingleValue {
  public:
-  RangeReferenceValue(SheetArea* area, int32_t column1, int32_t row1, int32_t column2,
+  RangeReferenceValue(CellArea* area, int32_t column1, int32_t row1, int32_t column2,
                       int32_t row2);
 
-  SheetArea* GetArea() const { return area_; }
+  CellArea* GetArea() const { return area_; }
   void GetBounds(int32_t* firstColumn, int32_t* firstRow, int32_t* lastColumn,
                  int32_t* lastRow) const;
 
@@ -49,7 +49,7 @@ class RangeReferenceValue : public VSingleValue {
   int32_t Compare(VValue& other, bool exact, int32_t index = -1) override;
 
  private:
-  SheetArea* area_;
+  CellArea* area_;
   int32_t firstColumn_;
   int32_t firstRow_;
   int32_t lastColumn_;

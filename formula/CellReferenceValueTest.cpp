@@ -4,15 +4,17 @@
 
 #include <memory>
 
+#include "cells/CellAreaTestSupport.h"
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/streams/VHandleStream.h"
 #include "foundation/values/VScalarValues.h"
-#include "sheet/SheetArea.h"
 
 namespace {
 
+using cell_area_test::TestCellArea;
+
 TEST(ReferenceValues, ARangeIsNormalisedWhenMade) {
-  SheetArea area;
+  TestCellArea area;
   struct Case {
     int32_t column1, row1, column2, row2;
   };
@@ -32,7 +34,7 @@ TEST(ReferenceValues, ARangeIsNormalisedWhenMade) {
 }
 
 TEST(ReferenceValues, CloneCopiesAreaAndCoordinates) {
-  SheetArea area;
+  TestCellArea area;
   CellReferenceValue cell(&area, 3, 7);
   std::unique_ptr<VValue> cellCopy(cell.Clone());
   auto* cellClone = dynamic_cast<CellReferenceValue*>(cellCopy.get());
@@ -57,7 +59,7 @@ TEST(ReferenceValues, CloneCopiesAreaAndCoordinates) {
 }
 
 TEST(ReferenceValues, CompareWithNothingInEitherDirection) {
-  SheetArea area;
+  TestCellArea area;
   CellReferenceValue cell(&area, 1, 1);
   CellReferenceValue sameCell(&area, 1, 1);
   RangeReferenceValue range(&area, 1, 1, 1, 1);
@@ -73,7 +75,7 @@ TEST(ReferenceValues, CompareWithNothingInEitherDirection) {
 }
 
 TEST(ReferenceValues, HaveNoStreamForm) {
-  SheetArea area;
+  TestCellArea area;
   CellReferenceValue cell(&area, 1, 1);
   RangeReferenceValue range(&area, 1, 1, 2, 2);
   for (VValue* value : {static_cast<VValue*>(&cell), static_cast<VValue*>(&range)}) {

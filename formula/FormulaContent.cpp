@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "formula/CompiledFormula.h"
+#include "cells/CompiledFormula.h"
 #include "formula/FormulaExpression.h"
 #include "formula/FormulaLexer.h"
 #include "foundation/strings/VHandleString.h"
@@ -34,7 +34,7 @@ void FormulaContent::ClearCompiled() {
   deletedRow_ = 0;
 }
 
-bool FormulaContent::Compile(SheetArea& area, VString& text, int32_t column, int32_t row,
+bool FormulaContent::Compile(CellArea& area, VString& text, int32_t column, int32_t row,
                              int32_t columnShift, int32_t rowShift, bool exchange) {
   ClearCompiled();
   FormulaLexer lexer(area, text, column, row, columnShift, rowShift, exchange);
@@ -61,11 +61,11 @@ bool FormulaContent::Compile(SheetArea& area, VString& text, int32_t column, int
   return true;
 }
 
-bool FormulaContent::CompileText(SheetArea& area, VString& text, int32_t column, int32_t row) {
+bool FormulaContent::CompileText(CellArea& area, VString& text, int32_t column, int32_t row) {
   return Compile(area, text, column, row, 0, 0, false);
 }
 
-bool FormulaContent::CompileExchangeText(SheetArea& area, VString& text, int32_t column,
+bool FormulaContent::CompileExchangeText(CellArea& area, VString& text, int32_t column,
                                          int32_t row, int32_t columnShift, int32_t rowShift) {
   return Compile(area, text, column, row, columnShift, rowShift, true);
 }

@@ -6,8 +6,8 @@
 
 #include "cells/CellContent.h"
 
+class CellArea;
 class FormulaFunctionList;
-class SheetArea;
 class VStream;
 class VString;
 class VValue;
@@ -50,31 +50,31 @@ class FormulaContent : public CellContent {
   void Detached(VGridArea& grid, int32_t column, int32_t row) override;
   /// With show formulas the formula's text; otherwise the value, evaluated
   /// when needed; error texts are drawn without the five formats.
-  void Draw(SheetArea& area, int32_t column, int32_t row, VGraphicsPort& port,
+  void Draw(CellArea& area, int32_t column, int32_t row, VGraphicsPort& port,
             const CellAttributes& attributes, bool evenRow, bool showReferences, int32_t left,
             int32_t top, int32_t width, int32_t height, bool zoomed) override;
   /// The error text (sign class 1), or the result formatted, evaluated when
   /// needed; empty while the formula is being evaluated.
-  int16_t GetDisplayText(VString& out, SheetArea& area, int32_t column, int32_t row,
+  int16_t GetDisplayText(VString& out, CellArea& area, int32_t column, int32_t row,
                          const CellAttributes& attributes) override;
   /// 'FORM' in the stream's byte order, the block swapped as the reader
   /// swaps it; a cached result without a stream form is written as null.
   void WriteContent(VStream& stream) override;
-  VValueKind GetValueKind(SheetArea& area, int32_t column, int32_t row) override;
-  VValue* NewValue(SheetArea& area, int32_t column, int32_t row) override;
+  VValueKind GetValueKind(CellArea& area, int32_t column, int32_t row) override;
+  VValue* NewValue(CellArea& area, int32_t column, int32_t row) override;
   /// True with the result when it is a real.
-  bool GetNumber(double& out, SheetArea& area, int32_t column, int32_t row) override;
+  bool GetNumber(double& out, CellArea& area, int32_t column, int32_t row) override;
   /// The formula's text, or the cached text with the formula error set.
-  bool GetText(VString& out, SheetArea& area, int32_t column, int32_t row) override;
+  bool GetText(VString& out, CellArea& area, int32_t column, int32_t row) override;
   /// A new stamp drops the cached result (an error keeps its text), and
   /// the cell's own dependents hear of it with the same stamp.
-  void DependencyNotice(SheetArea& area, int32_t column, int32_t row, int64_t stamp) override;
+  void DependencyNotice(CellArea& area, int32_t column, int32_t row, int64_t stamp) override;
   // Relative references of the own area follow the band; one whose target
   // is deleted becomes a deleted reference.
-  void ColumnsDeleted(SheetArea& area, int32_t column, int32_t row, int32_t first, int32_t last) override;
-  void RowsDeleted(SheetArea& area, int32_t column, int32_t row, int32_t first, int32_t last) override;
-  void ColumnsInserted(SheetArea& area, int32_t column, int32_t row, int32_t first, int32_t last) override;
-  void RowsInserted(SheetArea& area, int32_t column, int32_t row, int32_t first, int32_t last) override;
+  void ColumnsDeleted(CellArea& area, int32_t column, int32_t row, int32_t first, int32_t last) override;
+  void RowsDeleted(CellArea& area, int32_t column, int32_t row, int32_t first, int32_t last) override;
+  void ColumnsInserted(CellArea& area, int32_t column, int32_t row, int32_t first, int32_t last) override;
+  void RowsInserted(CellArea& area, int32_t column, int32_t row, int32_t first, int32_t last) override;
 
   // --- Compilation ------------------------------------------------------
   /// Compiles text for the cell (column, row): relative references are
@@ -82,12 +82,12 @@ class FormulaContent : public CellContent {
   /// exchange reads R1C1 references, "," between arguments and the English
   /// function names. On failure the block is gone, the cached result is a
   /// copy of the text and the error code says why.
-  bool Compile(SheetArea& area, VString& text, int32_t column, int32_t row,
+  bool Compile(CellArea& area, VString& text, int32_t column, int32_t row,
                int32_t columnShift, int32_t rowShift, bool exchange);
   /// A1 syntax, no shifts: cell entry and the legacy converter.
-  bool CompileText(SheetArea& area, VString& text, int32_t column, int32_t row);
+  bool CompileText(CellArea& area, VString& text, int32_t column, int32_t row);
   /// Exchange syntax with the importer's shifts; false on failure.
-  bool CompileExchangeText(SheetArea& area, VString& text, int32_t column, int32_t row,
+  bool CompileExchangeText(CellArea& area, VString& text, int32_t column, int32_t row,
                            int32_t columnShift, int32_t rowShift);
 
   // --- Older documents (LegacyFormulaConverter.cpp) -------------------------
@@ -97,26 +97,26 @@ class FormulaContent : public CellContent {
   /// CompileText answers. A text that does not compile is kept as a formula
   /// in error; a formula that cannot be converted throws
   /// LumoLanguageErrorKind 18.
-  bool SetFromLegacyFormula(SheetArea& area, const uint8_t* formula, size_t size, bool swaps,
+  bool SetFromLegacyFormula(CellArea& area, const uint8_t* formula, size_t size, bool swaps,
                             int32_t column, int32_t row);
 
   // --- Evaluation (FormulaEvaluator.cpp) ----------------------------------
   /// Evaluates the formula of the cell and leaves its result cached;
   /// answers the formula error, else the last error, else 0.
-  int16_t Evaluate(SheetArea& area, int32_t column, int32_t row);
+  int16_t Evaluate(CellArea& area, int32_t column, int32_t row);
   /// The text a formula error shows: the heading, ": ", the message of the
   /// code for the area's edition.
-  static void FormatError(SheetArea& area, int32_t code, VString& out);
+  static void FormatError(CellArea& area, int32_t code, VString& out);
 
   // --- References ---------------------------------------------------------
   /// Registers with the area what the formula reads: its volatile key,
   /// its cell and range references, and those into other areas by the
   /// area name they give.
-  void RegisterReferences(SheetArea& area, int32_t column, int32_t row);
+  void RegisterReferences(CellArea& area, int32_t column, int32_t row);
   /// Deleted references whose column (row) lies in first..last again come
   /// back; the formula registers again once none is left.
-  void RestoreDeletedColumns(SheetArea& area, int32_t column, int32_t row, int32_t first, int32_t last);
-  void RestoreDeletedRows(SheetArea& area, int32_t column, int32_t row, int32_t first, int32_t last);
+  void RestoreDeletedColumns(CellArea& area, int32_t column, int32_t row, int32_t first, int32_t last);
+  void RestoreDeletedRows(CellArea& area, int32_t column, int32_t row, int32_t first, int32_t last);
   bool HasDeletedColumn() const { return deletedColumn_ != 0; }
   bool HasDeletedRow() const { return deletedRow_ != 0; }
 
@@ -130,10 +130,10 @@ class FormulaContent : public CellContent {
                     const FormulaFunctionList& list);
   /// The formula's text in exchange syntax with the area's function list
   /// and table link; the cached text with the formula error set.
-  void GetExchangeText(VString& out, SheetArea& area, int32_t column, int32_t row);
+  void GetExchangeText(VString& out, CellArea& area, int32_t column, int32_t row);
   /// Replaces out by the formula's text for the cell (column, row): A1
   /// syntax, or exchange; the area's function list and table link rows.
-  void WriteAreaFormulaText(VString& out, SheetArea& area, int32_t column, int32_t row,
+  void WriteAreaFormulaText(VString& out, CellArea& area, int32_t column, int32_t row,
                             bool exchange);
   /// Replaces out by the formula's text for the cell (column, row); the
   /// table rows are the area's table link (0 without one). exchange writes
@@ -142,7 +142,7 @@ class FormulaContent : public CellContent {
   void WriteFormulaText(VString& out, int32_t column, int32_t row, int32_t tableFirstRow,
                         int32_t tableLastRow, bool exchange, const FormulaFunctionList& list);
   /// The area's function-name list: the Talo list in a Talo area.
-  static const FormulaFunctionList& FunctionListFor(SheetArea& area);
+  static const FormulaFunctionList& FunctionListFor(CellArea& area);
 
   // --- State --------------------------------------------------------------
   /// The compiled block, empty when there is none.
@@ -177,11 +177,11 @@ class FormulaContent : public CellContent {
   /// oldRow) to (column, row), the references as they were in before.
   /// Columns or rows first..last were inserted or deleted; (column, row)
   /// is the cell's position after the change.
-  void BandChanged(SheetArea& area, int32_t column, int32_t row, int32_t first, int32_t last,
+  void BandChanged(CellArea& area, int32_t column, int32_t row, int32_t first, int32_t last,
                    bool columns, bool inserted);
-  void RestoreBand(SheetArea& area, int32_t column, int32_t row, int32_t first, int32_t last,
+  void RestoreBand(CellArea& area, int32_t column, int32_t row, int32_t first, int32_t last,
                    bool columns);
-  void MoveRegistrations(SheetArea& area, const std::vector<uint8_t>& before, int32_t oldColumn,
+  void MoveRegistrations(CellArea& area, const std::vector<uint8_t>& before, int32_t oldColumn,
                          int32_t oldRow, int32_t column, int32_t row);
 
   std::vector<uint8_t> compiled_;

@@ -2,9 +2,11 @@
 #include <limits>
 #include <utility>
 
+#include "cells/CellArea.h"
 #include "cells/CellAttributes.h"
+#include "cells/CompiledFormula.h"
+#include "cells/DependencyIndex.h"
 #include "cells/DisplayFormatter.h"
-#include "formula/CompiledFormula.h"
 #include "formula/FormulaContent.h"
 #include "formula/FormulaFunctionList.h"
 #include "formula/FormulaTables.h"
@@ -13,7 +15,7 @@
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VNull.h"
 #include "graphics/shapes/VRectShape.h"
-#include "sheet/SheetArea.h"
+#include "grid/VGridArea.h"
 
 namespace {
 
@@ -247,25 +249,26 @@ void FormulaContent::WriteContent(VStream& stream) {
 // --- Registration --------------------------------------------------------------
 
 void FormulaContent::Attached(VGridArea& grid, int32_t column, int32_t row) {
-  auto* area = dynamic_cast<SheetArea*>(&grid);
+  auto* area = dynamic_cast<CellArea*>(&grid);
   if (!area || deletedColumn_ || deletedRow_) return;
   RegisterReferences(*area, column, row);
 }
 
 void FormulaContent::Detached(VGridArea& grid, int32_t column, int32_t row) {
-  auto* area = dynamic_cast<SheetArea*>(&grid);
+  auto* area = dynamic_cast<CellArea*>(&grid);
   if (!area) return;
-  area->RemoveDependencies(area, column, row);
+  area->GetDependencyIndex().RemoveDependent(column, row);
 }
 
-void FormulaContent::RegisterReferences(SheetArea& area, int32_t column, int32_t row) {
-  if (volatileCount_ != 0) area.FindOrAddDependencyKey(column, row);
+void FormulaContent::RegisterReferences(CellArea& area, int32_t column, int32_t row) {
+  DependencyIndex& index = area.GetDependencyIndex();
+  if (volatileCount_ != 0) index.AddVolatile(column, row);
   if (!HasCompiled()) return;
   const CompiledFormula formula(compiled_);
   for (const ReferenceToken& token : ReferenceTokens(formula)) {
     if (token.code == kTokenAreaNamedCell) {
       VUniHandleString name = AreaNameOf(token);
-      area.FindOrAddDependencyKey(column, row, name);
+      index.AddAreaKey(column, row, name);
       continue;
     }
     const FormulaRef first = formula.Ref(token.first);
@@ -273,19 +276,19 @@ void FormulaContent::RegisterReferences(SheetArea& area, int32_t column, int32_t
     if (first.IsDeleted() || (token.second && second.IsDeleted())) continue;
     switch (token.code) {
       case kTokenCellReference:
-        area.AddCellDependency(column, row, first);
+        index.AddCellReference(column, row, first);
         break;
       case kTokenRangeReference:
-        area.AddRangeDependency(column, row, first, second);
+        index.AddRangeReference(column, row, first, second);
         break;
       case kTokenAreaCellReference: {
         VUniHandleString name = AreaNameOf(token);
-        area.AddCellDependency(column, row, name, first);
+        index.AddCellReference(column, row, name, first);
         break;
       }
       case kTokenAreaRangeReference: {
         VUniHandleString name = AreaNameOf(token);
-        area.AddRangeDependency(column, row, name, first, second);
+        index.AddRangeReference(column, row, name, first, second);
         break;
       }
       default:
@@ -310,17 +313,18 @@ void FormulaContent::ComputeDeletedFlags() {
   }
 }
 
-void FormulaContent::MoveRegistrations(SheetArea& area, const std::vector<uint8_t>& before,
+void FormulaContent::MoveRegistrations(CellArea& area, const std::vector<uint8_t>& before,
                                        int32_t oldColumn, int32_t oldRow, int32_t column,
                                        int32_t row) {
-  if (volatileCount_ != 0) area.MoveDependencyKey(oldColumn, oldRow, column, row);
+  DependencyIndex& index = area.GetDependencyIndex();
+  if (volatileCount_ != 0) index.MoveVolatile(oldColumn, oldRow, column, row);
   if (deletedColumn_ || deletedRow_ || !HasCompiled()) return;
   const CompiledFormula old(before);
   const CompiledFormula now(compiled_);
   for (const ReferenceToken& token : ReferenceTokens(now)) {
     VUniHandleString name = AreaNameOf(token);
     if (token.code == kTokenAreaNamedCell) {
-      area.MoveDependencyKey(oldColumn, oldRow, column, row, name);
+      index.MoveAreaKey(oldColumn, oldRow, column, row, name);
       continue;
     }
     const FormulaRef oldFirst = old.Ref(token.first);
@@ -329,17 +333,17 @@ void FormulaContent::MoveRegistrations(SheetArea& area, const std::vector<uint8_
     const FormulaRef newSecond = token.second ? now.Ref(token.second) : FormulaRef{};
     switch (token.code) {
       case kTokenCellReference:
-        area.MoveCellDependency(oldColumn, oldRow, column, row, oldFirst, newFirst);
+        index.MoveCellReference(oldColumn, oldRow, column, row, oldFirst, newFirst);
         break;
       case kTokenRangeReference:
-        area.MoveRangeDependency(oldColumn, oldRow, column, row, oldFirst, oldSecond, newFirst,
+        index.MoveRangeReference(oldColumn, oldRow, column, row, oldFirst, oldSecond, newFirst,
                                  newSecond);
         break;
       case kTokenAreaCellReference:
-        area.MoveCellDependency(oldColumn, oldRow, column, row, name, oldFirst, newFirst);
+        index.MoveCellReference(oldColumn, oldRow, column, row, name, oldFirst, newFirst);
         break;
       case kTokenAreaRangeReference:
-        area.MoveRangeDependency(oldColumn, oldRow, column, row, name, oldFirst, oldSecond,
+        index.MoveRangeReference(oldColumn, oldRow, column, row, name, oldFirst, oldSecond,
                                  newFirst, newSecond);
         break;
       default:
@@ -410,7 +414,7 @@ int64_t OldPosition(const BandChange& change, int32_t position) {
 
 }  // namespace
 
-void FormulaContent::BandChanged(SheetArea& area, int32_t column, int32_t row, int32_t first,
+void FormulaContent::BandChanged(CellArea& area, int32_t column, int32_t row, int32_t first,
                                  int32_t last, bool columns, bool inserted) {
   const BandChange change{columns, inserted, first, last};
   const int64_t old = OldPosition(change, columns ? column : row);
@@ -421,7 +425,7 @@ void FormulaContent::BandChanged(SheetArea& area, int32_t column, int32_t row, i
   bool removed = false;
   if (HasCompiled()) RewriteReferences(compiled_, change, old, removed);
   if (removed) {
-    area.RemoveDependencies(&area, oldColumn, oldRow);
+    area.GetDependencyIndex().RemoveDependent(oldColumn, oldRow);
     if (columns) {
       deletedColumn_ = 1;
     } else {
@@ -431,37 +435,37 @@ void FormulaContent::BandChanged(SheetArea& area, int32_t column, int32_t row, i
   MoveRegistrations(area, before, oldColumn, oldRow, column, row);
 }
 
-void FormulaContent::ColumnsInserted(SheetArea& area, int32_t column, int32_t row, int32_t first,
+void FormulaContent::ColumnsInserted(CellArea& area, int32_t column, int32_t row, int32_t first,
                                      int32_t last) {
   BandChanged(area, column, row, first, last, true, true);
 }
 
-void FormulaContent::RowsInserted(SheetArea& area, int32_t column, int32_t row, int32_t first,
+void FormulaContent::RowsInserted(CellArea& area, int32_t column, int32_t row, int32_t first,
                                   int32_t last) {
   BandChanged(area, column, row, first, last, false, true);
 }
 
-void FormulaContent::ColumnsDeleted(SheetArea& area, int32_t column, int32_t row, int32_t first,
+void FormulaContent::ColumnsDeleted(CellArea& area, int32_t column, int32_t row, int32_t first,
                                     int32_t last) {
   BandChanged(area, column, row, first, last, true, false);
 }
 
-void FormulaContent::RowsDeleted(SheetArea& area, int32_t column, int32_t row, int32_t first,
+void FormulaContent::RowsDeleted(CellArea& area, int32_t column, int32_t row, int32_t first,
                                  int32_t last) {
   BandChanged(area, column, row, first, last, false, false);
 }
 
-void FormulaContent::RestoreDeletedColumns(SheetArea& area, int32_t column, int32_t row,
+void FormulaContent::RestoreDeletedColumns(CellArea& area, int32_t column, int32_t row,
                                            int32_t first, int32_t last) {
   RestoreBand(area, column, row, first, last, true);
 }
 
-void FormulaContent::RestoreDeletedRows(SheetArea& area, int32_t column, int32_t row,
+void FormulaContent::RestoreDeletedRows(CellArea& area, int32_t column, int32_t row,
                                         int32_t first, int32_t last) {
   RestoreBand(area, column, row, first, last, false);
 }
 
-void FormulaContent::RestoreBand(SheetArea& area, int32_t column, int32_t row, int32_t first,
+void FormulaContent::RestoreBand(CellArea& area, int32_t column, int32_t row, int32_t first,
                                  int32_t last, bool columns) {
   if (!HasCompiled()) return;
   CompiledFormula formula(std::move(compiled_));
@@ -486,17 +490,17 @@ void FormulaContent::RestoreBand(SheetArea& area, int32_t column, int32_t row, i
   // From the references: another deletion may still be pending.
   ComputeDeletedFlags();
   if (deletedColumn_ || deletedRow_) return;
-  area.RemoveDependencies(&area, column, row);
+  area.GetDependencyIndex().RemoveDependent(column, row);
   RegisterReferences(area, column, row);
 }
 
 // --- Change notices ---------------------------------------------------------------
 
-void FormulaContent::DependencyNotice(SheetArea& area, int32_t column, int32_t row, int64_t stamp) {
+void FormulaContent::DependencyNotice(CellArea& area, int32_t column, int32_t row, int64_t stamp) {
   if (stamp == changeStamp_) return;
   changeStamp_ = stamp;
   if (cachedResult_ && formulaError_ == 0) SetCachedResult(nullptr);
-  area.InvalidateCell(column, row, false, kInvalidate);
+  area.GetGrid().InvalidateCell(column, row, false, kInvalidate);
   area.NotifyCellChanged(column, row, stamp);
 }
 
@@ -508,7 +512,7 @@ void FormulaContent::SetCachedResult(VValue* value) {
 
 // --- Values and texts ---------------------------------------------------------------
 
-int16_t FormulaContent::GetDisplayText(VString& out, SheetArea& area, int32_t column, int32_t row,
+int16_t FormulaContent::GetDisplayText(VString& out, CellArea& area, int32_t column, int32_t row,
                                        const CellAttributes& attributes) {
   out.Clear();
   if (formulaError_ != 0) {
@@ -527,7 +531,7 @@ int16_t FormulaContent::GetDisplayText(VString& out, SheetArea& area, int32_t co
   return DisplayFormatter::FormatValue(attributes, area, *cachedResult_, out);
 }
 
-void FormulaContent::Draw(SheetArea& area, int32_t column, int32_t row, VGraphicsPort& port,
+void FormulaContent::Draw(CellArea& area, int32_t column, int32_t row, VGraphicsPort& port,
                           const CellAttributes& attributes, bool, bool, int32_t left, int32_t top,
                           int32_t width, int32_t height, bool zoomed) {
   VRectShape rect(left, top, width, height);
@@ -558,19 +562,19 @@ void FormulaContent::Draw(SheetArea& area, int32_t column, int32_t row, VGraphic
   area.DrawCellValue(port, text, plain, column, row, rect, false, zoomed);
 }
 
-VValueKind FormulaContent::GetValueKind(SheetArea& area, int32_t column, int32_t row) {
+VValueKind FormulaContent::GetValueKind(CellArea& area, int32_t column, int32_t row) {
   if (formulaError_ != 0) return kNullKind;
   if (!cachedResult_) Evaluate(area, column, row);
   return cachedResult_ ? cachedResult_->GetKind() : kNullKind;
 }
 
-VValue* FormulaContent::NewValue(SheetArea& area, int32_t column, int32_t row) {
+VValue* FormulaContent::NewValue(CellArea& area, int32_t column, int32_t row) {
   if (formulaError_ != 0) return nullptr;
   if (!cachedResult_) Evaluate(area, column, row);
   return cachedResult_ ? cachedResult_->Clone() : nullptr;
 }
 
-bool FormulaContent::GetNumber(double& out, SheetArea& area, int32_t column, int32_t row) {
+bool FormulaContent::GetNumber(double& out, CellArea& area, int32_t column, int32_t row) {
   if (formulaError_ != 0) return false;
   if (!cachedResult_) Evaluate(area, column, row);
   if (!cachedResult_ || cachedResult_->GetKind() != kRealKind) return false;
@@ -578,7 +582,7 @@ bool FormulaContent::GetNumber(double& out, SheetArea& area, int32_t column, int
   return true;
 }
 
-bool FormulaContent::GetText(VString& out, SheetArea& area, int32_t column, int32_t row) {
+bool FormulaContent::GetText(VString& out, CellArea& area, int32_t column, int32_t row) {
   if (formulaError_ != 0) {
     out.Clear();
     if (cachedResult_) out.AssignFrom(*cachedResult_);
@@ -604,7 +608,7 @@ void FormulaContent::GetEntryText(VString& out, int32_t maximum, int32_t column,
   if (maximum >= 0 && out.GetLength() > maximum) out.SetLength(maximum);
 }
 
-void FormulaContent::GetExchangeText(VString& out, SheetArea& area, int32_t column, int32_t row) {
+void FormulaContent::GetExchangeText(VString& out, CellArea& area, int32_t column, int32_t row) {
   if (formulaError_ != 0) {
     out.Clear();
     if (cachedResult_) out.AssignFrom(*cachedResult_);
@@ -613,19 +617,19 @@ void FormulaContent::GetExchangeText(VString& out, SheetArea& area, int32_t colu
   WriteAreaFormulaText(out, area, column, row, true);
 }
 
-void FormulaContent::WriteAreaFormulaText(VString& out, SheetArea& area, int32_t column,
+void FormulaContent::WriteAreaFormulaText(VString& out, CellArea& area, int32_t column,
                                           int32_t row, bool exchange) {
   int32_t firstLinked = 0;
   int32_t lastLinked = 0;
-  if (const TableLink* link = area.GetTableLink()) {
-    firstLinked = link->GetFirstRow();
-    lastLinked = static_cast<int32_t>(
-        std::max<int64_t>(0, int64_t{link->GetFirstRow()} + link->GetRowCount() - 1));
+  int32_t rowCount = 0;
+  if (area.GetTableRows(firstLinked, rowCount)) {
+    lastLinked =
+        static_cast<int32_t>(std::max<int64_t>(0, int64_t{firstLinked} + rowCount - 1));
   }
   WriteFormulaText(out, column, row, firstLinked, lastLinked, exchange, FunctionListFor(area));
 }
 
-const FormulaFunctionList& FormulaContent::FunctionListFor(SheetArea& area) {
+const FormulaFunctionList& FormulaContent::FunctionListFor(CellArea& area) {
   static const FormulaFunctionList kNoNames;
   const FormulaFunctionList* list = area.IsTaloArea() ? gTaloFunctionList : gLumoFunctionList;
   return list ? *list : kNoNames;

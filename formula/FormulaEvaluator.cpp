@@ -6,15 +6,17 @@
 #include <memory>
 #include <utility>
 
+#include "cells/CellArea.h"
 #include "cells/CellContent.h"
+#include "cells/CompiledFormula.h"
 #include "formula/CellReferenceValue.h"
 #include "formula/CoerceToCellValue.h"
-#include "formula/CompiledFormula.h"
 #include "formula/FormulaContent.h"
 #include "formula/FormulaEvaluatorPrivate.h"
 #include "formula/FormulaFunctionCall.h"
 #include "formula/FormulaFunctions.h"
 #include "formula/FormulaOperators.h"
+#include "formula/FormulaSettings.h"
 #include "foundation/collections/PointerList.h"
 #include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VResourceFile.h"
@@ -24,10 +26,9 @@
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VNull.h"
 #include "foundation/values/VScalarValues.h"
+#include "grid/VGridArea.h"
 #include "host/VHostBridge.h"
 #include "host/VHostMethod.h"
-#include "routines/SheetPackage.h"
-#include "sheet/SheetArea.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ constexpr char16_t kFirstPrintable = u' ';
 
 class FormulaRun {
  public:
-  FormulaRun(FormulaContent& content, SheetArea& area, int32_t column, int32_t row)
+  FormulaRun(FormulaContent& content, CellArea& area, int32_t column, int32_t row)
       : block_(content.GetCompiled()), content_(content), area_(area), column_(column), row_(row) {}
 
   /// The one value left, resolved; throws the formula exceptions.
@@ -102,10 +103,10 @@ class FormulaRun {
   void Constant(VValue* value, int16_t id);
   void Variable(int32_t position, int32_t scope);
   void Field(int32_t position);
-  void NamedCell(SheetArea& area, int32_t position);
-  void CellReference(SheetArea& area, int32_t position);
-  void RangeReference(SheetArea& area, int32_t position);
-  SheetArea& OtherArea(int32_t position, int32_t* after);
+  void NamedCell(CellArea& area, int32_t position);
+  void CellReference(CellArea& area, int32_t position);
+  void RangeReference(CellArea& area, int32_t position);
+  CellArea& OtherArea(int32_t position, int32_t* after);
   void HostMethod(int32_t position);
   void HostCommand(uint16_t code);
   void CheckRestricted();
@@ -117,7 +118,7 @@ class FormulaRun {
 
   BlockReader block_;
   FormulaContent& content_;
-  SheetArea& area_;
+  CellArea& area_;
   int32_t column_;
   int32_t row_;
   FormulaValueStack stack_;
@@ -215,17 +216,17 @@ void FormulaRun::Dispatch(int32_t position) {
       return RangeReference(area_, position + 1);
     case kTokenAreaNamedCell: {
       int32_t after = 0;
-      SheetArea& other = OtherArea(position, &after);
+      CellArea& other = OtherArea(position, &after);
       return NamedCell(other, after);
     }
     case kTokenAreaCellReference: {
       int32_t after = 0;
-      SheetArea& other = OtherArea(position, &after);
+      CellArea& other = OtherArea(position, &after);
       return CellReference(other, after);
     }
     case kTokenAreaRangeReference: {
       int32_t after = 0;
-      SheetArea& other = OtherArea(position, &after);
+      CellArea& other = OtherArea(position, &after);
       return RangeReference(other, after);
     }
     case kTokenUnderscoreName:
@@ -331,7 +332,7 @@ void FormulaRun::Field(int32_t position) {
   stack_.Push(CoerceToCellValue(value, true));
 }
 
-void FormulaRun::NamedCell(SheetArea& area, int32_t position) {
+void FormulaRun::NamedCell(CellArea& area, int32_t position) {
   VUniStr255 name;
   block_.String(position, name);
   int32_t column = 0;
@@ -340,7 +341,7 @@ void FormulaRun::NamedCell(SheetArea& area, int32_t position) {
   stack_.Push(new CellReferenceValue(&area, column, row));
 }
 
-void FormulaRun::CellReference(SheetArea& area, int32_t position) {
+void FormulaRun::CellReference(CellArea& area, int32_t position) {
   int32_t column = 0;
   int32_t row = 0;
   const int16_t error = ResolveFormulaCell(area, block_.Ref(position), column_, row_, &column, &row);
@@ -348,7 +349,7 @@ void FormulaRun::CellReference(SheetArea& area, int32_t position) {
   stack_.Push(new CellReferenceValue(&area, column, row));
 }
 
-void FormulaRun::RangeReference(SheetArea& area, int32_t position) {
+void FormulaRun::RangeReference(CellArea& area, int32_t position) {
   int32_t column1 = 0, row1 = 0, column2 = 0, row2 = 0;
   int16_t error = ResolveFormulaCell(area, block_.Ref(position), column_, row_, &column1, &row1);
   if (error != kFormulaNoError) throw lumoRuntimeError{error};
@@ -359,21 +360,18 @@ void FormulaRun::RangeReference(SheetArea& area, int32_t position) {
 
 // The area named by the string after the code; after is the position
 // behind the name.
-SheetArea& FormulaRun::OtherArea(int32_t position, int32_t* after) {
+CellArea& FormulaRun::OtherArea(int32_t position, int32_t* after) {
   VUniStr255 name;
   block_.String(position + 1, name);
   *after = position + 2 + block_.Token(position + 1);
-  SheetArea* area = FindOpenArea(name);
+  CellArea* area = FindOpenArea(name);
   if (!area) throw lumoRuntimeError{kFormulaErrorNoArea};
   return *area;
 }
 
 void FormulaRun::CheckRestricted() {
   if (!area_.IsTaloArea() || !area_.IsRestricted()) return;
-  SheetPackage* package = SheetPackage::GetRunning();
-  if (package && package->IsCommandFlagSet(SheetPackage::kRestrictedFormulaFlag)) {
-    throw lumoSyntaxError{kFormulaErrorRestricted};
-  }
+  if (FormulaSettings::Current().restrictedFormulas) throw lumoSyntaxError{kFormulaErrorRestricted};
 }
 
 std::vector<std::unique_ptr<VValue>> FormulaRun::PopArguments(int32_t minimum, int32_t maximum) {
@@ -499,7 +497,7 @@ void FormulaRun::HostCommand(uint16_t code) {
 
 // The walk runs for an evaluation that starts at the walk's depth, unless
 // the walk itself started it.
-void WalkIfDeep(FormulaContent& content, SheetArea& area, int32_t column, int32_t row) {
+void WalkIfDeep(FormulaContent& content, CellArea& area, int32_t column, int32_t row) {
   if (TakeStartedByWalk() || tNesting < kWalkDepth) return;
   WalkUncachedPrecedents(area, column, row, content);
 }
@@ -543,7 +541,7 @@ int32_t CheckArgumentCount(FormulaValueStack& stack, int32_t minimum, int32_t ma
 int16_t ResolveReferenceValue(VValue*& value) {
   if (!value || value->GetKind() != kCellReferenceKind) return kFormulaNoError;
   auto* reference = static_cast<CellReferenceValue*>(value);
-  SheetArea& area = *reference->GetArea();
+  CellArea& area = *reference->GetArea();
   const int32_t column = reference->GetColumn();
   const int32_t row = reference->GetRow();
   delete value;
@@ -553,7 +551,7 @@ int16_t ResolveReferenceValue(VValue*& value) {
     value = linked ? linked : new VNull();
     return kFormulaNoError;
   }
-  auto* content = dynamic_cast<CellContent*>(area.GetCell(column, row));
+  auto* content = dynamic_cast<CellContent*>(area.GetGrid().GetCell(column, row));
   VValue* result = content ? content->NewValue(area, column, row) : nullptr;
   int16_t code = kFormulaNoError;
   if (content && content->IsFormula()) {
@@ -569,7 +567,7 @@ int32_t FormulaEvaluationNesting() { return tNesting; }
 
 // --- Evaluation ------------------------------------------------------------------
 
-int16_t FormulaContent::Evaluate(SheetArea& area, int32_t column, int32_t row) {
+int16_t FormulaContent::Evaluate(CellArea& area, int32_t column, int32_t row) {
   WalkIfDeep(*this, area, column, row);
   if (recursionDepth_ != 0) {
     // Outside any evaluation of this thread (another process reading a cell
@@ -613,7 +611,7 @@ int16_t FormulaContent::Evaluate(SheetArea& area, int32_t column, int32_t row) {
   return static_cast<int16_t>(formulaError_ != 0 ? formulaError_ : lastError_);
 }
 
-void FormulaContent::FormatError(SheetArea& area, int32_t code, VString& out) {
+void FormulaContent::FormatError(CellArea& area, int32_t code, VString& out) {
   out.SetEmpty(false);
   VResourceFile* file = GetPlugInResourceFile();
   if (!file) return;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-class SheetArea;
+class CellArea;
 class VValue;
 
 /// Formula error codes. Codes below 19 are syntax errors: a formula's own

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "formula/CompiledFormula.h"
+#include "cells/CompiledFormula.h"
 #include "foundation/streams/ByteOrder.h"
 #include "foundation/strings/VString.h"
 
+class CellArea;
 class FormulaContent;
-class SheetArea;
 
 // What the evaluator and its walk of precedents share.
 
@@ -136,16 +136,16 @@ class BlockReader {
 /// The cell a reference names from the formula cell (column, row), the sums
 /// taken in 64 bits: 0, 29 for a deleted or unknown kind, 21 outside the
 /// sheet.
-int16_t ResolveFormulaCell(SheetArea& area, const FormulaRef& ref, int32_t column, int32_t row,
+int16_t ResolveFormulaCell(CellArea& area, const FormulaRef& ref, int32_t column, int32_t row,
                            int32_t* outColumn, int32_t* outRow);
 /// The open area of that name, or null.
-SheetArea* FindOpenArea(VString& name);
+CellArea* FindOpenArea(VString& name);
 /// The cell's formula content, or null.
-FormulaContent* FormulaContentAt(SheetArea& area, int32_t column, int32_t row);
+FormulaContent* FormulaContentAt(CellArea& area, int32_t column, int32_t row);
 
 /// Evaluates the uncached formulas the cell's formula reads, deepest
 /// first, on a heap stack; each evaluation it starts knows it.
-void WalkUncachedPrecedents(SheetArea& area, int32_t column, int32_t row, FormulaContent& root);
+void WalkUncachedPrecedents(CellArea& area, int32_t column, int32_t row, FormulaContent& root);
 /// Whether the walk started the evaluation now starting; asking clears it.
 bool TakeStartedByWalk();
 

@@ -1,6 +1,6 @@
 #include "formula/FormulaExpression.h"
 
-#include "formula/CompiledFormula.h"
+#include "cells/CompiledFormula.h"
 
 namespace {
 

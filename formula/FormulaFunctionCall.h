@@ -7,9 +7,9 @@
 
 #include "foundation/values/VValue.h"
 
+class CellArea;
 class FormulaContent;
 class FormulaValueStack;
-class SheetArea;
 
 /// What a built-in function's handler works on: the evaluator's stack (the
 /// count word on top, then the first argument), the formula and the area
@@ -18,7 +18,7 @@ struct FormulaFunctionCall {
   int16_t id;
   FormulaValueStack& stack;
   FormulaContent& content;
-  SheetArea& area;
+  CellArea& area;
   int32_t column;
   int32_t row;
 

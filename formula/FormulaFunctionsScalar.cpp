@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "cells/CellArea.h"
 #include "cells/CellAttributes.h"
+#include "cells/CompiledFormula.h"
 #include "cells/DisplayFormatter.h"
 #include "formula/CellReferenceValue.h"
 #include "formula/CoerceToCellValue.h"
-#include "formula/CompiledFormula.h"
 #include "formula/FormulaEvaluator.h"
 #include "formula/FormulaEvaluatorPrivate.h"
 #include "formula/FormulaExpression.h"
@@ -26,7 +27,6 @@
 #include "host/VHostBridge.h"
 #include "platform/tbport/FinancialMath.h"
 #include "services/VEnvironment.h"
-#include "sheet/SheetArea.h"
 
 namespace {
 

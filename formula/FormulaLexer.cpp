@@ -3,18 +3,19 @@
 #include <cstring>
 #include <limits>
 
+#include "cells/CellArea.h"
+#include "cells/HostLanguageNames.h"
 #include "formula/FormulaCharMap.h"
 #include "formula/FormulaExpression.h"
 #include "formula/FormulaFunctionList.h"
 #include "formula/FormulaFunctions.h"
+#include "formula/FormulaSettings.h"
 #include "formula/FormulaTables.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/text/VTextEncoding.h"
 #include "foundation/values/VDateTime.h"
 #include "host/VHostBridge.h"
 #include "host/VHostValue.h"
-#include "routines/SheetPackage.h"
-#include "sheet/SheetArea.h"
 
 namespace {
 
@@ -287,7 +288,7 @@ bool IsValidCellName(const std::u16string& name) {
 
 bool IsValidCellName(VString& name) { return IsValidCellName(FromVString(name)); }
 
-FormulaLexer::FormulaLexer(SheetArea& area, VString& text, int32_t column, int32_t row,
+FormulaLexer::FormulaLexer(CellArea& area, VString& text, int32_t column, int32_t row,
                            int32_t columnShift, int32_t rowShift, bool exchange)
     : area_(area),
       text_(FromVString(text)),
@@ -334,7 +335,7 @@ void FormulaLexer::Operator(uint16_t code, size_t length) {
 void FormulaLexer::Run() {
   tokens_.clear();
   positions_.clear();
-  const std::u16string formulaPrefix = FromGlobal(gFormulaPrefix);
+  const std::u16string formulaPrefix = FromGlobal(HostLanguageNames::FormulaPrefix());
   uint16_t kind = kTokenFormulaKindEquals;
   if (Read(0) == u'=') {
     cursor_ = 1;
@@ -344,8 +345,8 @@ void FormulaLexer::Run() {
   }
   BeginToken(kind);
   lastCode_ = kTokenEnd;
-  const std::u16string interprocessPrefix = FromGlobal(gInterprocessPrefix);
-  const std::u16string fieldOpening = FromGlobal(gFieldOpening);
+  const std::u16string interprocessPrefix = FromGlobal(HostLanguageNames::InterprocessPrefix());
+  const std::u16string fieldOpening = FromGlobal(HostLanguageNames::FieldOpening());
   while (cursor_ < text_.size()) {
     const uint16_t previous = lastCode_;
     const bool afterArithmetic =
@@ -424,8 +425,10 @@ void FormulaLexer::Run() {
 
 void FormulaLexer::ReadNumber() {
   // Exchange numbers do not depend on the locale.
-  const char16_t decimal = exchange_ ? static_cast<char16_t>(kPeriod) : gFormulaDecimalSeparator;
-  const char16_t thousands = exchange_ ? 0 : gFormulaThousandsSeparator;
+  const FormulaSettings& settings = FormulaSettings::Current();
+  const char16_t decimal =
+      exchange_ ? static_cast<char16_t>(kPeriod) : settings.decimalSeparator;
+  const char16_t thousands = exchange_ ? 0 : settings.thousandsSeparator;
   std::u16string digits;
   bool endsOnSeparator = false;
   for (;;) {
@@ -493,8 +496,8 @@ void FormulaLexer::ReadTime(char16_t mark) {
 void FormulaLexer::ReadField(bool fromOpening) {
   std::u16string reference;
   if (fromOpening) {
-    const std::u16string opening = FromGlobal(gFieldOpening);
-    const std::u16string closing = FromGlobal(gFieldClosing);
+    const std::u16string opening = FromGlobal(HostLanguageNames::FieldOpening());
+    const std::u16string closing = FromGlobal(HostLanguageNames::FieldClosing());
     reference = opening;
     cursor_ += opening.size();
     bool closed = false;
@@ -589,9 +592,8 @@ size_t FormulaLexer::ReadReference(size_t start, bool exchange, bool shifted,
 }
 
 bool FormulaLexer::IsRestrictedHere() const {
-  auto* package = static_cast<SheetPackage*>(VPackage::GetPackage());
-  return area_.IsTaloArea() && area_.IsRestricted() && package &&
-         package->IsCommandFlagSet(SheetPackage::kRestrictedFormulaFlag);
+  return area_.IsTaloArea() && area_.IsRestricted() &&
+         FormulaSettings::Current().restrictedFormulas;
 }
 
 void FormulaLexer::ReadHostCall() {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "formula/CompiledFormula.h"
+#include "cells/CompiledFormula.h"
 
-class SheetArea;
+class CellArea;
 class VString;
 
 /// The compiler's first pass: reads formula text into the token list and
@@ -16,7 +16,7 @@ class FormulaLexer {
  public:
   /// (column, row) is the formula cell; the shifts are added to "$"
   /// columns and rows.
-  FormulaLexer(SheetArea& area, VString& text, int32_t column, int32_t row, int32_t columnShift,
+  FormulaLexer(CellArea& area, VString& text, int32_t column, int32_t row, int32_t columnShift,
                int32_t rowShift, bool exchange);
   FormulaLexer(const FormulaLexer&) = delete;
   FormulaLexer& operator=(const FormulaLexer&) = delete;
@@ -56,7 +56,7 @@ class FormulaLexer {
   void ResolveName(size_t start, std::u16string name);
   bool IsRestrictedHere() const;
 
-  SheetArea& area_;
+  CellArea& area_;
   std::u16string text_;
   int32_t column_;
   int32_t row_;

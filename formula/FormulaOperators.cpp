@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "formula/CompiledFormula.h"
+#include "cells/CompiledFormula.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/RealToInteger.h"
 #include "foundation/values/VDateTime.h"

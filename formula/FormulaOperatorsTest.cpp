@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "cells/CompiledFormula.h"
 #include "formula/CellReferenceValue.h"
-#include "formula/CompiledFormula.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VDateTime.h"

@@ -4,14 +4,15 @@
 #include <utility>
 #include <vector>
 
+#include "cells/CellArea.h"
 #include "cells/CellContent.h"
+#include "cells/OpenAreas.h"
 #include "formula/FormulaContent.h"
 #include "formula/FormulaEvaluator.h"
 #include "formula/FormulaEvaluatorPrivate.h"
 #include "foundation/strings/VUniStr.h"
 #include "grid/CellRangeIterator.h"
-#include "routines/SheetPackage.h"
-#include "sheet/SheetArea.h"
+#include "grid/VGridArea.h"
 
 namespace formula_evaluation {
 
@@ -25,22 +26,22 @@ thread_local bool tStartedByWalk = false;
 // than the cells the walk could not see.
 
 struct WalkFrame {
-  WalkFrame(SheetArea* area, int32_t column, int32_t row, FormulaContent* content)
+  WalkFrame(CellArea* area, int32_t column, int32_t row, FormulaContent* content)
       : area(area), column(column), row(row), content(content) {}
 
-  SheetArea* area;
+  CellArea* area;
   int32_t column;
   int32_t row;
   FormulaContent* content;
   int32_t cursor = 1;
   // The stored cells of the range reference being visited.
   std::unique_ptr<CellRangeIterator> range;
-  SheetArea* rangeArea = nullptr;
+  CellArea* rangeArea = nullptr;
 };
 
 class PrecedentWalk {
  public:
-  void Run(SheetArea& area, int32_t column, int32_t row, FormulaContent& root) {
+  void Run(CellArea& area, int32_t column, int32_t row, FormulaContent& root) {
     if (!Enterable(area, column, row, &root)) return;
     Enter(area, column, row, &root);
     while (!stack_.empty()) {
@@ -50,7 +51,7 @@ class PrecedentWalk {
         Leave(false);
         continue;
       }
-      SheetArea* area = nullptr;
+      CellArea* area = nullptr;
       int32_t c = 0;
       int32_t r = 0;
       if (NextPrecedent(frame, &area, &c, &r)) {
@@ -64,12 +65,12 @@ class PrecedentWalk {
   }
 
  private:
-  bool Enterable(SheetArea& area, int32_t column, int32_t row, FormulaContent* content) {
+  bool Enterable(CellArea& area, int32_t column, int32_t row, FormulaContent* content) {
     if (!content || content->GetCachedResult() || content->GetErrorCode() != 0) return false;
     if (content->GetRecursionDepth() != 0 || onStack_.count(content) != 0) return false;
     return !area.IsLinkedCell(column, row);
   }
-  void Enter(SheetArea& area, int32_t column, int32_t row, FormulaContent* content) {
+  void Enter(CellArea& area, int32_t column, int32_t row, FormulaContent* content) {
     onStack_.insert(content);
     stack_.emplace_back(&area, column, row, content);
   }
@@ -88,7 +89,7 @@ class PrecedentWalk {
   }
 
   // The next cell the frame's formula reads; false when none is left.
-  bool NextPrecedent(WalkFrame& frame, SheetArea** area, int32_t* column, int32_t* row) {
+  bool NextPrecedent(WalkFrame& frame, CellArea** area, int32_t* column, int32_t* row) {
     if (frame.range) {
       if (frame.range->Next()) {
         *area = frame.rangeArea;
@@ -110,8 +111,8 @@ class PrecedentWalk {
   }
 
   bool Precedent(WalkFrame& frame, const BlockReader& block, uint16_t code, int32_t position,
-                 SheetArea** area, int32_t* column, int32_t* row) {
-    SheetArea* target = frame.area;
+                 CellArea** area, int32_t* column, int32_t* row) {
+    CellArea* target = frame.area;
     int32_t at = position + 1;
     if (code == kTokenAreaNamedCell || code == kTokenAreaCellReference ||
         code == kTokenAreaRangeReference) {
@@ -142,7 +143,7 @@ class PrecedentWalk {
           return false;
         }
         VCellRange range(std::min(c1, c2), std::min(r1, r2), std::max(c1, c2), std::max(r1, r2));
-        frame.range = std::make_unique<CellRangeIterator>(*target, range);
+        frame.range = std::make_unique<CellRangeIterator>(target->GetGrid(), range);
         frame.rangeArea = target;
         if (!frame.range->First()) {
           frame.range.reset();
@@ -163,7 +164,7 @@ class PrecedentWalk {
 
 }  // namespace
 
-int16_t ResolveFormulaCell(SheetArea& area, const FormulaRef& ref, int32_t column, int32_t row,
+int16_t ResolveFormulaCell(CellArea& area, const FormulaRef& ref, int32_t column, int32_t row,
                       int32_t* outColumn, int32_t* outRow) {
   int64_t c = 0;
   switch (ref.columnKind) {
@@ -177,7 +178,7 @@ int16_t ResolveFormulaCell(SheetArea& area, const FormulaRef& ref, int32_t colum
     default:
       return kFormulaErrorNoResult;
   }
-  if (c < 1 || c > area.ColumnCount()) return kFormulaErrorOutsideSheet;
+  if (c < 1 || c > area.GetGrid().ColumnCount()) return kFormulaErrorOutsideSheet;
   int64_t r = 0;
   switch (ref.rowKind) {
     case kRowAbsolute:
@@ -188,37 +189,38 @@ int16_t ResolveFormulaCell(SheetArea& area, const FormulaRef& ref, int32_t colum
       r = int64_t{row} + ref.row;
       break;
     case kRowIndex: {
-      const TableLink* link = area.GetTableLink();
-      const int64_t first = link ? link->GetFirstRow() : 0;
+      int32_t first = 0;
+      int32_t count = 0;
+      const bool linked = area.GetTableRows(first, count);
       if (ref.row == kRowIndexFirst) {
         r = first;
         break;
       }
-      if (!link || link->GetRowCount() <= 0) return kFormulaErrorOutsideSheet;
-      r = first + link->GetRowCount() - 1;
+      if (!linked || count <= 0) return kFormulaErrorOutsideSheet;
+      r = int64_t{first} + count - 1;
       break;
     }
     default:
       return kFormulaErrorNoResult;
   }
-  if (r < 1 || r > area.RowCount()) return kFormulaErrorOutsideSheet;
+  if (r < 1 || r > area.GetGrid().RowCount()) return kFormulaErrorOutsideSheet;
   *outColumn = static_cast<int32_t>(c);
   *outRow = static_cast<int32_t>(r);
   return kFormulaNoError;
 }
 
-SheetArea* FindOpenArea(VString& name) {
-  SheetPackage* package = SheetPackage::GetRunning();
-  return package ? package->FindAreaByName(name) : nullptr;
+CellArea* FindOpenArea(VString& name) {
+  OpenAreas* areas = OpenAreas::GetRunning();
+  return areas ? areas->FindAreaByName(name) : nullptr;
 }
 
-FormulaContent* FormulaContentAt(SheetArea& area, int32_t column, int32_t row) {
-  auto* content = dynamic_cast<CellContent*>(area.GetCell(column, row));
+FormulaContent* FormulaContentAt(CellArea& area, int32_t column, int32_t row) {
+  auto* content = dynamic_cast<CellContent*>(area.GetGrid().GetCell(column, row));
   if (!content || !content->IsFormula()) return nullptr;
   return static_cast<FormulaContent*>(content);
 }
 
-void WalkUncachedPrecedents(SheetArea& area, int32_t column, int32_t row, FormulaContent& root) {
+void WalkUncachedPrecedents(CellArea& area, int32_t column, int32_t row, FormulaContent& root) {
   PrecedentWalk walk;
   walk.Run(area, column, row, root);
 }

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "cells/CellArea.h"
 #include "cells/CellContent.h"
 #include "formula/CellReferenceValue.h"
 #include "formula/FormulaEvaluator.h"
@@ -17,10 +18,8 @@
 #include "foundation/values/RealToInteger.h"
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VScalarValues.h"
+#include "grid/VGridArea.h"
 #include "grid/VGridColumn.h"
-#include "sheet/ColumnSource.h"
-#include "sheet/SheetArea.h"
-#include "sheet/TableLink.h"
 
 // The functions that read ranges: minimum, maximum, sum and average,
 // count, variance and deviation, and the two lookups. Linked rows are
@@ -49,7 +48,7 @@ bool IsNumber(VValue& value) {
 RangeReferenceValue& AsRange(VValue& value) { return static_cast<RangeReferenceValue&>(value); }
 
 struct RangeBounds {
-  SheetArea* area = nullptr;
+  CellArea* area = nullptr;
   int32_t firstColumn = 0;
   int32_t firstRow = 0;
   int32_t lastColumn = 0;
@@ -67,8 +66,8 @@ RangeBounds BoundsOf(VValue& value) {
 /// Calls visit (row, cell) with each stored cell of the column from first
 /// to last, by increasing row.
 template <typename Visit>
-void ForEachStoredCell(SheetArea& area, int32_t column, int32_t first, int32_t last, Visit visit) {
-  VGridColumn* record = area.GetColumnRecord(column);
+void ForEachStoredCell(CellArea& area, int32_t column, int32_t first, int32_t last, Visit visit) {
+  VGridColumn* record = area.GetGrid().GetColumnRecord(column);
   if (!record || !record->CellStore()) return;
   int32_t row = std::max(first, 1);
   while (row <= last) {
@@ -85,7 +84,7 @@ void ForEachStoredCell(SheetArea& area, int32_t column, int32_t first, int32_t l
 /// cells, not the size of the range.
 template <typename Visit>
 void ForEachStoredCell(const RangeBounds& range, Visit visit) {
-  VSparseArray& columns = range.area->ColumnStore();
+  VSparseArray& columns = range.area->GetGrid().ColumnStore();
   int32_t column = std::max(range.firstColumn, 1);
   while (column <= range.lastColumn) {
     if (!columns.FindFrom(column) || column > range.lastColumn) return;
@@ -103,9 +102,9 @@ void ForEachStoredCell(const RangeBounds& range, Visit visit) {
 class RangeVisitor {
  public:
   virtual ~RangeVisitor() = default;
-  /// The source's aggregate over its records first..last (the area's rows
-  /// firstRow..lastRow).
-  virtual void Linked(SheetArea& area, ColumnSource& source, int32_t first, int32_t last,
+  /// The linked column's aggregate over its records first..last (the
+  /// area's rows firstRow..lastRow).
+  virtual void Linked(CellArea& area, int32_t column, int32_t first, int32_t last,
                       int32_t firstRow, int32_t lastRow) = 0;
   virtual void Number(double value) = 0;
   /// A cell's value (owned by the caller) for the walks that read values.
@@ -117,15 +116,14 @@ class RangeVisitor {
 /// readValues, as values. A column without a linked part is read whole the
 /// second way. Only stored cells can answer outside the link.
 void WalkRange(const RangeBounds& range, bool readValues, RangeVisitor& visitor) {
-  SheetArea& area = *range.area;
-  TableLink* link = area.GetTableLink();
+  CellArea& area = *range.area;
   bool hasLinkedPart = false;
   int32_t linkFirst = 0;
+  int32_t linkCount = 0;
   int32_t partFirst = 0;
   int32_t partLast = 0;
-  if (link && link->GetRowCount() > 0) {
-    linkFirst = link->GetFirstRow();
-    const int64_t linkLast = int64_t{linkFirst} + link->GetRowCount() - 1;
+  if (area.GetTableRows(linkFirst, linkCount) && linkCount > 0) {
+    const int64_t linkLast = int64_t{linkFirst} + linkCount - 1;
     const int64_t first = std::max<int64_t>(linkFirst, range.firstRow);
     const int64_t last = std::min<int64_t>(linkLast, range.lastRow);
     hasLinkedPart = first <= last;
@@ -153,9 +151,8 @@ void WalkRange(const RangeBounds& range, bool readValues, RangeVisitor& visitor)
   for (int64_t column = range.firstColumn; column <= range.lastColumn; ++column) {
     const auto c = static_cast<int32_t>(column);
     int32_t rest = range.firstRow;
-    ColumnSource* source = hasLinkedPart ? area.GetColumnSource(c) : nullptr;
-    if (source) {
-      visitor.Linked(area, *source, partFirst - linkFirst + 1, partLast - linkFirst + 1, partFirst,
+    if (hasLinkedPart && area.IsLinkedColumn(c)) {
+      visitor.Linked(area, c, partFirst - linkFirst + 1, partLast - linkFirst + 1, partFirst,
                      partLast);
       readNumbers(c, range.firstRow, partFirst - 1);
       if (partLast == std::numeric_limits<int32_t>::max()) continue;
@@ -179,11 +176,11 @@ class Extreme : public RangeVisitor {
     if (!found_ || (maximum_ ? value > result_ : value < result_)) result_ = value;
     found_ = true;
   }
-  void Linked(SheetArea& area, ColumnSource& source, int32_t first, int32_t last, int32_t,
+  void Linked(CellArea& area, int32_t column, int32_t first, int32_t last, int32_t,
               int32_t) override {
     double value = 0;
-    const bool answered =
-        maximum_ ? source.Max(area, value, first, last) : source.Min(area, value, first, last);
+    const bool answered = maximum_ ? area.MaxLinkedColumn(column, value, first, last)
+                                   : area.MinLinkedColumn(column, value, first, last);
     if (answered) Candidate(value);
   }
   void Number(double value) override { Candidate(value); }
@@ -252,10 +249,10 @@ class Totals : public RangeVisitor {
     }
     ++count_;
   }
-  void Linked(SheetArea& area, ColumnSource& source, int32_t first, int32_t last,
+  void Linked(CellArea& area, int32_t column, int32_t first, int32_t last,
               int32_t firstRow, int32_t lastRow) override {
     double sum = 0;
-    if (!source.Sum(area, sum, first, last)) return;
+    if (!area.SumLinkedColumn(column, sum, first, last)) return;
     real_ += sum;
     // Every linked row counts, empty or not.
     count_ += int64_t{lastRow} - firstRow + 1;
@@ -308,9 +305,9 @@ void SumOrAverage(FormulaFunctionCall& call) {
 
 class Collected : public RangeVisitor {
  public:
-  void Linked(SheetArea& area, ColumnSource& source, int32_t first, int32_t last, int32_t,
+  void Linked(CellArea& area, int32_t column, int32_t first, int32_t last, int32_t,
               int32_t) override {
-    source.AppendNumbers(area, values, first, last);
+    area.AppendLinkedNumbers(column, values, first, last);
   }
   void Number(double value) override { values.AppendFromBuffer(&value, 1); }
   void Value(VValue&) override {}
@@ -403,7 +400,8 @@ void LookupByText(FormulaFunctionCall& call) {
   keyCell.GetArea()->CellDisplayText(key, keyCell.GetColumn(), keyCell.GetRow());
   const RangeBounds range = BoundsOf(*arguments[1]);
   if (range.firstColumn <= 0 || range.firstRow <= 0 ||
-      range.lastColumn > range.area->ColumnCount() || range.lastRow > range.area->RowCount()) {
+      range.lastColumn > range.area->GetGrid().ColumnCount() ||
+      range.lastRow > range.area->GetGrid().RowCount()) {
     Fail(kFormulaErrorDomain);
   }
   bool found = false;

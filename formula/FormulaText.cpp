@@ -6,18 +6,19 @@
 #include <system_error>
 #include <string>
 
-#include "formula/CompiledFormula.h"
+#include "cells/CompiledFormula.h"
+#include "cells/HostLanguageNames.h"
 #include "formula/FormulaCharMap.h"
 #include "formula/FormulaContent.h"
 #include "formula/FormulaFunctionList.h"
 #include "formula/FormulaFunctions.h"
+#include "formula/FormulaSettings.h"
 #include "formula/FormulaTables.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VDateTime.h"
 #include "grid/ColumnLetters.h"
 #include "host/VHostBridge.h"
-#include "routines/SheetPackage.h"
 
 namespace {
 
@@ -399,7 +400,7 @@ bool AppendToken(VString& out, const WriteContext& context, uint16_t code, int32
       AppendUnits(out, formula.String(operand));
       return true;
     case kTokenInterprocessVariable:
-      if (gInterprocessPrefix) out.Append(*gInterprocessPrefix);
+      if (VString* prefix = HostLanguageNames::InterprocessPrefix()) out.Append(*prefix);
       AppendUnits(out, formula.String(operand));
       return true;
     case kTokenHostField:
@@ -446,7 +447,7 @@ bool AppendFormulaKind(VString& out, uint16_t kind) {
     return true;
   }
   if (kind == kTokenFormulaKindHostPrefix) {
-    if (gFormulaPrefix) out.Append(*gFormulaPrefix);
+    if (VString* prefix = HostLanguageNames::FormulaPrefix()) out.Append(*prefix);
     return true;
   }
   return false;
@@ -459,7 +460,8 @@ bool AppendFormulaKind(VString& out, uint16_t kind) {
 // is compiled again from its text. Those are written in full, in the
 // shortest digits that read back as the same number.
 void AppendNumberLiteral(VString& out, double value, bool exchange) {
-  const char16_t separator = exchange ? kExchangeDecimalSeparator : gFormulaDecimalSeparator;
+  const char16_t separator =
+      exchange ? kExchangeDecimalSeparator : FormulaSettings::Current().decimalSeparator;
   VUniStr63 general;
   general.AppendRealWithSeparator(value, kNumberTextFormat, separator, kNumberPrecision);
   if (!HasExponent(general)) {

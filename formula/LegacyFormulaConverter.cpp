@@ -3,7 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "formula/CompiledFormula.h"
+#include "cells/CellArea.h"
+#include "cells/CompiledFormula.h"
+#include "cells/HostLanguageNames.h"
 #include "formula/FormulaContent.h"
 #include "formula/FormulaFunctionList.h"
 #include "formula/FormulaText.h"
@@ -13,8 +15,6 @@
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VDateTime.h"
 #include "host/VHostBridge.h"
-#include "routines/SheetPackage.h"
-#include "sheet/SheetArea.h"
 
 namespace {
 
@@ -236,7 +236,9 @@ std::u16string LegacyFormulaConverter::ReadPascalText() {
   uint8_t kept = length;
   const uint8_t* from = characters;
   if (length > 0 && characters[0] == kInterprocessMark) {
-    if (gInterprocessPrefix) prefix = Units(*gInterprocessPrefix);
+    if (VString* interprocess = HostLanguageNames::InterprocessPrefix()) {
+      prefix = Units(*interprocess);
+    }
     ++from;
     --kept;
   }
@@ -559,7 +561,7 @@ void LegacyFormulaConverter::Percent() {
 
 // --- The formula cell ---------------------------------------------------------
 
-bool FormulaContent::SetFromLegacyFormula(SheetArea& area, const uint8_t* formula, size_t size,
+bool FormulaContent::SetFromLegacyFormula(CellArea& area, const uint8_t* formula, size_t size,
                                           bool swaps, int32_t column, int32_t row) {
   LegacyFormulaConverter converter(FunctionListFor(area), area.IsTaloArea(), swaps, column, row);
   VUniHandleString text;

@@ -4,20 +4,9 @@
 #include <iterator>
 
 #include "formula/FormulaTables.h"
-#include "host/VHostBridge.h"
 #include "foundation/text/VTextEncoding.h"
+#include "host/VHostBridge.h"
 #include "services/VEnvironment.h"
-#include "sheet/SheetArea.h"
-
-VUniStr4* gInterprocessPrefix = nullptr;
-VUniStr15* gFormulaPrefix = nullptr;
-VUniStr15* gFieldOpening = nullptr;
-VUniStr15* gFieldClosing = nullptr;
-VUniStr15* gElementOpening = nullptr;
-VUniStr15* gElementClosing = nullptr;
-
-char16_t gFormulaDecimalSeparator = u'.';
-char16_t gFormulaThousandsSeparator = u',';
 
 namespace {
 
@@ -41,12 +30,6 @@ constexpr int32_t kDefaultRestrictedCommands[] = {101, 102, 304, 401, 402, 407, 
 constexpr int32_t kSheetAreaRoutine = 1;
 constexpr int16_t kSheetAreaToolIcon = 12550;
 
-template <class String>
-void Forget(String*& string) {
-  delete string;
-  string = nullptr;
-}
-
 }  // namespace
 
 SheetPackage::SheetPackage(uint8_t* startupRecord) : VPackage(startupRecord) {
@@ -54,36 +37,30 @@ SheetPackage::SheetPackage(uint8_t* startupRecord) : VPackage(startupRecord) {
   InitFormulaTables();
   InitCommandFlags();
   if (gEnvironment) {
-    gFormulaDecimalSeparator = gEnvironment->GetDecimalSeparator();
-    gFormulaThousandsSeparator = gEnvironment->GetGroupingSeparator();
+    formulaSettings_.decimalSeparator = gEnvironment->GetDecimalSeparator();
+    formulaSettings_.thousandsSeparator = gEnvironment->GetGroupingSeparator();
   }
   AskHostNames();
+  HostLanguageNames::Install(&hostNames_);
+  FormulaSettings::Install(&formulaSettings_);
 }
 
 SheetPackage::~SheetPackage() {
   FreeFormulaTables();
-  Forget(gInterprocessPrefix);
-  Forget(gFormulaPrefix);
-  Forget(gFieldOpening);
-  Forget(gFieldClosing);
-  Forget(gElementOpening);
-  Forget(gElementClosing);
+  HostLanguageNames::Install(nullptr);
+  FormulaSettings::Install(nullptr);
   openAreas_.RemoveAll(true);
 }
 
 void SheetPackage::AskHostNames() {
   // In this order: the host sees the questions as the system asks them.
-  Forget(gInterprocessPrefix);
-  gInterprocessPrefix = new VUniStr4();
-  VHostBridge::GetNameByNumber(kInterprocessPrefixName, *gInterprocessPrefix);
-  VUniStr15** rest[] = {&gFormulaPrefix, &gFieldOpening, &gFieldClosing, &gElementOpening,
-                        &gElementClosing};
-  const int32_t numbers[] = {kFormulaPrefixName, kFieldOpeningName, kFieldClosingName,
-                             kElementOpeningName, kElementClosingName};
-  for (size_t i = 0; i < std::size(rest); ++i) {
-    Forget(*rest[i]);
-    *rest[i] = new VUniStr15();
-    VHostBridge::GetNameByNumber(numbers[i], **rest[i]);
+  VString* names[] = {&hostNames_.interprocessPrefix, &hostNames_.formulaPrefix,
+                      &hostNames_.fieldOpening, &hostNames_.fieldClosing,
+                      &hostNames_.elementOpening, &hostNames_.elementClosing};
+  const int32_t numbers[] = {kInterprocessPrefixName, kFormulaPrefixName, kFieldOpeningName,
+                             kFieldClosingName, kElementOpeningName, kElementClosingName};
+  for (size_t i = 0; i < std::size(names); ++i) {
+    VHostBridge::GetNameByNumber(numbers[i], *names[i]);
   }
 }
 
@@ -106,6 +83,7 @@ bool SheetPackage::PreferredExtent(int32_t* columns, int32_t* rows) const {
 void SheetPackage::InitCommandFlags() {
   std::fill(std::begin(commandFlags_), std::end(commandFlags_), uint8_t{0});
   for (int32_t command : kDefaultRestrictedCommands) commandFlags_[command] = 1;
+  CopyRestrictedFormulaFlag();
 }
 
 bool SheetPackage::IsCommandFlagSet(int32_t index) const {
@@ -117,7 +95,12 @@ uint8_t SheetPackage::SetCommandFlag(int32_t index, int32_t flag) {
   if (index < 0 || index >= kCommandFlagCount) return 0;
   const uint8_t previous = commandFlags_[index];
   commandFlags_[index] = flag != 0 ? 1 : 0;
+  CopyRestrictedFormulaFlag();
   return previous;
+}
+
+void SheetPackage::CopyRestrictedFormulaFlag() {
+  formulaSettings_.restrictedFormulas = IsCommandFlagSet(kRestrictedFormulaFlag);
 }
 
 void SheetPackage::AddArea(SheetArea* area) {

@@ -2,38 +2,29 @@
 
 #include <cstdint>
 
+#include "cells/HostLanguageNames.h"
+#include "formula/FormulaSettings.h"
 #include "foundation/collections/PointerList.h"
-#include "foundation/strings/VUniStr.h"
 #include "plugin/VPackage.h"
+#include "sheet/OpenSheetAreas.h"
+#include "sheet/SheetArea.h"
 
-class SheetArea;
 class VHostMethod;
-
-// The host's names for its language items, asked of the host when the
-// package is built and freed with it; null before and after.
-extern VUniStr4* gInterprocessPrefix;  // item 39: prefix of interprocess variable names
-extern VUniStr15* gFormulaPrefix;      // item 15: an entry equal to it becomes a formula
-extern VUniStr15* gFieldOpening;       // item 2: opens a host field reference
-extern VUniStr15* gFieldClosing;       // item 3: closes it
-extern VUniStr15* gElementOpening;     // item 9: opens an array element number
-extern VUniStr15* gElementClosing;     // item 10: closes it
-
-// The environment's separators as the formula language reads numbers,
-// copied when the package is built.
-extern char16_t gFormulaDecimalSeparator;
-extern char16_t gFormulaThousandsSeparator;
 
 /// The application's package: the one VPackage of the plug-in, holding the
 /// package-wide settings that new areas and document windows consult. Its
 /// routine slot keeps the framework's behaviour until the routines arrive.
-class SheetPackage : public VPackage {
+/// While it lives, the host's language names and the formula settings it
+/// fills are the installed ones; while it runs, its open areas are.
+class SheetPackage : public VPackage, public OpenSheetAreas {
  public:
   /// The command numbers of the window that the flag table covers.
   static constexpr int32_t kCommandFlagCount = 536;
   static constexpr int32_t kAreaEventMethodCount = 7;
 
   explicit SheetPackage(uint8_t* startupRecord);
-  /// Frees the host names; the open areas are forgotten, not deleted.
+  /// Removes the host names and the formula settings; the open areas are
+  /// forgotten, not deleted.
   ~SheetPackage() override;
 
   /// The icon of the area routine's tool in the host's form editor.
@@ -59,21 +50,23 @@ class SheetPackage : public VPackage {
   // --- Open-area registry ------------------------------------------------
   // The areas made while the package runs, in the order made; not owned.
   /// An area made while the package runs enters once.
-  void AddArea(SheetArea* area);
+  void AddArea(SheetArea* area) override;
   /// A closing area leaves; an area not in the registry is ignored.
-  void RemoveArea(SheetArea* area);
+  void RemoveArea(SheetArea* area) override;
   /// The first area whose name equals name, case-blind and literally (a
   /// trailing wildcard is an ordinary character); null when none.
-  SheetArea* FindAreaByName(VString& name);
-  int32_t CountAreas() { return openAreas_.Count(); }
+  SheetArea* FindAreaByName(VString& name) override;
+  int32_t CountAreas() override { return openAreas_.Count(); }
   /// The area at a 1-based position, or null.
-  SheetArea* GetAreaAt(int32_t position);
+  SheetArea* GetAreaAt(int32_t position) override;
   /// The registry of the running package, or null when no SheetPackage
   /// runs.
   static SheetPackage* GetRunning();
 
  private:
   void AskHostNames();
+  /// The formula settings follow the command's flag.
+  void CopyRestrictedFormulaFlag();
 
   uint8_t commandFlags_[kCommandFlagCount] = {};
   VHostMethod** commandMethods_ = nullptr;  // made on first use
@@ -92,4 +85,6 @@ class SheetPackage : public VPackage {
   int32_t lastError_ = 0;
   int32_t failingWindow_ = 0;
   uint8_t convertedDocument_ = 0;
+  HostLanguageNames hostNames_;
+  FormulaSettings formulaSettings_;
 };

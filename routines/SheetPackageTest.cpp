@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cells/HostLanguageNames.h"
+#include "formula/FormulaSettings.h"
 #include "platform/win32/Locale.h"
 #include "routines/SheetPackage.h"
 #include "services/VEnvironment.h"
@@ -46,18 +48,20 @@ TEST_F(SheetPackageTest, ConstructionAsksTheHostForSixNamesInOrder) {
   }
   EXPECT_EQ(asked, (std::vector<int32_t>{39, 15, 2, 3, 9, 10}));
 
-  ASSERT_NE(gInterprocessPrefix, nullptr);
-  EXPECT_EQ(Narrow(*gInterprocessPrefix), "<>");
-  EXPECT_EQ(Narrow(*gFormulaPrefix), "==");
-  EXPECT_EQ(Narrow(*gFieldOpening), "[");
-  EXPECT_EQ(Narrow(*gFieldClosing), "]");
-  EXPECT_TRUE(gElementOpening->IsNull());
-  EXPECT_EQ(Narrow(*gElementClosing), "}");
+  HostLanguageNames* names = HostLanguageNames::GetInstalled();
+  ASSERT_NE(names, nullptr);
+  EXPECT_EQ(Narrow(names->interprocessPrefix), "<>");
+  EXPECT_EQ(Narrow(names->formulaPrefix), "==");
+  EXPECT_EQ(Narrow(names->fieldOpening), "[");
+  EXPECT_EQ(Narrow(names->fieldClosing), "]");
+  EXPECT_TRUE(names->elementOpening.IsNull());
+  EXPECT_EQ(Narrow(names->elementClosing), "}");
 
   package.reset();
-  for (VString* name :
-       std::initializer_list<VString*>{gInterprocessPrefix, gFormulaPrefix, gFieldOpening,
-                                       gFieldClosing, gElementOpening, gElementClosing})
+  EXPECT_EQ(HostLanguageNames::GetInstalled(), nullptr);
+  for (VString* name : std::initializer_list<VString*>{
+           HostLanguageNames::InterprocessPrefix(), HostLanguageNames::FormulaPrefix(),
+           HostLanguageNames::FieldOpening(), HostLanguageNames::FieldClosing()})
     EXPECT_EQ(name, nullptr);
 }
 
@@ -65,7 +69,7 @@ TEST_F(SheetPackageTest, TheInterprocessPrefixKeepsFourCharacters) {
   host_.SetNameByNumber(39, "<>xyz");
   StartSession();
   SheetPackage package(nullptr);
-  EXPECT_EQ(Narrow(*gInterprocessPrefix), "<>xy");
+  EXPECT_EQ(Narrow(*HostLanguageNames::InterprocessPrefix()), "<>xy");
 }
 
 TEST_F(SheetPackageTest, TheBaseReadsThePlugInsOwnResources) {
@@ -105,23 +109,25 @@ TEST_F(SheetPackageTest, TheFormulaSeparatorsComeFromTheEnvironment) {
   StartSession();
   {
     SheetPackage package(nullptr);
-    EXPECT_EQ(gFormulaDecimalSeparator, u'.') << "without an environment, the defaults";
-    EXPECT_EQ(gFormulaThousandsSeparator, u',');
+    EXPECT_EQ(FormulaSettings::Current().decimalSeparator, u'.')
+        << "without an environment, the defaults";
+    EXPECT_EQ(FormulaSettings::Current().thousandsSeparator, u',');
   }
   w32::hooks::SetLocaleInfo(w32::LOCALE_SDECIMAL, ",");
   w32::hooks::SetLocaleInfo(w32::LOCALE_STHOUSAND, ".");
   gEnvironment = new VEnvironment();
   {
     SheetPackage package(nullptr);
-    EXPECT_EQ(gFormulaDecimalSeparator, u',');
-    EXPECT_EQ(gFormulaThousandsSeparator, u'.');
+    EXPECT_EQ(FormulaSettings::Current().decimalSeparator, u',');
+    EXPECT_EQ(FormulaSettings::Current().thousandsSeparator, u'.');
   }
   delete gEnvironment;
   gEnvironment = nullptr;
   w32::hooks::ResetLocales();
-  // The separators are module-wide: the next test finds the defaults.
-  gFormulaDecimalSeparator = u'.';
-  gFormulaThousandsSeparator = u',';
+  // The separators go with the package: the next test finds the defaults.
+  EXPECT_EQ(FormulaSettings::GetInstalled(), nullptr);
+  EXPECT_EQ(FormulaSettings::Current().decimalSeparator, u'.');
+  EXPECT_EQ(FormulaSettings::Current().thousandsSeparator, u',');
 }
 
 TEST_F(SheetPackageTest, CommandFlagsStartWithTheSeventeenRestrictedCommands) {

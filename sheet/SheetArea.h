@@ -5,6 +5,7 @@
 
 #include "cells/BandAttributeMap.h"
 #include "cells/BorderStore.h"
+#include "cells/CellArea.h"
 #include "cells/CellAttributes.h"
 #include "cells/CellPositionList.h"
 #include "cells/DependencyIndex.h"
@@ -25,13 +26,16 @@ struct FormulaRef;
 
 class VCellRange;
 class VGraphicsPort;
+class VRealArray;
 class VRectShape;
 class VString;
 class VValue;
 
 /// A spreadsheet area. For now it owns the document tables and the default
-/// records that the cell model resolves against.
-class SheetArea : public VGridArea {
+/// records that the cell model resolves against. It is the area its cells
+/// and formulas see (CellArea); the overrides that no test area records are
+/// final, so that the area's own calls stay direct.
+class SheetArea : public VGridArea, public CellArea {
  public:
   /// The window identifier of a Talo area's window.
   static constexpr int32_t kTaloWindowId = 1;
@@ -41,12 +45,14 @@ class SheetArea : public VGridArea {
   /// area enters the package's registry of open areas.
   explicit SheetArea(int32_t windowId = kTaloWindowId) : windowId_(windowId) { EnterOpenAreas(); }
 
+  VGridArea& GetGrid() final { return *this; }
+
   /// Whether the area's window is a Talo window.
-  bool IsTaloArea() const { return windowId_ == kTaloWindowId; }
+  bool IsTaloArea() const final { return windowId_ == kTaloWindowId; }
 
   /// The cell defaults and the heading defaults; all unset in a new area.
-  const CellAttributes& GetDefaultAttributes() const { return defaultAttributes_; }
-  const CellAttributes& GetHeaderAttributes() const { return headerAttributes_; }
+  const CellAttributes& GetDefaultAttributes() const final { return defaultAttributes_; }
+  const CellAttributes& GetHeaderAttributes() const final { return headerAttributes_; }
   void SetDefaultAttributes(const CellAttributes& attributes) { defaultAttributes_ = attributes; }
   void SetHeaderAttributes(const CellAttributes& attributes) { headerAttributes_ = attributes; }
 
@@ -58,18 +64,18 @@ class SheetArea : public VGridArea {
   VGridItem* NewCellItem() override;
   /// The id the area's contents watch host objects with (a kWatchOwner
   /// token). Until the document window exists it is the area's own.
-  uint32_t GetWatchId() const { return watchOwner_.GetWatchToken(); }
+  uint32_t GetWatchId() const final { return watchOwner_.GetWatchToken(); }
   /// The host reported a change of what the watchers watch: each that is
   /// in the area's list is told.
   void HostChangeCallback(VHostWatcher* const* watchers, int32_t count);
   /// The contents and controls that watch host objects for the area.
-  void AddWatchedReference(HostWatcher* watcher);
-  void RemoveWatchedReference(HostWatcher* watcher);
+  void AddWatchedReference(HostWatcher* watcher) final;
+  void RemoveWatchedReference(HostWatcher* watcher) final;
   bool IsWatchedReference(HostWatcher* watcher);
 
-  StyleTable& GetStyleTable() { return styles_; }
-  FontTable& GetFontTable() { return fonts_; }
-  DisplayFormatTable& GetDisplayFormatTable() { return formats_; }
+  StyleTable& GetStyleTable() final { return styles_; }
+  FontTable& GetFontTable() final { return fonts_; }
+  DisplayFormatTable& GetDisplayFormatTable() final { return formats_; }
 
   /// The id of the font name in the area's font table, added when missing.
   uint16_t FontIdByName(VString& name) { return fonts_.AddByName(name); }
@@ -77,16 +83,16 @@ class SheetArea : public VGridArea {
   // --- Formula services ---------------------------------------------------
   NamedCellTable& GetNamedCells() { return namedCells_; }
   /// The cell of that name in the named-cells table.
-  bool FindNamedCell(VString& name, int32_t* column, int32_t* row);
+  bool FindNamedCell(VString& name, int32_t* column, int32_t* row) final;
   /// Stores the two bytes together. The document window's commands follow
   /// once the window exists.
   void SetRestricted(bool restricted, bool companion);
   /// The first byte: the formula compiler refuses host calls while set.
-  bool IsRestricted() const { return restricted_ != 0; }
+  bool IsRestricted() const final { return restricted_ != 0; }
   bool IsRestrictedCompanion() const { return restrictedCompanion_ != 0; }
   /// Whether names written with a leading "_" keep it; off in a new area.
   void SetKeepUnderscore(bool keep) { keepUnderscore_ = keep ? 1 : 0; }
-  bool KeepsUnderscore() const { return keepUnderscore_ != 0; }
+  bool KeepsUnderscore() const final { return keepUnderscore_ != 0; }
 
   // --- Cell drawing ------------------------------------------------------
   /// Draws a value in a cell's rectangle: a picture scaled into it unless
@@ -94,13 +100,14 @@ class SheetArea : public VGridArea {
   /// attributes' font and the colour of its sign class and row parity.
   /// zoomed sizes the font by the area's zoom.
   void DrawCellValue(VGraphicsPort& port, VValue& value, const CellAttributes& attributes,
-                     int32_t column, int32_t row, const VRectShape& rect, bool raw, bool zoomed);
+                     int32_t column, int32_t row, const VRectShape& rect, bool raw,
+                     bool zoomed) final;
   /// Grows rect over the empty neighbours of (column, row) in the allowed
   /// directions while needed pixels remain; leftwards and upwards its
   /// origin moves.
   void ExtendTextRect(int32_t column, int32_t row, VRectShape& rect, int32_t needed, bool left,
-                      bool right, bool up, bool down);
-  uint32_t GetHorizontalGridColor() const { return horizontalGridColor_; }
+                      bool right, bool up, bool down) final;
+  uint32_t GetHorizontalGridColor() const final { return horizontalGridColor_; }
   uint32_t GetVerticalGridColor() const { return verticalGridColor_; }
   /// Whether "Webdings" was installed when the area was made.
   bool HasSymbolFont() const { return symbolFont_; }
@@ -120,9 +127,8 @@ class SheetArea : public VGridArea {
   /// accumulated (the first record copied, when first, which it clears;
   /// later ones keep only the fields that agree). True when nothing is left
   /// in common.
-  virtual bool CollectCellAttributes(const CellRect& rect, const CellAttributes* base,
-                                     CellAttributes& accumulated, bool& first,
-                                     bool withDefaults);
+  bool CollectCellAttributes(const CellRect& rect, const CellAttributes* base,
+                             CellAttributes& accumulated, bool& first, bool withDefaults) override;
   RangeAttributeStore& GetRangeAttributes() { return rangeAttributes_; }
   /// Holders of whole columns, whole rows, column headings and column band
   /// cells, by column or row.
@@ -137,10 +143,10 @@ class SheetArea : public VGridArea {
 
   // --- Dependencies and change notification --------------------------------
   /// The name routines and other areas' formulas find the area by.
-  VUniStr31& GetName() { return name_; }
+  VUniStr31& GetName() final { return name_; }
   /// Cut to 31 characters.
   void SetName(VString& name) { name_.Assign(name); }
-  DependencyIndex& GetDependencyIndex() { return dependencies_; }
+  DependencyIndex& GetDependencyIndex() final { return dependencies_; }
 
   // What the formula of cell (column, row) reads, registered with the
   // area's index.
@@ -181,7 +187,7 @@ class SheetArea : public VGridArea {
   /// and in the areas that read this one, and the answer is whether one
   /// with a content was. With automatic recalculation off the cell waits
   /// in the pending changes and the answer is false.
-  virtual bool NotifyCellChanged(int32_t column, int32_t row, int64_t stamp);
+  bool NotifyCellChanged(int32_t column, int32_t row, int64_t stamp) override;
   // The bands and ranges are told whatever the automatic recalculation;
   // the bands with a stamp of their own, before they are deleted.
   bool NotifyRangeChanged(const VCellRange& range, int64_t stamp);
@@ -201,18 +207,18 @@ class SheetArea : public VGridArea {
   // --- Values for formulas and the table link -----------------------------
   /// A new value of the cell, owned by the caller: a linked cell's from its
   /// column source, else its content's; null for a missing or empty cell.
-  VValue* GetCellValue(int32_t column, int32_t row);
+  VValue* GetCellValue(int32_t column, int32_t row) final;
   /// The cell's value as a real: a linked cell's source first, else its
   /// content's number; false for a missing cell and for non-numbers.
-  bool GetLinkedValue(double& out, int32_t column, int32_t row);
+  bool GetLinkedValue(double& out, int32_t column, int32_t row) final;
   /// The text the cell shows with its complete attributes: a linked cell's
   /// from its column source, else its content's; empty for a missing cell.
-  void CellDisplayText(VString& text, int32_t column, int32_t row);
+  void CellDisplayText(VString& text, int32_t column, int32_t row) final;
   /// The area has a table link, the row lies in its rows and the column
   /// has a source.
-  bool IsLinkedCell(int32_t column, int32_t row);
+  bool IsLinkedCell(int32_t column, int32_t row) final;
   /// The area has a table link and the column has a source.
-  bool IsLinkedColumn(int32_t column);
+  bool IsLinkedColumn(int32_t column) final;
   /// The column's source, null without a table link; the row is not
   /// looked at.
   ColumnSource* GetColumnSource(int32_t column);
@@ -220,9 +226,16 @@ class SheetArea : public VGridArea {
   TableLink* GetTableLink() const { return tableLink_.get(); }
   /// Takes the link over; only while the area has none.
   void SetTableLink(TableLink* link);
+  bool GetTableRows(int32_t& firstRow, int32_t& rowCount) const final;
+  // A linked column's aggregates, asked of its source.
+  bool SumLinkedColumn(int32_t column, double& out, int32_t first, int32_t last) final;
+  bool MinLinkedColumn(int32_t column, double& out, int32_t first, int32_t last) final;
+  bool MaxLinkedColumn(int32_t column, double& out, int32_t first, int32_t last) final;
+  bool AppendLinkedNumbers(int32_t column, VRealArray& values, int32_t first,
+                           int32_t last) final;
   /// Formula cells show their text instead of their value.
   void SetShowFormulas(bool show) { showFormulas_ = show ? 1 : 0; }
-  bool ShowsFormulas() const { return showFormulas_ != 0; }
+  bool ShowsFormulas() const final { return showFormulas_ != 0; }
 
  private:
   int32_t windowId_;

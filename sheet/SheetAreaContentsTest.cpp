@@ -27,7 +27,7 @@ TEST(SheetAreaContentsTest, NewCellsAreEmptyContentsThatCompactAway) {
 /// A watcher that counts the changes it is told of.
 class CountingWatcher : public HostWatcher {
  public:
-  void OnHostChange(SheetArea&) override { ++changes; }
+  void OnHostChange(CellArea&) override { ++changes; }
   void StartWatching(uint32_t, uint32_t) override {}
   void StopWatching(uint32_t) override {}
   int32_t changes = 0;

@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "formula/NextChangeStamp.h"
+#include "cells/NextChangeStamp.h"
 #include "grid/VCellRange.h"
-#include "routines/SheetPackage.h"
+#include "sheet/OpenSheetAreas.h"
 #include "sheet/SheetArea.h"
 
 namespace {
@@ -18,11 +18,11 @@ int32_t LastOfBand(int32_t first, int32_t count) {
 }  // namespace
 
 void SheetArea::EnterOpenAreas() {
-  if (SheetPackage* package = SheetPackage::GetRunning()) package->AddArea(this);
+  if (OpenSheetAreas* areas = OpenSheetAreas::GetRunning()) areas->AddArea(this);
 }
 
 void SheetArea::LeaveOpenAreas() {
-  if (SheetPackage* package = SheetPackage::GetRunning()) package->RemoveArea(this);
+  if (OpenSheetAreas* areas = OpenSheetAreas::GetRunning()) areas->RemoveArea(this);
 }
 
 void SheetArea::GetLinkedRows(int32_t* first, int32_t* last) const {

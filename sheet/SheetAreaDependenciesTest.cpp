@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "cells/CompiledFormula.h"
 #include "cells/DependencyWave.h"
+#include "cells/NextChangeStamp.h"
 #include "cells/VariableContent.h"
-#include "formula/CompiledFormula.h"
-#include "formula/NextChangeStamp.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VScalarValues.h"
 #include "grid/VCellRange.h"
@@ -59,7 +59,7 @@ class RecordingContent : public WaveContent {
  public:
   explicit RecordingContent(Events& events, std::vector<Heard>* log = nullptr)
       : WaveContent(log), events_(events) {}
-  void DependencyNotice(SheetArea& area, int32_t column, int32_t row, int64_t stamp) override {
+  void DependencyNotice(CellArea& area, int32_t column, int32_t row, int64_t stamp) override {
     events_.push_back(Cell("heard", column, row) + (stamp == Stamp() ? " again" : ""));
     stamps.push_back(stamp);
     WaveContent::DependencyNotice(area, column, row, stamp);
@@ -145,8 +145,8 @@ TEST_F(SheetAreaDependenciesTest, AFlushFromANoticeKeepsItsOrder) {
   class Switching : public RecordingContent {
    public:
     using RecordingContent::RecordingContent;
-    void DependencyNotice(SheetArea& area, int32_t column, int32_t row, int64_t stamp) override {
-      area.SetAutoRecalculate(true);
+    void DependencyNotice(CellArea& area, int32_t column, int32_t row, int64_t stamp) override {
+      static_cast<SheetArea&>(area).SetAutoRecalculate(true);
       RecordingContent::DependencyNotice(area, column, row, stamp);
     }
   };

@@ -62,6 +62,34 @@ void SheetArea::SetTableLink(TableLink* link) {
   tableLink_.reset(link);
 }
 
+bool SheetArea::GetTableRows(int32_t& firstRow, int32_t& rowCount) const {
+  if (!tableLink_) return false;
+  firstRow = tableLink_->GetFirstRow();
+  rowCount = tableLink_->GetRowCount();
+  return true;
+}
+
+bool SheetArea::SumLinkedColumn(int32_t column, double& out, int32_t first, int32_t last) {
+  ColumnSource* source = GetColumnSource(column);
+  return source && source->Sum(*this, out, first, last);
+}
+
+bool SheetArea::MinLinkedColumn(int32_t column, double& out, int32_t first, int32_t last) {
+  ColumnSource* source = GetColumnSource(column);
+  return source && source->Min(*this, out, first, last);
+}
+
+bool SheetArea::MaxLinkedColumn(int32_t column, double& out, int32_t first, int32_t last) {
+  ColumnSource* source = GetColumnSource(column);
+  return source && source->Max(*this, out, first, last);
+}
+
+bool SheetArea::AppendLinkedNumbers(int32_t column, VRealArray& values, int32_t first,
+                                    int32_t last) {
+  ColumnSource* source = GetColumnSource(column);
+  return source && source->AppendNumbers(*this, values, first, last);
+}
+
 namespace {
 
 /// Calls visit with every stored item of the array, by increasing index.

@@ -7,8 +7,8 @@
 
 #include "cells/CellAttributes.h"
 #include "cells/ConstantContent.h"
+#include "cells/NextChangeStamp.h"
 #include "formula/FormulaContent.h"
-#include "formula/NextChangeStamp.h"
 #include "foundation/arrays/VRealArray.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VNull.h"

@@ -4,15 +4,15 @@
 #include <stdexcept>
 #include <vector>
 
+#include "cells/CellArea.h"
 #include "cells/CellContent.h"
-#include "sheet/SheetArea.h"
 
 namespace wavetest {
 
 /// A change notice as a content heard it: handled is false for one that
 /// carried the stamp the content already held.
 struct Heard {
-  SheetArea* area;
+  CellArea* area;
   int32_t column;
   int32_t row;
   int64_t stamp;
@@ -40,7 +40,7 @@ class WaveContent : public CellContent {
 
   CellContent* Clone() override { return new WaveContent(*this); }
 
-  void DependencyNotice(SheetArea& area, int32_t column, int32_t row, int64_t stamp) override {
+  void DependencyNotice(CellArea& area, int32_t column, int32_t row, int64_t stamp) override {
     const bool handled = stamp != stamp_;
     if (log_) log_->push_back(Heard{&area, column, row, stamp, handled});
     if (!handled) return;

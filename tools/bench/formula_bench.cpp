@@ -19,8 +19,8 @@
 #include <string>
 
 #include "cells/ConstantContent.h"
+#include "cells/NextChangeStamp.h"
 #include "formula/FormulaContent.h"
-#include "formula/NextChangeStamp.h"
 #include "foundation/memory/VBlockHeap.h"
 #include "foundation/memory/VGlobalMemoryManager.h"
 #include "foundation/resources/SwapRsrcProc.h"

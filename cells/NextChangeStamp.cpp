@@ -1,4 +1,4 @@
-#include "formula/NextChangeStamp.h"
+#include "cells/NextChangeStamp.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "formula/CompiledFormula.h"
+#include "cells/CompiledFormula.h"
 #include "formula/FormulaCharMap.h"
 #include "formula/FormulaFunctionList.h"
+#include "formula/FormulaSettings.h"
 #include "formula/FormulaTables.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VDateTime.h"
 #include "host/HostFormatters.h"
-#include "routines/SheetPackage.h"
 #include "testing/SheetSession.h"
 #include "testing/host/StandInHost.h"
 
@@ -325,8 +325,9 @@ TEST_F(FormulaTextTest, TextLiteralsAreQuotedSoThatTheyReadBack) {
 // A1 syntax uses the environment's separator; exchange files are read in
 // any locale, so they always use ".".
 TEST_F(FormulaTextTest, NumbersUseTheLocaleOnlyInA1Syntax) {
-  const char16_t former = gFormulaDecimalSeparator;
-  gFormulaDecimalSeparator = u',';
+  char16_t& decimal = FormulaSettings::GetInstalled()->decimalSeparator;
+  const char16_t former = decimal;
+  decimal = u',';
   std::vector<uint16_t> tokens = {1, 772};
   AddNumber(tokens, BitsOf(1.5));
   Add(tokens, {520, 772});
@@ -339,7 +340,7 @@ TEST_F(FormulaTextTest, NumbersUseTheLocaleOnlyInA1Syntax) {
   tokens.push_back(0);
   const std::u16string a1 = Write(tokens, false);
   const std::u16string exchange = Write(tokens, true);
-  gFormulaDecimalSeparator = former;
+  decimal = former;
   EXPECT_EQ(a1, u"=1,5+12+100000000000000000000+0,00000015");
   EXPECT_EQ(exchange, u"=1.5+12+100000000000000000000+0.00000015");
 }

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "formula/CompiledFormula.h"
+#include "cells/CompiledFormula.h"
 #include "formula/FormulaCharMap.h"
 #include "formula/FormulaContent.h"
 #include "formula/FormulaFunctionList.h"
+#include "formula/FormulaSettings.h"
 #include "formula/FormulaTables.h"
 #include "foundation/strings/VHandleString.h"
 #include "host/HostFormatters.h"
-#include "routines/SheetPackage.h"
 #include "testing/SheetSession.h"
 #include "testing/host/StandInHost.h"
 
@@ -164,15 +164,16 @@ TEST_F(FormulaTextRoundTrip, CharacterMapBothWays) {
 // 1.5 entered where "," is the decimal separator goes to an exchange file
 // as "1.5", which any locale reads back.
 TEST_F(FormulaTextRoundTrip, NumbersOfACommaLocale) {
-  const char16_t formerDecimal = gFormulaDecimalSeparator;
-  const char16_t formerThousands = gFormulaThousandsSeparator;
-  gFormulaDecimalSeparator = u',';
-  gFormulaThousandsSeparator = u'.';
+  FormulaSettings& settings = *FormulaSettings::GetInstalled();
+  const char16_t formerDecimal = settings.decimalSeparator;
+  const char16_t formerThousands = settings.thousandsSeparator;
+  settings.decimalSeparator = u',';
+  settings.thousandsSeparator = u'.';
   auto content = Compiled(u"=1,5", false);
   const std::u16string a1 = Written(*content, false);
   const std::u16string exchange = Written(*content, true);
-  gFormulaDecimalSeparator = formerDecimal;
-  gFormulaThousandsSeparator = formerThousands;
+  settings.decimalSeparator = formerDecimal;
+  settings.thousandsSeparator = formerThousands;
   const CompiledFormula formula(content->GetCompiled());
   EXPECT_EQ(formula.Number(2), 1.5);
   EXPECT_EQ(a1, u"=1,5");

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cells/FieldContent.h"
+#include "cells/NextChangeStamp.h"
 #include "cells/VariableContent.h"
-#include "formula/NextChangeStamp.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VScalarValues.h"
 #include "host/VHostWatchOwner.h"

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "cells/CompiledFormula.h"
 #include "cells/NamedCell.h"
-#include "formula/CompiledFormula.h"
 #include "formula/FormulaCharMap.h"
 #include "formula/FormulaLexer.h"
+#include "formula/FormulaSettings.h"
 #include "formula/FormulaTables.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VDateTime.h"
@@ -174,8 +175,9 @@ TEST_F(FormulaContentTest, OperatorsAndUnarySignsAreReadByWhatComesBefore) {
 }
 
 TEST_F(FormulaContentTest, NumbersFollowTheLocaleInA1AndNotInExchangeSyntax) {
-  Restore<char16_t> decimal(gFormulaDecimalSeparator);
-  Restore<char16_t> thousands(gFormulaThousandsSeparator);
+  FormulaSettings& settings = *FormulaSettings::GetInstalled();
+  Restore<char16_t> decimal(settings.decimalSeparator);
+  Restore<char16_t> thousands(settings.thousandsSeparator);
   struct Case {
     char16_t decimal;
     char16_t thousands;
@@ -192,16 +194,16 @@ TEST_F(FormulaContentTest, NumbersFollowTheLocaleInA1AndNotInExchangeSyntax) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
-    gFormulaDecimalSeparator = c.decimal;
-    gFormulaThousandsSeparator = c.thousands;
+    settings.decimalSeparator = c.decimal;
+    settings.thousandsSeparator = c.thousands;
     const Result result = Compile(c.text, 3, 3, c.exchange);
     ASSERT_TRUE(result.ok) << result.error;
     CompiledFormula formula(result.image);
     ASSERT_EQ(formula.TokenWord(1), kTokenNumber);
     EXPECT_EQ(formula.Number(2), c.value);
   }
-  gFormulaDecimalSeparator = u'.';
-  gFormulaThousandsSeparator = u',';
+  settings.decimalSeparator = u'.';
+  settings.thousandsSeparator = u',';
   EXPECT_EQ(Compile(u"=1,").error, 17);
   // Exchange numbers take no thousands separator: the "," separates.
   const Result ifResult = Compile(u"=IF(R1C1>0,1,2)", 3, 3, true);

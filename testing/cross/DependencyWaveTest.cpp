@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "formula/CompiledFormula.h"
-#include "formula/NextChangeStamp.h"
+#include "cells/CompiledFormula.h"
+#include "cells/NextChangeStamp.h"
 #include "testing/SheetSession.h"
 #include "testing/WaveContent.h"
 #include "testing/host/StandInHost.h"
@@ -406,7 +406,7 @@ TEST_F(DependencyWaveTest, TheIndexIsMarkedWhileItsScansAreOpen) {
   // A content that looks at the marks while it is told.
   class Looking : public WaveContent {
    public:
-    void DependencyNotice(SheetArea& area, int32_t column, int32_t row, int64_t stamp) override {
+    void DependencyNotice(CellArea& area, int32_t column, int32_t row, int64_t stamp) override {
       marked = area.GetDependencyIndex().HasOpenScans();
       running = DependencyWave::IsRunning();
       WaveContent::DependencyNotice(area, column, row, stamp);

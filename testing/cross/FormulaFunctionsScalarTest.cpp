@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cells/CompiledFormula.h"
 #include "cells/ConstantContent.h"
-#include "formula/CompiledFormula.h"
 #include "formula/FormulaContent.h"
 #include "formula/FormulaEvaluator.h"
 #include "formula/FormulaFunctionCall.h"
@@ -16,10 +16,10 @@
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VNull.h"
 #include "foundation/values/VScalarValues.h"
-#include "platform/tbport/System.h"
-#include "services/pictures/VEmptyPictureData.h"
 #include "host/VHostBridge.h"
 #include "host/VHostBridgeTestSupport.h"
+#include "platform/tbport/System.h"
+#include "services/pictures/VEmptyPictureData.h"
 #include "testing/SheetSession.h"
 #include "testing/host/HostValueCodec.h"
 

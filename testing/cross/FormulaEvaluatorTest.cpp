@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "cells/CompiledFormula.h"
 #include "cells/ConstantContent.h"
 #include "cells/NamedCell.h"
+#include "cells/NextChangeStamp.h"
 #include "formula/CellReferenceValue.h"
 #include "formula/CoerceToCellValue.h"
-#include "formula/CompiledFormula.h"
 #include "formula/FormulaContent.h"
-#include "formula/NextChangeStamp.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VNull.h"

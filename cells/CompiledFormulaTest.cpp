@@ -1,4 +1,4 @@
-#include "formula/CompiledFormula.h"
+#include "cells/CompiledFormula.h"
 
 #include <gtest/gtest.h>
 

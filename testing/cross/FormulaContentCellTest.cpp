@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "cells/CellAttributes.h"
+#include "cells/CompiledFormula.h"
 #include "cells/ConstantContent.h"
 #include "cells/DependencyIndex.h"
-#include "formula/CompiledFormula.h"
+#include "cells/NextChangeStamp.h"
 #include "formula/FormulaContent.h"
-#include "formula/NextChangeStamp.h"
 #include "foundation/streams/LumoLanguageErrorKind.h"
 #include "foundation/streams/StreamTestSupport.h"
 #include "foundation/strings/VHandleString.h"

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "cells/OpenAreas.h"
+
+class SheetArea;
+
+/// The running package's open areas as the areas themselves keep them: an
+/// area made while the package runs enters, and leaves when it goes.
+class OpenSheetAreas : public OpenAreas {
+ public:
+  /// An area enters once.
+  virtual void AddArea(SheetArea* area) = 0;
+  /// An area that did not enter is ignored.
+  virtual void RemoveArea(SheetArea* area) = 0;
+
+  /// Those of the running package, or null when no package that keeps
+  /// them runs.
+  static OpenSheetAreas* GetRunning();
+
+ protected:
+  OpenSheetAreas() = default;
+  OpenSheetAreas(const OpenSheetAreas&) = default;
+  OpenSheetAreas& operator=(const OpenSheetAreas&) = default;
+  ~OpenSheetAreas() = default;
+};
