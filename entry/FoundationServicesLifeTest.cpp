@@ -7,18 +7,16 @@
 #include <cstdint>
 #include <functional>
 
-#include "entry/NorvoPack.h"
 #include "foundation/memory/VBlockHeap.h"
-#include "foundation/resources/SwapRsrcProc.h"
 #include "foundation/resources/VResourceSwapper.h"
 #include "foundation/streams/PictureValueMaker.h"
 #include "foundation/strings/VHostTextServices.h"
 #include "foundation/strings/VLocale.h"
 #include "host/VHostBridge.h"
-#include "platform/win32/Windows.h"
 #include "plugin/VPackage.h"
 #include "services/VEnvironment.h"
 #include "services/pictures/NewPictureData.h"
+#include "testing/LifeHost.h"
 #include "testing/host/StandInHost.h"
 
 namespace {
@@ -54,12 +52,7 @@ const Service kServices[] = {
 class FoundationServicesLife : public ::testing::Test {
  protected:
   void SetUp() override {
-    LoadPlugInModule();
-    host_.SetEntryPoint(&NorvoPack);
-    host_.HostFileReference();
-    host_.OpenPlugInFile(SHEETPACK_RESOURCE_FILE, &SwapRsrcProc);
-    // The host's main window makes its bitmap on its first device context.
-    w32::ReleaseDC(host_.MainWindow(), w32::GetDC(host_.MainWindow()));
+    life_test::PrepareToStart(host_);
   }
   void TearDown() override {
     if (host_.Slot() || gBlockHeap) host_.Stop(kStop);

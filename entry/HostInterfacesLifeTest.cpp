@@ -4,12 +4,11 @@
 
 #include <cstdint>
 
-#include "foundation/resources/SwapRsrcProc.h"
 #include "foundation/strings/VUniStr.h"
 #include "host/VPackageIdentity.h"
-#include "platform/win32/Windows.h"
 #include "services/VEnvironment.h"
 #include "services/VEnvironmentHost.h"
+#include "testing/LifeHost.h"
 #include "testing/host/StandInHost.h"
 
 namespace {
@@ -24,13 +23,8 @@ constexpr int32_t kPackageId = 12250;
 // start-up and after shut-down, the bridge and the package in between, on
 // every start.
 TEST(HostInterfacesLife, StartUpInstallsTheBridgeAndThePackageAndShutDownRemovesThem) {
-  LoadPlugInModule();
   standin::StandInHost host;
-  host.SetEntryPoint(&NorvoPack);
-  host.HostFileReference();
-  host.OpenPlugInFile(SHEETPACK_RESOURCE_FILE, &SwapRsrcProc);
-  // The host's main window makes its bitmap on its first device context.
-  w32::ReleaseDC(host.MainWindow(), w32::GetDC(host.MainWindow()));
+  life_test::PrepareToStart(host);
   EXPECT_EQ(GetEnvironmentHost(), nullptr);
   EXPECT_EQ(GetPackageIdentity(), nullptr);
 

@@ -16,7 +16,6 @@
 #include "entry/NorvoPack.h"
 #include "foundation/arrays/VLongArray.h"
 #include "foundation/memory/VBlockHeap.h"
-#include "foundation/resources/SwapRsrcProc.h"
 #include "foundation/resources/VResourceFile.h"
 #include "foundation/text/VTextEncoding.h"
 #include "panes/menus/MenuModule.h"
@@ -28,6 +27,7 @@
 #include "plugin/VPackage.h"
 #include "services/VEnvironment.h"
 #include "testing/AllocationSweep.h"
+#include "testing/LifeHost.h"
 #include "testing/host/StandInHost.h"
 
 namespace {
@@ -136,13 +136,8 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 class NorvoPackMemory : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
-    LoadPlugInModule();
     host_.emplace();
-    host_->SetEntryPoint(&NorvoPack);
-    host_->HostFileReference();
-    host_->OpenPlugInFile(SHEETPACK_RESOURCE_FILE, &SwapRsrcProc);
-    // The host's main window makes its bitmap on its first device context.
-    w32::ReleaseDC(host_->MainWindow(), w32::GetDC(host_->MainWindow()));
+    life_test::PrepareToStart(*host_);
     // The sweep takes an attempt count of 0 at Begin() for a Begin() never
     // called, so the process must have counted one before it.
     w32::GlobalFree(w32::GlobalAlloc(w32::GMEM_MOVEABLE, 0));

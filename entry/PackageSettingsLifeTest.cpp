@@ -10,17 +10,16 @@
 #include "cells/CompiledFormula.h"
 #include "cells/HostLanguageNames.h"
 #include "cells/OpenAreas.h"
-#include "entry/NorvoPack.h"
 #include "formula/FormulaContent.h"
 #include "formula/FormulaSettings.h"
 #include "foundation/memory/VBlockHeap.h"
-#include "foundation/resources/SwapRsrcProc.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VUniStr.h"
 #include "platform/win32/Locale.h"
 #include "plugin/VPackage.h"
 #include "routines/SheetPackage.h"
 #include "sheet/SheetArea.h"
+#include "testing/LifeHost.h"
 #include "testing/host/StandInHost.h"
 
 namespace {
@@ -45,10 +44,7 @@ VUniHandleString Text(const char* text) {
 class PackageSettingsLife : public ::testing::Test {
  protected:
   void SetUp() override {
-    LoadPlugInModule();
-    host_.SetEntryPoint(&NorvoPack);
-    host_.HostFileReference();
-    host_.OpenPlugInFile(SHEETPACK_RESOURCE_FILE, &SwapRsrcProc);
+    life_test::PrepareToStart(host_);
     // The names and the separators differ from the defaults, so that the
     // package's own are told apart from none.
     host_.SetNameByNumber(39, "<>");

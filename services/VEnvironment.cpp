@@ -453,18 +453,7 @@ int32_t VEnvironment::CountClicks(bool mouseUp, int32_t horizontal, int32_t vert
 
 // --- end of mouse, keys and clicks ---
 
-void VEnvironment::GetLocalDateTime(VDateTimeRecord& record) {
-  w32::SYSTEMTIME now;
-  w32::GetLocalTime(&now);
-  record.year = static_cast<int16_t>(now.wYear);
-  record.month = static_cast<int16_t>(now.wMonth);
-  record.day = static_cast<int16_t>(now.wDay);
-  record.dayOfWeek = static_cast<int16_t>(now.wDayOfWeek);
-  record.hour = static_cast<int16_t>(now.wHour);
-  record.minute = static_cast<int16_t>(now.wMinute);
-  record.second = static_cast<int16_t>(now.wSecond);
-  record.millisecond = static_cast<int16_t>(now.wMilliseconds);
-}
+void VEnvironment::GetLocalDateTime(VDateTimeRecord& record) { ReadMachineClock(record); }
 
 void VEnvironment::GetBooleanText(VString& text, bool value) {
   if (falseText_.GetLength() == 0) LoadBooleanTexts();

@@ -9,6 +9,19 @@ VLocale* gLocale = nullptr;
 
 }  // namespace
 
+void ReadMachineClock(VDateTimeRecord& record) {
+  w32::SYSTEMTIME now;
+  w32::GetLocalTime(&now);
+  record.year = static_cast<int16_t>(now.wYear);
+  record.month = static_cast<int16_t>(now.wMonth);
+  record.day = static_cast<int16_t>(now.wDay);
+  record.dayOfWeek = static_cast<int16_t>(now.wDayOfWeek);
+  record.hour = static_cast<int16_t>(now.wHour);
+  record.minute = static_cast<int16_t>(now.wMinute);
+  record.second = static_cast<int16_t>(now.wSecond);
+  record.millisecond = static_cast<int16_t>(now.wMilliseconds);
+}
+
 void SetLocale(VLocale* locale) { gLocale = locale; }
 
 VLocale* GetLocale() { return gLocale; }

@@ -53,6 +53,10 @@ class VLocale {
   ~VLocale() = default;
 };
 
+/// The machine's local date and time: the clock the environment answers
+/// with.
+void ReadMachineClock(VDateTimeRecord& record);
+
 /// Installs the locale (not owned); null removes it.
 void SetLocale(VLocale* locale);
 /// The installed locale; null when there is none.

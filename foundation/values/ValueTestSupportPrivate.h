@@ -124,18 +124,7 @@ class ClockLocale : public VLocale {
   int32_t GetDateOrder() const override { return kMonthDayYear; }
   VUniStr8& GetAmSuffix() override { return amSuffix_; }
   VUniStr8& GetPmSuffix() override { return pmSuffix_; }
-  void GetLocalDateTime(VDateTimeRecord& record) override {
-    w32::SYSTEMTIME now;
-    w32::GetLocalTime(&now);
-    record.year = static_cast<int16_t>(now.wYear);
-    record.month = static_cast<int16_t>(now.wMonth);
-    record.day = static_cast<int16_t>(now.wDay);
-    record.dayOfWeek = static_cast<int16_t>(now.wDayOfWeek);
-    record.hour = static_cast<int16_t>(now.wHour);
-    record.minute = static_cast<int16_t>(now.wMinute);
-    record.second = static_cast<int16_t>(now.wSecond);
-    record.millisecond = static_cast<int16_t>(now.wMilliseconds);
-  }
+  void GetLocalDateTime(VDateTimeRecord& record) override { ReadMachineClock(record); }
   void GetBooleanText(VString& text, bool) override { text.Clear(); }
 
  private:
