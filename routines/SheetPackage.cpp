@@ -125,7 +125,3 @@ SheetArea* SheetPackage::FindAreaByName(VString& name) {
 SheetArea* SheetPackage::GetAreaAt(int32_t position) {
   return static_cast<SheetArea*>(openAreas_.GetAt(position));
 }
-
-SheetPackage* SheetPackage::GetRunning() {
-  return dynamic_cast<SheetPackage*>(VPackage::GetPackage());
-}

@@ -59,9 +59,6 @@ class SheetPackage : public VPackage, public OpenSheetAreas {
   int32_t CountAreas() override { return openAreas_.Count(); }
   /// The area at a 1-based position, or null.
   SheetArea* GetAreaAt(int32_t position) override;
-  /// The registry of the running package, or null when no SheetPackage
-  /// runs.
-  static SheetPackage* GetRunning();
 
  private:
   void AskHostNames();

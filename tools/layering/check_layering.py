@@ -20,6 +20,7 @@ Prints each upward include as `file:line -> header` and exits 1 when there
 is one.
 """
 
+import io
 import os
 import re
 import sys
@@ -45,9 +46,10 @@ FLOORS = [
     "entry",
 ]
 
-# Folders beside the floors: test support and the build's tools.
+# Folders beside the floors: test support, which test files may include, and
+# the build's tools and resource sources, which nothing of the system may.
 TEST_SUPPORT = "testing"
-OUTSIDE = {TEST_SUPPORT, "tools", "resources"}
+OUTSIDE = {"tools", "resources"}
 
 SOURCE_SUFFIXES = (".h", ".cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
@@ -89,7 +91,7 @@ def upward_includes(root):
                         found.append((path, number, header, "test" if test else ""))
                 elif target == TEST_SUPPORT and not test:
                     found.append((path, number, header, "test support"))
-                elif target in OUTSIDE and target != TEST_SUPPORT:
+                elif target in OUTSIDE:
                     found.append((path, number, header, "outside the system"))
     return found
 
@@ -133,17 +135,6 @@ def write_tree(root, files):
             out.write(text)
 
 
-class Capture:
-    def __init__(self):
-        self.lines = []
-
-    def write(self, text):
-        self.lines.append(text)
-
-    def text(self):
-        return "".join(self.lines)
-
-
 def self_test(checkout):
     failures = []
 
@@ -160,8 +151,8 @@ def self_test(checkout):
             "services/CTest.cpp": '#include "testing/HostSession.h"\n#include "foundation/B.h"\n',
             "testing/Cross.cpp": '#include "routines/Z.h"\n',
         })
-        log = Capture()
-        expect(check(root, log) == 0, "a sound tree fails: " + log.text())
+        log = io.StringIO()
+        expect(check(root, log) == 0, "a sound tree fails: " + log.getvalue())
 
     # Each kind of fault is named by file and line.
     with tempfile.TemporaryDirectory() as root:
@@ -172,9 +163,9 @@ def self_test(checkout):
             "graphics/E.cpp": '#include "testing/HostSession.h"\n',
             "cells/F.cpp": '  #  include "tools/rescomp/Lexer.h"\n',
         })
-        log = Capture()
+        log = io.StringIO()
         expect(check(root, log) == 1, "a tree with upward includes passes")
-        text = log.text()
+        text = log.getvalue()
         for line in [
             "platform/A.h:2 -> foundation/B.h\n",
             "foundation/B.cpp:3 -> host/C.h\n",
