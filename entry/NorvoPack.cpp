@@ -59,8 +59,8 @@ bool gModuleRegistered = false;
 VPackage* gPackageReference = nullptr;
 VPackage* const kRefusalMark = reinterpret_cast<VPackage*>(~static_cast<uintptr_t>(0));
 
-// The host's call-back as start-up found it; the last announcement goes
-// through it after the bridge is gone.
+// The host's call-back as start-up found it: the first announcement goes
+// through it before the bridge exists, the last after the bridge is gone.
 HostCallBack gStartupCallBack = nullptr;
 // Whether the module was announced as up, so that only then is its end.
 bool gAnnounced = false;
@@ -94,9 +94,15 @@ void Announce(HostCallBack callBack, uint8_t up) {
   callBack(kModuleAnnouncementSelector, &block);
 }
 
+// The host hears the module go down with the refusal, so that every up has
+// its down; the stop that tears the singletons down still ends with one.
 void Refuse(int32_t selector, int16_t text, void** instanceSlot) {
   if (text != kNoText && selector == kStartNotice && gEnvironment)
     gEnvironment->ShowAlertString(GetPlugInResourceFile(), kStartupTexts, text);
+  if (gAnnounced) {
+    Announce(gStartupCallBack, kModuleDown);
+    Trace("announce refusal");
+  }
   *instanceSlot = nullptr;
   gPackageReference = kRefusalMark;
   VPackage::SetPackage(nullptr);
@@ -192,6 +198,10 @@ bool InitGlobals(uint8_t* parameters) {
   // Only the latest run is kept, or the trace would grow with every start.
   gTrace.clear();
   gStartupCallBack = VHostBridge::CallBackFromRecord(parameters);
+  // The host hears of the module before anything is built.
+  Announce(gStartupCallBack, kModuleUp);
+  gAnnounced = gStartupCallBack != nullptr;
+  Trace("announce up");
 
   // Neither can come from the block heap: the heap cannot make itself, and
   // the memory manager lives beside it.
@@ -238,12 +248,6 @@ bool InitGlobals(uint8_t* parameters) {
   Trace("InitFileDialogs");
   QuickTimeInit();
   Trace("QuickTimeInit");
-
-  // Only a module whose every step is done is announced: a start-up that
-  // ran out of memory tells the host of nothing it did not finish.
-  Announce(gStartupCallBack, kModuleUp);
-  gAnnounced = true;
-  Trace("announce up");
   return true;
 }
 

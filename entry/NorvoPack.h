@@ -25,10 +25,10 @@ void LoadPlugInModule();
 /// The module instance the load hook kept; 0 before it ran.
 w32::HINSTANCE GetModuleInstance();
 
-/// Builds the process-wide singletons, runs the module start-up hooks and
-/// announces the module; parameters is the host's start-up record. False,
-/// and nothing announced, when a step ran out of memory: it stops there and
-/// TeardownGlobals takes down what was built.
+/// Announces the module, then builds the process-wide singletons and runs
+/// the module start-up hooks; parameters is the host's start-up record.
+/// False when a step ran out of memory: it stops there, the refusal
+/// announces the module down and TeardownGlobals takes down what was built.
 bool InitGlobals(uint8_t* parameters);
 /// Whether the block heap the next start-ups make hands every request to
 /// the run-time allocator (the build's default) or carves chunks of global
@@ -36,7 +36,8 @@ bool InitGlobals(uint8_t* parameters);
 void SetStartupHeapPassThrough(bool passThrough);
 
 /// Runs the module tear-down hooks, destroys the singletons and, when the
-/// module was announced, announces its end; nothing without a block heap.
+/// module was announced, announces its end (again after a refusal, which
+/// announced it once); nothing without a block heap.
 void TeardownGlobals();
 
 /// The steps the latest InitGlobals and the TeardownGlobals after it took,

@@ -18,6 +18,7 @@
 #include "platform/win32/GlobalMemory.h"
 #include "platform/win32/Windows.h"
 #include "plugin/VPackage.h"
+#include "testing/LifeHost.h"
 #include "testing/host/StandInHost.h"
 
 namespace {
@@ -108,13 +109,13 @@ TEST_F(NorvoPackLife, StartAndStopRunTheStepsInTheirOrder) {
   host_.Stop(kStop);
   EXPECT_EQ(w32::GetWindowLongPtrA(host_.MainWindow(), w32::GWLP_WNDPROC), hostProcedure);
 
-  // The module is announced once every step is done, so that a start-up
-  // that runs out of memory has announced nothing it did not finish.
+  // The host hears of the module before anything is built, and of its end
+  // after everything is gone.
   const std::vector<std::string> expected = {
-      "block heap", "memory manager", "text encoding", "host bridge",
+      "announce up", "block heap", "memory manager", "text encoding", "host bridge",
       "environment", "file-type map", "fonts and printer", "cursor manager", "help tips",
       "clipboard", "InitGraphics", "MenuModuleInit", "MenuBarModuleInit", "TextEditModuleInit",
-      "InitFileDialogs", "QuickTimeInit", "announce up",
+      "InitFileDialogs", "QuickTimeInit",
       // Stop.
       "QuickTimeTeardown", "TextEditModuleTeardown", "MenuBarModuleTeardown",
       "MenuModuleTeardown", "ReleaseGraphics", "host formatters", "delete clipboard",
@@ -124,20 +125,16 @@ TEST_F(NorvoPackLife, StartAndStopRunTheStepsInTheirOrder) {
 
   const std::vector<int32_t> selectors = Selectors();
   ASSERT_GE(selectors.size(), 4u);
-  EXPECT_EQ(selectors.front(), -56) << "the bridge asks first";
-  EXPECT_EQ(selectors[1], -347);
+  EXPECT_EQ(selectors.front(), -433) << "the announcement is the start's first call";
+  EXPECT_EQ(selectors[1], -56) << "then the bridge asks";
+  EXPECT_EQ(selectors[2], -347);
   EXPECT_EQ(std::count(selectors.begin(), selectors.end(), -433), 2);
   EXPECT_EQ(selectors.back(), -433);
   EXPECT_EQ(std::count(selectors.begin(), selectors.end(), -115), 1)
       << "the preferences folder is asked once, by the start-up notice";
 
-  const auto& announced = host_.Announcements();
-  ASSERT_EQ(announced.size(), 2u);
-  EXPECT_EQ(announced[0].up, 1);
-  EXPECT_EQ(announced[1].up, 0);
-  EXPECT_NE(announced[0].module, 0u);
-  EXPECT_EQ(announced[0].module, announced[1].module);
-  EXPECT_EQ(announced[0].module, GetModuleInstance());
+  EXPECT_EQ(life_test::Announcements(host_), "up down")
+      << "one module word, the library's module instance, for both";
 
   EXPECT_EQ(host_.Slot(), nullptr);
   EXPECT_EQ(VPackage::GetPackage(), nullptr);
@@ -205,6 +202,10 @@ TEST(NorvoPackGates, TheVersionTestsAcceptOrRefuseTheHost) {
     const Holdings before = Now();
 
     EXPECT_EQ(host->Start(c.selector), c.accepted);
+    ASSERT_FALSE(host->Calls().empty());
+    EXPECT_EQ(host->Calls().front().selector, -433) << "the start's first call";
+    // A refusal announces the module down, so that its up has its down.
+    EXPECT_EQ(life_test::Announcements(*host), c.accepted ? "up" : "up down");
     EXPECT_EQ(host->Slot() != nullptr, c.accepted);
     EXPECT_EQ(VPackage::GetPackage() != nullptr, c.accepted) << "the refusal mark is no package";
     if (c.alert) {
@@ -222,8 +223,8 @@ TEST(NorvoPackGates, TheVersionTestsAcceptOrRefuseTheHost) {
 
     host->Stop(kStopQuietly);
     EXPECT_EQ(gBlockHeap, nullptr);
-    ASSERT_FALSE(host->Announcements().empty());
-    EXPECT_EQ(host->Announcements().back().up, 0) << "the stop tears down after a refusal too";
+    EXPECT_EQ(life_test::Announcements(*host), c.accepted ? "up down" : "up down down")
+        << "the stop tears down and ends with the module's end after a refusal too";
     ExpectSame(Now(), before);
     host.reset();
   }
@@ -237,10 +238,9 @@ TEST_F(NorvoPackLife, ARefusalThenAStartStartsAfreshWithoutLeaking) {
   EXPECT_TRUE(host_.Start(kStart));
   host_.Stop(kStop);
   ExpectSame(Now(), before_);
-  const auto& announced = host_.Announcements();
-  ASSERT_EQ(announced.size(), 4u) << "up, down before the second start, up, down";
-  EXPECT_EQ(announced[1].up, 0);
-  EXPECT_EQ(announced[2].up, 1);
+  // The refusal's down, the teardown's before the second start, then the
+  // second run's up and down.
+  EXPECT_EQ(life_test::Announcements(host_), "up down down up down");
 }
 
 TEST_F(NorvoPackLife, AStartWhileRunningEndsTheRunningPlugInFirst) {

@@ -1,8 +1,8 @@
 // The plug-in's start-up with each of its memory allocations failing in
 // turn: every start-up either refuses the host (empty slot, no alert) or
-// comes up whole; it announces the module only once every step of the
-// singletons is done; after the stop nothing it made is left; and the
-// next, unfailed start-up comes up whole.
+// comes up whole; it announces the module first, and a refusal announces
+// it down again; after the stop nothing it made is left; and the next,
+// unfailed start-up comes up whole.
 
 #include <gtest/gtest.h>
 
@@ -176,15 +176,11 @@ class NorvoPackMemory : public ::testing::TestWithParam<Case> {
     w32::hooks::FailAllocations(0);
     made_ = w32::hooks::AllocationAttempts() - attempts;
 
-    // The last step of the singletons: only a start-up that got past it
-    // may have announced the module.
-    const std::vector<std::string> trace = GetLifeCycleTrace();
-    const bool up = std::find(trace.begin(), trace.end(), "QuickTimeInit") != trace.end();
-    EXPECT_EQ(host.Announcements().size(), announced + (up ? 1 : 0))
-        << "the module is announced once, and only when every step was done";
-    if (up) {
-      EXPECT_EQ(host.Announcements().back().up, 1);
-    }
+    // The module comes up first, whatever fails after; a refusal takes it
+    // down at once.
+    EXPECT_TRUE(!host.Calls().empty() && host.Calls().front().selector == -433)
+        << "the announcement is the start's first call";
+    EXPECT_EQ(life_test::Announcements(host, announced), started ? "up" : "up down");
     EXPECT_EQ(host.Alerts().size(), alerts) << "a start-up short of memory shows nothing";
     if (started) {
       const Whole whole = WholeNow(host);
@@ -203,11 +199,8 @@ class NorvoPackMemory : public ::testing::TestWithParam<Case> {
 
     host.Stop(kStop);
     EXPECT_EQ(gBlockHeap, nullptr);
-    EXPECT_EQ(host.Announcements().size(), announced + (up ? 2 : 0))
-        << "the end is announced only for a module announced as up";
-    if (up) {
-      EXPECT_EQ(host.Announcements().back().up, 0);
-    }
+    EXPECT_EQ(life_test::Announcements(host, announced), started ? "up down" : "up down down")
+        << "the stop ends with the module's end, after a refusal too";
     EXPECT_EQ(std::filesystem::exists(astray), astrayBefore) << astray;
     const Holdings after = Now();
     EXPECT_EQ(after.tokens, before.tokens) << "tokens by kind";
@@ -295,14 +288,14 @@ TEST_P(NorvoPackSingletonsMemory, TheSingletonsTwiceShortOfMemoryAreRefusedOrWho
     const bool built = InitGlobals(host.StartupRecord());
     w32::hooks::FailAllocations(0);
     made_ = w32::hooks::AllocationAttempts() - attempts;
-    EXPECT_EQ(host.Announcements().size(), announced + (built ? 1 : 0));
+    EXPECT_EQ(life_test::Announcements(host, announced), "up") << "first, built or not";
     if (built) {
       if (!whole) whole = now();
       EXPECT_TRUE(now() == *whole) << "singletons that were built are whole";
     }
     TeardownGlobals();
     EXPECT_EQ(gBlockHeap, nullptr);
-    EXPECT_EQ(host.Announcements().size(), announced + (built ? 2 : 0));
+    EXPECT_EQ(life_test::Announcements(host, announced), "up down");
     const Holdings after = Now();
     EXPECT_EQ(after.tokens, before.tokens) << "tokens by kind";
     EXPECT_EQ(after.globalBlocks, before.globalBlocks) << "handles and global blocks";

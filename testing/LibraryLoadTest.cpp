@@ -32,9 +32,14 @@ TEST_F(LibraryLoad, FindsTheEntryPointByNameAndRunsAStartAndAStop) {
   host.HostFileReference();
   host.OpenPlugInFile(SHEETPACK_RESOURCE_FILE, swap);
   ASSERT_TRUE(host.Start(-1));
+  ASSERT_FALSE(host.Calls().empty());
+  EXPECT_EQ(host.Calls().front().selector, -433) << "the module is announced first";
   host.Stop(-2);
   EXPECT_EQ(host.Slot(), nullptr);
+  EXPECT_EQ(host.Calls().back().selector, -433) << "and its end last";
   ASSERT_EQ(host.Announcements().size(), 2u);
+  EXPECT_EQ(host.Announcements()[0].up, 1);
+  EXPECT_EQ(host.Announcements()[1].up, 0);
   EXPECT_NE(host.Announcements()[0].module, 0u) << "the library registered itself when loaded";
   EXPECT_EQ(host.Announcements()[0].module, host.Announcements()[1].module);
   EXPECT_TRUE(host.Alerts().empty());
