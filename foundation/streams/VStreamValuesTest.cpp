@@ -350,7 +350,7 @@ TEST(VStreamValuesGet, TextBeyondTheRoomIsSkippedAndTheNextValueReads) {
     EXPECT_EQ(text.GetStorageKind(), c.storage);
     EXPECT_FALSE(text.IsNull());
     if (c.length <= kRoom) {
-      ASSERT_EQ(text.GetLength(), c.length);
+      EXPECT_EQ(text.GetLength(), c.length);
       EXPECT_EQ(text.GetCharAt(c.length), u'a' + (c.length - 1) % 26);
     } else {
       EXPECT_EQ(text.GetLength(), 0);
@@ -360,7 +360,8 @@ TEST(VStreamValuesGet, TextBeyondTheRoomIsSkippedAndTheNextValueReads) {
 
     std::unique_ptr<VValue> next(in.GetValue());
     EXPECT_EQ(in.GetStatus(), kStreamOK);
-    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, nullptr);
+    if (!next) continue;
     EXPECT_EQ(next->GetKind(), kLongKind);
     EXPECT_EQ(next->GetLong(), 0x12345678);
   }
