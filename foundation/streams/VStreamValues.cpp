@@ -49,10 +49,16 @@ VValue* VStream::GetValue() {
   VValue* value = NewValueForStream(*this, kind);
   if (value == nullptr) return value;
   // A value with no memory for its data skips it and keeps the stream going;
-  // the status is all the caller sees, so it must tell of the loss.
-  if (value->ReadFrom(*this, 0) == kStreamOutOfMemory && GetStatus() == kStreamOK) {
-    SetStatus(kStreamOutOfMemory);
+  // the status is all the caller sees, so it must tell of the loss. A text
+  // answers 100 as well for one longer than its room, which it skips with
+  // the stream in step: that is no loss, so a text tells its own.
+  bool lost = false;
+  if (kind == kTextKind) {
+    static_cast<VString*>(value)->ReadFromTellingLoss(*this, &lost);
+  } else {
+    lost = value->ReadFrom(*this, 0) == kStreamOutOfMemory;
   }
+  if (lost && GetStatus() == kStreamOK) SetStatus(kStreamOutOfMemory);
   return value;
 }
 

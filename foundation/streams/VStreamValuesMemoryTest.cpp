@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "foundation/streams/StreamTestSupport.h"
 #include "foundation/streams/ValueSweepTestSupport.h"
+#include "foundation/strings/VString.h"
+#include "testing/AllocationSweep.h"
 
 namespace {
 
 using stream_test::Bytes;
 using stream_test::Concat;
+using stream_test::Reading;
 using value_sweep::Case;
 using value_sweep::SweepEach;
 
@@ -36,6 +41,37 @@ TEST(VStreamValuesMemory, EveryKindReadsWholeOrFails) {
       {"text, Windows handle", Concat({kText, {0, 0, 0, 6}, kLengthThree, kWindowsAbc})},
   };
   SweepEach(std::begin(kCases), std::end(kCases));
+}
+
+// A text in another set is converted through a block of its own. A fixed
+// string that gets none has lost its text, though it answers 100 as it does
+// for a text longer than its room, which is no loss.
+TEST(VStreamValuesMemory, ConvertedTextReadsWholeOrFails) {
+  const Case kCases[] = {
+      {"Mac text, fixed Unicode", Concat({kText, {0, 0, 0, 1}, kLengthThree, kMacAbc})},
+      {"Unicode text, fixed Mac", Concat({kText, {0, 0, 0, 3}, kLengthThree, kUnicodeAbc})},
+  };
+  for (const Case& c : kCases) {
+    for (auto path : {allocsweep::HeapPath::kCurrent, allocsweep::HeapPath::kChunked}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", heap " << static_cast<int32_t>(path));
+      allocsweep::Sweep(
+          [&] {
+            Reading reading(c.image);
+            VStream& in = reading.stream();
+            allocsweep::Begin();
+            std::unique_ptr<VValue> value(in.GetValue());
+            allocsweep::End();
+            if (in.GetStatus() != kStreamOK) return false;
+            EXPECT_NE(value, nullptr);
+            if (!value) return false;
+            auto& text = static_cast<VString&>(*value);
+            EXPECT_EQ(text.GetLength(), 3) << "a success with missing data";
+            EXPECT_EQ(text.GetCharAt(3), u'c');
+            return true;
+          },
+          path);
+    }
+  }
 }
 
 }  // namespace

@@ -304,6 +304,69 @@ TEST(VStreamValuesGet, TextIsAnsweredWhateverItsReadingAnswered) {
   }
 }
 
+// A text longer than the room of the string its storage kind makes is
+// stepped over, by the width of the set it was stored in: the string stays
+// empty, the stream unfailed, and the value after it reads.
+TEST(VStreamValuesGet, TextBeyondTheRoomIsSkippedAndTheNextValueReads) {
+  constexpr int32_t kRoom = 255;
+  struct Case {
+    const char* name;
+    VStringStorageKind storage;
+    VStringCharset stored;
+    int32_t length;
+  };
+  const Case kCases[] = {
+      {"UTF-16 at the room", kUniFixedStorage, kUnicodeCharset, kRoom},
+      {"UTF-16 one over", kUniFixedStorage, kUnicodeCharset, kRoom + 1},
+      {"UTF-16 well over", kUniFixedStorage, kUnicodeCharset, 1000},
+      {"UTF-16 string, Mac text one over", kUniFixedStorage, kMacCharset, kRoom + 1},
+      {"Mac at the room", kMacFixedStorage, kMacCharset, kRoom},
+      {"Mac one over", kMacFixedStorage, kMacCharset, kRoom + 1},
+      {"Mac well over", kMacFixedStorage, kMacCharset, 1000},
+      {"Mac string, UTF-16 text one over", kMacFixedStorage, kUnicodeCharset, kRoom + 1},
+  };
+  const Bytes kNextValue = {0x00, 0x00, 0x00, 0x03, 0x12, 0x34, 0x56, 0x78};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const bool wide = c.stored == kUnicodeCharset;
+    Bytes characters;
+    for (int32_t i = 0; i < c.length; ++i) {
+      if (wide) characters.push_back(0x00);
+      characters.push_back(static_cast<uint8_t>('a' + i % 26));
+    }
+    characters.resize(characters.size() + (wide ? 2 : 1), 0x00);
+    const auto length = static_cast<uint32_t>(c.length);
+    const Bytes image = Concat({{0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00, static_cast<uint8_t>(c.storage)},
+                                {0x00, 0x00, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)},
+                                {0x00, 0x00, 0x00, static_cast<uint8_t>(c.stored)},
+                                characters,
+                                kNextValue});
+    Reading reading(image);
+    VStream& in = reading.stream();
+    std::unique_ptr<VValue> value(in.GetValue());
+    ASSERT_NE(value, nullptr);
+    ASSERT_EQ(value->GetKind(), kTextKind);
+    auto& text = static_cast<VString&>(*value);
+    EXPECT_EQ(text.GetStorageKind(), c.storage);
+    EXPECT_FALSE(text.IsNull());
+    if (c.length <= kRoom) {
+      EXPECT_EQ(text.GetLength(), c.length);
+      EXPECT_EQ(text.GetCharAt(c.length), u'a' + (c.length - 1) % 26);
+    } else {
+      EXPECT_EQ(text.GetLength(), 0);
+    }
+    EXPECT_EQ(in.GetStatus(), kStreamOK);
+    EXPECT_EQ(in.GetPosition(), static_cast<int32_t>(image.size() - kNextValue.size()));
+
+    std::unique_ptr<VValue> next(in.GetValue());
+    EXPECT_EQ(in.GetStatus(), kStreamOK);
+    EXPECT_NE(next, nullptr);
+    if (!next) continue;
+    EXPECT_EQ(next->GetKind(), kLongKind);
+    EXPECT_EQ(next->GetLong(), 0x12345678);
+  }
+}
+
 TEST(VStreamValuesGet, TextOfAnUnknownStorageKindAnswersNull) {
   for (uint8_t storage : {0x00, 0x07, 0xFF}) {
     SCOPED_TRACE(storage);

@@ -83,6 +83,12 @@ int32_t VString::WriteTo(VStream& stream, int32_t tag) {
 }
 
 int32_t VString::ReadFrom(VStream& stream, int32_t) {
+  bool lost = false;
+  return ReadFromTellingLoss(stream, &lost);
+}
+
+int32_t VString::ReadFromTellingLoss(VStream& stream, bool* lost) {
+  *lost = false;
   int32_t count = 0;
   if (stream.ReadLong(&count) != kStreamOK) return stream.GetStatus();
   if (count < 1) {
@@ -107,19 +113,22 @@ int32_t VString::ReadFrom(VStream& stream, int32_t) {
     return kReadNotTaken;
   }
   const auto charset = static_cast<VStringCharset>(stored);
-  if (charset == GetCharset()) return ReadCharsFrom(stream, count, charset);
-  return ReadConvertedFrom(stream, count, charset);
+  if (charset == GetCharset()) return ReadCharsFrom(stream, count, charset, lost);
+  return ReadConvertedFrom(stream, count, charset, lost);
 }
 
-int32_t VString::ReadCharsFrom(VStream& stream, int32_t count, VStringCharset stored) {
+int32_t VString::ReadCharsFrom(VStream& stream, int32_t count, VStringCharset stored, bool* lost) {
   const int32_t bytes = (count + 1) * UnitWidth(stored);
+  // The text fits the capacity, so only memory can keep it out.
   if (!SetLength(count)) {
     stream.Skip(bytes);
+    *lost = true;
     return kReadNotTaken;
   }
   void* chars = LockChars();
   if (!chars) {
     stream.Skip(bytes);
+    *lost = true;
     return kReadNotTaken;
   }
   int32_t units = count + 1;
@@ -137,13 +146,15 @@ int32_t VString::ReadCharsFrom(VStream& stream, int32_t count, VStringCharset st
   return stream.GetStatus();
 }
 
-int32_t VString::ReadConvertedFrom(VStream& stream, int32_t count, VStringCharset stored) {
+int32_t VString::ReadConvertedFrom(VStream& stream, int32_t count, VStringCharset stored,
+                                   bool* lost) {
   const int32_t bytes = (count + 1) * UnitWidth(stored);
   void* block = gMemoryManager->NewPointer(static_cast<uint32_t>(bytes));
   if (!block) {
     // Skipped all the same, so the values after this one still read.
     stream.Skip(bytes);
     Clear();
+    *lost = true;
     return kStreamOutOfMemory;
   }
   int32_t units = count + 1;

@@ -50,6 +50,9 @@ class VString : public VSingleValue {
   /// stream cannot hold, refused before anything is allocated. Refused texts
   /// leave the string unchanged.
   int32_t ReadFrom(VStream& stream, int32_t tag) override;
+  /// As ReadFrom; lost tells a text skipped for want of memory from one
+  /// refused for its length or charset, which ReadFrom answers alike.
+  int32_t ReadFromTellingLoss(VStream& stream, bool* lost);
 
   bool IsData() override { return true; }
   /// A null string is empty: setting null empties it first.
@@ -411,8 +414,8 @@ class VString : public VSingleValue {
   int32_t capacity_;
 
  private:
-  int32_t ReadCharsFrom(VStream& stream, int32_t count, VStringCharset stored);
-  int32_t ReadConvertedFrom(VStream& stream, int32_t count, VStringCharset stored);
+  int32_t ReadCharsFrom(VStream& stream, int32_t count, VStringCharset stored, bool* lost);
+  int32_t ReadConvertedFrom(VStream& stream, int32_t count, VStringCharset stored, bool* lost);
   /// The characters of the flat form: at most 255, 8-bit ones in the
   /// Windows set. Answers the number written after the count unit.
   int32_t WriteFlatChars(uint8_t* buffer);
