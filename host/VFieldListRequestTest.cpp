@@ -238,8 +238,8 @@ TEST_F(VFieldListRequestTest, ARequestTheTableCannotTakeBackIsFreed) {
   const allocsweep::Attempt attempt = [&] {
     VFieldListRequest request(kTable);
     request.AddField(kTable, 1);
-    // One long array of no elements: what the host answers needs no memory
-    // while the request is out.
+    // The host's answer, made beforehand so that it takes no memory while
+    // the request is out: one long array (kind 16) without a handle.
     std::vector<uint8_t> answer(2 + 10, 0);
     answer[0] = 1;
     answer[2] = 16;
