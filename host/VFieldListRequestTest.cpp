@@ -5,8 +5,12 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/memory/VGlobalMemoryManager.h"
 #include "foundation/memory/VMemoryManager.h"
 #include "host/VHostValueTestSupport.h"
+#include "platform/tbport/Memory.h"
+#include "platform/win32/GlobalMemory.h"
+#include "testing/AllocationSweep.h"
 #include "testing/HostSession.h"
 #include "testing/host/HostValueCodec.h"
 #include "testing/host/StandInHost.h"
@@ -31,6 +35,40 @@ std::vector<uint8_t> ManagerBytes(VMemoryHandle handle) {
 
 void PutWord(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
   std::memcpy(bytes.data() + at, &value, sizeof value);
+}
+
+// Allocations a new handle costs: its block, and the manager's table of
+// handles when that has to grow.
+constexpr uint64_t kAttemptsWhenTheTableGrows = 2;
+constexpr int32_t kMostHandlesTried = 100000;
+
+// A new handle of the manager; whether the manager's table grew for it.
+bool NewHandleGrows(VMemoryManager& manager, std::vector<VMemoryHandle>& made) {
+  const uint64_t before = w32::hooks::AllocationAttempts();
+  made.push_back(manager.NewHandle(0, 0));
+  return w32::hooks::AllocationAttempts() - before == kAttemptsWhenTheTableGrows;
+}
+
+// How many entries the memory manager's table of handles grows by, seen on
+// a manager of its own: it grows for its first handle and again once that
+// step is used up.
+int32_t HandleTableStep() {
+  VGlobalMemoryManager probe;
+  std::vector<VMemoryHandle> made;
+  NewHandleGrows(probe, made);
+  while (!NewHandleGrows(probe, made) && made.size() < kMostHandlesTried) {
+  }
+  return static_cast<int32_t>(made.size()) - 1;
+}
+
+// Handles that leave the global manager's table without a free entry, so
+// that the next handle has to grow it.
+std::vector<VMemoryHandle> FillHandleTable(int32_t step) {
+  std::vector<VMemoryHandle> fillers;
+  while (!NewHandleGrows(*gMemoryManager, fillers) && fillers.size() < kMostHandlesTried) {
+  }
+  for (int32_t i = 1; i < step; ++i) fillers.push_back(gMemoryManager->NewHandle(0, 0));
+  return fillers;
 }
 
 class VFieldListRequestTest : public ::testing::Test {
@@ -190,6 +228,47 @@ TEST_F(VFieldListRequestTest, FreeResultsFreesOnlyTheElementsTheHandlesHold) {
   VFieldListRequest::FreeResults(results);
   VFieldListRequest::FreeResults(0);
   EXPECT_EQ(LiveHandles(), before);
+}
+
+// The request crosses to the host as a porting-layer handle and comes back
+// into the manager's table, which may have to grow for it by then: when it
+// cannot, the request is freed, not left behind.
+TEST_F(VFieldListRequestTest, ARequestTheTableCannotTakeBackIsFreed) {
+  const int32_t step = HandleTableStep();
+  const allocsweep::Attempt attempt = [&] {
+    VFieldListRequest request(kTable);
+    request.AddField(kTable, 1);
+    // The host's answer, made beforehand so that it takes no memory while
+    // the request is out: one long array (kind 16) without a handle.
+    std::vector<uint8_t> answer(2 + 10, 0);
+    answer[0] = 1;
+    answer[2] = 16;
+    const uint32_t results = standin::NewHandleWith(answer.data(), answer.size());
+    // Another process takes the request's entry while the host runs it.
+    const uint32_t elsewhere = tbport::NewHandle(0);
+    VMemoryHandle taken = 0;
+    host_.Override(VFieldListRequest::kSelector, [&](standin::BlockView block) {
+      taken = gMemoryManager->FromPortingHandle(elsewhere, false);
+      block.SetU32(266, results);
+    });
+    const std::vector<VMemoryHandle> fillers = FillHandleTable(step);
+
+    allocsweep::Begin();
+    const VMemoryHandle answered = request.Send(1, 1);
+    allocsweep::End();
+
+    host_.Override(VFieldListRequest::kSelector, {});
+    int16_t kind = 0;
+    uint8_t array[12];
+    VFieldListRequest::GetResult(answered, 1, &kind, array);
+    EXPECT_EQ(kind, 16);
+    VFieldListRequest::FreeResults(answered);
+    gMemoryManager->DisposeHandle(taken);
+    for (VMemoryHandle filler : fillers) gMemoryManager->DisposeHandle(filler);
+    return answered != 0;
+  };
+  const allocsweep::SweepResult result = allocsweep::Sweep(attempt);
+  EXPECT_GT(result.allocations, 0u) << "taking the request back grew the table";
 }
 
 }  // namespace

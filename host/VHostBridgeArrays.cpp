@@ -329,8 +329,10 @@ void VHostBridge::GetArrayText(uint8_t* array, int32_t index, VString& out) {
     return;
   }
   if (element.Kind() != kHostFixedTextArrayKind) return;
-  // The count byte may claim more than the handle holds.
-  const int32_t count = std::min<int32_t>(element.Address()[0], element.RoomAfterFirstByte());
+  // The count byte may claim more than the element or the handle holds: an
+  // element keeps width - 1 characters at most, as the readers take it.
+  const int32_t count = std::min({int32_t{element.Address()[0]}, element.GetLayout().MaxChars(),
+                                  element.RoomAfterFirstByte()});
   out.SetFromChars8(element.Address() + 1, 0, count, kMacCharset);
 }
 

@@ -323,11 +323,18 @@ TEST_F(HostArrays, FixedWidthTextsAreCutToTheWidthLessOne) {
                                             Counted("ab", c.stride), Counted(kept, c.stride)}));
   }
 
-  // A count byte past the handle's end reads only what the handle holds.
-  ArrayRecord& lying = Make(kFixedTexts, 1, Cat({I16(5), Counted("", 6), {200, 'a', 'b', 'c', 'd', 'e'}}));
+  // A count byte past the width reads the width less one, as the readers
+  // do, also through the element's value.
+  ArrayRecord& lying = Make(kFixedTexts, 2, Cat({I16(5), Counted("", 6), {200, 'a', 'b', 'c', 'd', 'e'},
+                                                 Counted("xyz", 6)}));
   VUniStr255 text;
   VHostBridge::GetArrayText(lying.Get(), 1, text);
-  EXPECT_EQ(Text(text), u"abcde");
+  EXPECT_EQ(Text(text), u"abcd");
+  Value value(VHostBridge::NewValueFromArrayElement(lying.Get(), 1));
+  ASSERT_TRUE(value);
+  EXPECT_EQ(Text(static_cast<VString&>(*value)), u"abcd");
+  VHostBridge::GetArrayText(lying.Get(), 2, text);
+  EXPECT_EQ(Text(text), u"xyz");
 }
 
 // --- Guards -----------------------------------------------------------------
@@ -405,6 +412,9 @@ TEST_F(HostArrays, AHandleShortOfTheLastElementIsLeftAlone) {
       {"booleans", kBooleans, Bytes{}},
       {"texts", kTexts, Bytes(17, 0x00)},
       {"fixed-width texts", kFixedTexts, Cat({I16(4), Bytes(11, 0x01)})},
+      {"fixed-width texts two bytes short", kFixedTexts, Cat({I16(4), Bytes(10, 0x01)})},
+      {"an odd fixed width one byte short", kFixedTexts, Cat({I16(5), Bytes(17, 0x01)})},
+      {"an odd fixed width two bytes short", kFixedTexts, Cat({I16(5), Bytes(16, 0x01)})},
       {"a fixed width of 0", kFixedTexts, Cat({I16(0), Bytes(12, 0x01)})},
       {"a negative fixed width", kFixedTexts, Cat({I16(-4), Bytes(12, 0x01)})},
   };
@@ -438,6 +448,8 @@ TEST_F(HostArrays, ResizeSizesTheHandleForTheKind) {
       {"booleans to 9 without a handle", kBooleans, 0, std::nullopt, 9, Bytes(2, 0)},
       {"booleans to 9 clear the bits they gain", kBooleans, 3, Bytes{0xFF}, 9, {0x0F, 0x00}},
       {"booleans to 7 stay in one byte", kBooleans, 3, Bytes{0x05}, 7, {0x05}},
+      {"booleans to 8 take a second byte", kBooleans, 3, Bytes{0x05}, 8, {0x05, 0x00}},
+      {"booleans to 16 take a third byte", kBooleans, 9, Bytes{0x05, 0x03}, 16, {0x05, 0x03, 0x00}},
       {"fixed-width texts without a handle to 9", kFixedTexts, 0, std::nullopt, 9,
        Cat({I16(80), Bytes(800, 0)})},
       {"fixed-width texts keep their width", kFixedTexts, 1, Cat({I16(5), Counted("", 6), Counted("abcd", 6)}),

@@ -71,7 +71,7 @@ VValue* NewBlobFromField(const VHostCallBlock& block) {
 }
 
 // A picture field takes a picture value's data with 6 zero bytes after it,
-// and anything else as no picture. The handle is the host's once it takes
+// and any data value as no picture. The handle is the host's once it takes
 // the value.
 void PutPicture(VHostCallBlock& block, VValue& value) {
   auto* picture = dynamic_cast<VPictureData*>(&value);
@@ -84,12 +84,14 @@ void PutPicture(VHostCallBlock& block, VValue& value) {
 // The value in the block by the field's kind; false for a value or a kind
 // the field cannot take.
 bool PutFieldValue(VHostCallBlock& block, VValue& value, int32_t kind) {
-  if (kind == kHostFieldPictureKind) {
-    PutPicture(block, value);
-    return true;
-  }
-  if (!value.IsData()) return false;
+  // A picture is no data value, yet it is what a picture field takes. Any
+  // other value that is no data (a null) is refused: it must not erase the
+  // host's picture.
+  const bool pictureIntoPicture =
+      kind == kHostFieldPictureKind && dynamic_cast<VPictureData*>(&value) != nullptr;
+  if (!value.IsData() && !pictureIntoPicture) return false;
   switch (kind) {
+    case kHostFieldPictureKind: PutPicture(block, value); return true;
     case kHostStringKind: {
       VUniHandleString text;
       value.GetText(text, nullptr, -1);

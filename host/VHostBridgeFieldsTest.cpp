@@ -198,6 +198,8 @@ TEST_F(VHostBridgeFields, AFailedWriteLeavesNoHandle) {
 }
 
 TEST_F(VHostBridgeFields, WhatAFieldCannotTakeIsRefusedWithoutAWrite) {
+  const std::vector<uint8_t> kept = {1, 2, 3, 4};
+  host_.Tables().SetField(kTable, FieldOf(HostKind::kFieldPicture), HostValue::Picture(kept));
   VNull null;
   VBlobValue blob("ab", 2);
   VLong number(1);
@@ -209,6 +211,8 @@ TEST_F(VHostBridgeFields, WhatAFieldCannotTakeIsRefusedWithoutAWrite) {
   const Case kCases[] = {
       {"null into text", &null, FieldOf(HostKind::kText)},
       {"null into a number", &null, FieldOf(HostKind::kLong)},
+      {"null into a picture", &null, FieldOf(HostKind::kFieldPicture)},
+      {"blob into a picture", &blob, FieldOf(HostKind::kFieldPicture)},
       {"blob into text", &blob, FieldOf(HostKind::kText)},
       {"a blob field", &number, FieldOf(HostKind::kBlob)},
       {"a kind-24 field", &number, FieldOf(HostKind::kPascalString)},
@@ -221,6 +225,8 @@ TEST_F(VHostBridgeFields, WhatAFieldCannotTakeIsRefusedWithoutAWrite) {
     ASSERT_EQ(host_.Calls().size(), 1u);
     EXPECT_EQ(host_.LastCall().selector, -12);
   }
+  EXPECT_EQ(host_.Tables().Field(kTable, FieldOf(HostKind::kFieldPicture)).bytes, kept)
+      << "the picture field keeps its picture";
 }
 
 TEST_F(VHostBridgeFields, WriteFieldPutsEachKindInItsPlace) {

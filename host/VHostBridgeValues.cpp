@@ -255,6 +255,8 @@ VValueArray* NewFixedTextArray(const LockedHostHandle& data, int32_t last) {
 }
 
 VValue* NewArrayValue(uint8_t* record, bool release) {
+  // Only an array's bytes at 6 are a handle.
+  if (!VHostBridge::IsArrayKind(KindOf(record))) return nullptr;
   const int32_t last = VHostValue::GetI32(record, Field::kLastElement);
   LockedHostHandle data(VHostValue::GetU32(record, Field::kArrayHandle));
   VValueArray* array = nullptr;

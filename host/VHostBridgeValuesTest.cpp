@@ -25,6 +25,7 @@
 #include "host/VHostValueTestSupport.h"
 #include "host/VHostVariableRef.h"
 #include "platform/tbport/Memory.h"
+#include "platform/win32/GlobalMemory.h"
 #include "services/pictures/VPictData.h"
 #include "testing/host/HostValueCodec.h"
 
@@ -290,6 +291,17 @@ TEST_F(VHostBridgeValues, NewValueFromHostReadsSingleRecordsByTheHostsLayout) {
     other.SetKind(kind);
     EXPECT_EQ(Value(VHostBridge::NewValueFromHost(other.Bytes(), false)), nullptr) << int{kind};
   }
+  // A record that holds no array has no handle at 6, whatever its bytes
+  // there: they are never handed to the memory calls.
+  for (uint8_t kind : {7, 12, 23, 25, 27, 31, 255}) {
+    SCOPED_TRACE(int{kind});
+    VHostValue other;
+    other.SetKind(kind);
+    VHostValue::SetU32(other.Bytes(), 6, 0x5A5A5A5A);
+    w32::SetLastError(w32::ERROR_SUCCESS);
+    EXPECT_EQ(Value(VHostBridge::NewValueFromHost(other.Bytes(), false)), nullptr);
+    EXPECT_EQ(w32::GetLastError(), w32::ERROR_SUCCESS) << "the bytes at 6 were taken for a handle";
+  }
 }
 
 TEST_F(VHostBridgeValues, ATextRecordsLengthNeverReachesPastItsHandle) {
@@ -471,6 +483,21 @@ TEST_F(VHostBridgeValues, ArrayLengthsAndCountsNeverReachPastTheHandle) {
   }
   Value cut(VHostBridge::NewValueFromHost(fixed.Bytes(), false));
   EXPECT_EQ(TextsOf(static_cast<VTextArray&>(*cut)), (std::vector<std::u16string>{u"abc"}));
+
+  // A fixed-width handle one or two bytes short of its last element holds
+  // the elements before it only; an odd width lays them an even number
+  // apart.
+  for (const int16_t width : {4, 5}) {
+    for (const int32_t missing : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << "width " << width << ", " << missing << " short");
+      HostRecord shortened;
+      standin::EncodeRecord(HostValue::FixedTexts(width, {"ab", "cd"}), shortened.Bytes());
+      const uint32_t handle = VHostValue::GetU32(shortened.Bytes(), 6);
+      ASSERT_TRUE(tbport::SetHandleSize(handle, HandleSize(handle) - missing));
+      Value read(VHostBridge::NewValueFromHost(shortened.Bytes(), false));
+      EXPECT_EQ(TextsOf(static_cast<VTextArray&>(*read)), (std::vector<std::u16string>{u"ab"}));
+    }
+  }
 
   // Reals: last 1000, a handle of three.
   HostRecord reals;

@@ -27,6 +27,7 @@ enum TestField : int16_t {
   kPictureField = 3,
   kBlobField = 4,
   kEmptyTextField = 5,
+  kEmptyTextInHandleField = 6,  // empty, in a handle of size 0
 };
 
 // Selectors and block offsets as the host publishes them.
@@ -82,6 +83,8 @@ class VHostFieldStreamTest : public HostValueTest {
     tables.AddField(kTable, kPictureField, HostKind::kFieldPicture);
     tables.AddField(kTable, kBlobField, HostKind::kBlob);
     tables.AddField(kTable, kEmptyTextField, HostKind::kText);
+    tables.AddField(kTable, kEmptyTextInHandleField, HostKind::kText);
+    tables.KeepEmptyInHandle(kTable, kEmptyTextInHandleField);
     tables.SetField(kTable, kLongField, HostValue::Long(12));
     tables.SetField(kTable, kTextField, HostValue::Text("0123456789"));
     tables.SetField(kTable, kPictureField, HostValue::Picture({1, 2, 3, 4, 5, 6}));
@@ -110,6 +113,7 @@ TEST_F(VHostFieldStreamTest, OpeningForReadingFetchesOnlyTextPictureAndBlobField
   const Case kCases[] = {
       {kLongField, kFieldStreamNotFetched, {kFieldInfo}},
       {kEmptyTextField, kFieldStreamNotFetched, {kFieldInfo, kFieldInfo, kReadField}},
+      {kEmptyTextInHandleField, kFieldStreamNotFetched, {kFieldInfo, kFieldInfo, kReadField}},
       {kTextField, kStreamOK, {kFieldInfo, kFieldInfo, kReadField}},
       {kPictureField, kStreamOK, {kFieldInfo, kFieldInfo, kReadField}},
       {kBlobField, kStreamOK, {kFieldInfo, kFieldInfo, kReadField}},

@@ -44,6 +44,12 @@ struct Trace {
   int32_t deleted = 0;
   bool refuseClose = false;
   uint16_t throwOn = 0;  // an event code a window throws on
+  // On this event code the window named deleter closes and deletes the
+  // window named victim, itself or another.
+  uint16_t deleteOn = 0;
+  std::string deleter;
+  std::string victim;
+  std::map<std::string, VPane*> windows;  // the live area windows by name
   ToolboxPort portAtFirstEvent = 0;
 
   void Add(std::string line) { lines.push_back(std::move(line)); }
@@ -100,19 +106,31 @@ class TestWindow : public VDockWindow {
   TestWindow(Trace& trace, void* block)
       : VDockWindow(kWindowId, block), trace_(trace), name_(AreaName(block)) {
     ++trace_.made;
+    trace_.windows[name_] = this;
   }
   /// A window without area: detached.
   TestWindow(Trace& trace, std::string name)
       : VDockWindow(kWindowId), trace_(trace), name_(std::move(name)) {
     ++trace_.made;
   }
-  ~TestWindow() override { NoteDeleted(trace_, name_, *this); }
+  ~TestWindow() override {
+    auto found = trace_.windows.find(name_);
+    if (found != trace_.windows.end() && found->second == this) trace_.windows.erase(found);
+    NoteDeleted(trace_, name_, *this);
+  }
 
   void HandleAreaEvent(void* block) override {
     Note(trace_, name_, this, block);
-    if (trace_.throwOn != 0 && VHostAreaEvent(VHostAreaBlock(block).GetEvent()).GetCode() ==
-                                   trace_.throwOn)
-      throw std::runtime_error("window failed");
+    const uint16_t code = VHostAreaEvent(VHostAreaBlock(block).GetEvent()).GetCode();
+    if (trace_.throwOn != 0 && code == trace_.throwOn) throw std::runtime_error("window failed");
+    auto victimFound = trace_.windows.find(trace_.victim);
+    if (trace_.deleteOn != 0 && code == trace_.deleteOn && name_ == trace_.deleter &&
+        victimFound != trace_.windows.end()) {
+      VPane* victim = victimFound->second;
+      victim->Close();
+      delete victim;
+      if (victim == this) return;
+    }
     VDockWindow::HandleAreaEvent(block);
   }
   bool CanClose(bool notForced) override {
@@ -556,6 +574,56 @@ TEST_F(AreaEvents, TheHostsBlockIsPutBackWhenAWindowFailsOnAFocusEvent) {
   Send(a, AreaEvent::Close());
   Send(b, AreaEvent::Close());
   trace_.Take();
+}
+
+// A focus event's handler that deletes a window, the one the host's event
+// is for or another: nothing more reaches the dead window, and the focus
+// is nowhere afterwards, so a click on the one left gives it the focus.
+TEST_F(AreaEvents, AWindowDeletedByAFocusEventGetsNothingMore) {
+  struct Case {
+    const char* name;
+    uint16_t on;
+    const char* deleter;
+    const char* victim;
+    bool toA;  // else the host's event is for B
+    AreaEvent event;
+    Lines lines;
+  };
+  const Case kCases[] = {
+      {"A, focused, deletes itself on the 22 that 71 brings", kAreaFocusLost, "A", "A", true,
+       AreaEvent::GiveUpFocus(), {"A 22", "A deleted"}},
+      {"B deletes itself on the 21 a click brings", kAreaFocusGained, "B", "B", false,
+       AreaEvent::Click(), {"A 22", "B 21", "B deleted"}},
+      {"A deletes B on the 22 a click in B brings", kAreaFocusLost, "A", "B", false,
+       AreaEvent::Click(), {"A 22", "B deleted"}},
+      {"A deletes B on the 22 that 21 for B brings", kAreaFocusLost, "A", "B", false,
+       AreaEvent::FocusGained(), {"A 22", "B deleted"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PlugInArea& a = Area("A");
+    PlugInArea& b = Area("B");
+    Send(a, AreaEvent::Open(0, 1));
+    Send(b, AreaEvent::Open(0, 1));
+    Send(a, AreaEvent::Click());
+    trace_.Take();
+
+    trace_.deleteOn = c.on;
+    trace_.deleter = c.deleter;
+    trace_.victim = c.victim;
+    const AreaAnswer answer = Send(c.toA ? a : b, c.event);
+    trace_.deleteOn = 0;
+    EXPECT_TRUE(answer.blockRestored);
+    EXPECT_EQ(trace_.Take(), c.lines);
+
+    const bool aLeft = std::string(c.victim) == "B";
+    PlugInArea& left = aLeft ? a : b;
+    const std::string name = aLeft ? "A" : "B";
+    Send(left, AreaEvent::Click());
+    EXPECT_EQ(trace_.Take(), (Lines{name + " 21", name + " 1"}));
+    Send(left, AreaEvent::Close());
+    trace_.Take();
+  }
 }
 
 // --- Closing ---------------------------------------------------------------------------

@@ -190,29 +190,36 @@ void VPackage::SendToAreaWindow(VPane* instance, void* parameters) {
   uint8_t* event = VHostAreaBlock(parameters).GetEvent();
   if (!event) return;
   const VHostAreaEvent record(event);
+  // A focus event's handler may close and delete any window, this one
+  // too: the focus moves before the events go, so that a window deleted
+  // meanwhile leaves no focus behind, and nothing reaches the window once
+  // its token is gone.
+  const uint32_t token = instance->GetPaneToken();
   VPane* focused = focusedAreaWindow_;
   switch (record.GetCode()) {
     case kAreaClick:
       if (instance == focused) break;
-      if (focused) SendFocusEvent(focused, kAreaFocusLost, parameters);
       focusedAreaWindow_ = instance;
+      if (focused) SendFocusEvent(focused, kAreaFocusLost, parameters);
+      if (!StillAlive(token, instance)) return;
       SendFocusEvent(instance, kAreaFocusGained, parameters);
       break;
     case kAreaFocusGained:
-      if (focused && focused != instance) SendFocusEvent(focused, kAreaFocusLost, parameters);
       if (record.GetMessage() != kFocusStays) focusedAreaWindow_ = instance;
+      if (focused && focused != instance) SendFocusEvent(focused, kAreaFocusLost, parameters);
       break;
     case kAreaFocusLost:
       if (record.GetMessage() != kFocusStays) focusedAreaWindow_ = nullptr;
       break;
     case kAreaGiveUpFocus:
       if (!focused || focused != instance) break;
-      SendFocusEvent(instance, kAreaFocusLost, parameters);
       focusedAreaWindow_ = nullptr;
+      SendFocusEvent(instance, kAreaFocusLost, parameters);
       break;
     default:
       break;
   }
+  if (!StillAlive(token, instance)) return;
   window->HandleAreaEvent(parameters);
 }
 

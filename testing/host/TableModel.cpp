@@ -150,6 +150,15 @@ uint32_t TableModel::FieldHandle(int16_t table, int16_t field) const {
   return found == owner->buffer.end() ? 0 : found->second.handle;
 }
 
+void TableModel::KeepEmptyInHandle(int16_t table, int16_t field) {
+  Table* owner = FindTable(table);
+  if (!owner) return;
+  auto found = owner->buffer.find(field);
+  if (found == owner->buffer.end()) return;
+  found->second.emptyInHandle = true;
+  PutValue(found->second, ValueOf(found->second));
+}
+
 int32_t TableModel::AddRecord(int16_t table) {
   Table& owner = tables_[table];
   Record record;
@@ -234,7 +243,8 @@ void TableModel::PutValue(FieldData& data, const HostValue& value) {
   const bool text = data.kind == HostKind::kText;
   const size_t count = text ? value.text.size() : value.bytes.size();
   const void* bytes = text ? static_cast<const void*>(value.text.data()) : value.bytes.data();
-  TakeHandle(data, count ? NewHandleWith(bytes, count) : 0, static_cast<int32_t>(count));
+  const bool handled = count != 0 || data.emptyInHandle;
+  TakeHandle(data, handled ? NewHandleWith(bytes, count) : 0, static_cast<int32_t>(count));
 }
 
 HostValue TableModel::ValueOf(const FieldData& data) {

@@ -142,6 +142,10 @@ class TableModel {
   /// The handle holding a text, picture or blob field's data in the buffer;
   /// 0 for none.
   uint32_t FieldHandle(int16_t table, int16_t field) const;
+  /// From now on the text, picture or blob field holds an empty value in a
+  /// handle of size 0, as a host that emptied it may, rather than in none:
+  /// -17 then lends that handle with the length 0.
+  void KeepEmptyInHandle(int16_t table, int16_t field);
   /// A new record, every field empty; its number (0, 1, ...).
   int32_t AddRecord(int16_t table);
   /// The field's value in a record (the buffer's for the current one).
@@ -181,6 +185,7 @@ class TableModel {
     HostValue value;      // every kind but text, picture and blob
     uint32_t handle = 0;  // text, picture and blob
     int32_t length = 0;   // bytes of the handle that are the value
+    bool emptyInHandle = false;
   };
   struct FieldInfo {
     std::string name;

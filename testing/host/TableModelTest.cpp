@@ -95,6 +95,25 @@ TEST_F(TableModelTest, AReadLendsTheHandleWithALengthThatFits16Bits) {
   EXPECT_EQ(info.Get32(272), 30);
 }
 
+TEST_F(TableModelTest, AnEmptyFieldIsLentInAHandleOfSizeZeroWhenAsked) {
+  BlockImage read = FieldBlock(kTextField);
+  read.Send(TableModel::kReadField);
+  EXPECT_EQ(read.Get32(394), 0) << "no handle unless asked";
+
+  Tables().KeepEmptyInHandle(kTable, kTextField);
+  for (const char* text : {"", "ab", ""}) {
+    SCOPED_TRACE(text);
+    Tables().SetField(kTable, kTextField, HostValue::Text(text));
+    BlockImage again = FieldBlock(kTextField);
+    again.Send(TableModel::kReadField);
+    const auto handle = static_cast<uint32_t>(again.Get32(394));
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(handle, Tables().FieldHandle(kTable, kTextField));
+    EXPECT_EQ(again.Get16(392), static_cast<int16_t>(std::strlen(text)));
+    EXPECT_EQ(tbport::GetHandleSize(handle), static_cast<int32_t>(std::strlen(text)));
+  }
+}
+
 // Going from record to record keeps each record's values, handles and
 // all: the buffer is stored and loaded, and no handle is left behind.
 TEST_F(TableModelTest, GoingToARecordStoresTheBufferAndLoadsTheRecord) {
