@@ -406,6 +406,14 @@ std::unique_ptr<VValue> DateOfSeconds(int64_t seconds) {
   return date;
 }
 
+// A 16- or 32-bit integer as the real of its value, as every operator and
+// function takes it.
+std::unique_ptr<VValue> RealOfInteger(VValue& value) {
+  auto real = std::make_unique<VReal>(value.GetReal());
+  if (value.IsNull()) real->SetNull(true);
+  return real;
+}
+
 void FormulaRun::HostMethod(int32_t position) {
   CheckRestricted();
   auto arguments = PopArguments(0, kMaxCallArguments);
@@ -418,6 +426,10 @@ void FormulaRun::HostMethod(int32_t position) {
       case kTimeKind:
       case kDateKind:
       case kTextKind:
+        break;
+      case kShortKind:
+      case kLongKind:
+        argument = RealOfInteger(*argument);
         break;
       case kLongLongKind:
         argument = DateOfSeconds(argument->GetLongLong());
@@ -438,13 +450,17 @@ void FormulaRun::HostMethod(int32_t position) {
 // Every argument of a host command is checked before the host hears of the
 // call: 19 for a kind without a text, and for a text that would not stay
 // one argument between its quotes (the host's own quoting is not known).
-// A 64-bit count of seconds becomes its date.
+// An integer becomes its real, a 64-bit count of seconds its date.
 void CheckCommandArgument(std::unique_ptr<VValue>& value) {
   switch (value->GetKind()) {
     case kBooleanKind:
     case kRealKind:
     case kTimeKind:
     case kDateKind:
+      return;
+    case kShortKind:
+    case kLongKind:
+      value = RealOfInteger(*value);
       return;
     case kLongLongKind:
       value = DateOfSeconds(value->GetLongLong());

@@ -50,7 +50,7 @@ Built Build(const TokenList& list) {
 
 constexpr uint16_t kNum = 772, kCell = 1031, kSep = 256, kOpen = 257, kClose = 258;
 constexpr uint16_t kPlus = 520, kMinus = 521, kBar = 522, kPow = 523, kTimes = 524, kAmp = 528,
-                   kPercent = 529, kNot = 530, kUMinus = 532, kGreater = 516;
+                   kPercent = 529, kNot = 530, kUMinus = 532, kEqual = 514, kGreater = 516;
 constexpr uint16_t kPi = 770, kIf = 1280, kMax = 1294, kSum = 1296, kNow = 1290;
 
 TEST(FormulaExpressionTest, ProgramsFollowPrecedenceAndGroupFromTheLeft) {
@@ -68,6 +68,9 @@ TEST(FormulaExpressionTest, ProgramsFollowPrecedenceAndGroupFromTheLeft) {
       // The prefix minus (521) is applied after "^".
       {"=-2^2", Tokens({kMinus, kNum, kPow, kNum}), {2, 8, -3, 7, -2, 1, -1000}},
       {"=2*-3", Tokens({kNum, kTimes, kUMinus, kNum}), {1, 8, -2, 7, -3, 6, -1000}},
+      // A comparison binds more loosely than "+": A1 against B1+1.
+      {"=A1=B1+1", Tokens({kCell, kEqual, kCell, kPlus, kNum}), {1, 8, 15, -3, 14, -3, 7, -1000}},
+      {"=A1+1>B1", Tokens({kCell, kPlus, kNum, kGreater, kCell}), {1, 8, -3, 7, 14, -3, 13, -1000}},
       {"=--1", Tokens({kMinus, kUMinus, kNum}), {3, -2, 2, -2, 1, -1000}},
       {"=(1+2)*3", Tokens({kOpen, kNum, kPlus, kNum, kClose, kTimes, kNum}),
        {2, 8, -3, 7, 15, -3, 14, -1000}},

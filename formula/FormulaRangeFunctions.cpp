@@ -382,9 +382,14 @@ void LookupByValue(FormulaFunctionCall& call) {
       if (order != 0 && order != 1) continue;
       const int64_t answerColumn = answers.firstColumn + (column - searched.firstColumn);
       const int64_t answerRow = answers.firstRow + (row - searched.firstRow);
-      // A result cell without a value leaves none: the formula fails then.
-      call.stack.Push(answers.area->GetCellValue(static_cast<int32_t>(answerColumn),
-                                                 static_cast<int32_t>(answerRow)));
+      // A result cell without a value is no result of this evaluation (29),
+      // alone or as an operand: an empty slot would read as a missing
+      // operand, a syntax error the formula would keep once the cell is
+      // filled.
+      VValue* answer = answers.area->GetCellValue(static_cast<int32_t>(answerColumn),
+                                                  static_cast<int32_t>(answerRow));
+      if (!answer) Fail(kFormulaErrorNoResult);
+      call.stack.Push(answer);
       return;
     }
   }

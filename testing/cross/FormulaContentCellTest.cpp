@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cells/CellAttributes.h"
@@ -12,6 +13,7 @@
 #include "cells/DependencyIndex.h"
 #include "cells/NextChangeStamp.h"
 #include "formula/FormulaContent.h"
+#include "formula/FormulaEvaluator.h"
 #include "foundation/streams/LumoLanguageErrorKind.h"
 #include "foundation/streams/StreamTestSupport.h"
 #include "foundation/strings/VHandleString.h"
@@ -359,6 +361,38 @@ TEST_F(FormulaCellTest, RewritingCasesByBand) {
       {"a range's corner deleted", u"=SUM(A1:B2)", 4, 5, true, false, 2, 2, 3, 5, u"=SUM(A1:#REF!)",
        kColumnDeletedRelative},
       {"columns inserted right of both", u"=B1", 4, 1, true, true, 6, 8, 4, 1, u"=B1", 0},
+      // Bands of several columns, with the cell on either side of its target.
+      {"columns inserted at the target, cell left", u"=E1", 2, 1, true, true, 5, 6, 2, 1, u"=G1", 0},
+      {"columns inserted at the target, cell right", u"=E1", 8, 1, true, true, 5, 6, 10, 1, u"=G1", 0},
+      {"columns inserted at the cell, target left", u"=B1", 5, 1, true, true, 5, 6, 7, 1, u"=B1", 0},
+      {"columns inserted at the cell, target right", u"=H1", 5, 1, true, true, 5, 6, 7, 1, u"=J1", 0},
+      {"two columns deleted between, target right", u"=G1", 2, 1, true, false, 4, 5, 2, 1, u"=E1", 0},
+      {"two columns deleted between, target left", u"=B1", 8, 1, true, false, 4, 5, 6, 1, u"=B1", 0},
+      {"two columns deleted past the target", u"=C1", 8, 1, true, false, 4, 5, 6, 1, u"=C1", 0},
+      {"the target inside three deleted columns", u"=D1", 8, 1, true, false, 3, 5, 5, 1, u"=#REF!",
+       kColumnDeletedRelative},
+      {"a range across deleted columns", u"=SUM(B1:H1)", 10, 1, true, false, 4, 5, 8, 1,
+       u"=SUM(B1:F1)", 0},
+      {"a range across inserted columns, cell right", u"=SUM(B1:H1)", 10, 1, true, true, 4, 5, 12, 1,
+       u"=SUM(B1:J1)", 0},
+      {"a range across inserted columns, cell left", u"=SUM(C1:H1)", 1, 1, true, true, 4, 5, 1, 1,
+       u"=SUM(C1:J1)", 0},
+      {"absolute, columns inserted between", u"=$D$1", 1, 1, true, true, 2, 3, 1, 1, u"=$D$1", 0},
+      {"absolute, columns deleted between", u"=$D$1", 1, 1, true, false, 2, 3, 1, 1, u"=$D$1", 0},
+      {"absolute column, columns inserted between", u"=$D4", 1, 1, true, true, 2, 3, 1, 1, u"=$D4", 0},
+      {"absolute column, rows inserted between", u"=$D4", 1, 1, false, true, 2, 3, 1, 1, u"=$D6", 0},
+      // The same on rows.
+      {"rows inserted at the target, cell above", u"=A5", 1, 2, false, true, 5, 6, 1, 2, u"=A7", 0},
+      {"rows inserted at the target, cell below", u"=A5", 1, 8, false, true, 5, 6, 1, 10, u"=A7", 0},
+      {"rows inserted at the cell, target above", u"=A2", 1, 5, false, true, 5, 6, 1, 7, u"=A2", 0},
+      {"rows inserted at the cell, target below", u"=A8", 1, 5, false, true, 5, 6, 1, 7, u"=A10", 0},
+      {"two rows deleted between, target below", u"=A7", 1, 2, false, false, 4, 5, 1, 2, u"=A5", 0},
+      {"two rows deleted between, target above", u"=A2", 1, 8, false, false, 4, 5, 1, 6, u"=A2", 0},
+      {"the target inside three deleted rows", u"=A4", 1, 8, false, false, 3, 5, 1, 5, u"=#REF!",
+       kRowDeletedRelative},
+      {"a range across deleted rows", u"=SUM(A2:A8)", 1, 10, false, false, 4, 5, 1, 8,
+       u"=SUM(A2:A6)", 0},
+      {"absolute row, rows inserted between", u"=A$4", 1, 1, false, true, 2, 3, 1, 1, u"=A$4", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -386,6 +420,66 @@ TEST_F(FormulaCellTest, RewritingCasesByBand) {
     }
     Area().RemoveDependencies(&Area(), c.column, c.row);
     Area().RemoveDependencies(&Area(), c.newColumn, c.newRow);
+  }
+}
+
+// Two deletions undone one at a time, the last first: the first undo
+// brings back only the reference into its own band.
+TEST_F(FormulaCellTest, UndoingOneOfTwoDeletionsLeavesTheOtherDeleted) {
+  struct Case {
+    const char* what;
+    bool columns;
+    std::u16string text;
+    int32_t column, row;  // where the formula is before both deletions
+    std::u16string afterFirstUndo;
+  };
+  const Case cases[] = {
+      {"columns", true, u"=B1+D1", 6, 1, u"=B1+#REF!"},
+      {"rows", false, u"=A2+A4", 1, 6, u"=A2+#REF!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FormulaContent content;
+    VUniHandleString source = Text(c.text);
+    ASSERT_TRUE(content.CompileText(Area(), source, c.column, c.row));
+    // The cell's position when n of the bands before it are gone.
+    auto at = [&c](int32_t gone) {
+      return std::pair<int32_t, int32_t>{c.columns ? c.column - gone : c.column,
+                                         c.columns ? c.row : c.row - gone};
+    };
+    auto deleted = [&](int32_t gone, int32_t band) {
+      const auto [column, row] = at(gone);
+      if (c.columns) content.ColumnsDeleted(Area(), column, row, band, band);
+      if (!c.columns) content.RowsDeleted(Area(), column, row, band, band);
+    };
+    auto restored = [&](int32_t gone, int32_t band) {
+      const auto [column, row] = at(gone);
+      if (c.columns) {
+        content.ColumnsInserted(Area(), column, row, band, band);
+        content.RestoreDeletedColumns(Area(), column, row, band, band);
+      } else {
+        content.RowsInserted(Area(), column, row, band, band);
+        content.RestoreDeletedRows(Area(), column, row, band, band);
+      }
+    };
+    auto isDeleted = [&] { return c.columns ? content.HasDeletedColumn() : content.HasDeletedRow(); };
+    // The second target's band (4) first, then the first target's (2).
+    deleted(1, 4);
+    deleted(2, 2);
+    EXPECT_EQ(FormulaText(content, at(2).first, at(2).second), u"=#REF!+#REF!");
+
+    restored(1, 2);
+    EXPECT_EQ(FormulaText(content, at(1).first, at(1).second), c.afterFirstUndo);
+    EXPECT_TRUE(isDeleted());
+    EXPECT_TRUE(Dependents(c.columns ? 2 : 1, c.columns ? 1 : 2).empty());
+    EXPECT_EQ(content.Evaluate(Area(), at(1).first, at(1).second), kFormulaErrorNoResult);
+
+    restored(0, 4);
+    EXPECT_EQ(FormulaText(content, c.column, c.row), c.text);
+    EXPECT_FALSE(isDeleted());
+    EXPECT_EQ(Dependents(c.columns ? 4 : 1, c.columns ? 1 : 4),
+              std::vector<DependentCell>{Cell(c.column, c.row)});
+    Area().RemoveDependencies(&Area(), c.column, c.row);
   }
 }
 

@@ -156,6 +156,7 @@ TEST_F(FormulaContentTest, OperatorsAndUnarySignsAreReadByWhatComesBefore) {
   };
   const Case cases[] = {
       {u"=2*-3", 7, kTokenUnaryMinus}, {u"=--1", 1, kTokenMinus}, {u"=--1", 2, kTokenUnaryMinus},
+      {u"=2^-1", 7, kTokenUnaryMinus}, {u"=2^+1", 7, kTokenUnaryPlus},
       {u"=A1&-3", 7, kTokenMinus},     {u"=1<>2", 6, kTokenNotEqual}, {u"=1\u22602", 6, kTokenNotEqual},
       {u"=1<=2", 6, kTokenLessOrEqual}, {u"=1\u22652", 6, kTokenGreaterOrEqual},
       {u"=1\u00F72", 6, kTokenIntegerDivide}, {u"=1\\2", 6, kTokenRemainder},

@@ -523,6 +523,14 @@ TEST_F(FormulaEvaluatorTest, HostMethodsTakeCellValuesAndNeverReferences) {
   EXPECT_EQ(received[0], HostValue::Date(date.day, date.month, date.year));
   EXPECT_EQ(received[1].text, "t");
 
+  // Integers of the cells go as reals, as the operators take them.
+  PlaceValue(1, 5, new VShort(3));
+  PlaceValue(1, 6, new VLong(-40000));
+  Place(2, 2, u"=\u00A9Proc(A5;A6)");
+  received.clear();
+  EXPECT_EQ(Number(2, 2), 2.0);
+  EXPECT_EQ(received, (std::vector<HostValue>{HostValue::Real(3), HostValue::Real(-40000)}));
+
   Place(2, 1, u"=\u00A9Proc(A3:A4)");
   host_.ClearCalls();
   EXPECT_EQ(Evaluate(2, 1), kFormulaErrorWrongKind);
@@ -538,6 +546,12 @@ TEST_F(FormulaEvaluatorTest, HostCommandsAreCalledByTheirText) {
   host_.ClearCalls();
   EXPECT_EQ(Number(1, 1), 9.0);
   EXPECT_TRUE(Called(-31));
+  // Integers of the cells are written as reals.
+  PlaceValue(1, 5, new VShort(3));
+  PlaceValue(1, 6, new VLong(-40000));
+  Place(2, 2, u"=\u00A9Name(A5;A6)");
+  host_.Language().Define("Name(3;-40000)", [] { return HostValue::Real(4); });
+  EXPECT_EQ(Number(2, 2), 4.0);
 
   // Refused before any host call: a text that would end its quotes, a
   // control character, a range.

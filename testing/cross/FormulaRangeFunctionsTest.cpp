@@ -15,6 +15,7 @@
 #include "formula/FormulaFunctionCall.h"
 #include "formula/FormulaFunctions.h"
 #include "foundation/arrays/VRealArray.h"
+#include "foundation/streams/StreamTestSupport.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VNull.h"
@@ -413,6 +414,7 @@ TEST_F(FormulaRangeFunctionsTest, LookupByValueReadsEachRangeInItsArea) {
       {u"=LOOKUP(H2;A1:A3;B1:B3)", Error(kFormulaErrorDomain)},
       {u"=LOOKUP(H3;A1:A3;B1:B3)", Error(kFormulaErrorDomain)},  // no key
       {u"=LOOKUP(H1;A1:A3;A1:C1)", Error(kFormulaErrorDomain)},
+      {u"=LOOKUP(H1;A1:A3;B1:B2)", Error(kFormulaErrorDomain)},  // 3 rows against 2
       {u"=LOOKUP(4;A1:A3;B1:B3)", Error(kFormulaErrorWrongKind)},
       {u"=LOOKUP(H1;A1;B1:B3)", Error(kFormulaErrorWrongKind)},
       {u"=LOOKUP(H1;A1:A3;\"b\")", Error(kFormulaErrorWrongKind)},
@@ -422,6 +424,48 @@ TEST_F(FormulaRangeFunctionsTest, LookupByValueReadsEachRangeInItsArea) {
       {u"=LOOKUP(H1;A1:A3;G1:G3)", Error(kFormulaErrorNoResult)},  // a result cell without a value
   };
   for (const auto& [formula, expected] : cases) Check(formula, expected);
+}
+
+// A result cell without a value is a condition of one evaluation wherever
+// the lookup stands: the formula and what a document keeps of it recover
+// once the cell is filled.
+TEST_F(FormulaRangeFunctionsTest, AnEmptyResultCellFailsTheRunOnlyAsAnOperandToo) {
+  struct Case {
+    std::u16string formula;
+    double filled;  // the value once I2 holds 7
+  };
+  const Case cases[] = {
+      {u"=LOOKUP(H1;F1:F3;I1:I3)", 7},
+      {u"=LOOKUP(H1;F1:F3;I1:I3)+1", 8},
+      {u"=2*LOOKUP(H1;F1:F3;I1:I3)", 14},
+      {u"=SUM(LOOKUP(H1;F1:F3;I1:I3);1)", 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.formula));
+    for (int32_t row = 1; row <= 3; ++row) PlaceValue(6, row, new VReal(1 + 4 * (row - 1)));
+    PlaceValue(9, 1, new VReal(1));
+    Area().SetCell(9, 2, nullptr, true);
+    PlaceValue(9, 3, new VReal(3));
+    PlaceValue(8, 1, new VReal(4));  // matches F2, 5
+    Check(c.formula, Error(kFormulaErrorNoResult));
+    auto* content = static_cast<FormulaContent*>(Area().GetCell(kFormulaColumn, kFormulaRow));
+    EXPECT_EQ(content->GetErrorCode(), kFormulaNoError);
+    stream_test::Writing writing;
+    content->WriteContent(writing.stream());
+    stream_test::Bytes record = writing.Close();
+    record.erase(record.begin(), record.begin() + 4);  // the tag, the factory's
+    stream_test::Reading reading(record);
+    FormulaContent stored(kFormulaColumn, kFormulaRow, reading.stream());
+    EXPECT_EQ(stored.GetErrorCode(), kFormulaNoError);
+
+    PlaceValue(9, 2, new VReal(7));
+    Area().Recalculate(true);
+    for (FormulaContent* formula : {content, &stored}) {
+      EXPECT_EQ(formula->Evaluate(Area(), kFormulaColumn, kFormulaRow), kFormulaNoError);
+      ASSERT_NE(formula->GetCachedResult(), nullptr);
+      EXPECT_EQ(formula->GetCachedResult()->GetReal(), c.filled);
+    }
+  }
 }
 
 TEST_F(FormulaRangeFunctionsTest, LookupByTextMatchesTheDisplayedText) {
