@@ -1,5 +1,7 @@
 #include "cells/CellAttributes.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "cells/CellArea.h"
@@ -133,6 +135,37 @@ enum DefaultColorCode : int32_t {
 
 constexpr int32_t kStyleIdCount = 0x10000;
 
+// The styles met on one chain. Chains are a few styles long, so their ids
+// live in a short list on the stack, checked on every drawn cell; a longer
+// chain moves to a mark per id.
+class StylesMet {
+ public:
+  /// False when the id was met before.
+  bool Add(uint16_t id) {
+    if (!marks_.empty()) {
+      if (marks_[id]) return false;
+      marks_[id] = true;
+      return true;
+    }
+    const auto end = few_.begin() + count_;
+    if (std::find(few_.begin(), end, id) != end) return false;
+    if (count_ < kFew) {
+      few_[count_++] = id;
+      return true;
+    }
+    marks_.resize(kStyleIdCount);
+    for (const uint16_t each : few_) marks_[each] = true;
+    marks_[id] = true;
+    return true;
+  }
+
+ private:
+  static constexpr int32_t kFew = 16;
+  std::array<uint16_t, kFew> few_{};
+  int32_t count_ = 0;
+  std::vector<bool> marks_;
+};
+
 }  // namespace
 
 uint8_t CellAttributes::FaceToStyle(uint16_t face) {
@@ -265,25 +298,29 @@ bool CellAttributes::IntersectWith(const CellAttributes& other) {
 // The chain of named styles is followed in a loop, not by recursion, and a
 // style met again on the chain ends it: styles are document data, and a
 // style naming itself or a ring of styles must not hang the sheet.
+CellAttributes CellAttributes::StyleLayer(StyleTable& styles, uint16_t id) {
+  CellAttributes layer;
+  StylesMet met;
+  uint16_t last = kUnsetWord;
+  for (uint16_t named = id; named != kUnsetWord && met.Add(named);) {
+    last = named;
+    CellAttributes attributes;
+    if (!styles.GetAttributes(named, attributes)) break;
+    named = attributes.style;
+    layer.InheritFrom(attributes, false);  // the nearer styles came first and keep their fields
+  }
+  layer.style = last;
+  return layer;
+}
+
 void CellAttributes::Resolve(CellArea& area, CellAttributes& out, bool takeDefaults,
                              bool heading) const {
   if (takeDefaults) out = heading ? area.GetHeaderAttributes() : area.GetDefaultAttributes();
-
-  std::vector<CellAttributes> chain;  // the styles' records, outermost first
-  std::vector<bool> onChain;
-  StyleTable& styles = area.GetStyleTable();
-  uint16_t named = style;
-  while (named != kUnsetWord) {
-    if (onChain.empty()) onChain.resize(kStyleIdCount);
-    if (onChain[named]) break;
-    onChain[named] = true;
-    out.style = named;
-    CellAttributes styleAttributes;
-    if (!styles.GetAttributes(named, styleAttributes)) break;
-    chain.push_back(styleAttributes);
-    named = styleAttributes.style;
+  if (style != kUnsetWord) {
+    const CellAttributes layer = StyleLayer(area.GetStyleTable(), style);
+    out.style = layer.style;
+    OverrideSetFields(out, layer);
   }
-  for (auto layer = chain.rbegin(); layer != chain.rend(); ++layer) OverrideSetFields(out, *layer);
   OverrideSetFields(out, *this);
 }
 

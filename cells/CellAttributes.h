@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class CellArea;
+class StyleTable;
 class VGraphicsPort;
 class VStream;
 
@@ -136,6 +137,11 @@ class CellAttributes {
   /// as the area's cell defaults (heading: its heading defaults); the named
   /// style and the styles it names come next, then this record's set fields.
   void Resolve(CellArea& area, CellAttributes& out, bool takeDefaults, bool heading) const;
+  /// The layer a named style makes: its set fields over those of the style
+  /// it names, and so on down the chain, which ends at a missing style or
+  /// one met before. The layer's style is the last id named. Resolve and
+  /// the area's layers both take a style through this.
+  static CellAttributes StyleLayer(StyleTable& styles, uint16_t id);
   /// Resolves this record from nothing; the first call (first true, which it
   /// clears) copies the result into accumulated and answers false, later
   /// ones intersect accumulated with it and answer IntersectWith's answer.

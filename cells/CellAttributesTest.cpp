@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <string>
 
 #include "cells/CellAreaTestSupport.h"
 #include "cells/CellTablesTestSupport.h"
@@ -456,6 +457,68 @@ TEST_F(CellAttributesResolve, StylesThatLeadBackToThemselvesEnd) {
   EXPECT_EQ(loop.size, 12);
   EXPECT_EQ(loop.face, 0x4000) << "bold over the defaults' face";
   EXPECT_EQ(loop.style, 3) << "the last style resolved";
+}
+
+// Where two styles of a chain set the same field, the nearer one (the one
+// named first) wins; the record over both wins again.
+TEST_F(CellAttributesResolve, TheNearerStyleOfAChainWins) {
+  Attr three;
+  three.size = 16;
+  three.face = 0x6AA8;
+  three.font = 5;
+  SetStyle(3, three);
+  struct Case {
+    const char* name;
+    uint16_t style;
+    uint16_t size;  // of the record; unset to leave it to the styles
+    uint16_t wantSize;
+  };
+  const Case kCases[] = {
+      {"2 over the 3 it names", 2, Attr::kUnsetSize, 12},
+      {"3 alone", 3, Attr::kUnsetSize, 16},
+      {"the record over both", 2, 20, 20},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Attr record;
+    record.style = c.style;
+    record.size = c.size;
+    Attr out;
+    record.Resolve(area_, out, true, false);
+    EXPECT_EQ(out.size, c.wantSize);
+    EXPECT_EQ(out.font, 5) << "only 3 sets the font";
+    EXPECT_EQ(out.face, 0x4000) << "3's bold over the defaults' face";
+  }
+}
+
+// A chain longer than a few styles is followed to its end, and a ring of
+// that many still ends. Styles 4 to 23 each name the next; 23 sets the size.
+TEST_F(CellAttributesResolve, LongChainsAreFollowedAndLongRingsEnd) {
+  constexpr uint16_t kFirst = 4;
+  constexpr uint16_t kLast = 23;
+  for (uint16_t id = kFirst; id <= kLast; ++id) {
+    VUniStr40 text;
+    text.SetFromWinCString(("Chain " + std::to_string(id)).c_str());
+    ASSERT_EQ(area_.GetStyleTable().AddByName(text), id);
+  }
+  for (const bool ring : {false, true}) {
+    SCOPED_TRACE(ring ? "the last names the first" : "the last names none");
+    for (uint16_t id = kFirst; id <= kLast; ++id) {
+      Attr link;
+      const uint16_t end = ring ? kFirst : uint16_t{Attr::kUnsetWord};
+      link.style = id < kLast ? id + 1 : end;
+      if (id == kLast) link.size = 30;
+      if (id == kFirst) link.font = 6;
+      SetStyle(id, link);
+    }
+    Attr record;
+    record.style = kFirst;
+    Attr out;
+    record.Resolve(area_, out, true, false);
+    EXPECT_EQ(out.size, 30);
+    EXPECT_EQ(out.font, 6);
+    EXPECT_EQ(out.style, kLast);
+  }
 }
 
 TEST_F(CellAttributesResolve, AccumulateCommonKeepsWhatEveryLayerResolvesTo) {

@@ -150,6 +150,25 @@ TEST(RangeIndexTest, AgreesWithLookingAtEveryRectangle) {
   }
 }
 
+// A lookup keeps one counter per rectangle, plus one, on the stack up to
+// the size of its fixed buffer and allocated beyond it. Around that size
+// the last rectangle holds the cell asked for, so its counter (the last
+// one) is written; a buffer one byte short shows under AddressSanitizer.
+TEST(RangeIndexTest, TheLastRectangleIsFoundAroundTheFixedCounters) {
+  constexpr int32_t kFixedCounters = 8192;  // the index's stack buffer
+  for (const int32_t n : {kFixedCounters - 1, kFixedCounters, kFixedCounters + 1}) {
+    SCOPED_TRACE(std::to_string(n) + " rectangles");
+    std::vector<StoreEntry> entries(n);
+    for (int32_t i = 0; i < n - 1; ++i) entries[i].rect = CellRect(1, i + 1, 1, i + 1);
+    entries[n - 1].rect = CellRect(2, 2, 2, 2);
+    RangeIndex index;
+    ASSERT_TRUE(index.AppendEntries(entries.data(), sizeof(StoreEntry), 1, n));
+    EXPECT_EQ(index.Find(2, 2), n);
+    EXPECT_EQ(index.Find(1, n - 1), n - 1);
+    EXPECT_EQ(index.Find(3, 3), 0);
+  }
+}
+
 // Coordinates of opposite sign far apart, as a damaged document may hold:
 // sorting them must not overflow (UBSan stops the run if it does).
 TEST(RangeIndexTest, FarApartCoordinatesSortAndAreFound) {

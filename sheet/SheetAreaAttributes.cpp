@@ -66,8 +66,7 @@ void SheetArea::InheritCellLayers(CellAttributes& out, int32_t column, int32_t r
 void SheetArea::InheritLastLayers(CellAttributes& out, int32_t column, int32_t row,
                                   bool complete) {
   if (out.style != CellAttributes::kUnsetWord) {
-    CellAttributes named;
-    if (styles_.GetAttributes(out.style, named)) out.InheritFrom(named, false);
+    out.InheritFrom(CellAttributes::StyleLayer(styles_, out.style), false);
     if (out.IsComplete()) return;
   }
   if (!complete) return;

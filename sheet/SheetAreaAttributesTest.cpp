@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cells/BorderStore.h"
+#include "cells/CellContent.h"
 #include "cells/CellTablesTestSupport.h"
 #include "cells/EmptyContent.h"
 #include "cells/RangeAttributeStore.h"
@@ -42,6 +43,7 @@ struct Layer {
     kColumnBand,      // the column band's, for row -2
     kRange,           // a range entry over the whole sheet
     kStyle,           // the style the other layers may name by kStyleName
+    kInnerStyle,      // a second style, named by kInnerStyleName
     kDefaults,
     kHeaderDefaults,
   };
@@ -51,6 +53,7 @@ struct Layer {
 
 // The style a layer names when its record's style is this.
 constexpr uint16_t kStyleName = 0xFFFE;
+constexpr uint16_t kInnerStyleName = 0xFFFD;
 
 // The layers are put at column 2, row 3 (and that column's headings).
 constexpr int32_t kColumn = 2;
@@ -66,9 +69,12 @@ void Build(SheetArea& area, std::vector<Layer> layers) {
   VUniStr63 name;
   name.SetFromWinCString("Named");
   const uint16_t style = area.GetStyleTable().AddByName(name);
+  name.SetFromWinCString("Inner");
+  const uint16_t innerStyle = area.GetStyleTable().AddByName(name);
   for (Layer& layer : layers) {
     Attr& a = layer.attributes;
     if (a.style == kStyleName) a.style = style;
+    if (a.style == kInnerStyleName) a.style = innerStyle;
     switch (layer.kind) {
       case Layer::kCell: {
         auto* holder = new SharedAttributes(a);
@@ -93,6 +99,9 @@ void Build(SheetArea& area, std::vector<Layer> layers) {
         break;
       case Layer::kStyle:
         area.GetStyleTable().SetAttributes(style, a);
+        break;
+      case Layer::kInnerStyle:
+        area.GetStyleTable().SetAttributes(innerStyle, a);
         break;
       case Layer::kDefaults:
         area.SetDefaultAttributes(a);
@@ -181,6 +190,55 @@ TEST(SheetAreaAttributesTest, CellAttributesResolveThroughTheirLayersInOrder) {
     area.GetCellAttributes(out, c.column, c.row, c.complete);
     EXPECT_EQ(out.size, c.size);
     EXPECT_EQ(out.face, c.face);
+  }
+}
+
+// A style that names another style: the area's layers take the chain as
+// Resolve does, the nearer style winning where both set a field and a ring
+// of styles ending. The cell's own record names the style, so both paths
+// start from it.
+TEST(SheetAreaAttributesTest, AStyleNamingAStyleCountsAlikeForTheAreaAndResolve) {
+  auto naming = [](Attr a, uint16_t style) {
+    a.style = style;
+    return a;
+  };
+  Attr namesStyle;
+  namesStyle.style = kStyleName;
+  const Attr boldOnly = WithFace(Attr(), Attr::kFaceOn);
+  struct Case {
+    const char* name;
+    Attr outer;  // the style the cell names
+    Attr inner;  // the style it names
+    uint16_t size;
+    uint16_t face;
+  };
+  const Case kCases[] = {
+      {"the nearer style wins; the one it names fills the rest",
+       naming(Sized(14), kInnerStyleName), WithFace(Sized(19), Attr::kFaceOn), 14, kBoldFace},
+      {"a ring back to the first style ends", naming(Sized(14), kInnerStyleName),
+       naming(boldOnly, kStyleName), 14, kBoldFace},
+      {"the inner style alone sets the size", naming(Attr(), kInnerStyleName), Sized(19), 19,
+       kUnsetFace},
+  };
+  standin::StandInHost host;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SheetSession session(host, 10, 10);
+    SheetArea& area = session.GetArea();
+    Build(area, {{Layer::kCell, namesStyle},
+                 {Layer::kStyle, c.outer},
+                 {Layer::kInnerStyle, c.inner}});
+    Attr out;
+    area.GetCellAttributes(out, kColumn, kRow, false);
+    EXPECT_EQ(out.size, c.size) << "the area";
+    EXPECT_EQ(out.face, c.face) << "the area";
+
+    const auto* content = dynamic_cast<const CellContent*>(area.GetCell(kColumn, kRow));
+    ASSERT_NE(content, nullptr);
+    Attr resolved;
+    content->GetAttributes()->GetAttributes().Resolve(area, resolved, false, false);
+    EXPECT_EQ(resolved.size, c.size) << "Resolve";
+    EXPECT_EQ(resolved.face, c.face) << "Resolve";
   }
 }
 
