@@ -1,0 +1,327 @@
+// The seeds of the cell model's fuzz targets: records, contents, tables and
+// stores made through the cell model's own operations and written by its
+// own writers, in each byte order, after the setup byte their target reads.
+// The targets that run operations over what they read get seeds with a few
+// operations after the record, in the same stream.
+#include "testing/fuzz/CorpusCells.h"
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cells/BorderStore.h"
+#include "cells/CellAreaTestSupport.h"
+#include "cells/CellAttributes.h"
+#include "cells/CellRectList.h"
+#include "cells/ConstantContent.h"
+#include "cells/DisplayFormatTable.h"
+#include "cells/EmptyContent.h"
+#include "cells/FieldContent.h"
+#include "cells/FontTable.h"
+#include "cells/NamedCellTable.h"
+#include "cells/RangeAttributeStore.h"
+#include "cells/StyleTable.h"
+#include "cells/VariableContent.h"
+#include "formula/FormulaContent.h"
+#include "foundation/strings/VHandleString.h"
+#include "foundation/strings/VUniStr.h"
+#include "foundation/values/VBlobValue.h"
+#include "foundation/values/VDateTime.h"
+#include "foundation/values/VNull.h"
+#include "foundation/values/VScalarValues.h"
+#include "testing/fuzz/CellStreams.h"
+
+namespace fuzzing {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path gRoot;
+
+void Write(const std::string& target, const std::string& name, const Bytes& bytes) {
+  const fs::path folder = gRoot / target;
+  fs::create_directories(folder);
+  std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+/// The seed of each byte order: the setup byte with the order in its low
+/// bits, then what write puts into a stream of that order.
+void WriteInEachOrder(const std::string& target, const std::string& name, uint8_t setup,
+                      const std::function<void(VStream&)>& write, int16_t charSize = 2) {
+  for (uint8_t order = 0; order < 3; ++order) {
+    Bytes seed{static_cast<uint8_t>(setup | order)};
+    const Bytes body = CellWritten(kCellOrders[order], write, charSize);
+    seed.insert(seed.end(), body.begin(), body.end());
+    Write(target, name + "_order" + std::to_string(order), seed);
+  }
+}
+
+// --- Attribute records --------------------------------------------------------
+
+/// A cell's defaults, a style naming the next style, one naming the first
+/// back, and a record with nothing set.
+std::vector<CellAttributes> SampleRecords() {
+  CellAttributes defaults;
+  defaults.locked = defaults.hidden = defaults.joined = defaults.spellCheck = defaults.fifthFlag = 0;
+  defaults.inputFilter = 0;
+  defaults.backgroundEven = defaults.backgroundOdd = 0xFFFFFF;
+  defaults.font = 1;
+  defaults.size = 9;
+  defaults.face = 0;
+  defaults.textEven = defaults.textOdd = defaults.zeroEven = defaults.zeroOdd = 0;
+  defaults.minusEven = defaults.minusOdd = 0x0000FF;
+  defaults.horizontal = defaults.vertical = defaults.rotation = 0;
+  defaults.numericFormat = defaults.stringFormat = defaults.booleanFormat = 0;
+  defaults.dateTimeFormat = defaults.pictureFormat = 0;
+
+  CellAttributes heading;
+  heading.style = 3;
+  heading.face = CellAttributes::WithFaceField(CellAttributes::kUnsetFace,
+                                               CellAttributes::kBoldShift, CellAttributes::kFaceOn);
+  heading.horizontal = CellAttributes::kAlignCentre;
+  heading.rotation = 1;
+  heading.numericFormat = 256;
+
+  CellAttributes money;
+  money.style = 2;
+  money.numericFormat = 3;
+  money.dateTimeFormat = 16;
+  money.minusEven = money.minusOdd = 0x0000C0;
+  money.backgroundOdd = 0xEEEEEE;
+  return {defaults, heading, money, CellAttributes()};
+}
+
+void AttributeSeeds() {
+  constexpr uint8_t kWithVersion = 0x04;
+  constexpr uint8_t kLegacy = 0x08;
+  constexpr uint8_t kTalo = 0x10;
+  const std::vector<CellAttributes> records = SampleRecords();
+  for (const uint8_t setup : {uint8_t{0}, kWithVersion, uint8_t{kWithVersion | kTalo}}) {
+    WriteInEachOrder("fuzz_cell_attributes", "records_setup" + std::to_string(setup), setup,
+                     [&](VStream& out) {
+                       for (const CellAttributes& record : records) {
+                         record.Write(out, (setup & kWithVersion) != 0);
+                       }
+                     });
+  }
+  // The legacy reader's little-endian image has no writer in the system:
+  // these follow its layout, font 3 size 12 bold centred hidden, then one
+  // with every field none.
+  Bytes legacy{kLegacy};
+  const Bytes styled{3,    0,    12,   0,    1,    0,    0x10, 0x20, 0x30, 0,
+                     0xFF, 0xFF, 0xFF, 0xFF, 0x15, 0,    1,    0,    0,    0};
+  const Bytes formats{2, 0, 0, 0, 1, 1, 16, 0, 0, 0, 1, 0};
+  const Bytes none{0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0,    0xFF, 0xFF, 0xFF, 0xFF,
+                   0xFF, 0xFF, 0xFF, 0xFF, 0x40, 0,    0,    0x80, 0,    0};
+  for (const Bytes* part : {&styled, &formats, &none, &formats}) {
+    legacy.insert(legacy.end(), part->begin(), part->end());
+  }
+  Write("fuzz_cell_attributes", "legacy", legacy);
+}
+
+// --- Cell contents --------------------------------------------------------------
+
+std::vector<std::unique_ptr<CellContent>> SampleContents() {
+  cell_area_test::TestCellArea area;
+  std::vector<std::unique_ptr<CellContent>> contents;
+  contents.emplace_back(new EmptyContent());
+  contents.emplace_back(new ConstantContent(new VReal(-12.5)));
+  auto* text = new VUniHandleString();
+  text->SetFromWinCString("Total 2026");
+  contents.emplace_back(new ConstantContent(text));
+  contents.emplace_back(new ConstantContent(new VDate(VDateRecord{15, 12, 2026})));
+  contents.emplace_back(new ConstantContent(new VLongLong(int64_t{739000} * 86400 + 60)));
+  const uint8_t blob[] = {1, 2, 3, 4, 5};
+  contents.emplace_back(new ConstantContent(new VBlobValue(blob, sizeof blob)));
+  contents.emplace_back(new ConstantContent(nullptr));
+  VUniStr31 name;
+  name.SetFromWinCString("vTotal");
+  contents.emplace_back(new VariableContent(1, 1, name, 0));
+  contents.emplace_back(new VariableContent(1, 1, name, VariableContent::kInterprocessScope));
+  contents.emplace_back(new FieldContent(1, 1, 3, 7));
+  for (const char* source : {"=A1+B2*2", "=SUM(A1:C3)/COUNT(A1:C3)", "=IF(A1>0;\"yes\";R1C1)",
+                             "=1+"}) {
+    auto* formula = new FormulaContent();
+    VUniHandleString typed;
+    typed.SetFromWinCString(source);
+    formula->CompileText(area, typed, 3, 5);
+    contents.emplace_back(formula);
+  }
+  return contents;
+}
+
+void ContentSeeds() {
+  constexpr uint8_t kOneByteCharacters = 0x04;
+  const std::vector<std::unique_ptr<CellContent>> contents = SampleContents();
+  for (size_t i = 0; i < contents.size(); ++i) {
+    WriteInEachOrder("fuzz_cell_content", "content" + std::to_string(i), 0,
+                     [&](VStream& out) { contents[i]->WriteContent(out); });
+  }
+  for (const uint8_t setup : {uint8_t{0}, kOneByteCharacters}) {
+    WriteInEachOrder(
+        "fuzz_cell_content", "all_setup" + std::to_string(setup), setup,
+        [&](VStream& out) {
+          for (const auto& content : contents) content->WriteContent(out);
+        },
+        (setup & kOneByteCharacters) ? 1 : 2);
+  }
+}
+
+// --- The document's tables ------------------------------------------------------
+
+void TableSeeds() {
+  enum Table : uint8_t { kStyles = 0, kFonts = 1 << 2, kFormats = 2 << 2, kAllThree = 3 << 2 };
+  const std::vector<CellAttributes> records = SampleRecords();
+  StyleTable styles;
+  for (const char* name : {"Normal", "Heading", "Money"}) {
+    VUniStr40 text;
+    text.SetFromWinCString(name);
+    const uint16_t id = styles.AddByName(text);
+    styles.SetAttributes(id, records[id - 1]);
+  }
+  FontTable fonts;
+  for (const char* name : {"Geneva", "Courier New"}) {
+    VUniStr63 text;
+    text.SetFromWinCString(name);
+    fonts.AddByName(text);
+  }
+  DisplayFormatTable formats;
+  for (const char* format : {"###,##0.00;-###,##0.00", "Yes;No", "0%"}) {
+    VUniStr63 text;
+    text.SetFromWinCString(format);
+    formats.AddByText(text);
+  }
+  WriteInEachOrder("fuzz_document_tables", "styles", kStyles,
+                   [&](VStream& out) { styles.Write(out); });
+  WriteInEachOrder("fuzz_document_tables", "fonts", kFonts, [&](VStream& out) { fonts.Write(out); });
+  WriteInEachOrder("fuzz_document_tables", "formats", kFormats,
+                   [&](VStream& out) { formats.Write(out); });
+  WriteInEachOrder("fuzz_document_tables", "all_three", kAllThree, [&](VStream& out) {
+    styles.Write(out);
+    fonts.Write(out);
+    formats.Write(out);
+  });
+}
+
+// --- Names and rectangles -------------------------------------------------------
+
+// Operations after a record: a code byte, then 32-bit numbers.
+void PutOperation(VStream& out, uint8_t code, std::initializer_list<int32_t> numbers) {
+  out.PutByte(code);
+  for (const int32_t number : numbers) out.PutLong(number);
+}
+
+void NamedCellSeeds() {
+  // Insert columns, delete rows, look a cell's name up, list the names.
+  enum : uint8_t { kInsertColumns = 0, kDeleteRows = 3, kNameOf = 5, kExport = 7 };
+  NamedCellTable table;
+  struct Named {
+    const char* name;
+    int32_t column;
+    int32_t row;
+  };
+  for (const Named& named : {Named{"Total", 4, 10}, Named{"rate", 2, 1}, Named{"Start", 1, 1},
+                             Named{"Total@", 4, 11}}) {
+    VUniHandleString name;
+    name.SetFromWinCString(named.name);
+    table.Append(new NamedCell(named.column, named.row, name));
+  }
+  WriteInEachOrder("fuzz_named_cells", "table", 0, [&](VStream& out) { table.Write(out); });
+  WriteInEachOrder("fuzz_named_cells", "table_and_bands", 0, [&](VStream& out) {
+    table.Write(out);
+    PutOperation(out, kInsertColumns, {3, 2});
+    PutOperation(out, kDeleteRows, {1, 1});
+    PutOperation(out, kNameOf, {2, 0});
+    PutOperation(out, kExport, {});
+  });
+  table.RemoveAll(false);
+}
+
+void RectSeeds() {
+  enum : uint8_t { kInsertColumns = 0, kDeleteRows = 3, kFind = 4, kMeet = 5 };
+  CellRectList list;
+  list.Append(CellRect(1, 1, 3, 3));
+  list.Append(CellRect(2, 5, kCellRectOpenEnd, 5));
+  list.Append(CellRect(4, 1, 4, kCellRectOpenEnd));
+  WriteInEachOrder("fuzz_cell_rects", "list", 0, [&](VStream& out) { list.Write(out); });
+  WriteInEachOrder("fuzz_cell_rects", "list_and_bands", 0, [&](VStream& out) {
+    list.Write(out);
+    PutOperation(out, kFind, {4, 5});
+    PutOperation(out, kInsertColumns, {2, 3});
+    PutOperation(out, kDeleteRows, {2, 4});
+    PutOperation(out, kMeet, {2, 2, 6, 6});
+    PutOperation(out, kFind, {1, 1});
+  });
+}
+
+void RangeAttributeSeeds() {
+  enum : uint8_t { kLookup = 0, kApply = 1, kClear = 2, kQuery = 3, kDeleteColumns = 6 };
+  constexpr uint8_t kOwned = 0x04;
+  const std::vector<CellAttributes> records = SampleRecords();
+  CellAttributes bold;
+  bold.face = CellAttributes::StyleToFace(CellAttributes::kStyleBold);
+  CellAttributes italic;
+  italic.face = CellAttributes::WithFaceField(CellAttributes::kUnsetFace,
+                                              CellAttributes::kItalicShift, CellAttributes::kFaceOn);
+  const CellAttributes reference;
+  RangeAttributeStore store;
+  store.Apply(reference, CellRect(1, 1, 3, 3), bold);
+  store.Apply(reference, CellRect(2, 2, 2, 2), italic);
+  store.Apply(reference, CellRect(5, 1, 5, kCellRectOpenEnd), records[2]);
+  WriteInEachOrder("fuzz_range_attributes", "store", 0, [&](VStream& out) { store.Write(out); });
+  WriteInEachOrder("fuzz_range_attributes", "store_and_changes", kOwned, [&](VStream& out) {
+    store.Write(out);
+    PutOperation(out, kLookup, {2, 2});
+    PutOperation(out, kApply, {2, 1, 6, 2});
+    records[1].Write(out, false);
+    PutOperation(out, kClear, {1, 1, 2, 2});
+    out.PutShort(static_cast<int16_t>(CellAttributes::kClearFace));
+    PutOperation(out, kQuery, {1, 1, 6, 6});
+    PutOperation(out, kDeleteColumns, {2, 1});
+    PutOperation(out, kLookup, {3, 1});
+  });
+}
+
+void BorderSeeds() {
+  enum : uint8_t { kLookup = 0, kSetHorizontal = 1, kSetRect = 3, kInsertRows = 5, kRangeBorders = 8 };
+  constexpr uint8_t kThin = 1;
+  constexpr uint8_t kDouble = BorderSpec::kDoubleLeft;
+  BorderStore store;
+  BorderSet frame;
+  frame.SetNone();
+  frame.left = frame.right = frame.top = frame.bottom = BorderSpec(kThin, 0, 0, 0);
+  frame.innerHorizontal = BorderSpec(kDouble, 0xFF, 0, 0);
+  store.SetRectBorder(CellRect(2, 2, 5, 6), frame);
+  store.SetVerticalRange(CellRect(8, 1, 8, kCellRectOpenEnd), BorderSpec(kThin, 1, 2, 3));
+  WriteInEachOrder("fuzz_border_store", "store", 0, [&](VStream& out) { store.Write(out); });
+  WriteInEachOrder("fuzz_border_store", "store_and_changes", 0, [&](VStream& out) {
+    store.Write(out);
+    PutOperation(out, kLookup, {3, 2});
+    PutOperation(out, kSetHorizontal, {1, 4, 9, 4});
+    BorderSpec(kThin, 0, 0, 0xFF).Write(out);
+    PutOperation(out, kSetRect, {3, 3, 4, 4});
+    for (int32_t side = 0; side < 6; ++side) BorderSpec::Unchanged().Write(out);
+    PutOperation(out, kInsertRows, {3, 2});
+    PutOperation(out, kRangeBorders, {2, 2, 5, 8});
+    PutOperation(out, kLookup, {8, 9});
+  });
+}
+
+}  // namespace
+
+void WriteCellCorpora(const fs::path& root) {
+  gRoot = root;
+  StartCellEnvironment();
+  AttributeSeeds();
+  ContentSeeds();
+  TableSeeds();
+  NamedCellSeeds();
+  RectSeeds();
+  RangeAttributeSeeds();
+  BorderSeeds();
+}
+
+}  // namespace fuzzing
