@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/arrays/VValueArray.h"
@@ -311,6 +314,78 @@ TEST_F(DemoFormTest, RadioGroupAndTriStateBoxCountOneMessagePerClick) {
          EXPECT_EQ(form.Count(DemoForm::kBold), 3);
        }},
   });
+}
+
+// --- Titles -------------------------------------------------------------------------------
+
+/// The title's ink inside a box of the window: its bounds and its pixels,
+/// row by row.
+struct TitleInk {
+  w32::RECT bounds{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  std::vector<std::string> rows;
+};
+
+TitleInk InkIn(const PaneHarness& h, const w32::RECT& box) {
+  constexpr uint32_t kTextInk = 0x000000;
+  TitleInk ink;
+  for (int32_t y = box.top; y < box.bottom; ++y) {
+    for (int32_t x = box.left; x < box.right; ++x) {
+      if (h.Pixel(x, y) != kTextInk) continue;
+      ink.bounds.left = std::min(ink.bounds.left, x);
+      ink.bounds.top = std::min(ink.bounds.top, y);
+      ink.bounds.right = std::max(ink.bounds.right, x + 1);
+      ink.bounds.bottom = std::max(ink.bounds.bottom, y + 1);
+    }
+  }
+  for (int32_t y = ink.bounds.top; y < ink.bounds.bottom; ++y) {
+    std::string row;
+    for (int32_t x = ink.bounds.left; x < ink.bounds.right; ++x)
+      row += h.Pixel(x, y) == kTextInk ? '#' : '.';
+    ink.rows.push_back(row);
+  }
+  return ink;
+}
+
+/// Inside the pane's box, less the push button's frame.
+w32::RECT InsideOf(const VPane& pane) {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  pane.GetOrigin(&x, &y);
+  pane.GetSize(&width, &height);
+  constexpr int32_t kFrame = 2;
+  return {x + kFrame, y + kFrame, x + width - kFrame, y + height - kFrame};
+}
+
+// The menu button draws its title as a push button of the same text does,
+// whole and centred: its first letter (the I's stem) is not cut.
+TEST_F(DemoFormTest, TheMenuButtonsTitleIsDrawnAsAPushButtonsOfTheSameText) {
+  VUniStr255 insert;
+  insert.SetFromWinCString("Insert");
+  form.repeat->SetTitle(insert);
+  h.Window().Invalidate(kRedrawLater);
+  h.Update();
+
+  const w32::RECT menuBox = InsideOf(*form.insert);
+  const w32::RECT pushBox = InsideOf(*form.repeat);
+  const TitleInk menu = InkIn(h, menuBox);
+  const TitleInk push = InkIn(h, pushBox);
+  ASSERT_FALSE(menu.rows.empty());
+  EXPECT_EQ(menu.rows, push.rows) << h.Art({menuBox.left - 2, menuBox.top - 2,
+                                            menuBox.right + 2, menuBox.bottom + 2})
+                                  << h.Art({pushBox.left - 2, pushBox.top - 2,
+                                            pushBox.right + 2, pushBox.bottom + 2});
+  // Centred: the room left of the title is the room right of it, within
+  // the push button's uneven frame.
+  for (const auto& [ink, box] : {std::pair{menu, menuBox}, std::pair{push, pushBox}}) {
+    const int32_t leftRoom = ink.bounds.left - box.left;
+    const int32_t rightRoom = box.right - ink.bounds.right;
+    EXPECT_GT(leftRoom, 0);
+    EXPECT_LE(std::abs(leftRoom - rightRoom), 2) << leftRoom << " " << rightRoom;
+  }
+  // The I is the title's first two columns; each of its rows has ink.
+  for (const std::string& row : menu.rows) EXPECT_NE(row.substr(0, 2), "..") << row;
 }
 
 // --- Repeat timing ----------------------------------------------------------------------

@@ -270,6 +270,37 @@ TEST(VCellGridList, SelectingBelowTheViewAsksToScrollByTheDifference) {
   EXPECT_TRUE(h.MessagesOf(kMsgScrollV).empty()) << "asked not to scroll";
 }
 
+// Three columns of 20-pixel rows: element 7 is row 3 (40 to 60), element 4
+// row 2 (20 to 40).
+TEST(VCellGridList, ACellCutOffAtTheViewsBottomComesIntoView) {
+  struct Case {
+    const char* what;
+    int32_t viewHeight;
+    int32_t index;
+    int32_t scroll;  // 0: no scroll asked
+  };
+  const Case kCases[] = {
+      {"cut off by 10", 50, 7, 10},
+      {"cut off by 1", 59, 7, 1},
+      {"wholly below", 40, 7, 20},
+      {"ending on the view's bottom", 40, 4, 0},
+      {"inside the view", 50, 4, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    PaneHarness h;
+    Grid g(h, 12, c.viewHeight);
+    g.grid->Select(c.index, true);
+    const std::vector<LoggedMessage> scrolls = h.MessagesOf(kMsgScrollV);
+    if (c.scroll == 0) {
+      EXPECT_TRUE(scrolls.empty());
+      continue;
+    }
+    ASSERT_EQ(scrolls.size(), 1u);
+    EXPECT_EQ(scrolls[0].argument, c.scroll);
+  }
+}
+
 TEST(VCellGridList, InAScrollerTheSelectedCellComesIntoView) {
   PaneHarness h;
   Items items(12);

@@ -305,6 +305,23 @@ TEST(VColumnListPane, AClickMakesTheRowAndColumnCurrent) {
   EXPECT_EQ(activations[0].argument, reinterpret_cast<intptr_t>(&names));
 }
 
+TEST(VColumnListPane, ARowCutOffAtThePanesBottomComesInWhole) {
+  PaneHarness h;
+  // Two and a half rows in view: row 3 is half shown.
+  constexpr int32_t kHeight = 5 * kRow / 2;
+  Table t(h, 200, kHeight);
+  VTextArray texts;
+  FillRows(texts, 10);
+  t.list->AddColumn(&texts, 200, true);
+  ASSERT_TRUE(t.list->RequestFocus());
+  texts.SetCurrent(2);
+  EXPECT_EQ(h.Key(kKeyCodeDownArrow), kKeyHandled);
+  int32_t sx = 0;
+  int32_t sy = 0;
+  t.list->GetScrollPosition(&sx, &sy);
+  EXPECT_EQ(sy, 3 * kRow - kHeight) << "row 3's bottom meets the pane's bottom";
+}
+
 TEST(VColumnListPane, UpAndDownMoveTheRowAndScrollItIntoView) {
   PaneHarness h;
   // Three rows in view, ten in the list.

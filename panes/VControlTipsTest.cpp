@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,10 +79,11 @@ class ControlTipsTest : public ::testing::Test {
   }
 
   /// Idles one tick at a time until the tick; answers the tick at which
-  /// the tips shown grew, or 0 when they did not.
+  /// the tips shown grew, or 0 when they did not. At most one pass per tick
+  /// asked for: a clock that does not move cannot hold the loop.
   uint32_t IdleUntil(uint32_t tick) {
     const size_t before = h.HelpTips().size();
-    while (Now() < tick) {
+    for (uint32_t passes = tick - std::min(tick, Now()); passes > 0 && Now() < tick; --passes) {
       h.Idle(1);
       if (h.HelpTips().size() != before) return Now();
     }

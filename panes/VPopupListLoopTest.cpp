@@ -231,6 +231,39 @@ TEST(VPopupListLoop, DeactivationSendsEscape) {
   }
 }
 
+// From a focused list in the focused window: however the list closes, the
+// window has the keyboard focus again and the list keeps the pane focus.
+TEST(VPopupListLoop, TheFocusGoesBackWhereItWas) {
+  struct Case {
+    const char* name;
+    std::function<void(standin::Timeline&)> close;
+    bool cancelled;
+  };
+  const Case kCases[] = {
+      {"Return", [](standin::Timeline& t) { KeyPress(t, w32::VK_RETURN); }, false},
+      {"a press outside",
+       [](standin::Timeline& t) {
+         const w32::POINT outside = LoopWorld::OnScreen(400, 400);
+         t.Press(outside.x, outside.y).Release();
+       },
+       true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    LoopWorld w;
+    TestPopupList* list = w.MakeListAt(100, 100);
+    ASSERT_TRUE(list->RequestFocus());
+    w32::SetFocus(w.h.Hwnd());
+    ASSERT_EQ(w32::GetFocus(), w.h.Hwnd());
+    c.close(w.h.input.Wait(1));
+    w.ClickArrow(*list);
+    EXPECT_EQ(list->endPopups, 1);
+    EXPECT_EQ(list->IsCancelled(), c.cancelled);
+    EXPECT_EQ(w32::GetFocus(), w.h.Hwnd());
+    EXPECT_TRUE(list->HasFocus());
+  }
+}
+
 // --- Clicks and the mouse inside ----------------------------------------------------
 
 TEST(VPopupListLoop, ClicksInsideReachThePanesAsOutsideTheLoop) {

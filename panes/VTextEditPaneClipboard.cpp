@@ -79,7 +79,7 @@ void VTextEditPane::ClearSelection() {
     int32_t start = 0;
     int32_t end = 0;
     GetSelection(&start, &end);
-    if (start == end) tbport::SetSelect(record_, start, start + 1);
+    if (start == end) tbport::SetSelect(record_, start, tbport::CharacterAfter(record_, start));
     tbport::Delete(record_);
   }
   UpdateImageSize(false);

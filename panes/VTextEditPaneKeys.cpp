@@ -5,7 +5,6 @@
 #include "panes/VKeyStroke.h"
 #include "panes/VTextEditPane.h"
 #include "panes/VTextEditPanePrivate.h"
-#include "platform/tbport/Keyboard.h"
 #include "platform/win32/CodePage.h"
 #include "services/VEnvironment.h"
 
@@ -43,14 +42,6 @@ int32_t MacBytesOf(char16_t character, std::array<uint8_t, kLongestCharacter>& b
   uint8_t* destination = bytes.data();
   gTextEncoding->UnicodeToMac(source, destination, bytes.data() + bytes.size(), 1);
   return static_cast<int32_t>(destination - bytes.data());
-}
-
-// Trail bytes of double-byte characters are no caret positions.
-bool IsTrailByte(tbport::ToolboxTextEdit record, int32_t offset) {
-  const tbport::ToolboxTextEditRecord* fields = tbport::Record(record);
-  if (!fields || offset <= 0 || offset >= fields->length) return false;
-  const std::vector<uint8_t> text = RecordBytes(record, 0, offset + 1);
-  return tbport::CharacterByteType(text.data(), offset) >= tbport::kLastByte;
 }
 
 }  // namespace
@@ -112,7 +103,7 @@ int32_t VTextEditPane::OwnKeyDown(VKeyStroke& key) {
       int32_t start = 0;
       int32_t end = 0;
       GetSelection(&start, &end);
-      if (start == end) tbport::SetSelect(record_, start, start + 1);
+      if (start == end) tbport::SetSelect(record_, start, tbport::CharacterAfter(record_, start));
       tbport::Delete(record_);
       break;
     }
@@ -144,6 +135,7 @@ bool VTextEditPane::TypeCharacter(const VKeyStroke& key) {
   return true;
 }
 
+// Steps go by characters: a double-byte character's two bytes are one.
 void VTextEditPane::MoveLeft(bool shift) {
   int32_t start = 0;
   int32_t end = 0;
@@ -151,16 +143,15 @@ void VTextEditPane::MoveLeft(bool shift) {
   if (!shift) {
     activeStart_ = false;
     if (start == 0) return;
-    int32_t caret = start - 1;
-    while (caret > 0 && IsTrailByte(record_, caret)) --caret;
+    const int32_t caret = tbport::CharacterBefore(record_, start);
     tbport::SetSelect(record_, caret, caret);
     return;
   }
   if (start == end) activeStart_ = true;
   if (activeStart_ || activeStartLine_) {
-    start = std::max(0, start - 1);
+    start = tbport::CharacterBefore(record_, start);
   } else {
-    end = std::max(start, end - 1);
+    end = std::max(start, tbport::CharacterBefore(record_, end));
   }
   tbport::SetSelect(record_, start, std::max(start, end));
 }
@@ -171,16 +162,15 @@ void VTextEditPane::MoveRight(bool shift) {
   GetSelection(&start, &end);
   if (!shift) {
     activeStart_ = false;
-    int32_t caret = end + 1;
-    while (IsTrailByte(record_, caret)) ++caret;
+    const int32_t caret = tbport::CharacterAfter(record_, end);
     tbport::SetSelect(record_, caret, caret);
     return;
   }
   if (start == end) activeStart_ = false;
   if (activeStart_ || activeStartLine_) {
-    ++start;
+    start = tbport::CharacterAfter(record_, start);
   } else {
-    ++end;
+    end = tbport::CharacterAfter(record_, end);
   }
   tbport::SetSelect(record_, start, std::max(start, end));
 }

@@ -515,7 +515,7 @@ bool VTextFieldPane::HandleKey(VKeyStroke& key) {
       const ToolboxTextEditRecord* fields = tbport::Record(textRecord_);
       if (fields->selStart == fields->selEnd) {
         if (fields->selStart >= fields->length) return true;
-        const int32_t next = fields->selStart + 1;
+        const int32_t next = tbport::CharacterAfter(textRecord_, fields->selStart);
         tbport::SetSelect(textRecord_, next, next);
       }
       activeStart_ = false;
@@ -537,6 +537,7 @@ bool VTextFieldPane::TypeCharacter(VKeyStroke& key) {
   return true;
 }
 
+// Steps go by characters: a double-byte character's two bytes are one.
 void VTextFieldPane::MoveLeft(bool shift) {
   const ToolboxTextEditRecord* fields = tbport::Record(textRecord_);
   int32_t start = fields->selStart;
@@ -544,14 +545,15 @@ void VTextFieldPane::MoveLeft(bool shift) {
   if (!shift) {
     activeStart_ = false;
     if (start <= 0) return;
-    tbport::SetSelect(textRecord_, start - 1, start - 1);
+    const int32_t caret = tbport::CharacterBefore(textRecord_, start);
+    tbport::SetSelect(textRecord_, caret, caret);
     return;
   }
   if (start == end) activeStart_ = true;
   if (activeStart_) {
-    start = std::max(start - 1, 0);
+    start = tbport::CharacterBefore(textRecord_, start);
   } else {
-    end = std::max(end - 1, start);
+    end = std::max(tbport::CharacterBefore(textRecord_, end), start);
   }
   tbport::SetSelect(textRecord_, start, std::max(end, start));
 }
@@ -562,14 +564,15 @@ void VTextFieldPane::MoveRight(bool shift) {
   int32_t end = fields->selEnd;
   if (!shift) {
     activeStart_ = false;
-    tbport::SetSelect(textRecord_, end + 1, end + 1);
+    const int32_t caret = tbport::CharacterAfter(textRecord_, end);
+    tbport::SetSelect(textRecord_, caret, caret);
     return;
   }
   if (start == end) activeStart_ = false;
   if (activeStart_) {
-    start += 1;
+    start = tbport::CharacterAfter(textRecord_, start);
   } else {
-    end += 1;
+    end = tbport::CharacterAfter(textRecord_, end);
   }
   tbport::SetSelect(textRecord_, start, std::max(end, start));
 }

@@ -147,6 +147,12 @@ bool Insert(ToolboxTextEdit record, const uint8_t* bytes, int32_t count);
 void Delete(ToolboxTextEdit record);
 /// One typed byte: see ToolboxTextEditKey.
 bool Key(ToolboxTextEdit record, uint8_t byte);
+/// The start of the character before the offset, and the offset after the
+/// character at it, as Backspace and the arrow keys step: a double-byte
+/// character's two bytes are one step. Within 0 .. length; a record that
+/// does not exist answers the offset.
+int32_t CharacterBefore(ToolboxTextEdit record, int32_t offset);
+int32_t CharacterAfter(ToolboxTextEdit record, int32_t offset);
 /// Clamped to 0 .. length, end at least start.
 void SetSelect(ToolboxTextEdit record, int32_t start, int32_t end);
 

@@ -43,6 +43,22 @@ int32_t LineStep(TextEditNative& te, int32_t from, bool down) {
 
 }  // namespace
 
+int32_t CharacterBefore(ToolboxTextEdit record, int32_t offset) {
+  TextEditNative* te = NativeOf(record);
+  if (!te) return offset;
+  EnsureLaidOut(*te);
+  const auto length = static_cast<int32_t>(te->advances.size());
+  return offset > 0 ? CharacterBefore(*te, std::min(offset, length)) : 0;
+}
+
+int32_t CharacterAfter(ToolboxTextEdit record, int32_t offset) {
+  TextEditNative* te = NativeOf(record);
+  if (!te) return offset;
+  EnsureLaidOut(*te);
+  const auto length = static_cast<int32_t>(te->advances.size());
+  return offset < length ? CharacterAfter(*te, std::max(offset, 0)) : length;
+}
+
 bool Key(ToolboxTextEdit record, uint8_t byte) {
   TextEditNative* te = NativeOf(record);
   if (!te) return false;

@@ -218,6 +218,25 @@ TEST_F(Win32TextOutTest, ACharacterWithoutADesignIsAHollowBox) {
   EXPECT_EQ(Count(kBlack, ink), 2 * w + 2 * h - 4) << Art(ink);
 }
 
+// At small sizes a cell is narrower than the design and columns are skipped;
+// the stem of an I or a T, the only ink of its rows, must not go with them.
+TEST_F(Win32TextOutTest, ANarrowCellKeepsEveryInkedRowOfTheDesign) {
+  SetTextAlign(dc_, TA_BASELINE);
+  for (const int32_t size : {-8, -9, -10, -11, -12, -13, -16}) {
+    UseFont(LogFont("MS Sans Serif", size));
+    for (const char16_t ch : {u'I', u'T'}) {
+      SCOPED_TRACE(::testing::Message() << size << " px " << static_cast<char>(ch));
+      Clear();
+      ASSERT_EQ(TextOutW(dc_, 10, 30, &ch, 1), 1);
+      const RECT ink = InkBox();
+      ASSERT_EQ(ink.top, CapTop(30));
+      for (int32_t y = ink.top; y < 30; ++y) {
+        EXPECT_GT(Count(kBlack, {0, y, width_, y + 1}), 0) << y << "\n" << Art({8, 10, 30, 32});
+      }
+    }
+  }
+}
+
 TEST_F(Win32TextOutTest, AdvancesPlaceEachCharacter) {
   const int32_t advances[] = {25, 3};
   ASSERT_EQ(ExtTextOutW(dc_, 10, 5, 0, nullptr, u"HH", 2, advances), 1);

@@ -146,18 +146,36 @@ void PaintGlyph(Canvas& canvas, const fonts::FontModel& font, const Layout& layo
   const int64_t slantReach = font.italic ? layout.capPixels / kItalicSlope + 1 : 0;
   const int64_t firstColumn = std::max<int64_t>(left, box.left - slantReach - 1);
   const int64_t endColumn = std::min<int64_t>(left + width, box.right + slantReach);
+  const auto columnAt = [&](int64_t x) {
+    return firstInk + ((x - left) * 2 + 1) * inkWidth / (2 * width);
+  };
+  const auto inkAt = [](uint8_t bits, int64_t column) {
+    return (bits & (1u << (glyphs::kColumns - 1 - column))) != 0;
+  };
   for (int64_t y = firstRow; y < endRow; ++y) {
     const int32_t row = DesignRow(layout, baseline, y);
     if (row < 0) continue;
     const uint8_t bits = glyph->rows[row];
     if (bits == 0) continue;
     const int64_t shift = font.italic ? FloorDiv(baseline - 1 - y, kItalicSlope) : 0;
-    for (int64_t x = firstColumn; x < endColumn; ++x) {
-      const int64_t column = firstInk + ((x - left) * 2 + 1) * inkWidth / (2 * width);
-      if (!(bits & (1u << (glyphs::kColumns - 1 - column)))) continue;
+    const auto plot = [&](int64_t x) {
       canvas.Plot(x + shift, y, color);
       if (font.bold) canvas.Plot(x + shift + 1, y, color);
+    };
+    for (int64_t x = firstColumn; x < endColumn; ++x) {
+      if (inkAt(bits, columnAt(x))) plot(x);
     }
+    // A box narrower than the design skips columns; a row whose ink lies
+    // only in skipped ones (the stem of an I) keeps the pixel nearest its
+    // first ink.
+    if (width >= inkWidth) continue;
+    bool sampled = false;
+    for (int64_t x = left; x < left + width && !sampled; ++x) sampled = inkAt(bits, columnAt(x));
+    if (sampled) continue;
+    int64_t column = firstInk;
+    while (!inkAt(bits, column)) ++column;
+    const int64_t x = left + ((column - firstInk) * 2 + 1) * width / (2 * inkWidth);
+    if (x >= firstColumn && x < endColumn) plot(x);
   }
 }
 

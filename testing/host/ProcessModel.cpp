@@ -45,6 +45,8 @@ constexpr uint64_t kTicksPerTenth = 6;
 
 // Calls shown when the watchdog bites or a process will not end.
 constexpr size_t kCallsShown = 20;
+// A modal loop's pass: -143 to go on, -144 to yield again.
+constexpr size_t kCallsOfAModalPass = 2;
 
 // Unwinds a process thread out of the plug-in's code: thrown from a pending
 // call of a process that ended itself (-86) or must be ended. Not a
@@ -172,10 +174,10 @@ void ProcessModel::PassBaton() {
   host_.Watches().DeliverPending(me);
 }
 
-void ProcessModel::Yielded() {
-  // Only this yield's own call since the last one: nothing else happened.
+void ProcessModel::Yielded(size_t ownCalls) {
+  // Only this yield's own calls since the last one: nothing else happened.
   const size_t calls = host_.Calls().size();
-  idleYields_ = calls <= callsAtLastYield_ + 1 ? idleYields_ + 1 : 0;
+  idleYields_ = calls <= callsAtLastYield_ + ownCalls ? idleYields_ + 1 : 0;
   callsAtLastYield_ = calls;
   if (!ending_ && !bitten_ && idleYields_ > watchdogLimit_) {
     bitten_ = true;
@@ -323,6 +325,7 @@ void ProcessModel::ModalTracking(int32_t selector, BlockView block) {
   }
   trackingProcess_ = 0;
   ++trackingPairs_;
+  Yielded(kCallsOfAModalPass);
   RunYieldHook();
 }
 

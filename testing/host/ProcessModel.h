@@ -58,6 +58,8 @@ struct HostEvent {
 /// A watchdog fails the test, with the last calls of the log, when the
 /// processes yield too many times in a row without any other call; from then
 /// on every yield of every process unwinds it, so no loop outlives the test.
+/// A pass of a modal loop (its -144 and the -143 after the one before)
+/// counts as a yield: a loop that never closes ends the same way.
 class ProcessModel {
  public:
   enum Selector : int32_t {
@@ -160,8 +162,9 @@ class ProcessModel {
   void Hand(int32_t to);
   void WaitForBaton(int32_t process);
   /// A yield of the running process, for the watchdog; unwinds it when the
-  /// watchdog has bitten or the process is being ended.
-  void Yielded();
+  /// watchdog has bitten or the process is being ended. `ownCalls` are the
+  /// calls the yield itself makes: one, or two for a modal loop's pass.
+  void Yielded(size_t ownCalls = 1);
   void ThrowIfUnwinding() const;
   void Progress();
   std::string RecentCalls() const;

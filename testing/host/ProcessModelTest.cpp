@@ -383,21 +383,42 @@ TEST(ProcessModelEnd, ATrackingLeftOpenFailsWhenTheHostGoes) {
   EXPECT_NE(failures[0].find("-144"), std::string::npos);
 }
 
+// A loop that yields, or a modal loop that passes (-144, -143) and never
+// closes, is failed and unwound.
 TEST(ProcessModelEnd, TheWatchdogFailsTheTestAndUnwindsTheLoop) {
-  bool unwound = false;
-  const auto failures = FailuresOf([&] {
-    StandInHost host;
-    host.Processes().SetWatchdogLimit(5);
-    try {
-      for (int i = 0; i < 100; ++i) Call(-93);
-    } catch (...) {
-      unwound = true;
-    }
-  });
-  EXPECT_TRUE(unwound);
-  ASSERT_EQ(failures.size(), 1u);
-  EXPECT_NE(failures[0].find("without progress"), std::string::npos);
-  EXPECT_NE(failures[0].find("selector -93"), std::string::npos) << "with the latest calls";
+  struct Case {
+    const char* what;
+    bool modal;  // the loop opens with -143
+    std::function<void()> pass;
+    const char* shown;
+  };
+  const Case kCases[] = {
+      {"yields", false, [] { Call(-93); }, "selector -93"},
+      {"modal passes", true,
+       [] {
+         Call(-144);
+         Call(-143);
+       },
+       "selector -144"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    bool unwound = false;
+    const auto failures = FailuresOf([&] {
+      StandInHost host;
+      host.Processes().SetWatchdogLimit(5);
+      try {
+        if (c.modal) Call(-143);
+        for (int i = 0; i < 100; ++i) c.pass();
+      } catch (...) {
+        unwound = true;
+      }
+    });
+    EXPECT_TRUE(unwound);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("without progress"), std::string::npos);
+    EXPECT_NE(failures[0].find(c.shown), std::string::npos) << "with the latest calls";
+  }
 }
 
 void YieldForever() {
