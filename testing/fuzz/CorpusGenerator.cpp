@@ -35,6 +35,7 @@
 #include "platform/win32/GdiDrawing.h"
 #include "platform/win32/Metafiles.h"
 #include "services/pictures/VPictureData.h"
+#include "testing/fuzz/CorpusFormula.h"
 #include "testing/fuzz/FuzzEnvironment.h"
 #include "testing/host/LanguageModel.h"
 
@@ -639,6 +640,7 @@ int main(int argc, char** argv) {
   ModuleFiles();
   HostFieldRefs();
   PreferencesLists();
+  fuzzing::WriteFormulaSeeds(gRoot);
   ReleaseGraphics();
   return EXIT_SUCCESS;
 }
