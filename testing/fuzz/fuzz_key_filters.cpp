@@ -254,27 +254,8 @@ void RunSteps(Target& target, fuzzing::InputCursor& input) {
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzing::StartFuzzEnvironment();
-  gWorld = new World();
-  // The stand-ins make some tables of their own on first use, and those go
-  // at exit before anything registered earlier: the world's first inputs
-  // make them, so that the world goes first.
-  for (const uint8_t setup : {0x00, 0x03}) {
-    const uint8_t warm[] = {setup, 3, '#', '-', '#', 1, '1', '2', 0x00, 0x11, 0x0F, 0, 1, 0x1F, 1,
-                            0x82, 0xA0, 0x04, 0x05};
-    LLVMFuzzerTestOneInput(warm, sizeof warm);
-  }
-  std::atexit(EndWorld);
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const fuzzing::LeakGuard guard("fuzz_key_filters");
+/// One input, from the setup byte to the value read back.
+void Run(const uint8_t* data, size_t size) {
   const bool hadWorld = gTextEditSharedWorld != 0;
   {
     fuzzing::InputCursor input(data, size);
@@ -296,5 +277,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // log of messages must not grow over the run.
   if (!hadWorld) TextEditModuleTeardown();
   std::vector<pane_testing::LoggedMessage>().swap(gWorld->harness.Window().messages);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzing::StartFuzzEnvironment();
+  gWorld = new World();
+  // The stand-ins make some tables of their own on first use, and those go
+  // at exit before anything registered earlier; the window's port keeps
+  // the stacks its first draws grew. The world's first inputs make them,
+  // so that the world goes first and no input is charged with them.
+  for (const uint8_t setup : {0x00, 0x03, 0x10, 0x12}) {
+    const uint8_t warm[] = {setup, 0,    1,    '1',  '2',  0x00, 0x11, 0x0F, 0,    1,    0x1F,
+                            1,     0x82, 0xA0, 0x04, 0x05, 0x07, 0x07, 0x07, 0x0B, 0x0C, 0x02,
+                            0x03,  0x09, 0x0A, '3',  0x08, 0x06};
+    Run(warm, sizeof warm);
+  }
+  std::atexit(EndWorld);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzing::LeakGuard guard("fuzz_key_filters");
+  Run(data, size);
   return 0;
 }
