@@ -36,6 +36,7 @@
 #include "platform/win32/Metafiles.h"
 #include "services/pictures/VPictureData.h"
 #include "testing/fuzz/CorpusCells.h"
+#include "testing/fuzz/CorpusFormula.h"
 #include "testing/fuzz/FuzzEnvironment.h"
 #include "testing/host/LanguageModel.h"
 
@@ -641,6 +642,7 @@ int main(int argc, char** argv) {
   HostFieldRefs();
   PreferencesLists();
   fuzzing::WriteCellCorpora(gRoot);
+  fuzzing::WriteFormulaSeeds(gRoot);
   ReleaseGraphics();
   return EXIT_SUCCESS;
 }
