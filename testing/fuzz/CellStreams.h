@@ -22,6 +22,7 @@
 #include "foundation/streams/VStream.h"
 #include "foundation/strings/VUniStr.h"
 #include "platform/tbport/Resources.h"
+#include "platform/win32/Windows.h"
 #include "testing/fuzz/FuzzEnvironment.h"
 
 namespace fuzzing {
@@ -36,6 +37,11 @@ inline void StartCellEnvironment() {
   file = new VMacResourceFile(tbport::CurResFile());
   SetPlugInResourceFile(file);
   InitFormulaTables();
+  // System font numbers that name no face list the faces again on a screen
+  // context, which the stand-in paints afresh unless one is in use: one is
+  // kept for the process, as a running host has its windows.
+  static w32::HDC screen;
+  screen = w32::GetDC(w32::HWND());
   // A list read stays loaded, as resources do: each is read once here, so
   // that the input that first shows a format is not charged with it.
   for (const int16_t list : {DisplayFormatter::kBuiltInFormats, DisplayFormatter::kSeparatorsBeforeTime,
@@ -45,6 +51,7 @@ inline void StartCellEnvironment() {
   }
   // Before the environment goes, which registered its own stop first.
   std::atexit([] {
+    w32::ReleaseDC(w32::HWND(), screen);
     FreeFormulaTables();
     SetPlugInResourceFile(nullptr);
     delete file;

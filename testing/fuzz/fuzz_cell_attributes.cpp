@@ -148,14 +148,18 @@ void Show(CellArea& area, const CellAttributes& resolved, VGraphicsPort& port) {
   }
   resolved.ApplyFontToPortScaled(area, port, true);
   resolved.VerticalAlignment(area);
+  bool measured = false;
   for (std::unique_ptr<VValue>& value : SampleValues()) {
     ConstantContent cell(value.release());
     VUniStr255 shown;
     cell.GetDisplayText(shown, area, 1, 2, resolved);
-    cell.WidthNeeded(area, port, resolved, 1, 2);
-    cell.HeightNeeded(area, port, resolved, 1, 2);
     VUniStr255 text;
     cell.GetText(text, area, 1, 2);
+    // Measuring costs the same for every value in one font: once will do.
+    if (measured) continue;
+    measured = true;
+    cell.WidthNeeded(area, port, resolved, 1, 2);
+    cell.HeightNeeded(area, port, resolved, 1, 2);
   }
 }
 

@@ -1,8 +1,8 @@
 // The stream forms of cell contents as a document holds them: a tag
 // ("EMPT", "VVAL", "VAR4", "FILD", "FORM") in the stream's order, then the
 // body its reader takes. Each content read is copied, shown as far as it
-// can be without a host, and written back; what it wrote must read as a
-// content that writes the same bytes again.
+// can be without a host, and written back; what it wrote must read, up to
+// its end and no further, as a content that writes the same bytes again.
 //
 // Input: a setup byte (bits 0-1 the byte order, bit 2 one-byte characters,
 // bit 3 a Talo area), then records one after another.
@@ -134,12 +134,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Show(*content, area);
     Show(*copy, area);
 
+    // Written as a document holds it, with the next cell's record after
+    // it, which must read where the content ended.
     const fuzzing::Bytes written = Written(*content, order, charSize);
-    fuzzing::CellReading again(written, order, charSize);
+    EmptyContent next;
+    fuzzing::Bytes document = written;
+    const fuzzing::Bytes nextWritten = Written(next, order, charSize);
+    document.insert(document.end(), nextWritten.begin(), nextWritten.end());
+    fuzzing::CellReading again(document, order, charSize);
     std::unique_ptr<CellContent> reread = ReadContent(again.stream());
     fuzzing::CheckRoundTrip(reread != nullptr, kTarget, "a content written does not read back");
     fuzzing::CheckRoundTrip(again.stream().GetPosition() == static_cast<int32_t>(written.size()),
-                            kTarget, "a content written reads back short of its end");
+                            kTarget, "a content written does not read back to its end");
+    std::unique_ptr<CellContent> after = ReadContent(again.stream());
+    fuzzing::CheckRoundTrip(after != nullptr && after->IsEmpty(), kTarget,
+                            "the record after a content written does not read");
     fuzzing::CheckRoundTrip(Written(*reread, order, charSize) == written, kTarget,
                             "a content read back writes other bytes");
     Written(*copy, order, charSize);

@@ -140,7 +140,7 @@ void Formats(VStream& in, int16_t order) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzing::StartFuzzEnvironment();
+  fuzzing::StartCellEnvironment();
   return 0;
 }
 

@@ -10,6 +10,7 @@
 // Input: a setup byte (bits 0-1 the byte order, bit 2 the store belongs to
 // an area with a named style), then the stream: the store, then operations
 // of a code byte and its numbers (Apply's attributes as a record).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -52,11 +53,19 @@ std::vector<RangeEntry> EntriesOf(RangeAttributeStore& store) {
   return entries;
 }
 
+/// Two entries hold a cell of the grid in common. A damaged document's
+/// rectangle may reach below the first cell or be turned inside out; only
+/// the grid's cells count.
+bool ShareACell(const CellRect& a, const CellRect& b) {
+  return std::max({a.firstColumn, b.firstColumn, 1}) <= std::min(a.lastColumn, b.lastColumn) &&
+         std::max({a.firstRow, b.firstRow, 1}) <= std::min(a.lastRow, b.lastRow);
+}
+
 bool Overlapping(RangeAttributeStore& store) {
   const std::vector<RangeEntry> entries = EntriesOf(store);
   for (size_t i = 0; i < entries.size(); ++i) {
     for (size_t j = i + 1; j < entries.size(); ++j) {
-      if (entries[i].rect.Intersects(entries[j].rect)) return true;
+      if (ShareACell(entries[i].rect, entries[j].rect)) return true;
     }
   }
   return false;
