@@ -1,14 +1,16 @@
 // Formula text as a person types it, in A1 or in the R1C1 exchange syntax:
 // compiled for a cell of a small area, printed back, compiled again, then
 // evaluated and shown. Printed text must compile back to the same image,
-// and the second image print the same text; Normalized and
-// HasUnderscoreOfItsOwn name where the image may differ.
+// and the second image print the same text; Normalized and Unsound name
+// where, by the system's own rules, they may differ.
 //
 // Input: u8 setup, then the text (Mac-set bytes, or UTF-16 big-endian).
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,11 +131,39 @@ std::vector<uint8_t> Normalized(const std::vector<uint8_t>& image, bool exchange
   return formula.Image();
 }
 
-/// A "_" name whose own first character is "_", in an area that drops the
-/// "_" it is written with: the stored name is printed as it is, which the
-/// compiler then reads as the name after that "_".
-bool HasUnderscoreOfItsOwn(const std::vector<uint8_t>& image, CellArea& area) {
-  if (area.KeepsUnderscore()) return false;
+/// Where the printer writes what the compiler reads back otherwise, by the
+/// system's own rules: a "_" name whose own first character is "_", in an
+/// area that drops the "_" it is written with, is printed as it is stored,
+/// which reads as the name after that "_"; a reference that names no cell
+/// of the sheet is written "#REF!", which does not compile.
+struct Unsound {
+  bool underscoreOfItsOwn = false;
+  bool namesNoCell = false;
+  /// A number printed in full, which the system's real parser, exact to
+  /// about fifteen digits, may read back as a neighbour.
+  bool numberInFull = false;
+};
+
+bool NamesACell(int64_t number) {
+  return number >= 1 && number <= std::numeric_limits<int32_t>::max();
+}
+
+/// The column and row a reference of the cell under test names; false
+/// when either lies outside the sheet or a row index has no table row.
+bool RefNamesACell(const FormulaRef& ref, bool exchange) {
+  const int64_t here = fuzzing::FormulaFuzzArea::kColumn;
+  const int64_t column = ref.columnKind == kColumnAbsolute ? ref.column : here + ref.column;
+  if (!NamesACell(column)) return false;
+  if (ref.rowKind == kRowIndex) {
+    // The small area has no table link: no row to write in exchange syntax.
+    return !exchange && (ref.row == kRowIndexFirst || ref.row == kRowIndexLast);
+  }
+  const int64_t row = ref.rowKind == kRowAbsolute ? ref.row : fuzzing::FormulaFuzzArea::kRow + ref.row;
+  return NamesACell(row);
+}
+
+Unsound FindUnsound(const std::vector<uint8_t>& image, CellArea& area, bool exchange) {
+  Unsound found;
   const CompiledFormula formula(image);
   const int32_t count = formula.TokenWordCount();
   int32_t position = 1;
@@ -142,13 +172,43 @@ bool HasUnderscoreOfItsOwn(const std::vector<uint8_t>& image, CellArea& area) {
     if (code == kTokenEnd) break;
     const int32_t words = formula.TokenWords(position);
     if (words <= 0) break;
-    if (code == kTokenUnderscoreName) {
-      const std::u16string name = formula.String(position + 1);
-      if (!name.empty() && name.front() == u'_') return true;
+    int32_t records = 0;
+    int32_t first = position + 1;
+    switch (code) {
+      case kTokenUnderscoreName: {
+        const std::u16string name = formula.String(position + 1);
+        if (!area.KeepsUnderscore() && !name.empty() && name.front() == u'_') {
+          found.underscoreOfItsOwn = true;
+        }
+        break;
+      }
+      case kTokenNumber: {
+        const double magnitude = std::fabs(formula.Number(position + 1));
+        if (magnitude >= 1e14 || (magnitude != 0 && magnitude < 1e-4)) found.numberInFull = true;
+        break;
+      }
+      case kTokenCellReference:
+        records = 1;
+        break;
+      case kTokenRangeReference:
+        records = 2;
+        break;
+      case kTokenAreaCellReference:
+      case kTokenAreaRangeReference:
+        records = code == kTokenAreaRangeReference ? 2 : 1;
+        first = position + 2 + formula.StringLength(position + 1);
+        break;
+      default:
+        break;
+    }
+    for (int32_t record = 0; record < records; ++record) {
+      if (!RefNamesACell(formula.Ref(first + record * FormulaRef::kWords), exchange)) {
+        found.namesNoCell = true;
+      }
     }
     position += words;
   }
-  return false;
+  return found;
 }
 
 bool Compile(FormulaContent& content, SheetArea& area, VString& text, bool exchange) {
@@ -176,7 +236,8 @@ std::u16string Printed(FormulaContent& content, SheetArea& area, bool exchange) 
 /// the same text from it.
 void CheckRoundTrip(FormulaContent& first, SheetArea& area, const std::u16string& typed,
                     bool exchange) {
-  if (HasUnderscoreOfItsOwn(first.GetCompiled(), area)) return;
+  const Unsound unsound = FindUnsound(first.GetCompiled(), area, exchange);
+  if (unsound.underscoreOfItsOwn || unsound.namesNoCell) return;
   const std::u16string printed = Printed(first, area, exchange);
   VUniHandleString text;
   text.SetFromUniChars(printed.data(), 0, static_cast<int32_t>(printed.size()));
@@ -187,7 +248,7 @@ void CheckRoundTrip(FormulaContent& first, SheetArea& area, const std::u16string
   if (Normalized(first.GetCompiled(), exchange) != Normalized(second.GetCompiled(), exchange)) {
     Mismatch("the printed text compiles to another image", typed, printed);
   }
-  if (Printed(second, area, exchange) != printed) {
+  if (!unsound.numberInFull && Printed(second, area, exchange) != printed) {
     Mismatch("the second image prints another text", typed, printed);
   }
 }
