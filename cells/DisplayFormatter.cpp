@@ -261,12 +261,18 @@ int16_t DisplayFormatter::FormatDate(const CellAttributes& formats, CellArea&, V
 
 // The day is taken by floor division, so the time of day is never negative;
 // the date comes from the day number rather than the stored seconds form,
-// which maps 31 December of a leap year onto the next day.
+// which maps 31 December of a leap year onto the next day. The time of day
+// comes from the remainder: the day times 86400 would overflow for the
+// earliest timestamps.
 int16_t DisplayFormatter::FormatTimestamp(const CellAttributes& formats, CellArea&,
                                           int64_t seconds, VString& out) {
   int64_t day = seconds / kSecondsPerDay;
-  if (seconds % kSecondsPerDay < 0) --day;
-  const auto timeOfDay = static_cast<int32_t>(seconds - day * kSecondsPerDay);
+  int64_t rest = seconds % kSecondsPerDay;
+  if (rest < 0) {
+    --day;
+    rest += kSecondsPerDay;
+  }
+  const auto timeOfDay = static_cast<int32_t>(rest);
   VDate date;
   date.SetFromDayNumber(day);
 

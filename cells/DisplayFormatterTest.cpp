@@ -338,6 +338,11 @@ TEST_F(DisplayFormatterTest, TimestampsShowTheDateThenBySomeCodesASeparatorAndTh
        "31/12/2004 [1] <1> 10:00:00 [1]", 1},
       {"midnight at the start of year 0", 0, 0, "1/1/0000 [1] <1> 0:00:00 [1]", 0},
       {"a second before it", -1, 0, "31/12/-001 [1] <1> 23:59:59 [1]", -1},
+      // Days beyond the calendar show no date; the time of day still shows.
+      {"the earliest timestamp", std::numeric_limits<int64_t>::min(), 0,
+       "0/0/0000 [1] <1> 8:29:52 [1]", -1},
+      {"the latest timestamp", std::numeric_limits<int64_t>::max(), 0,
+       "0/0/0000 [1] <1> 15:30:07 [1]", 1},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
