@@ -15,7 +15,6 @@
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VScalarValues.h"
-#include "host/HostFormatters.h"
 #include "host/VHostWatchOwner.h"
 #include "plugin/VPackage.h"
 #include "routines/SheetPackage.h"

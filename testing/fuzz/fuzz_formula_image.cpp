@@ -9,10 +9,10 @@
 // Input: u8 setup, u8 band change, then the image (in the stream's order).
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "formula/FormulaContent.h"
-#include "formula/FormulaTables.h"
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/streams/LumoLanguageErrorKind.h"
 #include "foundation/streams/VHandleStream.h"

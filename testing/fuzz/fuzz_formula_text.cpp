@@ -19,6 +19,7 @@
 #include "formula/FormulaContent.h"
 #include "formula/FormulaSettings.h"
 #include "foundation/strings/VHandleString.h"
+#include "foundation/values/VDateTime.h"
 #include "testing/fuzz/FormulaFuzzArea.h"
 #include "testing/fuzz/FuzzEnvironment.h"
 
@@ -135,10 +136,13 @@ std::vector<uint8_t> Normalized(const std::vector<uint8_t>& image, bool exchange
 /// system's own rules: a "_" name whose own first character is "_", in an
 /// area that drops the "_" it is written with, is printed as it is stored,
 /// which reads as the name after that "_"; a reference that names no cell
-/// of the sheet is written "#REF!", which does not compile.
+/// of the sheet is written "#REF!", which does not compile; a date past
+/// the last day the 16-bit year holds (a month or day beyond its range
+/// rolls into the next year) is read back with its year wrapped.
 struct Unsound {
   bool underscoreOfItsOwn = false;
   bool namesNoCell = false;
+  bool dateBeyondYears = false;
   /// A number printed in full, which the system's real parser, exact to
   /// about fifteen digits, may read back as a neighbour.
   bool numberInFull = false;
@@ -160,6 +164,11 @@ bool RefNamesACell(const FormulaRef& ref, bool exchange) {
   }
   const int64_t row = ref.rowKind == kRowAbsolute ? ref.row : fuzzing::FormulaFuzzArea::kRow + ref.row;
   return NamesACell(row);
+}
+
+int64_t LastDaySeconds() {
+  VDate last(VDateRecord{31, 12, std::numeric_limits<int16_t>::max()});
+  return last.ToSeconds();
 }
 
 Unsound FindUnsound(const std::vector<uint8_t>& image, CellArea& area, bool exchange) {
@@ -187,6 +196,9 @@ Unsound FindUnsound(const std::vector<uint8_t>& image, CellArea& area, bool exch
         if (magnitude >= 1e14 || (magnitude != 0 && magnitude < 1e-4)) found.numberInFull = true;
         break;
       }
+      case kTokenDate:
+        if (formula.Date(position + 1) > LastDaySeconds()) found.dateBeyondYears = true;
+        break;
       case kTokenCellReference:
         records = 1;
         break;
@@ -237,7 +249,7 @@ std::u16string Printed(FormulaContent& content, SheetArea& area, bool exchange) 
 void CheckRoundTrip(FormulaContent& first, SheetArea& area, const std::u16string& typed,
                     bool exchange) {
   const Unsound unsound = FindUnsound(first.GetCompiled(), area, exchange);
-  if (unsound.underscoreOfItsOwn || unsound.namesNoCell) return;
+  if (unsound.underscoreOfItsOwn || unsound.namesNoCell || unsound.dateBeyondYears) return;
   const std::u16string printed = Printed(first, area, exchange);
   VUniHandleString text;
   text.SetFromUniChars(printed.data(), 0, static_cast<int32_t>(printed.size()));

@@ -10,10 +10,13 @@
 //   0x00-0x0E  a key of kKeys, 0x10-0x1E the same with Shift
 //   0x0F s e   the selection (s, e) set directly
 //   0x1F o     a click at the text's offset o
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>

@@ -5,13 +5,13 @@
 //
 // Input: u8 setup, then the formula (its length byte first); the formula's
 // bytes are all the caller has, so a read past them shows.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "formula/FormulaContent.h"
-#include "formula/LegacyFormulaConverter.h"
 #include "foundation/streams/LumoLanguageErrorKind.h"
 #include "foundation/strings/VHandleString.h"
 #include "testing/fuzz/FormulaFuzzArea.h"
