@@ -54,6 +54,28 @@ void FreeElementHandles(ToolboxHandle elements, int32_t elementSize, int32_t han
   }
 }
 
+// The element handles of each result; the host's count is bounded by what
+// the results hold.
+void FreeResultElements(const uint8_t* data, int32_t size) {
+  using Request = VFieldListRequest;
+  const int32_t count = size < Request::kFirstResult ? 0 : ReadI16(data + Request::kResultCount);
+  const int32_t held = std::max(0, (size - Request::kFirstResult) / Request::kResultSize);
+  for (int32_t i = 0; i < std::min(count, held); ++i) {
+    const uint8_t* result = data + Request::kFirstResult + i * Request::kResultSize;
+    const int16_t kind = ReadI16(result + Request::kResultKind);
+    const int32_t last = ReadI32(result + Request::kResultLast);
+    const ToolboxHandle elements = ReadU32(result + Request::kResultHandle);
+    if (!elements) continue;
+    if (kind == kHostTextArrayKind)
+      FreeElementHandles(elements, VHostValue::kTextElementSize, VHostValue::kTextSlotHandle,
+                         last);
+    if (kind == kHostPictureArrayKind)
+      FreeElementHandles(elements, VHostValue::kPictureElementSize, VHostValue::kElementValue,
+                         last);
+    tbport::DisposeHandle(elements);
+  }
+}
+
 }  // namespace
 
 VFieldListRequest::VFieldListRequest(int16_t table) : table_(table) {}
@@ -114,7 +136,17 @@ VMemoryHandle VFieldListRequest::Send(int32_t firstRecord, int32_t recordCount) 
 
   const ToolboxHandle results = block.Failed() ? 0 : block.GetU32(VHostCallBlock::kHandle);
   if (!results || results == request) return 0;
-  return gMemoryManager->FromPortingHandle(results, false);
+  const VMemoryHandle taken = gMemoryManager->FromPortingHandle(results, false);
+  if (!taken) {
+    // The host's answer cannot be read without its handle: it is freed
+    // whole, its arrays' handles too.
+    {
+      LockedHostHandle locked(results);
+      FreeResultElements(locked.Data(), locked.Size());
+    }
+    tbport::DisposeHandle(results);
+  }
+  return taken;
 }
 
 void VFieldListRequest::GetResult(VMemoryHandle results, int32_t index, int16_t* kind,
@@ -139,23 +171,7 @@ void VFieldListRequest::FreeResults(VMemoryHandle results) {
   if (!results || !gMemoryManager) return;
   {
     LockedHandle locked(results);
-    const int32_t count =
-        locked.Size() < kFirstResult ? 0 : ReadI16(locked.Data() + kResultCount);
-    const int32_t held = std::max(0, (locked.Size() - kFirstResult) / kResultSize);
-    for (int32_t i = 0; i < std::min(count, held); ++i) {
-      const uint8_t* result = locked.Data() + kFirstResult + i * kResultSize;
-      const int16_t kind = ReadI16(result + kResultKind);
-      const int32_t last = ReadI32(result + kResultLast);
-      const ToolboxHandle elements = ReadU32(result + kResultHandle);
-      if (!elements) continue;
-      if (kind == kHostTextArrayKind)
-        FreeElementHandles(elements, VHostValue::kTextElementSize, VHostValue::kTextSlotHandle,
-                           last);
-      if (kind == kHostPictureArrayKind)
-        FreeElementHandles(elements, VHostValue::kPictureElementSize, VHostValue::kElementValue,
-                           last);
-      tbport::DisposeHandle(elements);
-    }
+    FreeResultElements(locked.Data(), locked.Size());
   }
   gMemoryManager->DisposeHandle(results);
 }

@@ -7,6 +7,7 @@
 
 #include "foundation/memory/VGlobalMemoryManager.h"
 #include "foundation/memory/VMemoryManager.h"
+#include "host/VHostValue.h"
 #include "host/VHostValueTestSupport.h"
 #include "platform/tbport/Memory.h"
 #include "platform/win32/GlobalMemory.h"
@@ -231,44 +232,67 @@ TEST_F(VFieldListRequestTest, FreeResultsFreesOnlyTheElementsTheHandlesHold) {
 }
 
 // The request crosses to the host as a porting-layer handle and comes back
-// into the manager's table, which may have to grow for it by then: when it
-// cannot, the request is freed, not left behind.
-TEST_F(VFieldListRequestTest, ARequestTheTableCannotTakeBackIsFreed) {
-  const int32_t step = HandleTableStep();
-  const allocsweep::Attempt attempt = [&] {
-    VFieldListRequest request(kTable);
-    request.AddField(kTable, 1);
-    // The host's answer, made beforehand so that it takes no memory while
-    // the request is out: one long array (kind 16) without a handle.
-    std::vector<uint8_t> answer(2 + 10, 0);
-    answer[0] = 1;
-    answer[2] = 16;
-    const uint32_t results = standin::NewHandleWith(answer.data(), answer.size());
+// into the manager's table, and the host's answer comes into it after the
+// request; either may find the table full by then. When it cannot grow, the
+// handle left out is freed, not left behind: the request, or the answer with
+// its arrays' handles.
+TEST_F(VFieldListRequestTest, AHandleTheTableCannotTakeBackIsFreed) {
+  struct Case {
+    const char* what;
     // Another process takes the request's entry while the host runs it.
-    const uint32_t elsewhere = tbport::NewHandle(0);
-    VMemoryHandle taken = 0;
-    host_.Override(VFieldListRequest::kSelector, [&](standin::BlockView block) {
-      taken = gMemoryManager->FromPortingHandle(elsewhere, false);
-      block.SetU32(266, results);
-    });
-    const std::vector<VMemoryHandle> fillers = FillHandleTable(step);
-
-    allocsweep::Begin();
-    const VMemoryHandle answered = request.Send(1, 1);
-    allocsweep::End();
-
-    host_.Override(VFieldListRequest::kSelector, {});
-    int16_t kind = 0;
-    uint8_t array[12];
-    VFieldListRequest::GetResult(answered, 1, &kind, array);
-    EXPECT_EQ(kind, 16);
-    VFieldListRequest::FreeResults(answered);
-    gMemoryManager->DisposeHandle(taken);
-    for (VMemoryHandle filler : fillers) gMemoryManager->DisposeHandle(filler);
-    return answered != 0;
+    bool entryTaken;
   };
-  const allocsweep::SweepResult result = allocsweep::Sweep(attempt);
-  EXPECT_GT(result.allocations, 0u) << "taking the request back grew the table";
+  const Case kCases[] = {
+      {"the request, its entry taken meanwhile", true},
+      {"the answer, after the request took its own entry back", false},
+  };
+  const int32_t step = HandleTableStep();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const allocsweep::Attempt attempt = [&] {
+      VFieldListRequest request(kTable);
+      request.AddField(kTable, 1);
+      request.AddField(kTable, 2);
+      // The host's answer, made beforehand so that it takes no memory while
+      // the request is out: a long array (kind 16) without a handle and a
+      // text array (kind 18) of one element.
+      std::vector<uint8_t> answer(2 + 2 * 10, 0);
+      answer[0] = 2;
+      answer[2] = 16;
+      answer[12] = 18;
+      std::vector<uint8_t> element(VHostValue::kTextElementSize, 0);
+      PutWord(element, VHostValue::kTextSlotHandle, standin::NewHandleWith("x", 1));
+      PutWord(answer, 12 + 6, standin::NewHandleWith(element.data(), element.size()));
+      const uint32_t results = standin::NewHandleWith(answer.data(), answer.size());
+      const uint32_t elsewhere = tbport::NewHandle(0);
+      VMemoryHandle taken = 0;
+      host_.Override(VFieldListRequest::kSelector, [&](standin::BlockView block) {
+        if (c.entryTaken) taken = gMemoryManager->FromPortingHandle(elsewhere, false);
+        block.SetU32(266, results);
+      });
+      const std::vector<VMemoryHandle> fillers = FillHandleTable(step);
+
+      allocsweep::Begin();
+      const VMemoryHandle answered = request.Send(1, 1);
+      allocsweep::End();
+
+      host_.Override(VFieldListRequest::kSelector, {});
+      int16_t kind = 0;
+      uint8_t array[12];
+      VFieldListRequest::GetResult(answered, 2, &kind, array);
+      EXPECT_EQ(kind, answered ? 18 : 0);
+      VFieldListRequest::FreeResults(answered);
+      if (taken) {
+        gMemoryManager->DisposeHandle(taken);
+      } else {
+        tbport::DisposeHandle(elsewhere);
+      }
+      for (VMemoryHandle filler : fillers) gMemoryManager->DisposeHandle(filler);
+      return answered != 0;
+    };
+    const allocsweep::SweepResult result = allocsweep::Sweep(attempt);
+    EXPECT_GT(result.allocations, 0u) << "taking a handle back grew the table";
+  }
 }
 
 }  // namespace
