@@ -1,11 +1,21 @@
 // Measures recalculation over the stand-in host: placing formulas as cell
 // entry will, recalculating them all, and changing their inputs. Not a
-// test: it prints the figures and fails only on a wrong result.
+// test: it prints the figures and fails on any wrong result or error.
 //
 //   formula_bench [N]      N formulas per shape, 1,000,000 by default
+//
+// Each shape runs in a process of its own, and so does the change at N/10:
+// a sheet built after another would reuse its freed heap and warm pages.
+// The output is one figure a line, "shape.phase.figure=value"; rates are
+// taken from the thread's CPU time, the wall-clock rate stands beside them.
 
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
@@ -15,8 +25,8 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "cells/ConstantContent.h"
 #include "cells/NextChangeStamp.h"
@@ -30,13 +40,16 @@
 #include "platform/tbport/Resources.h"
 #include "testing/SheetSession.h"
 
+extern char** environ;
+
 namespace {
 
 constexpr int64_t kDefaultCount = 1000000;
 constexpr int32_t kChanges = 1000;
 constexpr size_t kLongestPath = 255;
-// What an evaluation answers while SUM has no handler yet.
-constexpr int16_t kNoResult = 29;
+// The hidden arguments by which the bench runs one shape in a fresh process.
+constexpr const char* kShapeRun = "--shape";
+constexpr const char* kChangeRun = "--change";
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
@@ -88,13 +101,31 @@ class Environment {
   int16_t resourceFile_ = tbport::kNoResFile;
 };
 
-double Seconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-/// The bytes the allocator has handed out.
+/// What a piece of work took: wall time and this thread's CPU time, which
+/// other load on the machine does not inflate.
+struct Cost {
+  double wall = 0;
+  double cpu = 0;
+};
+
+Cost Measure(const std::function<void()>& work) {
+  const double cpuStart = ThreadSeconds();
+  const auto wallStart = std::chrono::steady_clock::now();
+  work();
+  Cost cost;
+  cost.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  cost.cpu = ThreadSeconds() - cpuStart;
+  return cost;
+}
+
+/// The bytes the allocator has handed out; the block heap's chunks come
+/// from it too.
 int64_t AllocatedBytes() {
   const struct mallinfo2 info = mallinfo2();
   return static_cast<int64_t>(info.uordblks + info.hblkhd);
@@ -120,21 +151,48 @@ VUniHandleString Text(const std::string& text) {
   return out;
 }
 
-/// One shape of sheet: its constants, its formulas, what each formula must
-/// give, and the cells its changes touch.
+std::string Narrow(VUniHandleString& text) {
+  std::string out;
+  for (int32_t i = 1; i <= text.GetLength(); ++i) out.push_back(static_cast<char>(text.GetCharAt(i)));
+  return out;
+}
+
+/// What a formula must give: a number or a text.
+struct Expected {
+  bool isText = false;
+  double number = 0;
+  std::string text;
+};
+
+Expected Number(double value) { return Expected{false, value, {}}; }
+Expected Said(std::string text) { return Expected{true, 0, std::move(text)}; }
+
+std::string Describe(const Expected& expected) {
+  return expected.isText ? "\"" + expected.text + "\"" : std::to_string(expected.number);
+}
+
+/// One formula column of a shape: its formula in each row and what that
+/// formula must give.
+struct FormulaColumn {
+  int32_t column;
+  std::function<std::string(int64_t row)> formula;
+  std::function<Expected(SheetArea&, int64_t row)> expected;
+};
+
+/// One shape of sheet: its constants, its formula columns, and the cells
+/// its changes touch. A shape of n formulas has ceil(n / columns) formula
+/// rows.
 struct Shape {
   const char* name;
-  int32_t formulaColumn;
-  std::function<void(SheetArea&, int64_t n)> constants;
-  std::function<std::string(int64_t row)> formula;
+  std::function<void(SheetArea&, int64_t rows)> constants;
+  std::vector<FormulaColumn> formulas;
   int64_t firstFormulaRow;
-  std::function<double(SheetArea&, int64_t row)> expected;
   // How many changes are timed, the input each sets and the formula row
   // read after it.
   int32_t changes;
   int32_t inputColumn;
-  std::function<int64_t(int64_t n, int32_t k)> changedRow;
-  std::function<int64_t(int64_t n, int64_t inputRow)> readRow;
+  std::function<int64_t(int64_t rows, int32_t k)> changedRow;
+  std::function<int64_t(int64_t rows, int64_t inputRow)> readRow;
 };
 
 void Enter(SheetArea& area, int32_t column, int64_t row, VValue* value) {
@@ -148,91 +206,135 @@ double Constant(SheetArea& area, int32_t column, int64_t row) {
   return value;
 }
 
+void PrintFigure(const char* shape, const std::string& key, double value, int decimals) {
+  std::printf("%s.%s=%.*f\n", shape, key.c_str(), decimals, value);
+}
+
+/// Placing, recalculating and changing one shape in this process.
 class Bench {
  public:
-  explicit Bench(int64_t n) : n_(n) {}
+  Bench(const Shape& shape, int64_t n)
+      : shape_(shape),
+        n_(n),
+        rows_(std::max<int64_t>(1, (n + static_cast<int64_t>(shape.formulas.size()) - 1) /
+                                       static_cast<int64_t>(shape.formulas.size()))),
+        formulas_(rows_ * static_cast<int64_t>(shape.formulas.size())) {}
 
-  void Run(const Shape& shape) {
-    const int64_t small = std::max<int64_t>(1, n_ / 10);
-    const double perChange = RunSheet(shape, n_, true);
-    const double perChangeSmall = RunSheet(shape, small, false);
-    std::printf("%s change N=%" PRId64 " us/change=%.2f\n", shape.name, n_, perChange * 1e6);
-    std::printf("%s change N=%" PRId64 " us/change=%.2f\n", shape.name, small, perChangeSmall * 1e6);
+  /// Builds the sheet; full also prints placing, recalculation and bytes.
+  /// Then times the changes and prints their cost.
+  void Run(bool full) {
+    standin::StandInHost host;
+    int32_t lastColumn = shape_.inputColumn;
+    for (const FormulaColumn& formula : shape_.formulas) lastColumn = std::max(lastColumn, formula.column);
+    const int64_t areaRows = rows_ + shape_.firstFormulaRow + 2;
+    SheetSession session(host, lastColumn + 1, static_cast<int32_t>(areaRows));
+    SheetArea& area = session.GetArea();
+    shape_.constants(area, rows_);
+
+    const int64_t before = AllocatedBytes();
+    const Cost place = Measure([&] { Place(area); });
+    // The results are dropped and read back, which evaluates each formula
+    // once; they are checked afterwards, untimed.
+    const Cost recalc = Measure([&] {
+      area.Recalculate(true);
+      for (int64_t i = 0; i < rows_; ++i) Evaluate(area, shape_.firstFormulaRow + i);
+    });
+    const int64_t grown = AllocatedBytes() - before;
+    CheckAll(area, "after recalculation");
+    if (full) {
+      std::printf("%s.formulas=%" PRId64 "\n", shape_.name, formulas_);
+      PrintRates("place", place);
+      PrintRates("recalc", recalc);
+      if (kSanitized) {
+        std::printf("%s.bytes_per_formula=n/a\n", shape_.name);
+      } else {
+        PrintFigure(shape_.name, "bytes_per_formula", static_cast<double>(grown) / static_cast<double>(formulas_), 1);
+      }
+    }
+
+    const Cost changes = Measure([&] {
+      for (int32_t k = 0; k < shape_.changes; ++k) {
+        const int64_t input = shape_.changedRow(rows_, k);
+        Enter(area, shape_.inputColumn, input, new VReal(Constant(area, shape_.inputColumn, input) + 1));
+        Evaluate(area, shape_.readRow(rows_, input));
+      }
+    });
+    CheckAll(area, "after the changes");
+    const std::string key = "change." + std::to_string(n_);
+    std::printf("%s.%s.changes=%d\n", shape_.name, key.c_str(), shape_.changes);
+    PrintFigure(shape_.name, key + ".cpu_us_per_change", changes.cpu * 1e6 / shape_.changes, 2);
+    PrintFigure(shape_.name, key + ".wall_us_per_change", changes.wall * 1e6 / shape_.changes, 2);
   }
 
  private:
-  /// Builds the shape with n formulas; the full sheet also prints placing,
-  /// recalculation and bytes. Answers the seconds per change.
-  double RunSheet(const Shape& shape, int64_t n, bool full) {
-    standin::StandInHost host;
-    const int64_t rows = n + shape.firstFormulaRow + 2;
-    SheetSession session(host, shape.formulaColumn + 1, static_cast<int32_t>(rows));
-    SheetArea& area = session.GetArea();
-    shape.constants(area, n);
-
-    const int64_t before = AllocatedBytes();
-    const double place = Seconds([&] {
-      for (int64_t i = 0; i < n; ++i) {
-        const int64_t row = shape.firstFormulaRow + i;
+  void Place(SheetArea& area) {
+    for (int64_t i = 0; i < rows_; ++i) {
+      const int64_t row = shape_.firstFormulaRow + i;
+      for (const FormulaColumn& formula : shape_.formulas) {
         auto* content = new FormulaContent();
-        VUniHandleString text = Text(shape.formula(row));
-        if (!content->CompileText(area, text, shape.formulaColumn, static_cast<int32_t>(row))) {
-          Fail(std::string(shape.name) + ": " + shape.formula(row) + " does not compile");
+        VUniHandleString text = Text(formula.formula(row));
+        if (!content->CompileText(area, text, formula.column, static_cast<int32_t>(row))) {
+          Fail(std::string(shape_.name) + ": " + formula.formula(row) + " does not compile (error " +
+               std::to_string(content->GetErrorCode()) + ")");
         }
-        area.SetCell(shape.formulaColumn, static_cast<int32_t>(row), content, true);
-        area.NotifyCellChanged(shape.formulaColumn, static_cast<int32_t>(row), NextChangeStamp());
-      }
-    });
-    const double recalc = Seconds([&] {
-      area.Recalculate(true);
-      for (int64_t i = 0; i < n; ++i) Check(shape, area, shape.firstFormulaRow + i);
-    });
-    const int64_t grown = AllocatedBytes() - before;
-    if (full) {
-      std::printf("%s place N=%" PRId64 " formulas/s=%.0f\n", shape.name, n, n / place);
-      std::printf("%s recalc N=%" PRId64 " formulas/s=%.0f\n", shape.name, n, n / recalc);
-      if (kSanitized) {
-        std::printf("%s bytes/formula N=%" PRId64 " n/a\n", shape.name, n);
-      } else {
-        std::printf("%s bytes/formula N=%" PRId64 " bytes=%.1f\n", shape.name, n,
-                    static_cast<double>(grown) / static_cast<double>(n));
+        area.SetCell(formula.column, static_cast<int32_t>(row), content, true);
+        area.NotifyCellChanged(formula.column, static_cast<int32_t>(row), NextChangeStamp());
       }
     }
-    const int32_t changes = shape.changes;
-    const double seconds = Seconds([&] {
-      for (int32_t k = 0; k < changes; ++k) {
-        const int64_t input = shape.changedRow(n, k);
-        Enter(area, shape.inputColumn, input, new VReal(Constant(area, shape.inputColumn, input) + 1));
-        Check(shape, area, shape.readRow(n, input));
-      }
-    });
-    return seconds / changes;
   }
 
-  void Check(const Shape& shape, SheetArea& area, int64_t row) {
-    auto* content = static_cast<FormulaContent*>(area.GetCell(shape.formulaColumn, static_cast<int32_t>(row)));
-    if (!content) Fail(std::string(shape.name) + ": no formula at row " + std::to_string(row));
-    double value = 0;
-    if (content->GetNumber(value, area, shape.formulaColumn, static_cast<int32_t>(row))) {
-      if (value != shape.expected(area, row)) {
-        Fail(std::string(shape.name) + ": row " + std::to_string(row) + " gives " +
-             std::to_string(value) + ", not " + std::to_string(shape.expected(area, row)));
-      }
-      return;
-    }
-    // SUM has no handler yet: its error is what is timed, and said so.
-    const int16_t code = content->GetLastError();
-    if (std::string(shape.name) == "sums" && code == kNoResult) {
-      if (!sumUnbuilt_) std::printf("sums: SUM answers error 29 (no handler yet); timed as such\n");
-      sumUnbuilt_ = true;
-      return;
-    }
-    Fail(std::string(shape.name) + ": row " + std::to_string(row) + " gives error " +
-         std::to_string(code));
+  FormulaContent& FormulaAt(SheetArea& area, int32_t column, int64_t row) {
+    auto* content = static_cast<FormulaContent*>(area.GetCell(column, static_cast<int32_t>(row)));
+    if (!content) Fail(std::string(shape_.name) + ": no formula at " + Cell(column, row));
+    return *content;
   }
 
+  /// Reads the row's results, which evaluates what is not cached.
+  void Evaluate(SheetArea& area, int64_t row) {
+    for (const FormulaColumn& formula : shape_.formulas) {
+      FormulaAt(area, formula.column, row).GetValueKind(area, formula.column, static_cast<int32_t>(row));
+    }
+  }
+
+  void CheckAll(SheetArea& area, const char* when) {
+    for (int64_t i = 0; i < rows_; ++i) {
+      for (const FormulaColumn& formula : shape_.formulas) Check(area, formula, shape_.firstFormulaRow + i, when);
+    }
+  }
+
+  void Check(SheetArea& area, const FormulaColumn& formula, int64_t row, const char* when) {
+    FormulaContent& content = FormulaAt(area, formula.column, row);
+    const Expected expected = formula.expected(area, row);
+    const std::string where = std::string(shape_.name) + ": " + Cell(formula.column, row) + " " + when;
+    VValue* value = content.NewValue(area, formula.column, static_cast<int32_t>(row));
+    if (!value) Fail(where + " gives error " + std::to_string(content.GetLastError()));
+    Expected got;
+    if (value->GetKind() == kRealKind) {
+      got = Number(value->GetReal());
+    } else if (value->GetKind() == kTextKind) {
+      VUniHandleString text;
+      value->GetText(text, nullptr);
+      got = Said(Narrow(text));
+    }
+    const VValueKind kind = value->GetKind();
+    delete value;
+    if (kind != kRealKind && kind != kTextKind) Fail(where + " gives a value of kind " + std::to_string(kind));
+    if (got.isText == expected.isText && got.number == expected.number && got.text == expected.text) return;
+    Fail(where + " gives " + Describe(got) + ", not " + Describe(expected));
+  }
+
+  void PrintRates(const char* phase, const Cost& cost) {
+    const std::string key = phase;
+    PrintFigure(shape_.name, key + ".cpu_s", cost.cpu, 6);
+    PrintFigure(shape_.name, key + ".wall_s", cost.wall, 6);
+    PrintFigure(shape_.name, key + ".formulas_per_s", static_cast<double>(formulas_) / cost.cpu, 0);
+    PrintFigure(shape_.name, key + ".formulas_per_s_wall", static_cast<double>(formulas_) / cost.wall, 0);
+  }
+
+  const Shape& shape_;
   int64_t n_;
-  bool sumUnbuilt_ = false;
+  int64_t rows_;
+  int64_t formulas_;
 };
 
 /// Rows spread over the sheet, the same for every run.
@@ -240,53 +342,124 @@ int64_t Spread(int64_t first, int64_t count, int32_t k) {
   return first + (static_cast<int64_t>(k) * 7919) % count;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  int64_t n = kDefaultCount;
-  if (argc > 1) n = std::strtoll(argv[1], nullptr, 10);
-  if (n < 1 || n > 100000000) Fail("N must lie in 1..100000000");
-  // Each figure shows as soon as it is measured.
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  Environment environment;
-  Bench bench(n);
+std::vector<Shape> Shapes() {
+  std::vector<Shape> shapes;
 
   // =A1+1 in A2, =A2+1 in A3 ...: A(r) = A1 + r - 1. One change: the head.
-  bench.Run(Shape{
-      "chain", 1,
-      [](SheetArea& area, int64_t) { area.SetCell(1, 1, new ConstantContent(new VReal(1)), true); },
-      [](int64_t row) { return Join({"=", Cell(1, row - 1), "+1"}); }, 2,
-      [](SheetArea& area, int64_t row) { return Constant(area, 1, 1) + static_cast<double>(row - 1); },
-      1, 1, [](int64_t, int32_t) { return int64_t{1}; },
-      [](int64_t n, int64_t) { return n + 1; }});
+  shapes.push_back(Shape{
+      "chain", [](SheetArea& area, int64_t) { area.SetCell(1, 1, new ConstantContent(new VReal(1)), true); },
+      {{1, [](int64_t row) { return Join({"=", Cell(1, row - 1), "+1"}); },
+        [](SheetArea& area, int64_t row) { return Number(Constant(area, 1, 1) + static_cast<double>(row - 1)); }}},
+      2, 1, 1, [](int64_t, int32_t) { return int64_t{1}; }, [](int64_t rows, int64_t) { return rows + 1; }});
 
   // =A1*2+B1 in C1 ...: each row on its own.
-  bench.Run(Shape{
-      "rows", 3,
-      [](SheetArea& area, int64_t n) {
-        for (int64_t row = 1; row <= n; ++row) {
+  shapes.push_back(Shape{
+      "rows",
+      [](SheetArea& area, int64_t rows) {
+        for (int64_t row = 1; row <= rows; ++row) {
           area.SetCell(1, static_cast<int32_t>(row), new ConstantContent(new VReal(static_cast<double>(row))), true);
           area.SetCell(2, static_cast<int32_t>(row), new ConstantContent(new VReal(1)), true);
         }
       },
-      [](int64_t row) { return Join({"=", Cell(1, row), "*2+", Cell(2, row)}); }, 1,
-      [](SheetArea& area, int64_t row) { return Constant(area, 1, row) * 2 + Constant(area, 2, row); },
-      kChanges, 1, [](int64_t n, int32_t k) { return Spread(1, n, k); },
+      {{3, [](int64_t row) { return Join({"=", Cell(1, row), "*2+", Cell(2, row)}); },
+        [](SheetArea& area, int64_t row) { return Number(Constant(area, 1, row) * 2 + Constant(area, 2, row)); }}},
+      1, kChanges, 1, [](int64_t rows, int32_t k) { return Spread(1, rows, k); },
       [](int64_t, int64_t input) { return input; }});
 
   // =SUM(A1:A3) in B1, =SUM(A2:A4) in B2 ...
-  bench.Run(Shape{
-      "sums", 2,
-      [](SheetArea& area, int64_t n) {
-        for (int64_t row = 1; row <= n + 2; ++row) {
+  shapes.push_back(Shape{
+      "sums",
+      [](SheetArea& area, int64_t rows) {
+        for (int64_t row = 1; row <= rows + 2; ++row) {
           area.SetCell(1, static_cast<int32_t>(row), new ConstantContent(new VReal(static_cast<double>(row))), true);
         }
       },
-      [](int64_t row) { return Join({"=SUM(", Cell(1, row), ":", Cell(1, row + 2), ")"}); }, 1,
-      [](SheetArea& area, int64_t row) {
-        return Constant(area, 1, row) + Constant(area, 1, row + 1) + Constant(area, 1, row + 2);
+      {{2, [](int64_t row) { return Join({"=SUM(", Cell(1, row), ":", Cell(1, row + 2), ")"}); },
+        [](SheetArea& area, int64_t row) {
+          return Number(Constant(area, 1, row) + Constant(area, 1, row + 1) + Constant(area, 1, row + 2));
+        }}},
+      1, kChanges, 1, [](int64_t rows, int32_t k) { return Spread(1, rows + 2, k); },
+      [](int64_t rows, int64_t input) { return std::min(input, rows); }});
+
+  // Functions and texts, which the arithmetic alone does not cover: in each
+  // row =IF(A1>0;A1*2;"neg") in B, =TEXT(B1)+"x" in C ("+" joins texts; "&"
+  // is the logical and) and =MAX(A1:C1) in D. Every third input is
+  // negative; a range's texts do not count for MAX.
+  shapes.push_back(Shape{
+      "mixed",
+      [](SheetArea& area, int64_t rows) {
+        for (int64_t row = 1; row <= rows; ++row) {
+          const double value = row % 3 == 0 ? -static_cast<double>(row) : static_cast<double>(row);
+          area.SetCell(1, static_cast<int32_t>(row), new ConstantContent(new VReal(value)), true);
+        }
       },
-      kChanges, 1, [](int64_t n, int32_t k) { return Spread(1, n + 2, k); },
-      [](int64_t n, int64_t input) { return std::min(input, n); }});
+      {{2, [](int64_t row) { return Join({"=IF(", Cell(1, row), ">0;", Cell(1, row), "*2;\"neg\")"}); },
+        [](SheetArea& area, int64_t row) {
+          const double input = Constant(area, 1, row);
+          return input > 0 ? Number(input * 2) : Said("neg");
+        }},
+       {3, [](int64_t row) { return Join({"=TEXT(", Cell(2, row), ")+\"x\""}); },
+        [](SheetArea& area, int64_t row) {
+          const double input = Constant(area, 1, row);
+          if (!(input > 0)) return Said("negx");
+          char shown[32];
+          std::snprintf(shown, sizeof shown, "%.0fx", input * 2);
+          return Said(shown);
+        }},
+       {4, [](int64_t row) { return Join({"=MAX(", Cell(1, row), ":", Cell(3, row), ")"}); },
+        [](SheetArea& area, int64_t row) {
+          const double input = Constant(area, 1, row);
+          return Number(input > 0 ? input * 2 : input);
+        }}},
+      1, kChanges, 1, [](int64_t rows, int32_t k) { return Spread(1, rows, k); },
+      [](int64_t, int64_t input) { return input; }});
+  return shapes;
+}
+
+int64_t ParseCount(const char* text) {
+  char* end = nullptr;
+  const long long n = std::strtoll(text, &end, 10);
+  if (end == text || *end != '\0' || n < 1 || n > 100000000) Fail("N must lie in 1..100000000");
+  return n;
+}
+
+/// Runs this program again with the arguments; fails the run when it fails.
+void RunFresh(std::vector<std::string> arguments) {
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::fflush(stdout);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), environ);
+  if (spawned != 0) Fail(std::string("cannot start itself: ") + std::strerror(spawned));
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) Fail(std::string("cannot wait for itself: ") + std::strerror(errno));
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+  Fail(arguments[1] + " " + arguments[2] + " " + arguments[3] + " failed");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Each figure shows as soon as it is measured.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  const std::vector<Shape> shapes = Shapes();
+  if (argc == 4 && (std::strcmp(argv[1], kShapeRun) == 0 || std::strcmp(argv[1], kChangeRun) == 0)) {
+    const auto shape = std::find_if(shapes.begin(), shapes.end(),
+                                    [&](const Shape& candidate) { return std::strcmp(candidate.name, argv[2]) == 0; });
+    if (shape == shapes.end()) Fail(std::string("no shape ") + argv[2]);
+    Environment environment;
+    Bench(*shape, ParseCount(argv[3])).Run(std::strcmp(argv[1], kShapeRun) == 0);
+    return 0;
+  }
+  if (argc > 2) Fail("usage: formula_bench [N]");
+  const int64_t n = argc > 1 ? ParseCount(argv[1]) : kDefaultCount;
+  const std::string self = argv[0];
+  for (const Shape& shape : shapes) {
+    RunFresh({self, kShapeRun, shape.name, std::to_string(n)});
+    RunFresh({self, kChangeRun, shape.name, std::to_string(std::max<int64_t>(1, n / 10))});
+  }
   return 0;
 }
