@@ -108,7 +108,7 @@ double ThreadSeconds() {
 }
 
 /// What a piece of work took: wall time and this thread's CPU time, which
-/// other load on the machine does not inflate.
+/// leaves out the time other processes held the processor.
 struct Cost {
   double wall = 0;
   double cpu = 0;
