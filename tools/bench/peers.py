@@ -63,7 +63,9 @@ def import_uno():
 def find_office(given):
     """soffice.bin itself: the soffice script and its launcher would stand
     between this script and the process that calculates."""
-    candidates = [given] if given else []
+    if given:
+        return given if os.path.isfile(given) and os.access(given, os.X_OK) else None
+    candidates = []
     for name in ("soffice", "libreoffice"):
         found = shutil.which(name)
         if found:
