@@ -68,16 +68,26 @@ int32_t VGlobalMemoryManager::FindEntry(VMemoryHandle handle) {
 
 int32_t VGlobalMemoryManager::AddEntry() {
   // Reusing the highest free entry keeps the table short.
-  for (int32_t n = count_; n >= 1; --n) {
-    if (EntryAt(n).block == 0) return n;
-  }
+  const int32_t highest = free_.Highest();
+  if (highest != 0) return highest;
   if (count_ == capacity_ && !GrowTable()) {
     error_ = kMemOutOfMemory;
     return 0;
   }
   ++count_;
   EntryAt(count_) = Entry{};
+  free_.Add(count_);
   return count_;
+}
+
+void VGlobalMemoryManager::UseEntry(int32_t n, const Entry& entry) {
+  EntryAt(n) = entry;
+  free_.Remove(n);
+}
+
+void VGlobalMemoryManager::FreeEntry(int32_t n) {
+  EntryAt(n) = Entry{};
+  free_.Add(n);
 }
 
 // The table is unlocked only while it is resized; when that fails the old
@@ -99,6 +109,7 @@ bool VGlobalMemoryManager::GrowTable() {
   }
   table_ = static_cast<Entry*>(w32::GlobalLock(tableBlock_));
   capacity_ = capacity;
+  free_.Reserve(capacity_);
   return true;
 }
 
@@ -108,7 +119,7 @@ VMemoryHandle VGlobalMemoryManager::NewBlockHandle(uint32_t size, uint16_t granu
   if (n == 0) return 0;
   const w32::HGLOBAL block = w32::GlobalAlloc(flags, RoundedSize(size, granularity));
   if (block == 0) return 0;  // the entry stays free for the next handle
-  EntryAt(n) = Entry{static_cast<uint32_t>(block), BlockSize(block), size, granularity, 0};
+  UseEntry(n, Entry{static_cast<uint32_t>(block), BlockSize(block), size, granularity, 0});
   return HandleOf(n);
 }
 
@@ -141,8 +152,8 @@ VMemoryHandle VGlobalMemoryManager::DuplicateHandle(VMemoryHandle handle) {
   const w32::HGLOBAL block = w32::GlobalAlloc(w32::GMEM_MOVEABLE, from.allocated);
   if (block == 0) return 0;
   CopyBlock(from.block, block, from.allocated);
-  EntryAt(n) =
-      Entry{static_cast<uint32_t>(block), BlockSize(block), from.logical, from.granularity, 0};
+  UseEntry(n, Entry{static_cast<uint32_t>(block), BlockSize(block), from.logical,
+                    from.granularity, 0});
   return HandleOf(n);
 }
 
@@ -156,7 +167,7 @@ void VGlobalMemoryManager::DisposeHandle(VMemoryHandle handle) {
   Entry& entry = EntryAt(n);
   UnlockCompletely(entry);
   w32::GlobalFree(entry.block);
-  entry = Entry{};
+  FreeEntry(n);
 }
 
 void* VGlobalMemoryManager::LockHandle(VMemoryHandle handle) {
@@ -256,7 +267,7 @@ ToolboxHandle VGlobalMemoryManager::ToPortingHandle(VMemoryHandle handle, bool c
   if (!copy) {
     UnlockCompletely(entry);
     const ToolboxHandle block = entry.block;
-    entry = Entry{};
+    FreeEntry(n);
     return block;
   }
   // Until the copy exists the caller keeps its handle, its data and its locks.
@@ -268,7 +279,7 @@ ToolboxHandle VGlobalMemoryManager::ToPortingHandle(VMemoryHandle handle, bool c
   UnlockCompletely(entry);
   CopyBlock(entry.block, result, entry.logical);
   w32::GlobalFree(entry.block);
-  entry = Entry{};
+  FreeEntry(n);
   return result;
 }
 
@@ -285,7 +296,7 @@ VMemoryHandle VGlobalMemoryManager::FromPortingHandle(ToolboxHandle handle, bool
     tbport::DisposeHandle(handle);
   }
   const uint32_t size = BlockSize(block);
-  EntryAt(n) = Entry{static_cast<uint32_t>(block), size, size, 0, 0};
+  UseEntry(n, Entry{static_cast<uint32_t>(block), size, size, 0, 0});
   return HandleOf(n);
 }
 

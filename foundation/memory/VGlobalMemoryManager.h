@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/memory/FreeEntrySet.h"
 #include "foundation/memory/VMemoryManager.h"
 #include "platform/win32/GlobalMemory.h"
 
@@ -42,6 +43,10 @@ class VGlobalMemoryManager : public VMemoryManager {
   // Each answers the entry's number or 0.
   int32_t FindEntry(VMemoryHandle handle);
   int32_t AddEntry();
+  /// Fills the free entry n that AddEntry answered.
+  void UseEntry(int32_t n, const Entry& entry);
+  /// Empties entry n, which the next handle may take.
+  void FreeEntry(int32_t n);
   Entry& EntryAt(int32_t n) { return table_[n - 1]; }
   /// The entry of a known, unlocked handle; null (error 101 or 102) otherwise.
   Entry* ResizableEntry(VMemoryHandle handle);
@@ -57,4 +62,5 @@ class VGlobalMemoryManager : public VMemoryManager {
   Entry* table_ = nullptr;
   int32_t capacity_ = 0;
   int32_t count_ = 0;
+  FreeEntrySet free_;
 };

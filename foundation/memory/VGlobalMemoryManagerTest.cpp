@@ -90,6 +90,58 @@ TEST_F(VGlobalMemoryManagerTest, HandlesCountDownAndReuseTheHighestFreeEntry) {
   EXPECT_EQ(mm().NewHandle(4, 0), kThirdHandle - 1);
 }
 
+// Mixed making, disposing, handing out and failed making, checked against
+// the rule itself: the highest free entry, else one more at the end.
+TEST_F(VGlobalMemoryManagerTest, EveryNewHandleTakesTheHighestFreeEntryAfterAnyHistory) {
+  std::vector<bool> used;  // by entry number - 1
+  std::vector<VMemoryHandle> live;
+  const auto expected = [&]() -> int32_t {
+    for (auto n = static_cast<int32_t>(used.size()); n >= 1; --n) {
+      if (!used[n - 1]) return n;
+    }
+    return static_cast<int32_t>(used.size()) + 1;
+  };
+  const auto entryOf = [](VMemoryHandle h) { return static_cast<int32_t>(kFirstHandle - h) + 1; };
+  uint32_t seed = 12345;
+  const auto next = [&seed](uint32_t bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % bound;
+  };
+  for (int32_t step = 0; step < 600; ++step) {
+    SCOPED_TRACE(step);
+    const uint32_t pick = next(10);
+    if (pick < 5 || live.empty()) {
+      const int32_t want = expected();
+      if (pick == 0) {
+        // A make that fails leaves the entry it was given free; when the
+        // table had to grow for it, it failed there and no entry came.
+        w32::hooks::FailAllocations(1);
+        EXPECT_EQ(mm().NewHandle(4, 0), 0u);
+        w32::hooks::FailAllocations(0);
+        const bool tableFull = used.size() % kTableGrowth == 0;
+        if (want > static_cast<int32_t>(used.size()) && !tableFull) used.push_back(false);
+        continue;
+      }
+      const VMemoryHandle h = mm().NewHandle(4, 0);
+      ASSERT_EQ(entryOf(h), want);
+      if (want > static_cast<int32_t>(used.size())) used.push_back(false);
+      used[want - 1] = true;
+      live.push_back(h);
+      continue;
+    }
+    const size_t at = next(static_cast<uint32_t>(live.size()));
+    const VMemoryHandle h = live[at];
+    live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
+    used[entryOf(h) - 1] = false;
+    if (pick >= 8) {
+      tbport::DisposeHandle(mm().ToPortingHandle(h, pick == 8));
+    } else {
+      mm().DisposeHandle(h);
+    }
+  }
+  for (VMemoryHandle h : live) mm().DisposeHandle(h);
+}
+
 TEST_F(VGlobalMemoryManagerTest, TopBitDoesNotChangeTheEntry) {
   const VMemoryHandle handle = NewWithData(Pattern(8));
   ASSERT_TRUE(mm().SetHandleSize(handle | kTopBit, 20));
