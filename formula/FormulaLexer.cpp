@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "cells/CellArea.h"
 #include "cells/HostLanguageNames.h"
@@ -679,7 +680,13 @@ void FormulaLexer::ResolveName(size_t start, std::u16string name) {
     return;
   }
   cursor_ = end;
-  VUniHandleString text;
+  // The lookups below read the name many times: a name that fits is kept
+  // in a fixed string, which reads without locking a handle.
+  VUniStr255 shortText;
+  std::optional<VUniHandleString> longText;
+  VString& text = name.size() <= static_cast<size_t>(VUniStr255::kCapacity)
+                      ? static_cast<VString&>(shortText)
+                      : longText.emplace();
   ToVString(name, text);
   const bool validName = IsValidCellName(name);
   int32_t cellColumn = 0;
