@@ -1,7 +1,9 @@
 #include "formula/FormulaLexer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "cells/CellArea.h"
 #include "cells/HostLanguageNames.h"
@@ -12,6 +14,7 @@
 #include "formula/FormulaSettings.h"
 #include "formula/FormulaTables.h"
 #include "foundation/strings/VHandleString.h"
+#include "foundation/strings/VUniStr.h"
 #include "foundation/text/VTextEncoding.h"
 #include "foundation/values/VDateTime.h"
 #include "host/VHostBridge.h"
@@ -335,6 +338,10 @@ void FormulaLexer::Operator(uint16_t code, size_t length) {
 void FormulaLexer::Run() {
   tokens_.clear();
   positions_.clear();
+  // Room for a usual formula at once: a character rarely makes more than
+  // three words, and a token takes at least one character.
+  tokens_.reserve(std::min(text_.size() * 3 + 8, static_cast<size_t>(kMaxTokenWords) + 1));
+  positions_.reserve(std::min(text_.size() + 2, static_cast<size_t>(kMaxTokenWords) + 1));
   const std::u16string formulaPrefix = FromGlobal(HostLanguageNames::FormulaPrefix());
   uint16_t kind = kTokenFormulaKindEquals;
   if (Read(0) == u'=') {
@@ -447,7 +454,9 @@ void FormulaLexer::ReadNumber() {
     ++cursor_;
   }
   if (digits.empty() || endsOnSeparator) Fail(kCannotEncode);
-  VUniHandleString number;
+  // The number is read from its first characters only, which a fixed
+  // string holds without a handle.
+  VUniStr80 number;
   ToVString(digits, number);
   BeginToken(kTokenNumber);
   AppendNumber(tokens_, number.GetRealWithSeparator(kPeriod));
@@ -671,7 +680,13 @@ void FormulaLexer::ResolveName(size_t start, std::u16string name) {
     return;
   }
   cursor_ = end;
-  VUniHandleString text;
+  // The lookups below read the name many times: a name that fits is kept
+  // in a fixed string, which reads without locking a handle.
+  VUniStr255 shortText;
+  std::optional<VUniHandleString> longText;
+  VString& text = name.size() <= static_cast<size_t>(VUniStr255::kCapacity)
+                      ? static_cast<VString&>(shortText)
+                      : longText.emplace();
   ToVString(name, text);
   const bool validName = IsValidCellName(name);
   int32_t cellColumn = 0;

@@ -20,7 +20,7 @@ class VGridItem : public VStreamable {
 
   VGridItem() = default;
   /// Frees the view list's nodes; the views belong to their panes.
-  ~VGridItem() override = default;
+  ~VGridItem() override;
   VGridItem(const VGridItem&) = delete;
   VGridItem& operator=(const VGridItem&) = delete;
 
@@ -37,13 +37,15 @@ class VGridItem : public VStreamable {
   /// the item afterwards.
   void Dispose(VGridArea& area, int32_t column, int32_t row);
 
-  void AddView(void* view) { views_.Append(view); }
-  bool HasView(void* view) { return views_.IndexOf(view) > 0; }
-  int32_t ViewCount() { return views_.Count(); }
+  void AddView(void* view);
+  bool HasView(void* view) { return views_ && views_->IndexOf(view) > 0; }
+  int32_t ViewCount() { return views_ ? views_->Count() : 0; }
   /// Empties the list without touching the views: until the panes exist
   /// nothing here can close them.
-  void ReleaseViews() { views_.RemoveAll(true); }
+  void ReleaseViews();
 
- protected:
-  PointerList views_;
+ private:
+  // Made with the first view: most cells never show one, and an empty list
+  // would cost every cell its size.
+  PointerList* views_ = nullptr;
 };
