@@ -604,8 +604,12 @@ int16_t FormulaContent::Evaluate(CellArea& area, int32_t column, int32_t row) {
   NestingScope nesting;
   recursionDepth_ = 1;
   try {
-    FormulaRun run(*this, area, column, row);
-    SetCachedResult(run.Run());
+    VValue* result = nullptr;
+    if (!formula_evaluation::RunFast(*this, area, column, row, result)) {
+      FormulaRun run(*this, area, column, row);
+      result = run.Run();
+    }
+    SetCachedResult(result);
   } catch (const lumoSyntaxError& error) {
     formulaError_ = error.code;
     VUniHandleString* text = new VUniHandleString();

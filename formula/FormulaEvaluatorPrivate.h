@@ -11,6 +11,7 @@
 
 class CellArea;
 class FormulaContent;
+class VValue;
 
 // What the evaluator and its walk of precedents share.
 
@@ -148,5 +149,35 @@ FormulaContent* FormulaContentAt(CellArea& area, int32_t column, int32_t row);
 void WalkUncachedPrecedents(CellArea& area, int32_t column, int32_t row, FormulaContent& root);
 /// Whether the walk started the evaluation now starting; asking clears it.
 bool TakeStartedByWalk();
+
+// --- The fast run (FormulaEvaluatorFast.cpp) ---------------------------------
+
+constexpr int32_t kFastProgramOps = 32;
+constexpr int32_t kFastProgramSlots = 16;
+
+/// One step of a decoded program: a number, a reference into the own area,
+/// or an operator with its operand count.
+struct FastOp {
+  uint16_t code = 0;
+  uint8_t count = 0;
+  double number = 0.0;
+  FormulaRef ref;
+};
+
+struct FastProgram {
+  FastOp ops[kFastProgramOps];
+  int32_t count = 0;
+  bool runnable = false;
+};
+
+/// Decodes the image when the fast run covers every word of it and the
+/// general run would run it without a syntax error; false otherwise.
+bool DecodeFastProgram(const std::vector<uint8_t>& image, FastProgram& program);
+/// Runs a decoded program for the cell: the result, or the formula
+/// exceptions the general run would throw.
+VValue* RunFastProgram(const FastProgram& program, CellArea& area, int32_t column, int32_t row);
+/// The fast run of the content's program into result; false, before
+/// anything is read, when the program is not one it covers.
+bool RunFast(FormulaContent& content, CellArea& area, int32_t column, int32_t row, VValue*& result);
 
 }  // namespace formula_evaluation
