@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cells/CompiledFormula.h"
+#include "formula/FormulaEvaluatorPrivate.h"
 #include "formula/FormulaExpression.h"
 #include "formula/FormulaLexer.h"
 #include "foundation/strings/VHandleString.h"
@@ -25,10 +26,20 @@ FormulaContent::FormulaContent(const FormulaContent& other)
   ComputeDeletedFlags();
 }
 
-FormulaContent::~FormulaContent() { delete cachedResult_; }
+FormulaContent::~FormulaContent() {
+  delete cachedResult_;
+  delete[] fastProgram_;
+}
+
+void FormulaContent::CompiledChanged() {
+  delete[] fastProgram_;
+  fastProgram_ = nullptr;
+  fastState_ = kFastUnknown;
+}
 
 void FormulaContent::ClearCompiled() {
   compiled_.clear();
+  CompiledChanged();
   SetCachedResult(nullptr);
   deletedColumn_ = 0;
   deletedRow_ = 0;
@@ -58,6 +69,7 @@ bool FormulaContent::Compile(CellArea& area, VString& text, int32_t column, int3
   }
   CompiledFormula formula(lexer.Tokens(), program);
   compiled_ = std::move(formula.Image());
+  CompiledChanged();
   return true;
 }
 

@@ -11,6 +11,9 @@ class FormulaFunctionList;
 class VStream;
 class VString;
 class VValue;
+namespace formula_evaluation {
+struct FastOp;
+}
 
 /// A cell holding a formula: its compiled block (the little-endian byte
 /// image of the token list and the program), the counts the compiler
@@ -101,6 +104,9 @@ class FormulaContent : public CellContent {
                             int32_t column, int32_t row);
 
   // --- Evaluation (FormulaEvaluator.cpp) ----------------------------------
+  /// The block decoded for the fast run, decoded at the first call after
+  /// a change of the block; null when the fast run does not cover it.
+  const formula_evaluation::FastOp* GetFastProgram();
   /// Evaluates the formula of the cell and leaves its result cached;
   /// answers the formula error, else the last error, else 0.
   int16_t Evaluate(CellArea& area, int32_t column, int32_t row);
@@ -145,9 +151,13 @@ class FormulaContent : public CellContent {
   static const FormulaFunctionList& FunctionListFor(CellArea& area);
 
   // --- State --------------------------------------------------------------
-  /// The compiled block, empty when there is none.
+  /// The compiled block, empty when there is none. The block given for
+  /// changing is decoded again before the next run.
   const std::vector<uint8_t>& GetCompiled() const { return compiled_; }
-  std::vector<uint8_t>& GetCompiled() { return compiled_; }
+  std::vector<uint8_t>& GetCompiled() {
+    CompiledChanged();
+    return compiled_;
+  }
   bool HasCompiled() const { return !compiled_.empty(); }
   /// The formula error: 0, or a syntax code that stays until the formula
   /// is compiled again.
@@ -171,6 +181,8 @@ class FormulaContent : public CellContent {
 
  private:
   void ClearCompiled();
+  /// Drops what was derived from the block.
+  void CompiledChanged();
   /// The two deleted flags from the references of the own area.
   void ComputeDeletedFlags();
   /// Moves the cell's volatile key and registrations from (oldColumn,
@@ -184,7 +196,10 @@ class FormulaContent : public CellContent {
   void MoveRegistrations(CellArea& area, const std::vector<uint8_t>& before, int32_t oldColumn,
                          int32_t oldRow, int32_t column, int32_t row);
 
+  enum FastState : uint8_t { kFastUnknown, kFastDecoded, kFastGeneral };
+
   std::vector<uint8_t> compiled_;
+  formula_evaluation::FastOp* fastProgram_ = nullptr;  // owned
   VValue* cachedResult_ = nullptr;
   int64_t changeStamp_ = 0;
   int32_t unresolvedCount_ = 0;
@@ -194,4 +209,5 @@ class FormulaContent : public CellContent {
   int16_t lastError_ = 0;
   uint8_t deletedColumn_ = 0;
   uint8_t deletedRow_ = 0;
+  FastState fastState_ = kFastUnknown;
 };

@@ -206,6 +206,7 @@ FormulaContent::FormulaContent(int32_t column, int32_t row, VStream& stream) {
     // The cell shows the error with what text it has; nothing of the block
     // is ever run.
     compiled_.clear();
+    CompiledChanged();
     formulaError_ = kUnknownTokenError;
     if (!cachedResult_ || cachedResult_->GetKind() != kTextKind) SetCachedResult(new VUniHandleString());
     return;
@@ -424,6 +425,7 @@ void FormulaContent::BandChanged(CellArea& area, int32_t column, int32_t row, in
   const std::vector<uint8_t> before = compiled_;
   bool removed = false;
   if (HasCompiled()) RewriteReferences(compiled_, change, old, removed);
+  CompiledChanged();
   if (removed) {
     area.GetDependencyIndex().RemoveDependent(oldColumn, oldRow);
     if (columns) {
@@ -487,6 +489,7 @@ void FormulaContent::RestoreBand(CellArea& area, int32_t column, int32_t row, in
     }
   }
   compiled_ = std::move(formula.Image());
+  CompiledChanged();
   // From the references: another deletion may still be pending.
   ComputeDeletedFlags();
   if (deletedColumn_ || deletedRow_) return;

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "cells/CellArea.h"
 #include "cells/CellContent.h"
@@ -288,9 +290,8 @@ void ApplyOperator(CellArea& area, SlotStack& stack, uint16_t code, int32_t coun
 
 }  // namespace
 
-bool DecodeFastProgram(const std::vector<uint8_t>& image, FastProgram& program) {
-  program.count = 0;
-  program.runnable = false;
+bool DecodeFastProgram(const std::vector<uint8_t>& image, std::vector<FastOp>& program) {
+  program.clear();
   const BlockReader block(image);
   if (!block.IsWhole()) return false;
   // The kinds left on the stack as the general run would leave them: -1 a
@@ -310,13 +311,19 @@ bool DecodeFastProgram(const std::vector<uint8_t>& image, FastProgram& program) 
     if (word >= block.TokenCount()) return false;
     const uint16_t code = block.Token(word);
     if (code == kTokenEnd) break;
-    if (block.TokenWords(word) == 0 || program.count == kFastProgramOps) return false;
-    FastOp& op = program.ops[program.count];
+    if (block.TokenWords(word) == 0) return false;
+    FastOp op;
     op.code = code;
     if (code == kTokenNumber || code == kTokenCellReference) {
       if (depth == kFastProgramSlots) return false;
-      if (code == kTokenNumber) op.number = std::bit_cast<double>(block.Eight(word + 1));
-      if (code == kTokenCellReference) op.ref = block.Ref(word + 1);
+      if (code == kTokenNumber) {
+        op.number = std::bit_cast<double>(block.Eight(word + 1));
+      } else {
+        const FormulaRef ref = block.Ref(word + 1);
+        op.cell = {ref.column, ref.row};
+        op.columnKind = ref.columnKind;
+        op.rowKind = ref.rowKind;
+      }
       kinds[depth++] = -1;
     } else if (IsFastOperator(code)) {
       if (depth == 0) return false;
@@ -332,28 +339,32 @@ bool DecodeFastProgram(const std::vector<uint8_t>& image, FastProgram& program) 
     } else {
       return false;
     }
-    ++program.count;
+    program.push_back(op);
   }
   if (depth != 1 || kinds[0] != -1) return false;
-  program.runnable = true;
+  program.push_back(FastOp());
   return true;
 }
 
-VValue* RunFastProgram(const FastProgram& program, CellArea& area, int32_t column, int32_t row) {
+VValue* RunFastProgram(const FastOp* program, CellArea& area, int32_t column, int32_t row) {
   SlotStack stack;
-  for (int32_t i = 0; i < program.count; ++i) {
-    const FastOp& op = program.ops[i];
-    switch (op.code) {
+  for (const FastOp* op = program; op->code != kTokenEnd; ++op) {
+    switch (op->code) {
       case kTokenNumber: {
         Slot& slot = stack.Push();
         slot.tag = Slot::kReal;
-        slot.real = op.number;
+        slot.real = op->number;
         break;
       }
       case kTokenCellReference: {
+        FormulaRef ref;
+        ref.column = op->cell.column;
+        ref.row = op->cell.row;
+        ref.columnKind = op->columnKind;
+        ref.rowKind = op->rowKind;
         int32_t cellColumn = 0;
         int32_t cellRow = 0;
-        const int16_t error = ResolveFormulaCell(area, op.ref, column, row, &cellColumn, &cellRow);
+        const int16_t error = ResolveFormulaCell(area, ref, column, row, &cellColumn, &cellRow);
         if (error != kFormulaNoError) throw lumoRuntimeError{error};
         Slot& slot = stack.Push();
         slot.tag = Slot::kCell;
@@ -362,7 +373,7 @@ VValue* RunFastProgram(const FastProgram& program, CellArea& area, int32_t colum
         break;
       }
       default:
-        ApplyOperator(area, stack, op.code, op.count);
+        ApplyOperator(area, stack, op->code, op->count);
         break;
     }
   }
@@ -377,8 +388,8 @@ VValue* RunFastProgram(const FastProgram& program, CellArea& area, int32_t colum
 
 bool RunFast(FormulaContent& content, CellArea& area, int32_t column, int32_t row, VValue*& result) {
   if (!gFastPath) return false;
-  FastProgram program;
-  if (!DecodeFastProgram(content.GetCompiled(), program)) return false;
+  const FastOp* program = content.GetFastProgram();
+  if (!program) return false;
   result = RunFastProgram(program, area, column, row);
   return true;
 }
@@ -386,3 +397,17 @@ bool RunFast(FormulaContent& content, CellArea& area, int32_t column, int32_t ro
 }  // namespace formula_evaluation
 
 void SetFormulaFastPath(bool enabled) { formula_evaluation::gFastPath = enabled; }
+
+const formula_evaluation::FastOp* FormulaContent::GetFastProgram() {
+  if (fastState_ == kFastUnknown) {
+    // Decoding happens outside any run, so one scratch serves the thread.
+    thread_local std::vector<formula_evaluation::FastOp> scratch;
+    fastState_ = kFastGeneral;
+    if (formula_evaluation::DecodeFastProgram(compiled_, scratch)) {
+      fastProgram_ = new formula_evaluation::FastOp[scratch.size()];
+      std::copy(scratch.begin(), scratch.end(), fastProgram_);
+      fastState_ = kFastDecoded;
+    }
+  }
+  return fastProgram_;
+}

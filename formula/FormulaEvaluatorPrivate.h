@@ -152,30 +152,35 @@ bool TakeStartedByWalk();
 
 // --- The fast run (FormulaEvaluatorFast.cpp) ---------------------------------
 
-constexpr int32_t kFastProgramOps = 32;
+/// The deepest stack the fast run keeps; deeper programs take the general
+/// run.
 constexpr int32_t kFastProgramSlots = 16;
 
-/// One step of a decoded program: a number, a reference into the own area,
-/// or an operator with its operand count.
+/// One step of a decoded program: a number, a reference into the own area
+/// (its FormulaRef), or an operator with its operand count. Code 0 ends the
+/// program.
 struct FastOp {
+  struct Cell {
+    int32_t column;
+    int32_t row;
+  };
   uint16_t code = 0;
   uint8_t count = 0;
-  double number = 0.0;
-  FormulaRef ref;
+  uint8_t columnKind = 0;
+  uint8_t rowKind = 0;
+  union {
+    double number = 0.0;
+    Cell cell;
+  };
 };
 
-struct FastProgram {
-  FastOp ops[kFastProgramOps];
-  int32_t count = 0;
-  bool runnable = false;
-};
-
-/// Decodes the image when the fast run covers every word of it and the
-/// general run would run it without a syntax error; false otherwise.
-bool DecodeFastProgram(const std::vector<uint8_t>& image, FastProgram& program);
+/// Decodes the image, its end included, when the fast run covers every
+/// word of it and the general run would run it without a syntax error;
+/// false otherwise.
+bool DecodeFastProgram(const std::vector<uint8_t>& image, std::vector<FastOp>& program);
 /// Runs a decoded program for the cell: the result, or the formula
 /// exceptions the general run would throw.
-VValue* RunFastProgram(const FastProgram& program, CellArea& area, int32_t column, int32_t row);
+VValue* RunFastProgram(const FastOp* program, CellArea& area, int32_t column, int32_t row);
 /// The fast run of the content's program into result; false, before
 /// anything is read, when the program is not one it covers.
 bool RunFast(FormulaContent& content, CellArea& area, int32_t column, int32_t row, VValue*& result);

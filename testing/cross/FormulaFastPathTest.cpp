@@ -333,9 +333,34 @@ TEST(FormulaFastPathTest, TheFastRunTakesExactlyItsPrograms) {
     const PathCase& c = OperatorCases()[i];
     SCOPED_TRACE(Narrow(c.text));
     FormulaContent* content = sheet.Place(Sheet::kFormulaColumn, static_cast<int32_t>(i) + 1, c.text);
-    auto program = std::make_unique<formula_evaluation::FastProgram>();
-    EXPECT_EQ(formula_evaluation::DecodeFastProgram(content->GetCompiled(), *program), c.fast);
+    EXPECT_EQ(content->GetFastProgram() != nullptr, c.fast);
   }
+}
+
+// The decoded program follows the block as insertions and deletions
+// rewrite it.
+TEST(FormulaFastPathTest, RewrittenReferencesAreDecodedAgain) {
+  Sheet sheet;
+  SheetArea& area = sheet.Area();
+  sheet.PlaceValue(12, 1, new VReal(7));
+  FormulaContent* content = sheet.Place(14, 1, u"=L1+1");
+  auto number = [&](int32_t column) {
+    content->SetCachedResult(nullptr);
+    EXPECT_EQ(content->Evaluate(area, column, 1), 0);
+    VValue* result = content->GetCachedResult();
+    return result && result->GetKind() == kRealKind ? result->GetReal() : -1.0;
+  };
+  ASSERT_NE(content->GetFastProgram(), nullptr);
+  EXPECT_EQ(number(14), 8);
+  // A column between them: the offset grows.
+  area.ColumnStore().InsertSlots(13, 1);
+  content->ColumnsInserted(area, 15, 1, 13, 13);
+  EXPECT_EQ(number(15), 8);
+  // The referenced column goes: the reference is deleted.
+  area.ColumnStore().DeleteSlots(12, 1, false);
+  content->ColumnsDeleted(area, 14, 1, 12, 12);
+  content->SetCachedResult(nullptr);
+  EXPECT_EQ(content->Evaluate(area, 14, 1), kFormulaErrorNoResult);
 }
 
 // Every built-in by name, with one, two and three arguments and a range:
