@@ -70,6 +70,7 @@ bool FormulaContent::Compile(CellArea& area, VString& text, int32_t column, int3
   CompiledFormula formula(lexer.Tokens(), program);
   compiled_ = std::move(formula.Image());
   CompiledChanged();
+  GetFastProgram();
   return true;
 }
 

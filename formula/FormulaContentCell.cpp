@@ -212,6 +212,7 @@ FormulaContent::FormulaContent(int32_t column, int32_t row, VStream& stream) {
     return;
   }
   ComputeDeletedFlags();
+  if (HasCompiled()) GetFastProgram();
   if (formulaError_ == 0 || cachedResult_) return;
   if (HasCompiled()) {
     static const FormulaFunctionList kNoNames;
