@@ -567,7 +567,8 @@ int16_t ResolveReferenceValue(VValue*& value) {
     value = linked ? linked : new VNull();
     return kFormulaNoError;
   }
-  auto* content = dynamic_cast<CellContent*>(area.GetGrid().GetCell(column, row));
+  VGridItem* item = area.GetGrid().GetCell(column, row);
+  CellContent* content = item ? item->AsContent() : nullptr;
   VValue* result = content ? content->NewValue(area, column, row) : nullptr;
   int16_t code = kFormulaNoError;
   if (content && content->IsFormula()) {

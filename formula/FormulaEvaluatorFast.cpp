@@ -111,7 +111,8 @@ int16_t ReadCell(CellArea& area, Slot& slot) {
     TakeValue(slot, area.GetCellValue(column, row));
     return kFormulaNoError;
   }
-  auto* content = dynamic_cast<CellContent*>(area.GetGrid().GetCell(column, row));
+  VGridItem* item = area.GetGrid().GetCell(column, row);
+  CellContent* content = item ? item->AsContent() : nullptr;
   if (!content) {
     slot.tag = Slot::kNull;
     return kFormulaNoError;
