@@ -18,8 +18,8 @@ constexpr int16_t kCannotEncode = 17;
 FormulaContent::FormulaContent(const FormulaContent& other)
     : CellContent(other),
       compiled_(other.compiled_),
-      cachedResult_(other.formulaError_ != 0 && other.cachedResult_ ? other.cachedResult_->Clone()
-                                                                    : nullptr),
+      cachedResult_(other.formulaError_ != 0 && other.GetCachedResult() ? other.GetCachedResult()->Clone()
+                                                                        : nullptr),
       unresolvedCount_(other.unresolvedCount_),
       volatileCount_(other.volatileCount_),
       formulaError_(other.formulaError_) {

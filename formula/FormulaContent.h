@@ -166,10 +166,20 @@ class FormulaContent : public CellContent {
   void SetErrorCode(int32_t code) { formulaError_ = code; }
   int32_t GetUnresolvedCount() const { return unresolvedCount_; }
   int32_t GetVolatileCount() const { return volatileCount_; }
-  /// Still owned by the content; null when none.
-  VValue* GetCachedResult() const { return cachedResult_; }
+  /// Still owned by the content; null when none. A real kept inline is
+  /// given a value of its own here, kept until the result goes.
+  VValue* GetCachedResult() const;
+  bool HasCachedResult() const { return cachedResult_ != nullptr || cachedInline_ != 0; }
   /// Takes the value over (null: none), deleting the former.
   void SetCachedResult(VValue* value);
+  /// A real result, kept without a value of its own.
+  void SetCachedReal(double value);
+  /// True with the result when it is a real kept inline.
+  bool GetCachedReal(double& out) const {
+    if (cachedInline_ == 0) return false;
+    out = cachedReal_;
+    return true;
+  }
   /// The runtime error of the last evaluation, 0 when none.
   int16_t GetLastError() const { return lastError_; }
   void SetLastError(int16_t code) { lastError_ = code; }
@@ -201,7 +211,10 @@ class FormulaContent : public CellContent {
 
   std::vector<uint8_t> compiled_;
   formula_evaluation::FastOp* fastProgram_ = nullptr;  // owned
-  VValue* cachedResult_ = nullptr;
+  // The cached result: a value, or a real kept inline (cachedInline_ set;
+  // cachedResult_ then null or the real's value once one was asked for).
+  mutable VValue* cachedResult_ = nullptr;
+  double cachedReal_ = 0.0;
   int64_t changeStamp_ = 0;
   int32_t unresolvedCount_ = 0;
   int32_t volatileCount_ = 0;
@@ -211,4 +224,5 @@ class FormulaContent : public CellContent {
   uint8_t deletedColumn_ = 0;
   uint8_t deletedRow_ = 0;
   FastState fastState_ = kFastUnknown;
+  uint8_t cachedInline_ = 0;
 };

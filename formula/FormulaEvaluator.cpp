@@ -593,7 +593,7 @@ int16_t FormulaContent::Evaluate(CellArea& area, int32_t column, int32_t row) {
     throw lumoRuntimeError{kFormulaErrorCircular};
   }
   if (tNesting >= kMaxNesting) throw lumoRuntimeError{kFormulaErrorCircular};
-  if (cachedResult_) return static_cast<int16_t>(formulaError_ != 0 ? formulaError_ : lastError_);
+  if (HasCachedResult()) return static_cast<int16_t>(formulaError_ != 0 ? formulaError_ : lastError_);
   lastError_ = kFormulaNoError;
   if (compiled_.empty()) return kFormulaNoError;
   if (unresolvedCount_ != 0) {
@@ -605,12 +605,10 @@ int16_t FormulaContent::Evaluate(CellArea& area, int32_t column, int32_t row) {
   NestingScope nesting;
   recursionDepth_ = 1;
   try {
-    VValue* result = nullptr;
-    if (!formula_evaluation::RunFast(*this, area, column, row, result)) {
+    if (!formula_evaluation::RunFast(*this, area, column, row)) {
       FormulaRun run(*this, area, column, row);
-      result = run.Run();
+      SetCachedResult(run.Run());
     }
-    SetCachedResult(result);
   } catch (const lumoSyntaxError& error) {
     formulaError_ = error.code;
     VUniHandleString* text = new VUniHandleString();

@@ -121,8 +121,14 @@ int16_t ReadCell(CellArea& area, Slot& slot) {
     // NewValue without the copy.
     auto* formula = static_cast<FormulaContent*>(content);
     VValue* cached = nullptr;
+    double real = 0.0;
     if (formula->GetErrorCode() == 0) {
-      if (!formula->GetCachedResult()) formula->Evaluate(area, column, row);
+      if (!formula->HasCachedResult()) formula->Evaluate(area, column, row);
+      if (formula->GetCachedReal(real)) {
+        slot.tag = Slot::kReal;
+        slot.real = real;
+        return kFormulaNoError;
+      }
       cached = formula->GetCachedResult();
     }
     if (!cached) {
@@ -347,7 +353,8 @@ bool DecodeFastProgram(const std::vector<uint8_t>& image, std::vector<FastOp>& p
   return true;
 }
 
-VValue* RunFastProgram(const FastOp* program, CellArea& area, int32_t column, int32_t row) {
+void RunFastProgram(const FastOp* program, FormulaContent& content, CellArea& area, int32_t column,
+                    int32_t row) {
   SlotStack stack;
   for (const FastOp* op = program; op->code != kTokenEnd; ++op) {
     switch (op->code) {
@@ -384,14 +391,18 @@ VValue* RunFastProgram(const FastOp* program, CellArea& area, int32_t column, in
   // Another cell's error, syntax codes included, is a condition of this
   // evaluation: nothing is cached, and the next read looks again.
   if (code != kFormulaNoError) throw lumoRuntimeError{code};
-  return Boxed(last).release();
+  if (last.tag == Slot::kReal) {
+    content.SetCachedReal(last.real);
+  } else {
+    content.SetCachedResult(Boxed(last).release());
+  }
 }
 
-bool RunFast(FormulaContent& content, CellArea& area, int32_t column, int32_t row, VValue*& result) {
+bool RunFast(FormulaContent& content, CellArea& area, int32_t column, int32_t row) {
   if (!gFastPath) return false;
   const FastOp* program = content.GetFastProgram();
   if (!program) return false;
-  result = RunFastProgram(program, area, column, row);
+  RunFastProgram(program, content, area, column, row);
   return true;
 }
 

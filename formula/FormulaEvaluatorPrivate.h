@@ -178,11 +178,12 @@ struct FastOp {
 /// word of it and the general run would run it without a syntax error;
 /// false otherwise.
 bool DecodeFastProgram(const std::vector<uint8_t>& image, std::vector<FastOp>& program);
-/// Runs a decoded program for the cell: the result, or the formula
-/// exceptions the general run would throw.
-VValue* RunFastProgram(const FastOp* program, CellArea& area, int32_t column, int32_t row);
-/// The fast run of the content's program into result; false, before
-/// anything is read, when the program is not one it covers.
-bool RunFast(FormulaContent& content, CellArea& area, int32_t column, int32_t row, VValue*& result);
+/// Runs a decoded program for the cell and caches its result in the
+/// content, or throws the formula exceptions the general run would throw.
+void RunFastProgram(const FastOp* program, FormulaContent& content, CellArea& area, int32_t column,
+                    int32_t row);
+/// The fast run of the content's program; false, before anything is read,
+/// when the program is not one it covers.
+bool RunFast(FormulaContent& content, CellArea& area, int32_t column, int32_t row);
 
 }  // namespace formula_evaluation

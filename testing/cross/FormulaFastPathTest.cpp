@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "cells/CellAttributes.h"
 #include "cells/ConstantContent.h"
+#include "cells/NextChangeStamp.h"
 #include "formula/FormulaContent.h"
 #include "formula/FormulaEvaluator.h"
 #include "formula/FormulaEvaluatorPrivate.h"
 #include "formula/FormulaFunctionList.h"
 #include "foundation/arrays/VRealArray.h"
+#include "foundation/streams/StreamTestSupport.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VNull.h"
 #include "foundation/values/VScalarValues.h"
@@ -74,6 +79,14 @@ struct Outcome {
   std::u16string text;
   std::vector<int32_t> selectors;
   std::vector<int32_t> records;
+  // What the cell's readers answer afterwards.
+  VValueKind valueKind = kNullKind;
+  std::optional<uint64_t> number;  // its bits: NaN is a result too
+  std::optional<VValueKind> copyKind;
+  std::u16string copyText;
+  int16_t sign = 0;
+  std::u16string shown;
+  std::vector<uint8_t> stored;
   bool operator==(const Outcome&) const = default;
 };
 
@@ -82,6 +95,9 @@ std::string Describe(const Outcome& o) {
                     " last " + std::to_string(o.lastError);
   if (o.kind) out += " kind " + std::to_string(*o.kind) + (o.null ? " null" : "") + " \"" + Narrow(o.text) + "\"";
   out += " host calls " + std::to_string(o.selectors.size()) + " records " + std::to_string(o.records.size());
+  out += " reads kind " + std::to_string(o.valueKind) + (o.number ? " number " + std::to_string(std::bit_cast<double>(*o.number)) : "");
+  if (o.copyKind) out += " copy " + std::to_string(*o.copyKind) + " \"" + Narrow(o.copyText) + "\"";
+  out += " shown " + std::to_string(o.sign) + " \"" + Narrow(o.shown) + "\" stored " + std::to_string(o.stored.size());
   return out;
 }
 
@@ -144,6 +160,25 @@ class Sheet {
     out.answer = content->Evaluate(Area(), kFormulaColumn, row);
     out.formulaError = content->GetErrorCode();
     out.lastError = content->GetLastError();
+    for (const auto& call : host_.Calls()) out.selectors.push_back(call.selector);
+    out.records = source_.asked;
+    // The readers that answer from the result as it is kept, before it is
+    // asked for as a value.
+    out.valueKind = content->GetValueKind(Area(), kFormulaColumn, row);
+    double number = 0;
+    if (content->GetNumber(number, Area(), kFormulaColumn, row)) out.number = std::bit_cast<uint64_t>(number);
+    if (std::unique_ptr<VValue> copy{content->NewValue(Area(), kFormulaColumn, row)}) {
+      out.copyKind = copy->GetKind();
+      VUniHandleString text;
+      copy->GetText(text, nullptr);
+      out.copyText = Utf16(text);
+    }
+    VUniHandleString shown;
+    out.sign = content->GetDisplayText(shown, Area(), kFormulaColumn, row, CellAttributes());
+    out.shown = Utf16(shown);
+    stream_test::Writing writing;
+    content->WriteContent(writing.stream());
+    out.stored = writing.Close();
     if (VValue* result = content->GetCachedResult()) {
       out.kind = result->GetKind();
       out.null = result->IsNull();
@@ -151,8 +186,6 @@ class Sheet {
       result->GetText(shown, nullptr);
       out.text = Utf16(shown);
     }
-    for (const auto& call : host_.Calls()) out.selectors.push_back(call.selector);
-    out.records = source_.asked;
     return out;
   }
 
@@ -361,6 +394,27 @@ TEST(FormulaFastPathTest, RewrittenReferencesAreDecodedAgain) {
   content->ColumnsDeleted(area, 14, 1, 12, 12);
   content->SetCachedResult(nullptr);
   EXPECT_EQ(content->Evaluate(area, 14, 1), kFormulaErrorNoResult);
+}
+
+// A result kept inline goes as a boxed one does: on a full recalculation
+// and on a change notice.
+TEST(FormulaFastPathTest, AnInlineResultGoesWithTheChanges) {
+  Sheet sheet;
+  SheetArea& area = sheet.Area();
+  FormulaContent* content = sheet.Place(14, 1, u"=A1+1");
+  auto number = [&] {
+    double value = -1;
+    EXPECT_TRUE(content->GetNumber(value, area, 14, 1));
+    return value;
+  };
+  EXPECT_EQ(number(), 6);
+  sheet.PlaceValue(1, 1, new VReal(7));
+  area.Recalculate(true);
+  EXPECT_FALSE(content->HasCachedResult());
+  EXPECT_EQ(number(), 8);
+  sheet.PlaceValue(1, 1, new VReal(9));
+  area.NotifyCellChanged(1, 1, NextChangeStamp());
+  EXPECT_EQ(number(), 10);
 }
 
 // Every built-in by name, with one, two and three arguments and a range:
