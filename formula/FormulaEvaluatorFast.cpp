@@ -349,14 +349,14 @@ bool DecodeFastProgram(const std::vector<uint8_t>& image, std::vector<FastOp>& p
     program.push_back(op);
   }
   if (depth != 1 || kinds[0] != -1) return false;
-  program.push_back(FastOp());
+  program.back().last = 1;
   return true;
 }
 
 void RunFastProgram(const FastOp* program, FormulaContent& content, CellArea& area, int32_t column,
                     int32_t row) {
   SlotStack stack;
-  for (const FastOp* op = program; op->code != kTokenEnd; ++op) {
+  for (const FastOp* op = program;; ++op) {
     switch (op->code) {
       case kTokenNumber: {
         Slot& slot = stack.Push();
@@ -384,6 +384,7 @@ void RunFastProgram(const FastOp* program, FormulaContent& content, CellArea& ar
         ApplyOperator(area, stack, op->code, op->count);
         break;
     }
+    if (op->last != 0) break;
   }
   Slot& last = stack.At(0);
   int16_t code = kFormulaNoError;

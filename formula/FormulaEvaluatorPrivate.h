@@ -157,8 +157,8 @@ bool TakeStartedByWalk();
 constexpr int32_t kFastProgramSlots = 16;
 
 /// One step of a decoded program: a number, a reference into the own area
-/// (its FormulaRef), or an operator with its operand count. Code 0 ends the
-/// program.
+/// (its FormulaRef), or an operator with its operand count. The program's
+/// last step is marked.
 struct FastOp {
   struct Cell {
     int32_t column;
@@ -168,13 +168,14 @@ struct FastOp {
   uint8_t count = 0;
   uint8_t columnKind = 0;
   uint8_t rowKind = 0;
+  uint8_t last = 0;
   union {
     double number = 0.0;
     Cell cell;
   };
 };
 
-/// Decodes the image, its end included, when the fast run covers every
+/// Decodes the image when the fast run covers every
 /// word of it and the general run would run it without a syntax error;
 /// false otherwise.
 bool DecodeFastProgram(const std::vector<uint8_t>& image, std::vector<FastOp>& program);
