@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "cells/CellAttributes.h"
+#include "cells/CompiledFormula.h"
 #include "cells/ConstantContent.h"
 #include "cells/NextChangeStamp.h"
 #include "formula/FormulaContent.h"
@@ -150,10 +152,10 @@ class Sheet {
     Area().SetCell(column, row, new ConstantContent(value), true);
   }
 
-  /// Places the formula in its own row and evaluates it.
-  Outcome Run(int32_t index, const std::u16string& text) {
+  /// Places a formula in its own row and evaluates it.
+  Outcome Run(int32_t index, const std::function<FormulaContent*(Sheet&, int32_t row)>& place) {
     const int32_t row = kFirstFormulaRow + index;
-    FormulaContent* content = Place(kFormulaColumn, row, text);
+    FormulaContent* content = place(*this, row);
     host_.ClearCalls();
     source_.asked.clear();
     Outcome out;
@@ -197,22 +199,39 @@ class Sheet {
 
 // Evaluates every text on a fresh sheet, once with the fast run and once
 // with the general run alone, and compares what each leaves.
-void ExpectSameThroughBothRuns(const std::vector<std::u16string>& texts) {
+struct Placed {
+  std::string what;
+  std::function<FormulaContent*(Sheet&, int32_t row)> place;
+};
+
+void ExpectSameThroughBothRuns(const std::vector<Placed>& formulas) {
   std::vector<Outcome> fast;
   {
     Sheet sheet;
-    for (size_t i = 0; i < texts.size(); ++i) fast.push_back(sheet.Run(static_cast<int32_t>(i), texts[i]));
+    for (size_t i = 0; i < formulas.size(); ++i) fast.push_back(sheet.Run(static_cast<int32_t>(i), formulas[i].place));
   }
   std::vector<Outcome> general;
   SetFormulaFastPath(false);
   {
     Sheet sheet;
-    for (size_t i = 0; i < texts.size(); ++i) general.push_back(sheet.Run(static_cast<int32_t>(i), texts[i]));
+    for (size_t i = 0; i < formulas.size(); ++i) {
+      general.push_back(sheet.Run(static_cast<int32_t>(i), formulas[i].place));
+    }
   }
   SetFormulaFastPath(true);
-  for (size_t i = 0; i < texts.size(); ++i) {
-    EXPECT_EQ(fast[i], general[i]) << Narrow(texts[i]);
+  for (size_t i = 0; i < formulas.size(); ++i) {
+    EXPECT_EQ(fast[i], general[i]) << formulas[i].what;
   }
+}
+
+void ExpectSameThroughBothRuns(const std::vector<std::u16string>& texts) {
+  std::vector<Placed> formulas;
+  for (const std::u16string& text : texts) {
+    formulas.push_back({Narrow(text), [text](Sheet& sheet, int32_t row) {
+                          return sheet.Place(Sheet::kFormulaColumn, row, text);
+                        }});
+  }
+  ExpectSameThroughBothRuns(formulas);
 }
 
 struct PathCase {
@@ -415,6 +434,60 @@ TEST(FormulaFastPathTest, AnInlineResultGoesWithTheChanges) {
   sheet.PlaceValue(1, 1, new VReal(9));
   area.NotifyCellChanged(1, 1, NextChangeStamp());
   EXPECT_EQ(number(), 10);
+}
+
+// Programs the compiler never writes: the fast run must refuse each one
+// the general run refuses, before it reads a cell.
+TEST(FormulaFastPathTest, DamagedProgramsAnswerAsTheGeneralRun) {
+  // A1, 1, "+", "*": the reference at 1, the number at 7, "+" at 12, "*"
+  // at 13, the 0 word at 14.
+  std::vector<uint16_t> tokens = {kTokenFormulaKindEquals, kTokenCellReference};
+  AppendFormulaRef(tokens, FormulaRef{1, 1, kColumnAbsolute, kRowAbsolute});
+  tokens.push_back(kTokenNumber);
+  AppendNumber(tokens, 1.0);
+  tokens.push_back(kTokenPlus);
+  tokens.push_back(kTokenMultiply);
+  tokens.push_back(kTokenEnd);
+  ASSERT_EQ(tokens.size(), 15u);
+  // A number whose operand runs past the list.
+  const std::vector<uint16_t> cut = {kTokenFormulaKindEquals, kTokenNumber, 0x3FF0, kTokenEnd};
+  struct Case {
+    const char* what;
+    std::vector<int16_t> program;
+    const std::vector<uint16_t>* list = nullptr;  // the one above when null
+  };
+  const Case cases[] = {
+      {"whole", {1, 7, -3, 12, kProgramEnd}},
+      {"the 0 word ends it", {1, 7, -3, 12, 14}},
+      {"no end word", {1, 7, -3, 12}},
+      {"no count word", {1, 7, 12, kProgramEnd}},
+      {"one operand counted of two", {1, 7, -2, 12, kProgramEnd}},
+      {"three operands counted", {1, 7, -4, 12, kProgramEnd}},
+      {"no operand counted", {1, 7, -1, 12, kProgramEnd}},
+      {"a missing operand", {1, -3, 12, kProgramEnd}},
+      {"a count word above an operand", {1, -3, 7, 12, kProgramEnd}},
+      {"a count word taken as an operand", {1, -1, -3, 12, kProgramEnd}},
+      {"one operand for a binary operator", {1, -2, 13, kProgramEnd}},
+      {"a number cut short", {1, kProgramEnd}, &cut},
+      {"two values left", {1, 7, kProgramEnd}},
+      {"no value left", {kProgramEnd}},
+      {"a count word left", {-2, kProgramEnd}},
+      {"a position past the list", {40, kProgramEnd}},
+      {"the formula kind as a token", {0, kProgramEnd}},
+      {"a position inside an operand", {3, kProgramEnd}},
+      {"a jump", {1, kProgramJump, 2, 7, -3, 12, kProgramEnd}},
+  };
+  std::vector<Placed> formulas;
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> image = CompiledFormula(c.list ? *c.list : tokens, c.program).Image();
+    formulas.push_back({c.what, [image](Sheet& sheet, int32_t row) {
+                          auto* content = new FormulaContent();
+                          content->GetCompiled() = image;
+                          sheet.Area().SetCell(Sheet::kFormulaColumn, row, content, true);
+                          return content;
+                        }});
+  }
+  ExpectSameThroughBothRuns(formulas);
 }
 
 // Every built-in by name, with one, two and three arguments and a range:
