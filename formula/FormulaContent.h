@@ -104,9 +104,9 @@ class FormulaContent : public CellContent {
                             int32_t column, int32_t row);
 
   // --- Evaluation (FormulaEvaluator.cpp) ----------------------------------
-  /// The block decoded for the fast run: decoded when the block is
-  /// compiled or read, and again at the first call after another change;
-  /// null when the fast run does not cover it.
+  /// The block decoded for the fast run (FormulaEvaluatorFast.cpp):
+  /// decoded when the block is compiled or read, and again at the first
+  /// call after another change; null when the fast run does not cover it.
   const formula_evaluation::FastOp* GetFastProgram();
   /// Evaluates the formula of the cell and leaves its result cached;
   /// answers the formula error, else the last error, else 0.
