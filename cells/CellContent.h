@@ -41,6 +41,7 @@ class CellContent : public VGridItem {
   bool IsDisposable() override;
 
   virtual CellContent* Clone() = 0;
+  CellContent* AsContent() override { return this; }
   /// The room the display text needs across the cell, by rotation.
   virtual int32_t WidthNeeded(CellArea& area, VGraphicsPort& port, const CellAttributes& attributes,
                               int32_t column, int32_t row);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cells/CompiledFormula.h"
+#include "formula/FormulaEvaluatorPrivate.h"
 #include "formula/FormulaExpression.h"
 #include "formula/FormulaLexer.h"
 #include "foundation/strings/VHandleString.h"
@@ -17,18 +18,28 @@ constexpr int16_t kCannotEncode = 17;
 FormulaContent::FormulaContent(const FormulaContent& other)
     : CellContent(other),
       compiled_(other.compiled_),
-      cachedResult_(other.formulaError_ != 0 && other.cachedResult_ ? other.cachedResult_->Clone()
-                                                                    : nullptr),
+      cachedResult_(other.formulaError_ != 0 && other.GetCachedResult() ? other.GetCachedResult()->Clone()
+                                                                        : nullptr),
       unresolvedCount_(other.unresolvedCount_),
       volatileCount_(other.volatileCount_),
       formulaError_(other.formulaError_) {
   ComputeDeletedFlags();
 }
 
-FormulaContent::~FormulaContent() { delete cachedResult_; }
+FormulaContent::~FormulaContent() {
+  delete cachedResult_;
+  delete[] fastProgram_;
+}
+
+void FormulaContent::CompiledChanged() {
+  delete[] fastProgram_;
+  fastProgram_ = nullptr;
+  fastState_ = kFastUnknown;
+}
 
 void FormulaContent::ClearCompiled() {
   compiled_.clear();
+  CompiledChanged();
   SetCachedResult(nullptr);
   deletedColumn_ = 0;
   deletedRow_ = 0;
@@ -58,6 +69,8 @@ bool FormulaContent::Compile(CellArea& area, VString& text, int32_t column, int3
   }
   CompiledFormula formula(lexer.Tokens(), program);
   compiled_ = std::move(formula.Image());
+  CompiledChanged();
+  GetFastProgram();
   return true;
 }
 

@@ -11,6 +11,9 @@ class FormulaFunctionList;
 class VStream;
 class VString;
 class VValue;
+namespace formula_evaluation {
+struct FastOp;
+}
 
 /// A cell holding a formula: its compiled block (the little-endian byte
 /// image of the token list and the program), the counts the compiler
@@ -101,6 +104,10 @@ class FormulaContent : public CellContent {
                             int32_t column, int32_t row);
 
   // --- Evaluation (FormulaEvaluator.cpp) ----------------------------------
+  /// The block decoded for the fast run (FormulaEvaluatorFast.cpp):
+  /// decoded when the block is compiled or read, and again at the first
+  /// call after another change; null when the fast run does not cover it.
+  const formula_evaluation::FastOp* GetFastProgram();
   /// Evaluates the formula of the cell and leaves its result cached;
   /// answers the formula error, else the last error, else 0.
   int16_t Evaluate(CellArea& area, int32_t column, int32_t row);
@@ -145,9 +152,13 @@ class FormulaContent : public CellContent {
   static const FormulaFunctionList& FunctionListFor(CellArea& area);
 
   // --- State --------------------------------------------------------------
-  /// The compiled block, empty when there is none.
+  /// The compiled block, empty when there is none. The block given for
+  /// changing is decoded again before the next run.
   const std::vector<uint8_t>& GetCompiled() const { return compiled_; }
-  std::vector<uint8_t>& GetCompiled() { return compiled_; }
+  std::vector<uint8_t>& GetCompiled() {
+    CompiledChanged();
+    return compiled_;
+  }
   bool HasCompiled() const { return !compiled_.empty(); }
   /// The formula error: 0, or a syntax code that stays until the formula
   /// is compiled again.
@@ -155,10 +166,20 @@ class FormulaContent : public CellContent {
   void SetErrorCode(int32_t code) { formulaError_ = code; }
   int32_t GetUnresolvedCount() const { return unresolvedCount_; }
   int32_t GetVolatileCount() const { return volatileCount_; }
-  /// Still owned by the content; null when none.
-  VValue* GetCachedResult() const { return cachedResult_; }
+  /// Still owned by the content; null when none. A real kept inline is
+  /// given a value of its own here, kept until the result goes.
+  VValue* GetCachedResult() const;
+  bool HasCachedResult() const { return cachedResult_ != nullptr || cachedInline_ != 0; }
   /// Takes the value over (null: none), deleting the former.
   void SetCachedResult(VValue* value);
+  /// A real result, kept without a value of its own.
+  void SetCachedReal(double value);
+  /// True with the result when it is a real kept inline.
+  bool GetCachedReal(double& out) const {
+    if (cachedInline_ == 0) return false;
+    out = cachedReal_;
+    return true;
+  }
   /// The runtime error of the last evaluation, 0 when none.
   int16_t GetLastError() const { return lastError_; }
   void SetLastError(int16_t code) { lastError_ = code; }
@@ -171,6 +192,8 @@ class FormulaContent : public CellContent {
 
  private:
   void ClearCompiled();
+  /// Drops what was derived from the block.
+  void CompiledChanged();
   /// The two deleted flags from the references of the own area.
   void ComputeDeletedFlags();
   /// Moves the cell's volatile key and registrations from (oldColumn,
@@ -184,8 +207,14 @@ class FormulaContent : public CellContent {
   void MoveRegistrations(CellArea& area, const std::vector<uint8_t>& before, int32_t oldColumn,
                          int32_t oldRow, int32_t column, int32_t row);
 
+  enum FastState : uint8_t { kFastUnknown, kFastDecoded, kFastGeneral };
+
   std::vector<uint8_t> compiled_;
-  VValue* cachedResult_ = nullptr;
+  formula_evaluation::FastOp* fastProgram_ = nullptr;  // owned
+  // The cached result: a value, or a real kept inline (cachedInline_ set;
+  // cachedResult_ then null or the real's value once one was asked for).
+  mutable VValue* cachedResult_ = nullptr;
+  double cachedReal_ = 0.0;
   int64_t changeStamp_ = 0;
   int32_t unresolvedCount_ = 0;
   int32_t volatileCount_ = 0;
@@ -194,4 +223,6 @@ class FormulaContent : public CellContent {
   int16_t lastError_ = 0;
   uint8_t deletedColumn_ = 0;
   uint8_t deletedRow_ = 0;
+  FastState fastState_ = kFastUnknown;
+  uint8_t cachedInline_ = 0;
 };

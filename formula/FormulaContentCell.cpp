@@ -14,6 +14,7 @@
 #include "foundation/streams/VStream.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VNull.h"
+#include "foundation/values/VScalarValues.h"
 #include "graphics/shapes/VRectShape.h"
 #include "grid/VGridArea.h"
 
@@ -206,11 +207,13 @@ FormulaContent::FormulaContent(int32_t column, int32_t row, VStream& stream) {
     // The cell shows the error with what text it has; nothing of the block
     // is ever run.
     compiled_.clear();
+    CompiledChanged();
     formulaError_ = kUnknownTokenError;
     if (!cachedResult_ || cachedResult_->GetKind() != kTextKind) SetCachedResult(new VUniHandleString());
     return;
   }
   ComputeDeletedFlags();
+  if (HasCompiled()) GetFastProgram();
   if (formulaError_ == 0 || cachedResult_) return;
   if (HasCompiled()) {
     static const FormulaFunctionList kNoNames;
@@ -231,7 +234,8 @@ void FormulaContent::WriteContent(VStream& stream) {
   stream << unresolvedCount_;
   stream << volatileCount_;
   stream << formulaError_;
-  if (!cachedResult_ || stream.PutValue(*cachedResult_, true) == kNoStreamForm) {
+  VValue* cached = GetCachedResult();
+  if (!cached || stream.PutValue(*cached, true) == kNoStreamForm) {
     VNull none;
     stream.PutValue(none, true);
   }
@@ -424,6 +428,7 @@ void FormulaContent::BandChanged(CellArea& area, int32_t column, int32_t row, in
   const std::vector<uint8_t> before = compiled_;
   bool removed = false;
   if (HasCompiled()) RewriteReferences(compiled_, change, old, removed);
+  CompiledChanged();
   if (removed) {
     area.GetDependencyIndex().RemoveDependent(oldColumn, oldRow);
     if (columns) {
@@ -487,6 +492,7 @@ void FormulaContent::RestoreBand(CellArea& area, int32_t column, int32_t row, in
     }
   }
   compiled_ = std::move(formula.Image());
+  CompiledChanged();
   // From the references: another deletion may still be pending.
   ComputeDeletedFlags();
   if (deletedColumn_ || deletedRow_) return;
@@ -499,15 +505,28 @@ void FormulaContent::RestoreBand(CellArea& area, int32_t column, int32_t row, in
 void FormulaContent::DependencyNotice(CellArea& area, int32_t column, int32_t row, int64_t stamp) {
   if (stamp == changeStamp_) return;
   changeStamp_ = stamp;
-  if (cachedResult_ && formulaError_ == 0) SetCachedResult(nullptr);
+  if (HasCachedResult() && formulaError_ == 0) SetCachedResult(nullptr);
   area.GetGrid().InvalidateCell(column, row, false, kInvalidate);
   area.NotifyCellChanged(column, row, stamp);
 }
 
 void FormulaContent::SetCachedResult(VValue* value) {
+  cachedInline_ = 0;
   if (value == cachedResult_) return;
   delete cachedResult_;
   cachedResult_ = value;
+}
+
+void FormulaContent::SetCachedReal(double value) {
+  delete cachedResult_;
+  cachedResult_ = nullptr;
+  cachedReal_ = value;
+  cachedInline_ = 1;
+}
+
+VValue* FormulaContent::GetCachedResult() const {
+  if (cachedInline_ != 0 && !cachedResult_) cachedResult_ = new VReal(cachedReal_);
+  return cachedResult_;
 }
 
 // --- Values and texts ---------------------------------------------------------------
@@ -519,16 +538,16 @@ int16_t FormulaContent::GetDisplayText(VString& out, CellArea& area, int32_t col
     FormatError(area, formulaError_, out);
     return CellAttributes::kSignPlus;
   }
-  if (!cachedResult_) {
+  if (!HasCachedResult()) {
     if (recursionDepth_ != 0) return CellAttributes::kSignZero;
     const int16_t code = Evaluate(area, column, row);
     if (code != 0) {
       FormatError(area, code, out);
       return CellAttributes::kSignPlus;
     }
-    if (!cachedResult_) return CellAttributes::kSignZero;
+    if (!HasCachedResult()) return CellAttributes::kSignZero;
   }
-  return DisplayFormatter::FormatValue(attributes, area, *cachedResult_, out);
+  return DisplayFormatter::FormatValue(attributes, area, *GetCachedResult(), out);
 }
 
 void FormulaContent::Draw(CellArea& area, int32_t column, int32_t row, VGraphicsPort& port,
@@ -542,12 +561,14 @@ void FormulaContent::Draw(CellArea& area, int32_t column, int32_t row, VGraphics
     return;
   }
   int32_t code = formulaError_;
-  if (code == 0 && !cachedResult_) {
+  if (code == 0 && !HasCachedResult()) {
     if (recursionDepth_ != 0) return;
     code = Evaluate(area, column, row);
   }
   if (code == 0) {
-    if (cachedResult_) area.DrawCellValue(port, *cachedResult_, attributes, column, row, rect, false, zoomed);
+    if (VValue* cached = GetCachedResult()) {
+      area.DrawCellValue(port, *cached, attributes, column, row, rect, false, zoomed);
+    }
     return;
   }
   VUniHandleString text;
@@ -564,19 +585,22 @@ void FormulaContent::Draw(CellArea& area, int32_t column, int32_t row, VGraphics
 
 VValueKind FormulaContent::GetValueKind(CellArea& area, int32_t column, int32_t row) {
   if (formulaError_ != 0) return kNullKind;
-  if (!cachedResult_) Evaluate(area, column, row);
+  if (!HasCachedResult()) Evaluate(area, column, row);
+  if (cachedInline_ != 0) return kRealKind;
   return cachedResult_ ? cachedResult_->GetKind() : kNullKind;
 }
 
 VValue* FormulaContent::NewValue(CellArea& area, int32_t column, int32_t row) {
   if (formulaError_ != 0) return nullptr;
-  if (!cachedResult_) Evaluate(area, column, row);
+  if (!HasCachedResult()) Evaluate(area, column, row);
+  if (cachedInline_ != 0) return new VReal(cachedReal_);
   return cachedResult_ ? cachedResult_->Clone() : nullptr;
 }
 
 bool FormulaContent::GetNumber(double& out, CellArea& area, int32_t column, int32_t row) {
   if (formulaError_ != 0) return false;
-  if (!cachedResult_) Evaluate(area, column, row);
+  if (!HasCachedResult()) Evaluate(area, column, row);
+  if (GetCachedReal(out)) return true;
   if (!cachedResult_ || cachedResult_->GetKind() != kRealKind) return false;
   out = cachedResult_->GetReal();
   return true;
@@ -585,7 +609,7 @@ bool FormulaContent::GetNumber(double& out, CellArea& area, int32_t column, int3
 bool FormulaContent::GetText(VString& out, CellArea& area, int32_t column, int32_t row) {
   if (formulaError_ != 0) {
     out.Clear();
-    if (cachedResult_) out.AssignFrom(*cachedResult_);
+    if (VValue* cached = GetCachedResult()) out.AssignFrom(*cached);
     return true;
   }
   WriteAreaFormulaText(out, area, column, row, false);
@@ -594,6 +618,8 @@ bool FormulaContent::GetText(VString& out, CellArea& area, int32_t column, int32
 
 VValue* FormulaContent::TakeResult() {
   if (formulaError_ != 0) return nullptr;
+  GetCachedResult();
+  cachedInline_ = 0;
   return std::exchange(cachedResult_, nullptr);
 }
 
@@ -601,7 +627,7 @@ void FormulaContent::GetEntryText(VString& out, int32_t maximum, int32_t column,
                                   const FormulaFunctionList& list) {
   out.Clear();
   if (formulaError_ != 0) {
-    if (cachedResult_) out.AssignFrom(*cachedResult_);
+    if (VValue* cached = GetCachedResult()) out.AssignFrom(*cached);
   } else {
     WriteFormulaText(out, column, row, 0, 0, false, list);
   }
@@ -611,7 +637,7 @@ void FormulaContent::GetEntryText(VString& out, int32_t maximum, int32_t column,
 void FormulaContent::GetExchangeText(VString& out, CellArea& area, int32_t column, int32_t row) {
   if (formulaError_ != 0) {
     out.Clear();
-    if (cachedResult_) out.AssignFrom(*cachedResult_);
+    if (VValue* cached = GetCachedResult()) out.AssignFrom(*cached);
     return;
   }
   WriteAreaFormulaText(out, area, column, row, true);

@@ -567,7 +567,8 @@ int16_t ResolveReferenceValue(VValue*& value) {
     value = linked ? linked : new VNull();
     return kFormulaNoError;
   }
-  auto* content = dynamic_cast<CellContent*>(area.GetGrid().GetCell(column, row));
+  VGridItem* item = area.GetGrid().GetCell(column, row);
+  CellContent* content = item ? item->AsContent() : nullptr;
   VValue* result = content ? content->NewValue(area, column, row) : nullptr;
   int16_t code = kFormulaNoError;
   if (content && content->IsFormula()) {
@@ -592,7 +593,7 @@ int16_t FormulaContent::Evaluate(CellArea& area, int32_t column, int32_t row) {
     throw lumoRuntimeError{kFormulaErrorCircular};
   }
   if (tNesting >= kMaxNesting) throw lumoRuntimeError{kFormulaErrorCircular};
-  if (cachedResult_) return static_cast<int16_t>(formulaError_ != 0 ? formulaError_ : lastError_);
+  if (HasCachedResult()) return static_cast<int16_t>(formulaError_ != 0 ? formulaError_ : lastError_);
   lastError_ = kFormulaNoError;
   if (compiled_.empty()) return kFormulaNoError;
   if (unresolvedCount_ != 0) {
@@ -604,8 +605,16 @@ int16_t FormulaContent::Evaluate(CellArea& area, int32_t column, int32_t row) {
   NestingScope nesting;
   recursionDepth_ = 1;
   try {
-    FormulaRun run(*this, area, column, row);
-    SetCachedResult(run.Run());
+    if (!formula_evaluation::RunFast(*this, area, column, row)) {
+      FormulaRun run(*this, area, column, row);
+      std::unique_ptr<VValue> result(run.Run());
+      // A plain real is kept inline; a real marked null keeps its value.
+      if (result->GetKind() == kRealKind && !result->IsNull()) {
+        SetCachedReal(result->GetReal());
+      } else {
+        SetCachedResult(result.release());
+      }
+    }
   } catch (const lumoSyntaxError& error) {
     formulaError_ = error.code;
     VUniHandleString* text = new VUniHandleString();

@@ -74,6 +74,10 @@ int32_t CheckArgumentCount(FormulaValueStack& stack, int32_t minimum, int32_t ma
 /// Answers 0, or the error code of a referenced formula in error.
 int16_t ResolveReferenceValue(VValue*& value);
 
+/// Tests only: false sends every formula through the general run, so that
+/// both runs can be compared.
+void SetFormulaFastPath(bool enabled);
+
 /// How many evaluations run nested on this thread (each host process runs
 /// on a thread of its own).
 int32_t FormulaEvaluationNesting();

@@ -11,6 +11,7 @@
 
 class CellArea;
 class FormulaContent;
+class VValue;
 
 // What the evaluator and its walk of precedents share.
 
@@ -148,5 +149,42 @@ FormulaContent* FormulaContentAt(CellArea& area, int32_t column, int32_t row);
 void WalkUncachedPrecedents(CellArea& area, int32_t column, int32_t row, FormulaContent& root);
 /// Whether the walk started the evaluation now starting; asking clears it.
 bool TakeStartedByWalk();
+
+// --- The fast run (FormulaEvaluatorFast.cpp) ---------------------------------
+
+/// The deepest stack the fast run keeps; deeper programs take the general
+/// run.
+constexpr int32_t kFastProgramSlots = 16;
+
+/// One step of a decoded program: a number, a reference into the own area
+/// (its FormulaRef), or an operator with its operand count. The program's
+/// last step is marked.
+struct FastOp {
+  struct Cell {
+    int32_t column;
+    int32_t row;
+  };
+  uint16_t code = 0;
+  uint8_t count = 0;
+  uint8_t columnKind = 0;
+  uint8_t rowKind = 0;
+  uint8_t last = 0;
+  union {
+    double number = 0.0;
+    Cell cell;
+  };
+};
+
+/// Decodes the image when the fast run covers every
+/// word of it and the general run would run it without a syntax error;
+/// false otherwise.
+bool DecodeFastProgram(const std::vector<uint8_t>& image, std::vector<FastOp>& program);
+/// Runs a decoded program for the cell and caches its result in the
+/// content, or throws the formula exceptions the general run would throw.
+void RunFastProgram(const FastOp* program, FormulaContent& content, CellArea& area, int32_t column,
+                    int32_t row);
+/// The fast run of the content's program; false, before anything is read,
+/// when the program is not one it covers.
+bool RunFast(FormulaContent& content, CellArea& area, int32_t column, int32_t row);
 
 }  // namespace formula_evaluation

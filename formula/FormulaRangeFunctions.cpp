@@ -338,7 +338,7 @@ void Count(FormulaFunctionCall& call) {
   for (auto& argument : call.PopArguments(false)) {
     if (!argument || argument->GetKind() != kRangeReferenceKind) Fail(kFormulaErrorWrongKind);
     ForEachStoredCell(BoundsOf(*argument), [&](int32_t, int32_t, VGridItem* cell) {
-      auto* content = dynamic_cast<CellContent*>(cell);
+      CellContent* content = cell ? cell->AsContent() : nullptr;
       if (content && !content->IsEmpty()) ++total;
       return false;
     });

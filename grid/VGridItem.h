@@ -5,6 +5,7 @@
 #include "foundation/collections/PointerList.h"
 #include "foundation/memory/VStreamable.h"
 
+class CellContent;
 class VGridArea;
 
 /// What the grid keeps for a cell, a column, a column-band cell or a row:
@@ -26,6 +27,9 @@ class VGridItem : public VStreamable {
 
   /// True when no view is placed here: the grid may then drop the item.
   virtual bool IsDisposable();
+  /// The item as a cell's content, null for any other item: cells are
+  /// looked up on every read, too often for a type search.
+  virtual CellContent* AsContent() { return nullptr; }
   /// Called after the item was stored for a cell.
   virtual void Attached(VGridArea& area, int32_t column, int32_t row);
   /// Called when the item is taken out of a cell or before it is disposed.

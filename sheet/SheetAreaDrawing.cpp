@@ -178,7 +178,7 @@ bool SheetArea::IsEmptyNeighbour(int32_t column, int32_t row) {
   if (IsLinkedCell(column, row)) return false;
   VGridItem* item = GetCell(column, row);
   if (item == nullptr) return true;
-  auto* content = dynamic_cast<CellContent*>(item);
+  CellContent* content = item->AsContent();
   return content != nullptr && content->IsEmpty();
 }
 

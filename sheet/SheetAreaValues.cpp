@@ -28,7 +28,8 @@ VValue* SheetArea::GetCellValue(int32_t column, int32_t row) {
   if (IsLinkedCell(column, row)) {
     return GetColumnSource(column)->GetValue(*this, row - tableLink_->GetFirstRow() + 1, *tableLink_);
   }
-  auto* content = dynamic_cast<CellContent*>(GetCell(column, row));
+  VGridItem* item = GetCell(column, row);
+  CellContent* content = item ? item->AsContent() : nullptr;
   if (!content) return nullptr;
   return content->NewValue(*this, column, row);
 }
@@ -38,7 +39,8 @@ bool SheetArea::GetLinkedValue(double& out, int32_t column, int32_t row) {
       GetColumnSource(column)->GetNumber(out, row - tableLink_->GetFirstRow() + 1, *tableLink_)) {
     return true;
   }
-  auto* content = dynamic_cast<CellContent*>(GetCell(column, row));
+  VGridItem* item = GetCell(column, row);
+  CellContent* content = item ? item->AsContent() : nullptr;
   if (!content) return false;
   return content->GetNumber(out, *this, column, row);
 }
@@ -52,7 +54,8 @@ void SheetArea::CellDisplayText(VString& text, int32_t column, int32_t row) {
                                             row - tableLink_->GetFirstRow() + 1, attributes);
     return;
   }
-  auto* content = dynamic_cast<CellContent*>(GetCell(column, row));
+  VGridItem* item = GetCell(column, row);
+  CellContent* content = item ? item->AsContent() : nullptr;
   if (!content) return;
   content->GetDisplayText(text, *this, column, row, attributes);
 }
@@ -110,7 +113,7 @@ void SheetArea::DropFormulaResults() {
     VSparseArray* cells = static_cast<VGridColumn*>(item)->CellStore();
     if (!cells) return;
     ForEachStored(*cells, [](VStreamable* cell) {
-      auto* content = dynamic_cast<CellContent*>(static_cast<VGridItem*>(cell));
+      CellContent* content = cell ? static_cast<VGridItem*>(cell)->AsContent() : nullptr;
       if (!content || !content->IsFormula()) return;
       auto* formula = static_cast<FormulaContent*>(content);
       // A formula in error keeps the text it shows; it runs again only
