@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <set>
@@ -110,6 +112,122 @@ struct BlockByFirstRow : BlockEntry {
     if (Low() != other.Low()) return Low() < other.Low();
     return serial < other.serial;
   }
+};
+
+// A sorted list kept flat: runs of at most kLongestRun values, each run a
+// plain array, the runs in order. Inserting moves at most one run's values;
+// a value that goes after the last full run starts a new one, so a list
+// filled in order keeps its runs full. The look-ups std::set offers as far
+// as the index needs them; Less is a strict total order.
+template <typename Value, typename Less = std::less<Value>>
+class SortedRuns {
+ public:
+  using value_type = Value;
+  static constexpr size_t kLongestRun = 256;
+
+  class const_iterator {
+   public:
+    const_iterator() = default;
+    const Value& operator*() const { return (*runs_)[run_][at_]; }
+    const Value* operator->() const { return &(*runs_)[run_][at_]; }
+    const_iterator& operator++() {
+      if (++at_ == (*runs_)[run_].size()) {
+        ++run_;
+        at_ = 0;
+      }
+      return *this;
+    }
+    bool operator==(const const_iterator& other) const {
+      return run_ == other.run_ && at_ == other.at_;
+    }
+
+   private:
+    friend class SortedRuns;
+    const_iterator(const std::vector<std::vector<Value>>* runs, size_t run, size_t at)
+        : runs_(runs), run_(run), at_(at) {}
+    const std::vector<std::vector<Value>>* runs_ = nullptr;
+    size_t run_ = 0;
+    size_t at_ = 0;
+  };
+  using iterator = const_iterator;
+
+  bool empty() const { return runs_.empty(); }
+  const_iterator begin() const { return const_iterator(&runs_, 0, 0); }
+  const_iterator end() const { return const_iterator(&runs_, runs_.size(), 0); }
+  void clear() { runs_.clear(); }
+
+  const_iterator lower_bound(const Value& probe) const {
+    const size_t run = RunFor(probe);
+    if (run == runs_.size()) return end();
+    const std::vector<Value>& values = runs_[run];
+    const auto at = std::lower_bound(values.begin(), values.end(), probe, Less());
+    return const_iterator(&runs_, run, static_cast<size_t>(at - values.begin()));
+  }
+
+  void insert(const Value& value) {
+    size_t run = RunFor(value);
+    if (run == runs_.size()) {
+      if (runs_.empty() || runs_.back().size() >= kLongestRun) {
+        runs_.emplace_back();
+        runs_.back().push_back(value);
+        return;
+      }
+      --run;
+    }
+    std::vector<Value>& values = runs_[run];
+    values.insert(std::upper_bound(values.begin(), values.end(), value, Less()), value);
+    if (values.size() > kLongestRun) Split(run);
+  }
+
+  /// The value equal to the given one, when there is one.
+  void erase(const Value& value) {
+    const const_iterator at = lower_bound(value);
+    if (at == end() || Less()(value, *at)) return;
+    erase(at);
+  }
+  const_iterator erase(const_iterator at) {
+    std::vector<Value>& values = runs_[at.run_];
+    values.erase(values.begin() + static_cast<std::ptrdiff_t>(at.at_));
+    if (values.empty()) {
+      runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(at.run_));
+      return const_iterator(&runs_, at.run_, 0);
+    }
+    if (at.at_ == values.size()) return const_iterator(&runs_, at.run_ + 1, 0);
+    return at;
+  }
+  void erase(const_iterator first, const_iterator last) {
+    size_t count = 0;
+    for (const_iterator at = first; at != last; ++at) ++count;
+    for (; count > 0; --count) first = erase(first);
+  }
+
+ private:
+  // The first run whose last value is not below value; runs_.size() when
+  // every value is.
+  size_t RunFor(const Value& value) const {
+    size_t low = 0;
+    size_t high = runs_.size();
+    while (low < high) {
+      const size_t middle = low + (high - low) / 2;
+      if (Less()(runs_[middle].back(), value)) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    return low;
+  }
+
+  void Split(size_t run) {
+    std::vector<Value>& values = runs_[run];
+    const auto half = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::vector<Value> tail(half, values.end());
+    values.erase(half, values.end());
+    values.shrink_to_fit();
+    runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(run) + 1, std::move(tail));
+  }
+
+  std::vector<std::vector<Value>> runs_;
 };
 
 int32_t Resolve(uint8_t kind, int32_t stored, int32_t dependent) {
@@ -255,8 +373,8 @@ bool IsOfDependent(const Value& entry, int32_t column, int32_t row) {
 // beside the look-ups by referenced coordinates. Entries that match
 // nothing are kept in the lists only.
 struct ReferenceLists {
-  std::set<CellEntry> cells;
-  std::set<CellEntry, ByReferencedCell> cellsByReferenced;
+  SortedRuns<CellEntry> cells;
+  SortedRuns<CellEntry, ByReferencedCell> cellsByReferenced;
   std::set<ColumnIndexEntry> columnIndexes;
   IntervalTree<ColumnIndexByFirst> columnIndexesByColumn;
   std::set<BlockEntry> blocks;
