@@ -531,15 +531,45 @@ struct ReferenceLists {
   void Collect(const DependencyChange& change, CellArea& area,
                std::vector<DependentCell>& out) const {
     const ChangeSpan span = SpanOf(change);
-    std::vector<CellEntry> cellsFound;
-    CollectCells(span, cellsFound);
-    AppendDependents(cellsFound, area, out);
-    std::vector<BlockEntry> blocksFound;
-    CollectBlocks(change, span, blocksFound);
-    AppendDependents(blocksFound, area, out);
-    std::vector<ColumnIndexEntry> columnIndexesFound;
-    CollectColumnIndexes(change, span, columnIndexesFound);
-    AppendDependents(columnIndexesFound, area, out);
+    FoundLists& found = Found();
+    found.Done();  // after a look-up that threw
+    CollectCells(span, found.cells);
+    AppendDependents(found.cells, area, out);
+    CollectBlocks(change, span, found.blocks);
+    AppendDependents(found.blocks, area, out);
+    CollectColumnIndexes(change, span, found.columnIndexes);
+    AppendDependents(found.columnIndexes, area, out);
+    found.Done();
+  }
+
+ private:
+  // The matches of one look-up before they are sorted; kept from look-up to
+  // look-up (a look-up calls nothing outside the index), unless one grew
+  // them past what a cell's change needs.
+  struct FoundLists {
+    static constexpr size_t kLongestKept = 4096;
+    std::vector<CellEntry> cells;
+    std::vector<BlockEntry> blocks;
+    std::vector<ColumnIndexEntry> columnIndexes;
+
+    template <typename Found>
+    static void Empty(std::vector<Found>& found) {
+      if (found.capacity() > kLongestKept) {
+        std::vector<Found>().swap(found);
+      } else {
+        found.clear();
+      }
+    }
+    void Done() {
+      Empty(cells);
+      Empty(blocks);
+      Empty(columnIndexes);
+    }
+  };
+
+  static FoundLists& Found() {
+    thread_local FoundLists found;
+    return found;
   }
 };
 
