@@ -154,7 +154,10 @@ class SortedRuns {
   bool empty() const { return runs_.empty(); }
   const_iterator begin() const { return const_iterator(&runs_, 0, 0); }
   const_iterator end() const { return const_iterator(&runs_, runs_.size(), 0); }
-  void clear() { runs_.clear(); }
+  void clear() {
+    runs_.clear();
+    lasts_.clear();
+  }
 
   const_iterator lower_bound(const Value& probe) const {
     const size_t run = RunFor(probe);
@@ -168,14 +171,17 @@ class SortedRuns {
     size_t run = RunFor(value);
     if (run == runs_.size()) {
       if (runs_.empty() || runs_.back().size() >= kLongestRun) {
-        runs_.emplace_back();
-        runs_.back().push_back(value);
+        std::vector<Value> started{value};
+        lasts_.reserve(lasts_.size() + 1);
+        runs_.push_back(std::move(started));
+        lasts_.push_back(value);
         return;
       }
       --run;
     }
     std::vector<Value>& values = runs_[run];
     values.insert(std::upper_bound(values.begin(), values.end(), value, Less()), value);
+    lasts_[run] = values.back();
     if (values.size() > kLongestRun) Split(run);
   }
 
@@ -190,8 +196,10 @@ class SortedRuns {
     values.erase(values.begin() + static_cast<std::ptrdiff_t>(at.at_));
     if (values.empty()) {
       runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(at.run_));
+      lasts_.erase(lasts_.begin() + static_cast<std::ptrdiff_t>(at.run_));
       return const_iterator(&runs_, at.run_, 0);
     }
+    lasts_[at.run_] = values.back();
     if (at.at_ == values.size()) return const_iterator(&runs_, at.run_ + 1, 0);
     return at;
   }
@@ -203,31 +211,30 @@ class SortedRuns {
 
  private:
   // The first run whose last value is not below value; runs_.size() when
-  // every value is.
+  // every value is. The last values sit in an array of their own, so the
+  // search does not visit every run it passes.
   size_t RunFor(const Value& value) const {
-    size_t low = 0;
-    size_t high = runs_.size();
-    while (low < high) {
-      const size_t middle = low + (high - low) / 2;
-      if (Less()(runs_[middle].back(), value)) {
-        low = middle + 1;
-      } else {
-        high = middle;
-      }
-    }
-    return low;
+    return static_cast<size_t>(std::lower_bound(lasts_.begin(), lasts_.end(), value, Less()) -
+                               lasts_.begin());
   }
 
   void Split(size_t run) {
+    // Room first: a failure leaves the runs as they were.
+    lasts_.reserve(lasts_.size() + 1);
+    runs_.reserve(runs_.size() + 1);
     std::vector<Value>& values = runs_[run];
     const auto half = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
     std::vector<Value> tail(half, values.end());
     values.erase(half, values.end());
     values.shrink_to_fit();
+    lasts_[run] = values.back();
+    lasts_.insert(lasts_.begin() + static_cast<std::ptrdiff_t>(run) + 1, tail.back());
     runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(run) + 1, std::move(tail));
   }
 
   std::vector<std::vector<Value>> runs_;
+  // The last value of each run.
+  std::vector<Value> lasts_;
 };
 
 int32_t Resolve(uint8_t kind, int32_t stored, int32_t dependent) {
