@@ -61,7 +61,15 @@ struct Entry {
 using Key = std::array<int32_t, 2>;
 
 // Dependent column, dependent row, referenced column, referenced row.
-struct CellEntry : Entry<4> {
+// Equal cell entries tell the same dependent of the same cell, one after
+// the other, whichever is which: they need no serial number.
+struct CellEntry {
+  std::array<int32_t, 4> fields{};
+
+  int32_t DependentColumn() const { return fields[kDependentColumn]; }
+  int32_t DependentRow() const { return fields[kDependentRow]; }
+  bool SameEntry(const CellEntry& other) const { return fields == other.fields; }
+  bool operator<(const CellEntry& other) const { return fields < other.fields; }
   int32_t Column() const { return fields[kReferencedColumn]; }
   int32_t Row() const { return fields[kReferencedRow]; }
   bool IsLive() const { return Column() != kNoCoordinate && Row() != kNoCoordinate; }
@@ -118,7 +126,8 @@ struct BlockByFirstRow : BlockEntry {
 // plain array, the runs in order. Inserting moves at most one run's values;
 // a value that goes after the last full run starts a new one, so a list
 // filled in order keeps its runs full. The look-ups std::set offers as far
-// as the index needs them; Less is a strict total order.
+// as the index needs them. Equal values stand side by side, a new one
+// after its equals.
 template <typename Value, typename Less = std::less<Value>>
 class SortedRuns {
  public:
@@ -417,6 +426,12 @@ struct ReferenceLists {
   }
 
   // One entry equal to the given one, when there is one.
+  void RemoveOne(SortedRuns<CellEntry>& list, const CellEntry& entry) {
+    const auto found = list.lower_bound(entry);
+    if (found == list.end() || !found->SameEntry(entry)) return;
+    Forget(*found);
+    list.erase(found);
+  }
   template <typename List>
   void RemoveOne(List& list, const typename List::value_type& entry) {
     typename List::value_type probe = entry;
@@ -599,6 +614,7 @@ struct DependencyIndex::Entries {
     entry.serial = nextSerial++;
     return entry;
   }
+  static CellEntry Numbered(const CellEntry& entry) { return entry; }
 
   std::vector<std::unique_ptr<Named>>::iterator Find(VString& areaName) {
     return std::find_if(others.begin(), others.end(), [&](const std::unique_ptr<Named>& named) {

@@ -98,7 +98,7 @@ TEST(DependencyIndexManyTest, ManyReferencesInAnyOrderMatchAPlainList) {
       index.MoveCellReference(moved.column, moved.row, moved.column, toRow,
                               Abs(moved.readColumn, moved.readRow),
                               Abs(moved.readColumn, readRow));
-      // The index moves the first of equal references: the oldest.
+      // The index moves one of equal references; which one shows nowhere.
       Reference* oldest = nullptr;
       for (Reference& reference : references) {
         if (reference.column == moved.column && reference.row == moved.row &&
