@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "cells/ColumnSegmentTree.h"
@@ -246,6 +247,56 @@ class SortedRuns {
   std::vector<Value> lasts_;
 };
 
+// The live cell entries by the column they read: per column a sorted list
+// by row, so a change meets only the lists of its own columns.
+class CellsByColumn {
+ public:
+  void insert(const CellEntry& entry) { ListOf(entry.Column()).insert(entry); }
+  void erase(const CellEntry& entry) {
+    const auto at = Find(entry.Column());
+    if (at == columns_.end() || at->first != entry.Column()) return;
+    at->second.erase(entry);
+    if (at->second.empty()) columns_.erase(at);
+  }
+  void clear() { columns_.clear(); }
+
+  /// Each entry that reads a cell of the columns and rows, column by
+  /// column and by row.
+  template <typename Visit>
+  void ForEachIn(int32_t firstColumn, int32_t lastColumn, int32_t firstRow, int32_t lastRow,
+                 Visit&& visit) const {
+    for (auto at = Find(firstColumn); at != columns_.end() && at->first <= lastColumn; ++at) {
+      CellEntry probe;
+      probe.fields = {kLowest, kLowest, at->first, firstRow};
+      const List& list = at->second;
+      for (auto entry = list.lower_bound(probe); entry != list.end() && entry->Row() <= lastRow;
+           ++entry) {
+        visit(*entry);
+      }
+    }
+  }
+
+ private:
+  using List = SortedRuns<CellEntry, ByReferencedCell>;
+  using Columns = std::vector<std::pair<int32_t, List>>;
+
+  Columns::iterator Find(int32_t column) {
+    return std::lower_bound(columns_.begin(), columns_.end(), column,
+                            [](const auto& held, int32_t wanted) { return held.first < wanted; });
+  }
+  Columns::const_iterator Find(int32_t column) const {
+    return std::lower_bound(columns_.begin(), columns_.end(), column,
+                            [](const auto& held, int32_t wanted) { return held.first < wanted; });
+  }
+  List& ListOf(int32_t column) {
+    auto at = Find(column);
+    if (at == columns_.end() || at->first != column) at = columns_.emplace(at, column, List());
+    return at->second;
+  }
+
+  Columns columns_;
+};
+
 int32_t Resolve(uint8_t kind, int32_t stored, int32_t dependent) {
   int64_t value = kNoCoordinate;
   switch (kind) {
@@ -390,7 +441,7 @@ bool IsOfDependent(const Value& entry, int32_t column, int32_t row) {
 // nothing are kept in the lists only.
 struct ReferenceLists {
   SortedRuns<CellEntry> cells;
-  SortedRuns<CellEntry, ByReferencedCell> cellsByReferenced;
+  CellsByColumn cellsByReferenced;
   std::set<ColumnIndexEntry> columnIndexes;
   IntervalTree<ColumnIndexByFirst> columnIndexesByColumn;
   std::set<BlockEntry> blocks;
@@ -481,25 +532,8 @@ struct ReferenceLists {
       }
       return;
     }
-    // One look-up per column that holds entries inside the span.
-    CellEntry probe;
-    probe.fields = {kLowest, kLowest, span.firstColumn, span.firstRow};
-    auto at = cellsByReferenced.lower_bound(probe);
-    while (at != cellsByReferenced.end() && at->Column() <= span.lastColumn) {
-      if (at->Row() < span.firstRow) {
-        probe.fields[kReferencedColumn] = at->Column();
-        at = cellsByReferenced.lower_bound(probe);
-        continue;
-      }
-      if (at->Row() <= span.lastRow) {
-        found.push_back(*at);
-        ++at;
-        continue;
-      }
-      if (at->Column() == kHighest) break;
-      probe.fields[kReferencedColumn] = at->Column() + 1;
-      at = cellsByReferenced.lower_bound(probe);
-    }
+    cellsByReferenced.ForEachIn(span.firstColumn, span.lastColumn, span.firstRow, span.lastRow,
+                                [&found](const CellEntry& entry) { found.push_back(entry); });
     std::sort(found.begin(), found.end());
   }
 
