@@ -50,6 +50,10 @@ struct WalkStore {
 };
 
 thread_local std::vector<std::unique_ptr<WalkStore>> tSpareStores;
+// A store grown past these by a deep walk gives the rest back: the spare
+// stores live as long as the thread.
+constexpr size_t kLongestKeptStack = 4096;
+constexpr size_t kMostKeptRanges = 64;
 thread_local uint32_t tLastMark = 0;
 
 uint32_t NewMark() {
@@ -81,6 +85,8 @@ class PrecedentWalk {
     }
     for (int32_t i = 0; i < store_->rangesInUse; ++i) store_->ranges[i]->reset();
     store_->rangesInUse = 0;
+    if (stack.capacity() > kLongestKeptStack) std::vector<WalkFrame>().swap(stack);
+    if (store_->ranges.size() > kMostKeptRanges) store_->ranges.resize(kMostKeptRanges);
     try {
       tSpareStores.push_back(std::move(store_));
     } catch (...) {
