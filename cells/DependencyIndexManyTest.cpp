@@ -139,7 +139,9 @@ TEST(DependencyIndexManyTest, ManyReferencesInAnyOrderMatchAPlainList) {
     EXPECT_EQ(Collected(index, DependencyChange::Block(1, c.span, 1, c.span)),
               Expected(references, [](const Reference&) { return true; }));
     // Emptied dependent by dependent, the index meets nothing.
-    for (const Reference& reference : references) index.RemoveDependent(reference.column, reference.row);
+    for (const Reference& reference : references) {
+      index.RemoveDependent(reference.column, reference.row);
+    }
     EXPECT_TRUE(Collected(index, DependencyChange::Block(1, c.span, 1, c.span)).empty());
   }
 }
