@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "cells/ColumnSegmentTree.h"
@@ -59,7 +62,15 @@ struct Entry {
 using Key = std::array<int32_t, 2>;
 
 // Dependent column, dependent row, referenced column, referenced row.
-struct CellEntry : Entry<4> {
+// Equal cell entries tell the same dependent of the same cell, one after
+// the other, whichever is which: they need no serial number.
+struct CellEntry {
+  std::array<int32_t, 4> fields{};
+
+  int32_t DependentColumn() const { return fields[kDependentColumn]; }
+  int32_t DependentRow() const { return fields[kDependentRow]; }
+  bool SameEntry(const CellEntry& other) const { return fields == other.fields; }
+  bool operator<(const CellEntry& other) const { return fields < other.fields; }
   int32_t Column() const { return fields[kReferencedColumn]; }
   int32_t Row() const { return fields[kReferencedRow]; }
   bool IsLive() const { return Column() != kNoCoordinate && Row() != kNoCoordinate; }
@@ -110,6 +121,180 @@ struct BlockByFirstRow : BlockEntry {
     if (Low() != other.Low()) return Low() < other.Low();
     return serial < other.serial;
   }
+};
+
+// A sorted list kept flat: runs of at most kLongestRun values, each run a
+// plain array, the runs in order. Inserting moves at most one run's values;
+// a value that goes after the last full run starts a new one, so a list
+// filled in order keeps its runs full. The look-ups std::set offers as far
+// as the index needs them. Equal values stand side by side, a new one
+// after its equals.
+template <typename Value, typename Less = std::less<Value>>
+class SortedRuns {
+ public:
+  using value_type = Value;
+  static constexpr size_t kLongestRun = 256;
+
+  class const_iterator {
+   public:
+    const_iterator() = default;
+    const Value& operator*() const { return (*runs_)[run_][at_]; }
+    const Value* operator->() const { return &(*runs_)[run_][at_]; }
+    const_iterator& operator++() {
+      if (++at_ == (*runs_)[run_].size()) {
+        ++run_;
+        at_ = 0;
+      }
+      return *this;
+    }
+    bool operator==(const const_iterator& other) const {
+      return run_ == other.run_ && at_ == other.at_;
+    }
+
+   private:
+    friend class SortedRuns;
+    const_iterator(const std::vector<std::vector<Value>>* runs, size_t run, size_t at)
+        : runs_(runs), run_(run), at_(at) {}
+    const std::vector<std::vector<Value>>* runs_ = nullptr;
+    size_t run_ = 0;
+    size_t at_ = 0;
+  };
+  using iterator = const_iterator;
+
+  bool empty() const { return runs_.empty(); }
+  const_iterator begin() const { return const_iterator(&runs_, 0, 0); }
+  const_iterator end() const { return const_iterator(&runs_, runs_.size(), 0); }
+  void clear() {
+    runs_.clear();
+    lasts_.clear();
+  }
+
+  const_iterator lower_bound(const Value& probe) const {
+    const size_t run = RunFor(probe);
+    if (run == runs_.size()) return end();
+    const std::vector<Value>& values = runs_[run];
+    const auto at = std::lower_bound(values.begin(), values.end(), probe, Less());
+    return const_iterator(&runs_, run, static_cast<size_t>(at - values.begin()));
+  }
+
+  void insert(const Value& value) {
+    size_t run = RunFor(value);
+    if (run == runs_.size()) {
+      if (runs_.empty() || runs_.back().size() >= kLongestRun) {
+        std::vector<Value> started{value};
+        lasts_.reserve(lasts_.size() + 1);
+        runs_.push_back(std::move(started));
+        lasts_.push_back(value);
+        return;
+      }
+      --run;
+    }
+    std::vector<Value>& values = runs_[run];
+    values.insert(std::upper_bound(values.begin(), values.end(), value, Less()), value);
+    lasts_[run] = values.back();
+    if (values.size() > kLongestRun) Split(run);
+  }
+
+  /// The value equal to the given one, when there is one.
+  void erase(const Value& value) {
+    const const_iterator at = lower_bound(value);
+    if (at == end() || Less()(value, *at)) return;
+    erase(at);
+  }
+  const_iterator erase(const_iterator at) {
+    std::vector<Value>& values = runs_[at.run_];
+    values.erase(values.begin() + static_cast<std::ptrdiff_t>(at.at_));
+    if (values.empty()) {
+      runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(at.run_));
+      lasts_.erase(lasts_.begin() + static_cast<std::ptrdiff_t>(at.run_));
+      return const_iterator(&runs_, at.run_, 0);
+    }
+    lasts_[at.run_] = values.back();
+    if (at.at_ == values.size()) return const_iterator(&runs_, at.run_ + 1, 0);
+    return at;
+  }
+  void erase(const_iterator first, const_iterator last) {
+    size_t count = 0;
+    for (const_iterator at = first; at != last; ++at) ++count;
+    for (; count > 0; --count) first = erase(first);
+  }
+
+ private:
+  // The first run whose last value is not below value; runs_.size() when
+  // every value is. The last values sit in an array of their own, so the
+  // search does not visit every run it passes.
+  size_t RunFor(const Value& value) const {
+    return static_cast<size_t>(std::lower_bound(lasts_.begin(), lasts_.end(), value, Less()) -
+                               lasts_.begin());
+  }
+
+  void Split(size_t run) {
+    // Room first: a failure leaves the runs as they were.
+    lasts_.reserve(lasts_.size() + 1);
+    runs_.reserve(runs_.size() + 1);
+    std::vector<Value>& values = runs_[run];
+    const auto half = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::vector<Value> tail(half, values.end());
+    values.erase(half, values.end());
+    values.shrink_to_fit();
+    lasts_[run] = values.back();
+    lasts_.insert(lasts_.begin() + static_cast<std::ptrdiff_t>(run) + 1, tail.back());
+    runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(run) + 1, std::move(tail));
+  }
+
+  std::vector<std::vector<Value>> runs_;
+  // The last value of each run.
+  std::vector<Value> lasts_;
+};
+
+// The live cell entries by the column they read: per column a sorted list
+// by row, so a change meets only the lists of its own columns.
+class CellsByColumn {
+ public:
+  void insert(const CellEntry& entry) { ListOf(entry.Column()).insert(entry); }
+  void erase(const CellEntry& entry) {
+    const auto at = Find(entry.Column());
+    if (at == columns_.end() || at->first != entry.Column()) return;
+    at->second.erase(entry);
+    if (at->second.empty()) columns_.erase(at);
+  }
+  void clear() { columns_.clear(); }
+
+  /// Each entry that reads a cell of the columns and rows, column by
+  /// column and by row.
+  template <typename Visit>
+  void ForEachIn(int32_t firstColumn, int32_t lastColumn, int32_t firstRow, int32_t lastRow,
+                 Visit&& visit) const {
+    for (auto at = Find(firstColumn); at != columns_.end() && at->first <= lastColumn; ++at) {
+      CellEntry probe;
+      probe.fields = {kLowest, kLowest, at->first, firstRow};
+      const List& list = at->second;
+      for (auto entry = list.lower_bound(probe); entry != list.end() && entry->Row() <= lastRow;
+           ++entry) {
+        visit(*entry);
+      }
+    }
+  }
+
+ private:
+  using List = SortedRuns<CellEntry, ByReferencedCell>;
+  using Columns = std::vector<std::pair<int32_t, List>>;
+
+  Columns::iterator Find(int32_t column) {
+    return std::lower_bound(columns_.begin(), columns_.end(), column,
+                            [](const auto& held, int32_t wanted) { return held.first < wanted; });
+  }
+  Columns::const_iterator Find(int32_t column) const {
+    return std::lower_bound(columns_.begin(), columns_.end(), column,
+                            [](const auto& held, int32_t wanted) { return held.first < wanted; });
+  }
+  List& ListOf(int32_t column) {
+    auto at = Find(column);
+    if (at == columns_.end() || at->first != column) at = columns_.emplace(at, column, List());
+    return at->second;
+  }
+
+  Columns columns_;
 };
 
 int32_t Resolve(uint8_t kind, int32_t stored, int32_t dependent) {
@@ -255,8 +440,8 @@ bool IsOfDependent(const Value& entry, int32_t column, int32_t row) {
 // beside the look-ups by referenced coordinates. Entries that match
 // nothing are kept in the lists only.
 struct ReferenceLists {
-  std::set<CellEntry> cells;
-  std::set<CellEntry, ByReferencedCell> cellsByReferenced;
+  SortedRuns<CellEntry> cells;
+  CellsByColumn cellsByReferenced;
   std::set<ColumnIndexEntry> columnIndexes;
   IntervalTree<ColumnIndexByFirst> columnIndexesByColumn;
   std::set<BlockEntry> blocks;
@@ -292,6 +477,12 @@ struct ReferenceLists {
   }
 
   // One entry equal to the given one, when there is one.
+  void RemoveOne(SortedRuns<CellEntry>& list, const CellEntry& entry) {
+    const auto found = list.lower_bound(entry);
+    if (found == list.end() || !found->SameEntry(entry)) return;
+    Forget(*found);
+    list.erase(found);
+  }
   template <typename List>
   void RemoveOne(List& list, const typename List::value_type& entry) {
     typename List::value_type probe = entry;
@@ -341,25 +532,8 @@ struct ReferenceLists {
       }
       return;
     }
-    // One look-up per column that holds entries inside the span.
-    CellEntry probe;
-    probe.fields = {kLowest, kLowest, span.firstColumn, span.firstRow};
-    auto at = cellsByReferenced.lower_bound(probe);
-    while (at != cellsByReferenced.end() && at->Column() <= span.lastColumn) {
-      if (at->Row() < span.firstRow) {
-        probe.fields[kReferencedColumn] = at->Column();
-        at = cellsByReferenced.lower_bound(probe);
-        continue;
-      }
-      if (at->Row() <= span.lastRow) {
-        found.push_back(*at);
-        ++at;
-        continue;
-      }
-      if (at->Column() == kHighest) break;
-      probe.fields[kReferencedColumn] = at->Column() + 1;
-      at = cellsByReferenced.lower_bound(probe);
-    }
+    cellsByReferenced.ForEachIn(span.firstColumn, span.lastColumn, span.firstRow, span.lastRow,
+                                [&found](const CellEntry& entry) { found.push_back(entry); });
     std::sort(found.begin(), found.end());
   }
 
@@ -413,15 +587,45 @@ struct ReferenceLists {
   void Collect(const DependencyChange& change, CellArea& area,
                std::vector<DependentCell>& out) const {
     const ChangeSpan span = SpanOf(change);
-    std::vector<CellEntry> cellsFound;
-    CollectCells(span, cellsFound);
-    AppendDependents(cellsFound, area, out);
-    std::vector<BlockEntry> blocksFound;
-    CollectBlocks(change, span, blocksFound);
-    AppendDependents(blocksFound, area, out);
-    std::vector<ColumnIndexEntry> columnIndexesFound;
-    CollectColumnIndexes(change, span, columnIndexesFound);
-    AppendDependents(columnIndexesFound, area, out);
+    FoundLists& found = Found();
+    found.Done();  // after a look-up that threw
+    CollectCells(span, found.cells);
+    AppendDependents(found.cells, area, out);
+    CollectBlocks(change, span, found.blocks);
+    AppendDependents(found.blocks, area, out);
+    CollectColumnIndexes(change, span, found.columnIndexes);
+    AppendDependents(found.columnIndexes, area, out);
+    found.Done();
+  }
+
+ private:
+  // The matches of one look-up before they are sorted; kept from look-up to
+  // look-up (a look-up calls nothing outside the index), unless one grew
+  // them past what a cell's change needs.
+  struct FoundLists {
+    static constexpr size_t kLongestKept = 4096;
+    std::vector<CellEntry> cells;
+    std::vector<BlockEntry> blocks;
+    std::vector<ColumnIndexEntry> columnIndexes;
+
+    template <typename Found>
+    static void Empty(std::vector<Found>& found) {
+      if (found.capacity() > kLongestKept) {
+        std::vector<Found>().swap(found);
+      } else {
+        found.clear();
+      }
+    }
+    void Done() {
+      Empty(cells);
+      Empty(blocks);
+      Empty(columnIndexes);
+    }
+  };
+
+  static FoundLists& Found() {
+    thread_local FoundLists found;
+    return found;
   }
 };
 
@@ -444,6 +648,7 @@ struct DependencyIndex::Entries {
     entry.serial = nextSerial++;
     return entry;
   }
+  static CellEntry Numbered(const CellEntry& entry) { return entry; }
 
   std::vector<std::unique_ptr<Named>>::iterator Find(VString& areaName) {
     return std::find_if(others.begin(), others.end(), [&](const std::unique_ptr<Named>& named) {

@@ -14,7 +14,7 @@
 namespace {
 
 DependencyScan ScanOf(const DependencyIndex& index, int64_t stamp) {
-  DependencyScan scan;
+  DependencyScan scan = DependencyWave::NewScan();
   scan.indexes.push_back(&index);
   scan.stamp = stamp;
   return scan;

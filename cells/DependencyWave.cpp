@@ -24,7 +24,14 @@ struct WaveState {
   std::vector<OpenScan> stack;
   // Scans made while the current dependent is told, in the order made.
   std::vector<DependencyScan> made;
+  // Done scans whose lists NewScan hands out again.
+  std::vector<DependencyScan> spare;
 };
+
+// Enough for the scans a deep wave holds at once; lists grown past the
+// longest kept are given back instead.
+constexpr size_t kSpareScans = 64;
+constexpr size_t kLongestSpareList = 1024;
 
 WaveState& Wave() {
   static WaveState wave;
@@ -33,6 +40,23 @@ WaveState& Wave() {
 
 void Close(DependencyScan& scan) {
   for (const DependencyIndex* index : scan.indexes) index->EndScan();
+}
+
+/// Closes a scan the wave is done with and keeps its lists.
+void Finish(DependencyScan& scan) {
+  Close(scan);
+  WaveState& wave = Wave();
+  if (wave.spare.size() >= kSpareScans || scan.dependents.capacity() > kLongestSpareList ||
+      scan.indexes.capacity() > kLongestSpareList) {
+    return;
+  }
+  scan.indexes.clear();
+  scan.dependents.clear();
+  try {
+    wave.spare.push_back(std::move(scan));
+  } catch (...) {
+    // Without room for it the scan's lists go with it.
+  }
 }
 
 /// The scans made by the notice just told go on the stack, the first made
@@ -77,7 +101,8 @@ bool Unwind(size_t level) {
 CellContent* ContentOf(const DependentCell& dependent) {
   if (!dependent.area) return nullptr;
   VGridArea& grid = dependent.area->GetGrid();
-  return dynamic_cast<CellContent*>(grid.GetCell(dependent.column, dependent.row));
+  VGridItem* item = grid.GetCell(dependent.column, dependent.row);
+  return item ? item->AsContent() : nullptr;
 }
 
 }  // namespace
@@ -97,7 +122,7 @@ bool DependencyWave::Run(DependencyScan scan) {
     OpenScan& top = wave.stack.back();
     if (top.next >= top.scan.dependents.size()) {
       const std::exception_ptr deferred = top.deferred;
-      Close(top.scan);
+      Finish(top.scan);
       wave.stack.pop_back();
       if (deferred && !Unwind(level - 1)) std::rethrow_exception(deferred);
       continue;
@@ -122,13 +147,23 @@ bool DependencyWave::Run(DependencyScan scan) {
     OpenScan& teller = wave.stack.back();
     if (!wave.made.empty() && teller.next >= teller.scan.dependents.size() &&
         !teller.scan.notifyAll && !teller.deferred) {
-      Close(teller.scan);
+      Finish(teller.scan);
       wave.stack.pop_back();
     }
     PushMade(nullptr);
   }
   wave.running = false;
   return told;
+}
+
+DependencyScan DependencyWave::NewScan() {
+  WaveState& wave = Wave();
+  if (wave.spare.empty()) return DependencyScan{};
+  DependencyScan scan = std::move(wave.spare.back());
+  wave.spare.pop_back();
+  scan.stamp = 0;
+  scan.notifyAll = false;
+  return scan;
 }
 
 bool DependencyWave::IsRunning() { return Wave().running; }

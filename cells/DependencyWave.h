@@ -43,6 +43,9 @@ class DependencyWave {
   /// runs until every scan is done; the answer is whether the scan itself
   /// told a dependent with a content.
   static bool Run(DependencyScan scan);
+  /// An empty scan, its lists taken from a scan the wave is done with
+  /// where there is one, so a long wave does not allocate per notice.
+  static DependencyScan NewScan();
 
   static bool IsRunning();
   /// The scans open on the wave, waiting ones included.

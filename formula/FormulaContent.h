@@ -189,6 +189,9 @@ class FormulaContent : public CellContent {
   /// The stamp of the last change notice handled.
   int64_t GetChangeStamp() const { return changeStamp_; }
   void SetChangeStamp(int64_t stamp) { changeStamp_ = stamp; }
+  /// The precedent walk that holds the cell on its stack, 0 when none.
+  uint32_t GetWalkMark() const { return walkMark_; }
+  void SetWalkMark(uint32_t mark) { walkMark_ = mark; }
 
  private:
   void ClearCompiled();
@@ -225,4 +228,5 @@ class FormulaContent : public CellContent {
   uint8_t deletedRow_ = 0;
   FastState fastState_ = kFastUnknown;
   uint8_t cachedInline_ = 0;
+  uint32_t walkMark_ = 0;
 };

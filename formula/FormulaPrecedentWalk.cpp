@@ -1,6 +1,6 @@
 #include <algorithm>
 #include <memory>
-#include <unordered_set>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -23,32 +23,87 @@ thread_local bool tStartedByWalk = false;
 
 // Evaluates the uncached precedents of a formula cell deepest first, on a
 // stack of its own, so that the evaluation that follows nests no deeper
-// than the cells the walk could not see.
+// than the cells the walk could not see. A cell on the stack carries the
+// walk's mark; a walk started by an evaluation the walk started has a mark
+// of its own and gives back the marks it found when it leaves a cell.
 
 struct WalkFrame {
-  WalkFrame(CellArea* area, int32_t column, int32_t row, FormulaContent* content)
-      : area(area), column(column), row(row), content(content) {}
-
   CellArea* area;
   int32_t column;
   int32_t row;
   FormulaContent* content;
-  int32_t cursor = 1;
-  // The stored cells of the range reference being visited.
-  std::unique_ptr<CellRangeIterator> range;
-  CellArea* rangeArea = nullptr;
+  int32_t cursor;
+  uint32_t foundMark;
+  // The range reference being visited: its stored cells come from the
+  // walk's iterator at this slot, -1 when none.
+  int32_t rangeSlot;
+  CellArea* rangeArea;
 };
+
+// Kept from walk to walk, so a walk allocates only where it goes deeper
+// than any before it.
+struct WalkStore {
+  std::vector<WalkFrame> stack;
+  // Range iterators in use are a stack too: only the top frame steps one.
+  std::vector<std::unique_ptr<std::optional<CellRangeIterator>>> ranges;
+  int32_t rangesInUse = 0;
+};
+
+thread_local std::vector<std::unique_ptr<WalkStore>> tSpareStores;
+// A store grown past these by a deep walk gives the rest back: the spare
+// stores live as long as the thread.
+constexpr size_t kLongestKeptStack = 4096;
+constexpr size_t kMostKeptRanges = 64;
+thread_local uint32_t tLastMark = 0;
+
+uint32_t NewMark() {
+  if (++tLastMark == 0) ++tLastMark;
+  return tLastMark;
+}
 
 class PrecedentWalk {
  public:
+  PrecedentWalk() : mark_(NewMark()) {
+    if (tSpareStores.empty()) {
+      store_ = std::make_unique<WalkStore>();
+    } else {
+      store_ = std::move(tSpareStores.back());
+      tSpareStores.pop_back();
+    }
+  }
+  PrecedentWalk(const PrecedentWalk&) = delete;
+  PrecedentWalk& operator=(const PrecedentWalk&) = delete;
+  // Left early by an exception: the cells still held get their marks back.
+  ~PrecedentWalk() {
+    std::vector<WalkFrame>& stack = store_->stack;
+    while (!stack.empty()) {
+      const WalkFrame& frame = stack.back();
+      if (FormulaContentAt(*frame.area, frame.column, frame.row) == frame.content) {
+        frame.content->SetWalkMark(frame.foundMark);
+      }
+      stack.pop_back();
+    }
+    for (int32_t i = 0; i < store_->rangesInUse; ++i) store_->ranges[i]->reset();
+    store_->rangesInUse = 0;
+    if (stack.capacity() > kLongestKeptStack) std::vector<WalkFrame>().swap(stack);
+    if (store_->ranges.size() > kMostKeptRanges) store_->ranges.resize(kMostKeptRanges);
+    try {
+      tSpareStores.push_back(std::move(store_));
+    } catch (...) {
+      // Without room to keep it the store goes.
+    }
+  }
+
   void Run(CellArea& area, int32_t column, int32_t row, FormulaContent& root) {
     if (!Enterable(area, column, row, &root)) return;
+    std::vector<WalkFrame>& stack = store_->stack;
     Enter(area, column, row, &root);
-    while (!stack_.empty()) {
-      WalkFrame& frame = stack_.back();
+    while (!stack.empty()) {
+      WalkFrame& frame = stack.back();
       if (FormulaContentAt(*frame.area, frame.column, frame.row) != frame.content) {
-        // The cell changed under the walk: what it read no longer counts.
-        Leave(false);
+        // The cell changed under the walk: what it read no longer counts,
+        // and its content may be gone.
+        Pop();
         continue;
       }
       CellArea* area = nullptr;
@@ -60,24 +115,31 @@ class PrecedentWalk {
         continue;
       }
       // The root is evaluated by the evaluation that started the walk.
-      Leave(stack_.size() > 1);
+      Leave(stack.size() > 1);
     }
   }
 
  private:
   bool Enterable(CellArea& area, int32_t column, int32_t row, FormulaContent* content) {
-    if (!content || content->GetCachedResult() || content->GetErrorCode() != 0) return false;
-    if (content->GetRecursionDepth() != 0 || onStack_.count(content) != 0) return false;
+    if (!content || content->HasCachedResult() || content->GetErrorCode() != 0) return false;
+    if (content->GetRecursionDepth() != 0 || content->GetWalkMark() == mark_) return false;
     return !area.IsLinkedCell(column, row);
   }
   void Enter(CellArea& area, int32_t column, int32_t row, FormulaContent* content) {
-    onStack_.insert(content);
-    stack_.emplace_back(&area, column, row, content);
+    store_->stack.push_back(
+        WalkFrame{&area, column, row, content, 1, content->GetWalkMark(), -1, nullptr});
+    content->SetWalkMark(mark_);
+  }
+  // Drops the top frame and its range.
+  WalkFrame Pop() {
+    const WalkFrame frame = store_->stack.back();
+    store_->stack.pop_back();
+    if (frame.rangeSlot >= 0) EndRange(frame.rangeSlot);
+    return frame;
   }
   void Leave(bool evaluate) {
-    WalkFrame frame = std::move(stack_.back());
-    stack_.pop_back();
-    onStack_.erase(frame.content);
+    const WalkFrame frame = Pop();
+    frame.content->SetWalkMark(frame.foundMark);
     if (!evaluate) return;
     tStartedByWalk = true;
     try {
@@ -88,18 +150,35 @@ class PrecedentWalk {
     tStartedByWalk = false;
   }
 
+  CellRangeIterator& BeginRange(WalkFrame& frame, CellArea& area, const VCellRange& range) {
+    auto& ranges = store_->ranges;
+    if (store_->rangesInUse == static_cast<int32_t>(ranges.size())) {
+      ranges.push_back(std::make_unique<std::optional<CellRangeIterator>>());
+    }
+    frame.rangeSlot = store_->rangesInUse++;
+    frame.rangeArea = &area;
+    return ranges[frame.rangeSlot]->emplace(area.GetGrid(), range);
+  }
+  void EndRange(int32_t slot) {
+    store_->ranges[slot]->reset();
+    store_->rangesInUse = slot;
+  }
+
   // The next cell the frame's formula reads; false when none is left.
   bool NextPrecedent(WalkFrame& frame, CellArea** area, int32_t* column, int32_t* row) {
-    if (frame.range) {
-      if (frame.range->Next()) {
+    if (frame.rangeSlot >= 0) {
+      CellRangeIterator& range = **store_->ranges[frame.rangeSlot];
+      if (range.Next()) {
         *area = frame.rangeArea;
-        *column = frame.range->CurrentColumn();
-        *row = frame.range->CurrentRow();
+        *column = range.CurrentColumn();
+        *row = range.CurrentRow();
         return true;
       }
-      frame.range.reset();
+      EndRange(frame.rangeSlot);
+      frame.rangeSlot = -1;
+      frame.rangeArea = nullptr;
     }
-    BlockReader block(frame.content->GetCompiled());
+    BlockReader block(std::as_const(*frame.content).GetCompiled());
     while (true) {
       const int32_t position = frame.cursor;
       const int32_t words = block.TokenWords(position);
@@ -142,15 +221,16 @@ class PrecedentWalk {
                           &r2) != 0) {
           return false;
         }
-        VCellRange range(std::min(c1, c2), std::min(r1, r2), std::max(c1, c2), std::max(r1, r2));
-        frame.range = std::make_unique<CellRangeIterator>(target->GetGrid(), range);
-        frame.rangeArea = target;
-        if (!frame.range->First()) {
-          frame.range.reset();
+        VCellRange cells(std::min(c1, c2), std::min(r1, r2), std::max(c1, c2), std::max(r1, r2));
+        CellRangeIterator& range = BeginRange(frame, *target, cells);
+        if (!range.First()) {
+          EndRange(frame.rangeSlot);
+          frame.rangeSlot = -1;
+          frame.rangeArea = nullptr;
           return false;
         }
-        *column = frame.range->CurrentColumn();
-        *row = frame.range->CurrentRow();
+        *column = range.CurrentColumn();
+        *row = range.CurrentRow();
         return true;
       }
       default:
@@ -158,8 +238,8 @@ class PrecedentWalk {
     }
   }
 
-  std::vector<WalkFrame> stack_;
-  std::unordered_set<FormulaContent*> onStack_;
+  uint32_t mark_;
+  std::unique_ptr<WalkStore> store_;
 };
 
 }  // namespace
@@ -215,7 +295,8 @@ CellArea* FindOpenArea(VString& name) {
 }
 
 FormulaContent* FormulaContentAt(CellArea& area, int32_t column, int32_t row) {
-  auto* content = dynamic_cast<CellContent*>(area.GetGrid().GetCell(column, row));
+  VGridItem* item = area.GetGrid().GetCell(column, row);
+  CellContent* content = item ? item->AsContent() : nullptr;
   if (!content || !content->IsFormula()) return nullptr;
   return static_cast<FormulaContent*>(content);
 }

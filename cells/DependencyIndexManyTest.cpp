@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "cells/CellAreaTestSupport.h"
+#include "cells/CompiledFormula.h"
+#include "cells/DependencyIndex.h"
+
+namespace {
+
+using cell_area_test::TestCellArea;
+
+FormulaRef Abs(int32_t column, int32_t row) {
+  FormulaRef reference;
+  reference.column = column;
+  reference.row = row;
+  reference.columnKind = kColumnAbsolute;
+  reference.rowKind = kRowAbsolute;
+  return reference;
+}
+
+/// A cell reference as the index keeps it: the dependent, the cell it
+/// reads, and when it was registered.
+struct Reference {
+  int32_t column;
+  int32_t row;
+  int32_t readColumn;
+  int32_t readRow;
+  uint64_t serial;
+  auto Key() const { return std::tie(column, row, readColumn, readRow, serial); }
+};
+
+using Cells = std::vector<std::pair<int32_t, int32_t>>;
+
+/// The dependents the references meet, in the index's order.
+template <typename Meets>
+Cells Expected(std::vector<Reference> references, Meets meets) {
+  std::sort(references.begin(), references.end(),
+            [](const Reference& a, const Reference& b) { return a.Key() < b.Key(); });
+  Cells cells;
+  for (const Reference& reference : references) {
+    if (meets(reference)) cells.emplace_back(reference.column, reference.row);
+  }
+  return cells;
+}
+
+Cells Collected(const DependencyIndex& index, const DependencyChange& change) {
+  std::vector<DependentCell> out;
+  index.Collect(change, out);
+  Cells cells;
+  for (const DependentCell& dependent : out) cells.emplace_back(dependent.column, dependent.row);
+  return cells;
+}
+
+// Thousands of cell references, registered, moved and removed in a shuffled
+// order over few cells (so many read the same cell and many share a
+// dependent): every look-up still meets what a plain list meets, in order.
+TEST(DependencyIndexManyTest, ManyReferencesInAnyOrderMatchAPlainList) {
+  struct Case {
+    const char* name;
+    uint32_t seed;
+    int32_t references;
+    int32_t span;  // columns and rows 1..span
+    bool inOrder;  // registered by dependent, as a column is filled
+  };
+  const Case cases[] = {
+      {"shuffled over a small sheet", 3, 3000, 12, false},
+      {"shuffled over a large sheet", 5, 4000, 400, false},
+      {"in order, read by the row above", 9, 3000, 3000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestCellArea area;
+    DependencyIndex index(area);
+    std::mt19937 random(c.seed);
+    const auto pick = [&](int32_t high) {
+      return std::uniform_int_distribution<int32_t>(1, high)(random);
+    };
+    std::vector<Reference> references;
+    uint64_t serial = 0;
+    for (int32_t i = 0; i < c.references; ++i) {
+      Reference reference{pick(c.span), pick(c.span), pick(c.span), pick(c.span), ++serial};
+      if (c.inOrder) reference = Reference{1, i + 2, 1, i + 1, serial};
+      index.AddCellReference(reference.column, reference.row,
+                             Abs(reference.readColumn, reference.readRow));
+      references.push_back(reference);
+    }
+    // Some references move; some dependents go with every reference.
+    for (int32_t i = 0; i < c.references / 4; ++i) {
+      Reference& moved = references[static_cast<size_t>(pick(c.references) - 1)];
+      const int32_t toRow = pick(c.span);
+      const int32_t readRow = pick(c.span);
+      index.MoveCellReference(moved.column, moved.row, moved.column, toRow,
+                              Abs(moved.readColumn, moved.readRow),
+                              Abs(moved.readColumn, readRow));
+      // The index moves one of equal references; which one shows nowhere.
+      Reference* oldest = nullptr;
+      for (Reference& reference : references) {
+        if (reference.column == moved.column && reference.row == moved.row &&
+            reference.readColumn == moved.readColumn && reference.readRow == moved.readRow &&
+            (!oldest || reference.serial < oldest->serial)) {
+          oldest = &reference;
+        }
+      }
+      if (oldest->row == toRow && oldest->readRow == readRow) continue;
+      oldest->row = toRow;
+      oldest->readRow = readRow;
+      oldest->serial = ++serial;
+    }
+    for (int32_t i = 0; i < c.references / 20; ++i) {
+      const Reference gone = references[static_cast<size_t>(pick(c.references) - 1)];
+      index.RemoveDependent(gone.column, gone.row);
+      std::erase_if(references, [&](const Reference& r) {
+        return r.column == gone.column && r.row == gone.row;
+      });
+      if (references.empty()) break;
+    }
+    const int32_t probes = std::min(c.span, 40);
+    for (int32_t i = 0; i < probes; ++i) {
+      const int32_t column = c.inOrder ? 1 : pick(c.span);
+      const int32_t row = pick(c.span);
+      ASSERT_EQ(Collected(index, DependencyChange::Cell(column, row, 0, 0)),
+                Expected(references, [&](const Reference& r) {
+                  return r.readColumn == column && r.readRow == row;
+                }))
+          << column << "," << row;
+    }
+    const int32_t first = pick(c.span);
+    const int32_t last = std::min(c.span, first + 3);
+    EXPECT_EQ(Collected(index, DependencyChange::Rows(first, last)),
+              Expected(references, [&](const Reference& r) {
+                return r.readRow >= first && r.readRow <= last;
+              }));
+    EXPECT_EQ(Collected(index, DependencyChange::Block(1, c.span, 1, c.span)),
+              Expected(references, [](const Reference&) { return true; }));
+    // Emptied dependent by dependent, the index meets nothing.
+    for (const Reference& reference : references) {
+      index.RemoveDependent(reference.column, reference.row);
+    }
+    EXPECT_TRUE(Collected(index, DependencyChange::Block(1, c.span, 1, c.span)).empty());
+  }
+}
+
+}  // namespace
