@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <utility>
@@ -123,10 +124,19 @@ int16_t StandInHost::HostFileReference() {
   }
   const std::vector<uint8_t> bytes = tbport::format::EncodeResourceFile(image);
   const std::filesystem::path path = folder_ / kHostFileName;
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+  // A full disk cuts the file short; opening what was written would then
+  // fail, or lose resources, far from the cause.
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    const int error = errno;
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    ADD_FAILURE() << "the host cannot write its own resource file " << path << ": "
+                  << std::strerror(error);
+    return tbport::kNoResFile;
   }
   // Opening makes a file current; the host's own file must not be.
   const int16_t current = tbport::CurResFile();
@@ -145,7 +155,7 @@ void StandInHost::MakeFolder() {
   char pattern[] = "/tmp/standin-host-XXXXXX";
   const char* made = mkdtemp(pattern);
   if (!made) {
-    ADD_FAILURE() << "the host cannot make its folder";
+    ADD_FAILURE() << "the host cannot make its folder: " << std::strerror(errno);
     return;
   }
   folder_ = made;
