@@ -1,7 +1,11 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "platform/core/TokenRegistry.h"
@@ -50,6 +54,26 @@ TEST(StandInHostStart, TheHostsFileHoldsWhatWasAddedAsStored) {
   std::memcpy(bytes.data(), tbport::HLock(data), 4);
   tbport::HUnlock(data);
   EXPECT_EQ(bytes, (std::vector<uint8_t>{0x06, 0x73, 0x00, 0x01})) << "big-endian, no swap installed";
+}
+
+// A file-size limit cuts the file short as a full disk does, without
+// filling the disk other processes share.
+TEST(StandInHostStart, AHostFileCutShortIsReportedAndNotOpened) {
+  StandInHost host;
+  host.SetPlugInVersionLimit(12250, 0x06730001);
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit cut = before;
+  cut.rlim_cur = 16;
+  void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &cut), 0);
+  int16_t file = 0;
+  EXPECT_NONFATAL_FAILURE(file = host.HostFileReference(),
+                          "cannot write its own resource file");
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(file, tbport::kNoResFile);
+  EXPECT_FALSE(std::filesystem::exists(host.Folder() / "Norvo.rsr")) << "no short file is left";
 }
 
 TEST(StandInHostStart, WithoutAHostFileMinusFiftySixAnswersMinusOne) {
