@@ -34,9 +34,9 @@ struct VBlockHeap::Chunk {
 };
 
 struct VBlockHeap::Region {
-  uintptr_t key;     // region index + 1; 0 marks an empty slot
-  Chunk* before;     // begins in an earlier region and reaches into this one
-  Chunk* starting;   // begins in this region
+  uintptr_t key;    // region index + 1; 0 marks an empty slot
+  Chunk* before;    // begins in an earlier region and reaches into this one
+  Chunk* starting;  // begins in this region
 };
 
 struct VBlockHeap::Totals {

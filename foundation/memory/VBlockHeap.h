@@ -36,7 +36,7 @@ class VBlockHeap {
   static constexpr int32_t kFirstChunkDataSize = 65536;
   /// A later chunk takes a quarter of the heap's data bytes, up to this,
   /// unless the request needs more.
-  static constexpr int32_t kLargestGrowth = 1 << 20;
+  static constexpr int32_t kLargestGrowth = 1 << 18;
   /// The largest request whose chunk still fits the 32-bit size words.
   static constexpr int32_t kLargestRequest =
       (INT32_MAX - kChunkOverhead) / kAlignment * kAlignment;
