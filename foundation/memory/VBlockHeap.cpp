@@ -1,9 +1,10 @@
 #include "foundation/memory/VBlockHeap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
-#include <iterator>
 #include <new>
+#include <utility>
 
 #include "platform/win32/GlobalMemory.h"
 
@@ -27,9 +28,15 @@ struct VBlockHeap::FreeLinks {
 
 struct VBlockHeap::Chunk {
   int64_t dataSize;
-  Block* rootOrFirst;  // the first chunk holds the free-tree root here
+  Block* first;
   Chunk* next;
   Block* endMarker;
+};
+
+struct VBlockHeap::Region {
+  uintptr_t key;    // region index + 1; 0 marks an empty slot
+  Chunk* before;    // begins in an earlier region and reaches into this one
+  Chunk* starting;  // begins in this region
 };
 
 struct VBlockHeap::Totals {
@@ -46,8 +53,7 @@ struct VBlockHeap::Totals {
 
 namespace {
 
-// With less than this left below the limit, a chunk is not worth taking.
-constexpr int64_t kLimitReserve = 4096;
+constexpr size_t kFirstRegionSlots = 16;
 
 uintptr_t Address(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
 
@@ -62,6 +68,10 @@ bool Describable(int32_t size) { return size >= 0 && size <= VBlockHeap::kLarges
 
 int32_t Clamped(int64_t value) { return static_cast<int32_t>(std::min<int64_t>(value, INT32_MAX)); }
 
+size_t RegionSlot(uintptr_t index, size_t slots) {
+  return static_cast<size_t>((uint64_t{index} * 0x9E3779B97F4A7C15ull) >> 32) & (slots - 1);
+}
+
 void DeleteRuntimeBlock(const void* block) {
   ::operator delete(const_cast<void*>(block), std::align_val_t{VBlockHeap::kAlignment});
 }
@@ -73,6 +83,8 @@ VBlockHeap::VBlockHeap(bool passThrough) : passThrough_(passThrough) {
   static_assert(sizeof(FreeLinks) == kMinimumDataSize);
   static_assert(sizeof(Chunk) == kChunkHeaderSize);
   static_assert(kChunkHeaderSize % kAlignment == 0 && kBlockHeaderSize % kAlignment == 0);
+  static_assert(kFirstChunkDataSize >= (1 << kRegionShift));
+  static_assert(kClassCount == 64);  // one bit each in classMask_
   if (!passThrough_) Grow(kFirstChunkDataSize);
 }
 
@@ -107,11 +119,7 @@ void VBlockHeap::AdoptFollower(Block* block) {
   if (follower->size != kEndMarkerSizeWord) follower->previous = block;
 }
 
-VBlockHeap::Block* VBlockHeap::Root() const {
-  return firstChunk_ ? firstChunk_->rootOrFirst : nullptr;
-}
-
-void VBlockHeap::SetRoot(Block* block) { firstChunk_->rootOrFirst = block; }
+int32_t VBlockHeap::ClassOf(int32_t size) { return (size - kMinimumDataSize) / kAlignment; }
 
 // ---- allocation
 
@@ -142,15 +150,37 @@ void* VBlockHeap::AllocateBlock(int32_t size) {
   return DataOf(block);
 }
 
-// Best fit. An exact size takes the newest member of its same-size list and
-// leaves the list's head in the tree.
 VBlockHeap::Block* VBlockHeap::FindFree(int32_t size, bool mayGrow) {
+  if (Block* block = TakeFree(size)) return block;
+  if (!mayGrow || !Grow(size)) return nullptr;
+  return TakeFree(size);
+}
+
+// Best fit. An exact size takes the newest member of its same-size list and
+// leaves the list's head in place; a larger size takes the head.
+VBlockHeap::Block* VBlockHeap::TakeFree(int32_t size) {
+  if (size <= kLargestClassSize) {
+    const int32_t wanted = ClassOf(size);
+    const uint64_t fitting = classMask_ >> wanted;
+    if (fitting != 0) {
+      const int32_t found = wanted + std::countr_zero(fitting);
+      Block* head = classes_[found];
+      Block* next = Links(head).nextSame;
+      Block* taken = found == wanted && next ? next : head;
+      UnlinkFromClass(taken);
+      return taken;
+    }
+  }
+  return TakeFromTree(size);
+}
+
+VBlockHeap::Block* VBlockHeap::TakeFromTree(int32_t size) {
   Block* candidate = nullptr;
-  for (Block* node = Root(); node;) {
+  for (Block* node = root_; node;) {
     FreeLinks& links = Links(node);
     if (node->size == size) {
       Block* taken = links.nextSame ? links.nextSame : node;
-      UnlinkFree(taken);
+      UnlinkFromTree(taken);
       return taken;
     }
     if (node->size > size) {
@@ -160,37 +190,33 @@ VBlockHeap::Block* VBlockHeap::FindFree(int32_t size, bool mayGrow) {
       node = links.larger;
     }
   }
-  if (candidate) {
-    UnlinkFree(candidate);
-    return candidate;
-  }
-  if (!mayGrow) return nullptr;
-  Grow(size);
-  return FindFree(size, false);
+  if (candidate) UnlinkFromTree(candidate);
+  return candidate;
 }
 
 bool VBlockHeap::Grow(int32_t size) {
   if (!growable_) return false;
-  int64_t dataSize = std::max(size, kFirstChunkDataSize);
-  if (limit_ != 0 && heapBytes_ + dataSize > limit_) {
-    const int64_t left = limit_ - heapBytes_;
-    if (left < kLimitReserve) return false;
-    dataSize = left / kAlignment * kAlignment;
-  }
-  Chunk* chunk = NewChunk(static_cast<int32_t>(dataSize));
+  Chunk* chunk = NewChunk(NextChunkDataSize(size));
   if (!chunk) return false;
   Block* first = FirstBlock(chunk);
   if (!firstChunk_) {
     firstChunk_ = chunk;
-    chunk->rootOrFirst = nullptr;
   } else {
     lastChunk_->next = chunk;
     lastChunk_->endMarker->previous = first;
   }
   lastChunk_ = chunk;
-  chunksByStart_[Address(chunk)] = chunk;
+  AddRegions(chunk);
   InsertFree(first);
   return true;
+}
+
+// Chunks in proportion to the heap keep a large heap's chunks few, and the
+// cap keeps the unused end of the last one small.
+int32_t VBlockHeap::NextChunkDataSize(int32_t size) const {
+  const int64_t share = std::min<int64_t>(heapBytes_ / 4, kLargestGrowth) /
+                        kFirstChunkDataSize * kFirstChunkDataSize;
+  return static_cast<int32_t>(std::max<int64_t>({size, kFirstChunkDataSize, share}));
 }
 
 VBlockHeap::Chunk* VBlockHeap::NewChunk(int32_t dataSize) {
@@ -199,20 +225,67 @@ VBlockHeap::Chunk* VBlockHeap::NewChunk(int32_t dataSize) {
   if (!memory) return nullptr;
   auto* chunk = new (reinterpret_cast<void*>(memory)) Chunk{dataSize, nullptr, nullptr, nullptr};
   Block* first = new (FirstBlock(chunk)) Block{nullptr, dataSize, 0};
-  chunk->rootOrFirst = first;
+  chunk->first = first;
   chunk->endMarker = new (DataOf(first) + dataSize) Block{nullptr, kEndMarkerSizeWord, 0};
   heapBytes_ += dataSize;
   return chunk;
 }
 
+void VBlockHeap::InsertFree(Block* block) {
+  if (block->size <= kLargestClassSize) {
+    InsertInClass(block);
+  } else {
+    InsertInTree(block);
+  }
+}
+
+void VBlockHeap::UnlinkFree(Block* block) {
+  if (block->size <= kLargestClassSize) {
+    UnlinkFromClass(block);
+  } else {
+    UnlinkFromTree(block);
+  }
+}
+
+// ---- the size lists: each a doubly linked list (parent is the member
+// before) whose later members go in right behind the head, as in the tree
+
+void VBlockHeap::InsertInClass(Block* block) {
+  FreeLinks& links = *new (DataOf(block)) FreeLinks{nullptr, nullptr, nullptr, nullptr};
+  const int32_t index = ClassOf(block->size);
+  Block* head = classes_[index];
+  if (!head) {
+    classes_[index] = block;
+    classMask_ |= uint64_t{1} << index;
+    return;
+  }
+  FreeLinks& at = Links(head);
+  links.parent = head;
+  links.nextSame = at.nextSame;
+  if (at.nextSame) Links(at.nextSame).parent = block;
+  at.nextSame = block;
+}
+
+void VBlockHeap::UnlinkFromClass(Block* block) {
+  const FreeLinks& links = Links(block);
+  if (links.nextSame) Links(links.nextSame).parent = links.parent;
+  if (links.parent) {
+    Links(links.parent).nextSame = links.nextSame;
+    return;
+  }
+  const int32_t index = ClassOf(block->size);
+  classes_[index] = links.nextSame;
+  if (!links.nextSame) classMask_ &= ~(uint64_t{1} << index);
+}
+
 // ---- the free tree: an unbalanced binary search tree keyed by size, whose
 // nodes head lists of further free blocks of the same size
 
-void VBlockHeap::InsertFree(Block* block) {
+void VBlockHeap::InsertInTree(Block* block) {
   FreeLinks& links = *new (DataOf(block)) FreeLinks{nullptr, nullptr, nullptr, nullptr};
-  Block* node = Root();
+  Block* node = root_;
   if (!node) {
-    SetRoot(block);
+    root_ = block;
     return;
   }
   for (;;) {
@@ -234,7 +307,7 @@ void VBlockHeap::InsertFree(Block* block) {
   }
 }
 
-void VBlockHeap::UnlinkFree(Block* block) {
+void VBlockHeap::UnlinkFromTree(Block* block) {
   FreeLinks& links = Links(block);
   if (links.parent && Links(links.parent).nextSame == block) {
     // A list member behind the head: only the list changes.
@@ -288,7 +361,7 @@ void VBlockHeap::ReplaceInParent(Block* node, Block* replacement) {
   Block* parent = Links(node).parent;
   if (replacement) Links(replacement).parent = parent;
   if (!parent) {
-    SetRoot(replacement);
+    root_ = replacement;
     return;
   }
   FreeLinks& above = Links(parent);
@@ -340,7 +413,11 @@ void VBlockHeap::ReleaseAll() {
   }
   firstChunk_ = nullptr;
   lastChunk_ = nullptr;
-  chunksByStart_.clear();
+  root_ = nullptr;
+  std::fill(std::begin(classes_), std::end(classes_), nullptr);
+  classMask_ = 0;
+  regions_.clear();
+  regionsUsed_ = 0;
   heapBytes_ = 0;
 }
 
@@ -362,16 +439,62 @@ void VBlockHeap::FreePassThrough(void* block) {
   DeleteRuntimeBlock(block);
 }
 
-// ---- diagnostics
+// ---- finding a block's chunk
 
 VBlockHeap::Chunk* VBlockHeap::ChunkHolding(const void* address) const {
   const uintptr_t at = Address(address);
-  auto after = chunksByStart_.upper_bound(at);
-  if (after == chunksByStart_.begin()) return nullptr;
-  Chunk* chunk = std::prev(after)->second;
-  const uintptr_t start = Address(chunk);
-  return at - start < static_cast<uintptr_t>(chunk->dataSize) + kChunkOverhead ? chunk : nullptr;
+  const Region* region = FindRegion(at >> kRegionShift);
+  if (!region) return nullptr;
+  Chunk* chunk =
+      region->starting && at >= Address(region->starting) ? region->starting : region->before;
+  if (!chunk) return nullptr;
+  const uintptr_t span = static_cast<uintptr_t>(chunk->dataSize) + kChunkOverhead;
+  return at - Address(chunk) < span ? chunk : nullptr;
 }
+
+const VBlockHeap::Region* VBlockHeap::FindRegion(uintptr_t index) const {
+  if (regions_.empty()) return nullptr;
+  const size_t mask = regions_.size() - 1;
+  for (size_t slot = RegionSlot(index, regions_.size());; slot = (slot + 1) & mask) {
+    const Region& region = regions_[slot];
+    if (region.key == index + 1) return &region;
+    if (region.key == 0) return nullptr;
+  }
+}
+
+VBlockHeap::Region& VBlockHeap::RegionFor(uintptr_t index) {
+  if (2 * (regionsUsed_ + 1) > regions_.size()) {
+    const std::vector<Region> old = std::exchange(
+        regions_, std::vector<Region>(std::max(2 * regions_.size(), kFirstRegionSlots)));
+    for (const Region& region : old) {
+      if (region.key == 0) continue;
+      size_t slot = RegionSlot(region.key - 1, regions_.size());
+      while (regions_[slot].key != 0) slot = (slot + 1) & (regions_.size() - 1);
+      regions_[slot] = region;
+    }
+  }
+  const size_t mask = regions_.size() - 1;
+  size_t slot = RegionSlot(index, regions_.size());
+  for (; regions_[slot].key != 0; slot = (slot + 1) & mask) {
+    if (regions_[slot].key == index + 1) return regions_[slot];
+  }
+  ++regionsUsed_;
+  regions_[slot] = Region{index + 1, nullptr, nullptr};
+  return regions_[slot];
+}
+
+void VBlockHeap::AddRegions(Chunk* chunk) {
+  const uintptr_t start = Address(chunk);
+  const uintptr_t last = start + static_cast<uintptr_t>(chunk->dataSize) + kChunkOverhead - 1;
+  for (uintptr_t index = start >> kRegionShift; index <= last >> kRegionShift; ++index) {
+    Region& region = RegionFor(index);
+    Chunk*& slot = index == start >> kRegionShift ? region.starting : region.before;
+    assert(!slot && "VBlockHeap: two chunks in one role of a region");
+    slot = chunk;
+  }
+}
+
+// ---- diagnostics
 
 int32_t VBlockHeap::CheckPointer(const void* address, void** answer) const {
   void* unused = nullptr;

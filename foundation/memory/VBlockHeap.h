@@ -2,12 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <unordered_map>
+#include <vector>
 
 /// The system's own heap behind VStreamable::operator new. It takes large
-/// chunks of Win32 global memory and carves them into blocks, kept in a free
-/// tree by size for best fit; neighbouring free blocks merge.
+/// chunks of Win32 global memory and carves them into blocks; neighbouring
+/// free blocks merge. A free block is found by best fit: small sizes from a
+/// list per size, larger ones from a tree by size.
 ///
 /// A pass-through heap instead hands every request to the run-time allocator
 /// and only remembers what it gave out, so the sanitizers see each block.
@@ -33,6 +34,9 @@ class VBlockHeap {
   static constexpr int32_t kChunkOverhead = kChunkHeaderSize + kBlockHeaderSize + kEndMarkerSize;
   /// Data bytes of the first chunk, and the least a later chunk takes.
   static constexpr int32_t kFirstChunkDataSize = 65536;
+  /// A later chunk takes a quarter of the heap's data bytes, up to this,
+  /// unless the request needs more.
+  static constexpr int32_t kLargestGrowth = 1 << 18;
   /// The largest request whose chunk still fits the 32-bit size words.
   static constexpr int32_t kLargestRequest =
       (INT32_MAX - kChunkOverhead) / kAlignment * kAlignment;
@@ -102,6 +106,16 @@ class VBlockHeap {
   struct FreeLinks;
   struct Chunk;
   struct Totals;
+  struct Region;
+
+  // Free blocks of up to kLargestClassSize data bytes wait in one list per
+  // size; a bit per list says whether it holds any.
+  static constexpr int32_t kClassCount = 64;
+  static constexpr int32_t kLargestClassSize =
+      kMinimumDataSize + (kClassCount - 1) * kAlignment;
+  // Addresses by 64 KB region: no chunk is smaller, so a region meets at
+  // most two chunks, one ending in it and one starting.
+  static constexpr int kRegionShift = 16;
 
   static std::byte* DataOf(Block* block);
   static Block* HeaderOf(const void* data);
@@ -111,31 +125,43 @@ class VBlockHeap {
   static void AdoptFollower(Block* block);
   static void AdoptSubtrees(Block* to, Block* from);
   static Block* DetachPredecessor(Block* node);
+  static int32_t ClassOf(int32_t size);
 
-  Block* Root() const;
-  void SetRoot(Block* block);
   void ReplaceInParent(Block* node, Block* replacement);
 
   void* AllocateBlock(int32_t size);
   Block* FindFree(int32_t size, bool mayGrow);
+  Block* TakeFree(int32_t size);
+  Block* TakeFromTree(int32_t size);
   bool Grow(int32_t size);
+  int32_t NextChunkDataSize(int32_t size) const;
   Chunk* NewChunk(int32_t dataSize);
   void InsertFree(Block* block);
   void UnlinkFree(Block* block);
+  void InsertInClass(Block* block);
+  void UnlinkFromClass(Block* block);
+  void InsertInTree(Block* block);
+  void UnlinkFromTree(Block* block);
   void FreeBlock(void* data);
   Chunk* ChunkHolding(const void* address) const;
+  const Region* FindRegion(uintptr_t index) const;
+  Region& RegionFor(uintptr_t index);
+  void AddRegions(Chunk* chunk);
   Totals Walk() const;
 
   void* AllocatePassThrough(int32_t size);
   void FreePassThrough(void* block);
 
   int64_t heapBytes_ = 0;
-  int64_t limit_ = 0;  // 0: no limit; nothing in the system sets one
   Chunk* firstChunk_ = nullptr;
   Chunk* lastChunk_ = nullptr;
-  // The chunks by start address: a big heap has thousands of chunks, and
-  // every Free must find the one holding its block.
-  std::map<uintptr_t, Chunk*> chunksByStart_;
+  Block* root_ = nullptr;  // of the tree of larger free blocks
+  Block* classes_[kClassCount] = {};
+  uint64_t classMask_ = 0;
+  // Every Free must find the chunk holding its block: an open-addressed
+  // table from region to the chunks that meet it, grown at half full.
+  std::vector<Region> regions_;
+  size_t regionsUsed_ = 0;
   OutOfMemoryHandler outOfMemory_ = nullptr;
   bool growable_ = true;
   const bool passThrough_;

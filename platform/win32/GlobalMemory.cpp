@@ -16,6 +16,13 @@ constexpr size_t kAlignment = 16;
 // A 32-bit process cannot hold a block this large.
 constexpr SIZE_T kLargestBlock = 0x7FFFFFFF;
 constexpr std::byte kJunk{0xCD};
+// The junk catches reads of bytes never written; a release build spares
+// fresh blocks, the block heap's chunks above all, the cost of writing it.
+#ifdef NDEBUG
+constexpr bool kFillFreshBlocks = false;
+#else
+constexpr bool kFillFreshBlocks = true;
+#endif
 constexpr uint64_t kDefaultAvailable = 512ull << 20;
 
 struct Block {
@@ -87,7 +94,11 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
     lastError = ERROR_NOT_ENOUGH_MEMORY;
     return 0;
   }
-  if (data) std::memset(data, flags & GMEM_ZEROINIT ? 0 : std::to_integer<int>(kJunk), capacity);
+  if (data && (flags & GMEM_ZEROINIT)) {
+    std::memset(data, 0, capacity);
+  } else if (data && kFillFreshBlocks) {
+    std::memset(data, std::to_integer<int>(kJunk), capacity);
+  }
   auto* block = new Block{data, bytes, capacity, 0, !moveable};
   if (!moveable) {
     const auto address = reinterpret_cast<uintptr_t>(data);

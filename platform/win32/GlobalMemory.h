@@ -34,8 +34,9 @@ struct MEMORYSTATUS {
 };
 
 /// A fixed block answers its address (16-byte aligned); a moveable block its
-/// handle number. 0 when no memory can be had. Without GMEM_ZEROINIT the
-/// contents are filled with a junk byte, never left zero by accident.
+/// handle number. 0 when no memory can be had. Without GMEM_ZEROINIT a debug
+/// build fills the contents with a junk byte, never left zero by accident; a
+/// release build leaves them as they come.
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
 /// Resizes a block in place or moves it; the handle of a moveable block stays
 /// the same. With GMEM_ZEROINIT the bytes past the old size are zero. 0 on
