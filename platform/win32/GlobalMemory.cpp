@@ -137,8 +137,11 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
       return 0;
     }
     if (data) {
-      std::memset(data, std::to_integer<int>(kJunk), capacity);
-      if (block->data) std::memcpy(data, block->data, std::min(block->size, bytes));
+      // Only the bytes not kept get the junk: a table grown a step at a
+      // time would otherwise write its whole size at every step.
+      const SIZE_T kept = block->data ? std::min(block->size, bytes) : 0;
+      if (kept != 0) std::memcpy(data, block->data, kept);
+      if (kFillFreshBlocks) std::memset(data + kept, std::to_integer<int>(kJunk), capacity - kept);
     }
     DeleteBytes(block->data);
   }
