@@ -372,6 +372,7 @@ const std::vector<PathCase>& OperatorCases() {
       {u"=SUM(A1:A3)", true},
       {u"=SUM(A1:A1)", true},
       {u"=SUM(A3:A1)", true},
+      {u"=SUM(B3:A1)", true},
       {u"=SUM(A6:A11)", true},
       {u"=SUM(A8:A11)", true},
       {u"=SUM(A9:A10)", true},
