@@ -17,6 +17,7 @@
 #include "formula/FormulaEvaluator.h"
 #include "formula/FormulaEvaluatorPrivate.h"
 #include "formula/FormulaFunctionList.h"
+#include "formula/FormulaFunctions.h"
 #include "foundation/arrays/VRealArray.h"
 #include "foundation/streams/StreamTestSupport.h"
 #include "foundation/strings/VHandleString.h"
@@ -527,6 +528,38 @@ TEST(FormulaFastPathTest, DamagedProgramsAnswerAsTheGeneralRun) {
   std::vector<Placed> formulas;
   for (const Case& c : cases) {
     const std::vector<uint8_t> image = CompiledFormula(c.list ? *c.list : tokens, c.program).Image();
+    formulas.push_back({c.what, [image](Sheet& sheet, int32_t row) {
+                          auto* content = new FormulaContent();
+                          content->GetCompiled() = image;
+                          sheet.Area().SetCell(Sheet::kFormulaColumn, row, content, true);
+                          return content;
+                        }});
+  }
+  ExpectSameThroughBothRuns(formulas);
+}
+
+// A range handed to SUM with a count word that does not say one argument.
+TEST(FormulaFastPathTest, DamagedRangeCallsAnswerAsTheGeneralRun) {
+  std::vector<uint16_t> tokens = {kTokenFormulaKindEquals, kTokenRangeReference};
+  AppendFormulaRef(tokens, FormulaRef{1, 1, kColumnAbsolute, kRowAbsolute});
+  AppendFormulaRef(tokens, FormulaRef{1, 3, kColumnAbsolute, kRowAbsolute});
+  const auto sum = static_cast<int16_t>(tokens.size());
+  tokens.push_back(static_cast<uint16_t>(kFunctionCallBase + kFunctionSum));
+  tokens.push_back(kTokenEnd);
+  struct Case {
+    const char* what;
+    std::vector<int16_t> program;
+  };
+  const Case cases[] = {
+      {"whole", {1, -2, sum, kProgramEnd}},
+      {"two arguments counted", {1, -3, sum, kProgramEnd}},
+      {"none counted", {1, -1, sum, kProgramEnd}},
+      {"no count word", {1, sum, kProgramEnd}},
+      {"no call", {1, -2, kProgramEnd}},
+  };
+  std::vector<Placed> formulas;
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> image = CompiledFormula(tokens, c.program).Image();
     formulas.push_back({c.what, [image](Sheet& sheet, int32_t row) {
                           auto* content = new FormulaContent();
                           content->GetCompiled() = image;
