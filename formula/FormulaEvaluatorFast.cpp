@@ -11,13 +11,15 @@
 #include "formula/FormulaContent.h"
 #include "formula/FormulaEvaluator.h"
 #include "formula/FormulaEvaluatorPrivate.h"
+#include "formula/FormulaFunctions.h"
 #include "formula/FormulaOperators.h"
 #include "foundation/values/VNull.h"
 #include "foundation/values/VScalarValues.h"
 #include "grid/VGridArea.h"
 
-// Programs of numbers, references into the own area and the arithmetic and
-// comparison operators run here with their numbers kept as doubles: no
+// Programs of numbers, references into the own area, the arithmetic and
+// comparison operators and SUM, AVERAGE, MIN or MAX of one range of the own
+// area run here with their numbers kept as doubles: no
 // value is made for an operand unless its kind needs one. Each step does
 // what the general run does, in its order (the same cells read, the same
 // formulas evaluated, the same errors raised); a program with anything else
@@ -295,6 +297,15 @@ void ApplyOperator(CellArea& area, SlotStack& stack, uint16_t code, int32_t coun
   stack.Push() = result;
 }
 
+FormulaRef RefOf(const FastOp& op) {
+  FormulaRef ref;
+  ref.column = op.cell.column;
+  ref.row = op.cell.row;
+  ref.columnKind = op.columnKind;
+  ref.rowKind = op.rowKind;
+  return ref;
+}
+
 }  // namespace
 
 bool DecodeFastProgram(const std::vector<uint8_t>& image, std::vector<FastOp>& program) {
@@ -321,6 +332,35 @@ bool DecodeFastProgram(const std::vector<uint8_t>& image, std::vector<FastOp>& p
     if (block.TokenWords(word) == 0) return false;
     FastOp op;
     op.code = code;
+    if (code == kTokenRangeReference) {
+      // Only as the single argument of a function that walks it.
+      int16_t countWord = 0;
+      int16_t call = 0;
+      if (depth == kFastProgramSlots || !block.Program(pc + 1, countWord) || countWord != -2 ||
+          !block.Program(pc + 2, call) || call < 0 || call >= block.TokenCount()) {
+        return false;
+      }
+      const uint16_t callCode = block.Token(call);
+      if (callCode < kTokenFirstFunction || callCode > kTokenLastFunction || block.TokenWords(call) == 0) {
+        return false;
+      }
+      const int16_t id = FunctionIdOfCode(callCode);
+      const FunctionArgumentBounds bounds = GetFunctionArgumentBounds(id);
+      if (!IsSingleRangeFunction(id) || bounds.minimum > 1 || bounds.maximum < 1) return false;
+      FastOp second = op;
+      for (FastOp* corner : {&op, &second}) {
+        const FormulaRef ref = block.Ref(word + 1 + (corner == &op ? 0 : FormulaRef::kWords));
+        corner->cell = {ref.column, ref.row};
+        corner->columnKind = ref.columnKind;
+        corner->rowKind = ref.rowKind;
+        corner->count = static_cast<uint8_t>(id);
+      }
+      program.push_back(op);
+      program.push_back(second);
+      kinds[depth++] = -1;
+      pc += 2;
+      continue;
+    }
     if (code == kTokenNumber || code == kTokenCellReference) {
       if (depth == kFastProgramSlots) return false;
       if (code == kTokenNumber) {
@@ -365,19 +405,33 @@ void RunFastProgram(const FastOp* program, FormulaContent& content, CellArea& ar
         break;
       }
       case kTokenCellReference: {
-        FormulaRef ref;
-        ref.column = op->cell.column;
-        ref.row = op->cell.row;
-        ref.columnKind = op->columnKind;
-        ref.rowKind = op->rowKind;
         int32_t cellColumn = 0;
         int32_t cellRow = 0;
-        const int16_t error = ResolveFormulaCell(area, ref, column, row, &cellColumn, &cellRow);
+        const int16_t error = ResolveFormulaCell(area, RefOf(*op), column, row, &cellColumn, &cellRow);
         if (error != kFormulaNoError) throw lumoRuntimeError{error};
         Slot& slot = stack.Push();
         slot.tag = Slot::kCell;
         slot.column = cellColumn;
         slot.row = cellRow;
+        break;
+      }
+      case kTokenRangeReference: {
+        // Both corners are resolved before a cell is read.
+        int32_t corners[2][2] = {};
+        for (int32_t i = 0; i < 2; ++i) {
+          if (i == 1) ++op;
+          const int16_t error = ResolveFormulaCell(area, RefOf(*op), column, row, &corners[i][0], &corners[i][1]);
+          if (error != kFormulaNoError) throw lumoRuntimeError{error};
+        }
+        Slot& slot = stack.Push();
+        double real = 0.0;
+        VValue* result = ApplySingleRangeFunction(op->count, area, corners[0][0], corners[0][1],
+                                                  corners[1][0], corners[1][1], real);
+        if (result) {
+          TakeValue(slot, result);
+        } else {
+          SetReal(slot, real);
+        }
         break;
       }
       default:

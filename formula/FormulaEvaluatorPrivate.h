@@ -152,13 +152,23 @@ bool TakeStartedByWalk();
 
 // --- The fast run (FormulaEvaluatorFast.cpp) ---------------------------------
 
+/// Whether the function of that id, given one range of the own area, runs
+/// on the fast run: SUM, AVERAGE, MIN and MAX.
+bool IsSingleRangeFunction(int16_t id);
+/// That function over the range between the two corners, walked as the
+/// function walks it: null with the total in real when it is a plain real,
+/// else the result (a time or a date), owned by the caller.
+VValue* ApplySingleRangeFunction(int16_t id, CellArea& area, int32_t column1, int32_t row1,
+                                 int32_t column2, int32_t row2, double& real);
+
 /// The deepest stack the fast run keeps; deeper programs take the general
 /// run.
 constexpr int32_t kFastProgramSlots = 16;
 
 /// One step of a decoded program: a number, a reference into the own area
-/// (its FormulaRef), or an operator with its operand count. The program's
-/// last step is marked.
+/// (its FormulaRef), or an operator with its operand count. A function of
+/// one range takes two steps, each a corner (its FormulaRef) with the
+/// function's id as count. The program's last step is marked.
 struct FastOp {
   struct Cell {
     int32_t column;

@@ -10,6 +10,7 @@
 #include "cells/CellContent.h"
 #include "formula/CellReferenceValue.h"
 #include "formula/FormulaEvaluator.h"
+#include "formula/FormulaEvaluatorPrivate.h"
 #include "formula/FormulaFunctionCall.h"
 #include "formula/FormulaFunctions.h"
 #include "foundation/arrays/VRealArray.h"
@@ -266,6 +267,14 @@ class Totals : public RangeVisitor {
     Add(value);
   }
 
+  /// The real total, divided by the count for the average; false when
+  /// times or dates were added.
+  bool RealResult(bool average, double& out) const {
+    if (time_ != 0 || date_ != 0) return false;
+    out = average ? real_ / static_cast<double>(count_) : real_;
+    return true;
+  }
+
   /// A time when times were added, else a date when dates were, else the
   /// real total; divided by the count for the average.
   VValue* NewResult(bool average) const {
@@ -440,3 +449,32 @@ constexpr FormulaFunctionEntry kRangeFunctions[] = {
 }  // namespace
 
 std::span<const FormulaFunctionEntry> RangeFormulaFunctions() { return kRangeFunctions; }
+
+namespace formula_evaluation {
+
+bool IsSingleRangeFunction(int16_t id) {
+  return id == kFunctionSum || id == kFunctionAverage || id == kFunctionMin || id == kFunctionMax;
+}
+
+VValue* ApplySingleRangeFunction(int16_t id, CellArea& area, int32_t column1, int32_t row1,
+                                 int32_t column2, int32_t row2, double& real) {
+  RangeBounds range;
+  range.area = &area;
+  range.firstColumn = std::min(column1, column2);
+  range.firstRow = std::min(row1, row2);
+  range.lastColumn = std::max(column1, column2);
+  range.lastRow = std::max(row1, row2);
+  if (id == kFunctionMin || id == kFunctionMax) {
+    Extreme extreme(id == kFunctionMax);
+    WalkRange(range, false, extreme);
+    real = extreme.Result();
+    return nullptr;
+  }
+  Totals totals;
+  WalkRange(range, true, totals);
+  const bool average = id == kFunctionAverage;
+  if (totals.RealResult(average, real)) return nullptr;
+  return totals.NewResult(average);
+}
+
+}  // namespace formula_evaluation

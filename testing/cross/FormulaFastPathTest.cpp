@@ -17,6 +17,7 @@
 #include "formula/FormulaEvaluator.h"
 #include "formula/FormulaEvaluatorPrivate.h"
 #include "formula/FormulaFunctionList.h"
+#include "formula/FormulaFunctions.h"
 #include "foundation/arrays/VRealArray.h"
 #include "foundation/streams/StreamTestSupport.h"
 #include "foundation/strings/VHandleString.h"
@@ -366,7 +367,54 @@ const std::vector<PathCase>& OperatorCases() {
       {u"=A1+TRUE", false},
       {u"=PI()*A1", false},
       {u"=IF(A1>0;A1*2;\"neg\")", false},
-      {u"=SUM(A1:A3)", false},
+      // A function of one range: numbers, a text, an empty cell, cells in
+      // error, a boolean, a 16-bit integer, a real marked null, formulas of
+      // each kind, linked cells, corners reversed or outside the sheet.
+      {u"=SUM(A1:A3)", true},
+      {u"=SUM(A1:A1)", true},
+      {u"=SUM(A3:A1)", true},
+      {u"=SUM(B3:A1)", true},
+      {u"=SUM(A6:A11)", true},
+      {u"=SUM(A8:A11)", true},
+      {u"=SUM(A9:A10)", true},
+      {u"=SUM(A4:A5)", true},
+      {u"=SUM(A3:A3)", true},
+      {u"=SUM(A7:A7)", true},
+      {u"=SUM(A1:B3)+1", true},
+      {u"=SUM(B1:B2)", true},
+      {u"=SUM(B3:B3)*2", true},
+      {u"=SUM(B4:B4)", true},
+      {u"=SUM(B5:B5)", true},
+      {u"=SUM(C1:C6)", true},
+      {u"=SUM(C3:C3)", true},
+      {u"=SUM(C5:C5)", true},
+      {u"=SUM(J1:J2)", true},
+      {u"=SUM(A1:AZ1)", true},
+      {u"=SUM(AZ1:A1)", true},
+      {u"=SUM(A1:A1000)", true},
+      {u"=A1+SUM(A1:A3)", true},
+      {u"=SUM(A1:A3)>4", true},
+      {u"=AVERAGE(A1:A3)", true},
+      {u"=AVERAGE(A3:A3)", true},
+      {u"=AVERAGE(A6:A11)", true},
+      {u"=AVERAGE(A9:A11)", true},
+      {u"=AVERAGE(C1:C6)", true},
+      {u"=AVERAGE(A2:A2)", true},
+      {u"=MIN(A1:A11)", true},
+      {u"=MIN(A3:A3)", true},
+      {u"=MIN(B1:B7)", true},
+      {u"=MIN(C1:C6)", true},
+      {u"=MAX(A11:A1)", true},
+      {u"=MAX(A2:A5)", true},
+      {u"=MAX(C3:C5)", true},
+      {u"=MAX(A1:AZ1)", true},
+      {u"=-MAX(A1:A3)", true},
+      // Other arguments and other functions of a range stay general.
+      {u"=SUM(A1:A3;A1)", false},
+      {u"=SUM(A1;A1:A3)", false},
+      {u"=SUM(A1)", false},
+      {u"=COUNT(A1:A3)", false},
+      {u"=VARP(A1:A3)", false},
       {u"=_x", false},
       {u"=ab_c+1", false},
   };
@@ -480,6 +528,38 @@ TEST(FormulaFastPathTest, DamagedProgramsAnswerAsTheGeneralRun) {
   std::vector<Placed> formulas;
   for (const Case& c : cases) {
     const std::vector<uint8_t> image = CompiledFormula(c.list ? *c.list : tokens, c.program).Image();
+    formulas.push_back({c.what, [image](Sheet& sheet, int32_t row) {
+                          auto* content = new FormulaContent();
+                          content->GetCompiled() = image;
+                          sheet.Area().SetCell(Sheet::kFormulaColumn, row, content, true);
+                          return content;
+                        }});
+  }
+  ExpectSameThroughBothRuns(formulas);
+}
+
+// A range handed to SUM with a count word that does not say one argument.
+TEST(FormulaFastPathTest, DamagedRangeCallsAnswerAsTheGeneralRun) {
+  std::vector<uint16_t> tokens = {kTokenFormulaKindEquals, kTokenRangeReference};
+  AppendFormulaRef(tokens, FormulaRef{1, 1, kColumnAbsolute, kRowAbsolute});
+  AppendFormulaRef(tokens, FormulaRef{1, 3, kColumnAbsolute, kRowAbsolute});
+  const auto sum = static_cast<int16_t>(tokens.size());
+  tokens.push_back(static_cast<uint16_t>(kFunctionCallBase + kFunctionSum));
+  tokens.push_back(kTokenEnd);
+  struct Case {
+    const char* what;
+    std::vector<int16_t> program;
+  };
+  const Case cases[] = {
+      {"whole", {1, -2, sum, kProgramEnd}},
+      {"two arguments counted", {1, -3, sum, kProgramEnd}},
+      {"none counted", {1, -1, sum, kProgramEnd}},
+      {"no count word", {1, sum, kProgramEnd}},
+      {"no call", {1, -2, kProgramEnd}},
+  };
+  std::vector<Placed> formulas;
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> image = CompiledFormula(tokens, c.program).Image();
     formulas.push_back({c.what, [image](Sheet& sheet, int32_t row) {
                           auto* content = new FormulaContent();
                           content->GetCompiled() = image;
