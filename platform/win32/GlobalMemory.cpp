@@ -20,8 +20,10 @@ constexpr std::byte kJunk{0xCD};
 // fresh blocks, the block heap's chunks above all, the cost of writing it.
 #ifdef NDEBUG
 constexpr bool kFillFreshBlocks = false;
+constexpr bool kSpareOnGrowth = true;
 #else
 constexpr bool kFillFreshBlocks = true;
+constexpr bool kSpareOnGrowth = false;
 #endif
 constexpr uint64_t kDefaultAvailable = 512ull << 20;
 
@@ -131,6 +133,12 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
   SIZE_T capacity = block->capacity;
   if (move) {
     capacity = RoundedCapacity(block->fixed ? std::max<SIZE_T>(bytes, 1) : bytes);
+    // A release build gives a growing block room to grow further in place,
+    // so a table grown a step at a time is not copied at every step; a
+    // debug build keeps blocks exact, so that a read past the end shows.
+    if (kSpareOnGrowth && bytes > block->size) {
+      capacity = std::max(capacity, RoundedCapacity(block->capacity + block->capacity / 2));
+    }
     data = NewBytes(capacity);
     if (capacity != 0 && !data) {
       lastError = ERROR_NOT_ENOUGH_MEMORY;
