@@ -174,23 +174,6 @@ FormulaOperand Boxed(Slot& slot) {
   }
 }
 
-bool Compares(uint16_t code, int32_t comparison) {
-  switch (code) {
-    case kTokenEqual:
-      return comparison == 0;
-    case kTokenNotEqual:
-      return comparison != 0;
-    case kTokenGreater:
-      return comparison > 0;
-    case kTokenLess:
-      return comparison < 0;
-    case kTokenGreaterOrEqual:
-      return comparison >= 0;
-    default:
-      return comparison <= 0;
-  }
-}
-
 void SetReal(Slot& slot, double value) {
   slot.tag = Slot::kReal;
   slot.real = value;
@@ -262,7 +245,7 @@ bool ApplyInline(uint16_t code, int32_t count, Slot& left, Slot& right, Slot& re
   // Unordered reals compare equal.
   const int32_t comparison = a > b ? 1 : (a < b ? -1 : 0);
   result.tag = Slot::kBoolean;
-  result.boolean = Compares(code, comparison);
+  result.boolean = ComparisonHolds(code, comparison);
   return true;
 }
 

@@ -391,23 +391,6 @@ int16_t ApplyUnary(uint16_t code, FormulaOperand& operand, FormulaOperand& resul
   }
 }
 
-bool Compares(uint16_t code, int32_t comparison) {
-  switch (code) {
-    case kTokenEqual:
-      return comparison == 0;
-    case kTokenNotEqual:
-      return comparison != 0;
-    case kTokenGreater:
-      return comparison > 0;
-    case kTokenLess:
-      return comparison < 0;
-    case kTokenGreaterOrEqual:
-      return comparison >= 0;
-    default:
-      return comparison <= 0;
-  }
-}
-
 int16_t ApplyBinary(uint16_t code, FormulaOperand& left, FormulaOperand& right,
                     FormulaOperand& result) {
   switch (code) {
@@ -420,7 +403,7 @@ int16_t ApplyBinary(uint16_t code, FormulaOperand& left, FormulaOperand& right,
       int32_t comparison = 0;
       const int16_t error = CompareOperands(left, right, &comparison);
       if (error != kOperatorSucceeded) return error;
-      return Succeed(NewBoolean(Compares(code, comparison)), result);
+      return Succeed(NewBoolean(ComparisonHolds(code, comparison)), result);
     }
     case kTokenPlus:
       return Add(left, right, result);
@@ -454,6 +437,23 @@ constexpr FunctionArgumentBounds kUnary = {1, 1};
 constexpr FunctionArgumentBounds kPrefixOrBinary = {1, 2};
 
 }  // namespace
+
+bool ComparisonHolds(uint16_t code, int32_t comparison) {
+  switch (code) {
+    case kTokenEqual:
+      return comparison == 0;
+    case kTokenNotEqual:
+      return comparison != 0;
+    case kTokenGreater:
+      return comparison > 0;
+    case kTokenLess:
+      return comparison < 0;
+    case kTokenGreaterOrEqual:
+      return comparison >= 0;
+    default:
+      return comparison <= 0;
+  }
+}
 
 FunctionArgumentBounds GetOperatorArgumentBounds(uint16_t code) {
   if (code < kTokenEqual || code > kTokenUnaryMinus) return {};

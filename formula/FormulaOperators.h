@@ -72,3 +72,6 @@ int16_t ApplyFormulaLogic(int16_t functionId, std::vector<FormulaOperand>& argum
 /// agree (else 19), and two nulls are equal. On success comparison is -1, 0
 /// or 1 (left against right); the operands may have been replaced.
 int16_t CompareOperands(FormulaOperand& left, FormulaOperand& right, int32_t* comparison);
+/// Whether the comparison operator code holds for a comparison of -1, 0
+/// or 1 (CompareOperands's answer).
+bool ComparisonHolds(uint16_t code, int32_t comparison);
