@@ -9,6 +9,7 @@ class CellRect;
 class DependencyIndex;
 class DisplayFormatTable;
 class FontTable;
+class FormulaImageTable;
 class HostWatcher;
 class StyleTable;
 class VGraphicsPort;
@@ -64,6 +65,9 @@ class CellArea {
 
   // --- Dependencies ---------------------------------------------------------
   virtual DependencyIndex& GetDependencyIndex() = 0;
+  /// The images of the area's formula cells, shared between cells with the
+  /// same compiled block.
+  virtual FormulaImageTable& GetFormulaImages() = 0;
   /// The cell changed with the stamp's wave: its dependents are told; the
   /// answer is whether one with a content was.
   virtual bool NotifyCellChanged(int32_t column, int32_t row, int64_t stamp) = 0;

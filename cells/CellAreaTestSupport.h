@@ -9,6 +9,7 @@
 #include "cells/DependencyIndex.h"
 #include "cells/DisplayFormatTable.h"
 #include "cells/FontTable.h"
+#include "cells/FormulaImage.h"
 #include "cells/StyleTable.h"
 #include "foundation/strings/VUniStr.h"
 #include "grid/VGridArea.h"
@@ -56,6 +57,7 @@ class TestCellArea : public VGridArea, public CellArea {
   void RemoveWatchedReference(HostWatcher*) override {}
 
   DependencyIndex& GetDependencyIndex() override { return dependencies_; }
+  FormulaImageTable& GetFormulaImages() override { return formulaImages_; }
   bool NotifyCellChanged(int32_t, int32_t, int64_t) override { return false; }
 
   bool FindNamedCell(VString&, int32_t*, int32_t*) override { return false; }
@@ -83,6 +85,7 @@ class TestCellArea : public VGridArea, public CellArea {
   FontTable fonts_;
   StyleTable styles_;
   DependencyIndex dependencies_{*this};
+  FormulaImageTable formulaImages_;
 };
 
 }  // namespace cell_area_test

@@ -99,6 +99,7 @@ class CellContent : public VGridItem {
   static void WriteHeader(VStream& stream, uint32_t tag);
 
  private:
-  int32_t drawStamp_ = 0;
   SharedAttributes* attributes_ = nullptr;
+  // Last, so that a content's own small fields can fill the space after it.
+  int32_t drawStamp_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cells/CellArea.h"
 #include "cells/CompiledFormula.h"
 #include "formula/FormulaEvaluatorPrivate.h"
 #include "formula/FormulaExpression.h"
@@ -17,29 +18,23 @@ constexpr int16_t kCannotEncode = 17;
 
 FormulaContent::FormulaContent(const FormulaContent& other)
     : CellContent(other),
-      compiled_(other.compiled_),
+      unresolvedCount_(other.unresolvedCount_),
+      image_(other.image_),
       cachedResult_(other.formulaError_ != 0 && other.GetCachedResult() ? other.GetCachedResult()->Clone()
                                                                         : nullptr),
-      unresolvedCount_(other.unresolvedCount_),
       volatileCount_(other.volatileCount_),
       formulaError_(other.formulaError_) {
   ComputeDeletedFlags();
 }
 
 FormulaContent::~FormulaContent() {
-  delete cachedResult_;
-  delete[] fastProgram_;
+  if (cachedInline_ == 0) delete cachedResult_;
 }
 
-void FormulaContent::CompiledChanged() {
-  delete[] fastProgram_;
-  fastProgram_ = nullptr;
-  fastState_ = kFastUnknown;
-}
+void FormulaContent::ShareImage(CellArea& area) { area.GetFormulaImages().Share(image_); }
 
 void FormulaContent::ClearCompiled() {
-  compiled_.clear();
-  CompiledChanged();
+  image_.Reset();
   SetCachedResult(nullptr);
   deletedColumn_ = 0;
   deletedRow_ = 0;
@@ -68,8 +63,8 @@ bool FormulaContent::Compile(CellArea& area, VString& text, int32_t column, int3
     return false;
   }
   CompiledFormula formula(lexer.Tokens(), program);
-  compiled_ = std::move(formula.Image());
-  CompiledChanged();
+  image_ = FormulaImageRef(std::move(formula.Image()));
+  ShareImage(area);
   GetFastProgram();
   return true;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cells/CellContent.h"
+#include "cells/FormulaImage.h"
 
 class CellArea;
 class FormulaFunctionList;
@@ -104,9 +105,10 @@ class FormulaContent : public CellContent {
                             int32_t column, int32_t row);
 
   // --- Evaluation (FormulaEvaluator.cpp) ----------------------------------
-  /// The block decoded for the fast run (FormulaEvaluatorFast.cpp):
-  /// decoded when the block is compiled or read, and again at the first
-  /// call after another change; null when the fast run does not cover it.
+  /// The block decoded for the fast run (FormulaEvaluatorFast.cpp), kept
+  /// with the image and shared with it: decoded at the first call after
+  /// the block was compiled, read or changed; null when the fast run does
+  /// not cover it.
   const formula_evaluation::FastOp* GetFastProgram();
   /// Evaluates the formula of the cell and leaves its result cached;
   /// answers the formula error, else the last error, else 0.
@@ -153,13 +155,14 @@ class FormulaContent : public CellContent {
 
   // --- State --------------------------------------------------------------
   /// The compiled block, empty when there is none. The block given for
-  /// changing is decoded again before the next run.
-  const std::vector<uint8_t>& GetCompiled() const { return compiled_; }
-  std::vector<uint8_t>& GetCompiled() {
-    CompiledChanged();
-    return compiled_;
-  }
-  bool HasCompiled() const { return !compiled_.empty(); }
+  /// changing is the cell's own (no longer shared) and is decoded again
+  /// before the next run.
+  const std::vector<uint8_t>& GetCompiled() const { return image_.Bytes(); }
+  std::vector<uint8_t>& GetCompiled() { return image_.Mutable(); }
+  bool HasCompiled() const { return !image_.Bytes().empty(); }
+  /// The image the block is held in, shared with the cells of the area
+  /// whose blocks are the same.
+  const FormulaImage* GetImage() const { return image_.Get(); }
   /// The formula error: 0, or a syntax code that stays until the formula
   /// is compiled again.
   int32_t GetErrorCode() const { return formulaError_; }
@@ -169,7 +172,7 @@ class FormulaContent : public CellContent {
   /// Still owned by the content; null when none. A real kept inline is
   /// given a value of its own here, kept until the result goes.
   VValue* GetCachedResult() const;
-  bool HasCachedResult() const { return cachedResult_ != nullptr || cachedInline_ != 0; }
+  bool HasCachedResult() const { return cachedInline_ != 0 || cachedResult_ != nullptr; }
   /// Takes the value over (null: none), deleting the former.
   void SetCachedResult(VValue* value);
   /// A real result, kept without a value of its own.
@@ -195,8 +198,8 @@ class FormulaContent : public CellContent {
 
  private:
   void ClearCompiled();
-  /// Drops what was derived from the block.
-  void CompiledChanged();
+  /// Shares the block with the area's cells whose blocks are the same.
+  void ShareImage(CellArea& area);
   /// The two deleted flags from the references of the own area.
   void ComputeDeletedFlags();
   /// Moves the cell's volatile key and registrations from (oldColumn,
@@ -207,26 +210,26 @@ class FormulaContent : public CellContent {
                    bool columns, bool inserted);
   void RestoreBand(CellArea& area, int32_t column, int32_t row, int32_t first, int32_t last,
                    bool columns);
-  void MoveRegistrations(CellArea& area, const std::vector<uint8_t>& before, int32_t oldColumn,
+  void MoveRegistrations(CellArea& area, const FormulaImageRef& before, int32_t oldColumn,
                          int32_t oldRow, int32_t column, int32_t row);
 
-  enum FastState : uint8_t { kFastUnknown, kFastDecoded, kFastGeneral };
-
-  std::vector<uint8_t> compiled_;
-  formula_evaluation::FastOp* fastProgram_ = nullptr;  // owned
-  // The cached result: a value, or a real kept inline (cachedInline_ set;
-  // cachedResult_ then null or the real's value once one was asked for).
-  mutable VValue* cachedResult_ = nullptr;
-  double cachedReal_ = 0.0;
-  int64_t changeStamp_ = 0;
+  // The fields are ordered by size so that a formula cell takes the
+  // block heap's size class below the next.
   int32_t unresolvedCount_ = 0;
+  FormulaImageRef image_;
+  // The cached result: a value (cachedInline_ clear; null when none), or a
+  // real kept inline (cachedInline_ set) until a value is asked for.
+  union {
+    mutable VValue* cachedResult_ = nullptr;
+    double cachedReal_;
+  };
+  int64_t changeStamp_ = 0;
   int32_t volatileCount_ = 0;
   int32_t formulaError_ = 0;
   int32_t recursionDepth_ = 0;
+  uint32_t walkMark_ = 0;
   int16_t lastError_ = 0;
   uint8_t deletedColumn_ = 0;
   uint8_t deletedRow_ = 0;
-  FastState fastState_ = kFastUnknown;
-  uint8_t cachedInline_ = 0;
-  uint32_t walkMark_ = 0;
+  mutable uint8_t cachedInline_ = 0;
 };

@@ -190,30 +190,29 @@ FormulaContent::FormulaContent(int32_t column, int32_t row, VStream& stream) {
       damaged = true;
       if (length > 0 && length <= left) stream.Skip(length);
     } else if (length > 0) {
-      compiled_.resize(static_cast<size_t>(length));
+      std::vector<uint8_t> block(static_cast<size_t>(length));
       int32_t read = length;
-      stream.ReadBytes(compiled_.data(), &read);
+      stream.ReadBytes(block.data(), &read);
       if (read != length) {
         damaged = true;
       } else if (stream.NeedsSwap() &&
-                 !SwapFormulaImage(compiled_.data(), compiled_.size(), FormulaImageOrder::kFromForeign)) {
+                 !SwapFormulaImage(block.data(), block.size(), FormulaImageOrder::kFromForeign)) {
         damaged = true;
       } else {
-        damaged = !IsRunnableBlock(compiled_);
+        damaged = !IsRunnableBlock(block);
       }
+      if (!damaged) image_ = FormulaImageRef(std::move(block));
     }
   }
   if (damaged) {
     // The cell shows the error with what text it has; nothing of the block
     // is ever run.
-    compiled_.clear();
-    CompiledChanged();
+    image_.Reset();
     formulaError_ = kUnknownTokenError;
     if (!cachedResult_ || cachedResult_->GetKind() != kTextKind) SetCachedResult(new VUniHandleString());
     return;
   }
   ComputeDeletedFlags();
-  if (HasCompiled()) GetFastProgram();
   if (formulaError_ == 0 || cachedResult_) return;
   if (HasCompiled()) {
     static const FormulaFunctionList kNoNames;
@@ -239,13 +238,14 @@ void FormulaContent::WriteContent(VStream& stream) {
     VNull none;
     stream.PutValue(none, true);
   }
-  stream << static_cast<int32_t>(compiled_.size());
-  if (compiled_.empty()) return;
+  const std::vector<uint8_t>& block = image_.Bytes();
+  stream << static_cast<int32_t>(block.size());
+  if (block.empty()) return;
   if (!stream.NeedsSwap()) {
-    stream.PutBytes(compiled_.data(), static_cast<int32_t>(compiled_.size()));
+    stream.PutBytes(block.data(), static_cast<int32_t>(block.size()));
     return;
   }
-  std::vector<uint8_t> swapped = compiled_;
+  std::vector<uint8_t> swapped = block;
   SwapFormulaImage(swapped.data(), swapped.size(), FormulaImageOrder::kToForeign);
   stream.PutBytes(swapped.data(), static_cast<int32_t>(swapped.size()));
 }
@@ -254,7 +254,9 @@ void FormulaContent::WriteContent(VStream& stream) {
 
 void FormulaContent::Attached(VGridArea& grid, int32_t column, int32_t row) {
   auto* area = dynamic_cast<CellArea*>(&grid);
-  if (!area || deletedColumn_ || deletedRow_) return;
+  if (!area) return;
+  ShareImage(*area);
+  if (deletedColumn_ || deletedRow_) return;
   RegisterReferences(*area, column, row);
 }
 
@@ -268,7 +270,7 @@ void FormulaContent::RegisterReferences(CellArea& area, int32_t column, int32_t 
   DependencyIndex& index = area.GetDependencyIndex();
   if (volatileCount_ != 0) index.AddVolatile(column, row);
   if (!HasCompiled()) return;
-  const CompiledFormula formula(compiled_);
+  const CompiledFormula formula(image_.Bytes());
   for (const ReferenceToken& token : ReferenceTokens(formula)) {
     if (token.code == kTokenAreaNamedCell) {
       VUniHandleString name = AreaNameOf(token);
@@ -305,7 +307,7 @@ void FormulaContent::ComputeDeletedFlags() {
   deletedColumn_ = 0;
   deletedRow_ = 0;
   if (!HasCompiled()) return;
-  const CompiledFormula formula(compiled_);
+  const CompiledFormula formula(image_.Bytes());
   for (const ReferenceToken& token : ReferenceTokens(formula)) {
     if (token.code != kTokenCellReference && token.code != kTokenRangeReference) continue;
     for (int32_t at : {token.first, token.second}) {
@@ -317,14 +319,14 @@ void FormulaContent::ComputeDeletedFlags() {
   }
 }
 
-void FormulaContent::MoveRegistrations(CellArea& area, const std::vector<uint8_t>& before,
+void FormulaContent::MoveRegistrations(CellArea& area, const FormulaImageRef& before,
                                        int32_t oldColumn, int32_t oldRow, int32_t column,
                                        int32_t row) {
   DependencyIndex& index = area.GetDependencyIndex();
   if (volatileCount_ != 0) index.MoveVolatile(oldColumn, oldRow, column, row);
   if (deletedColumn_ || deletedRow_ || !HasCompiled()) return;
-  const CompiledFormula old(before);
-  const CompiledFormula now(compiled_);
+  const CompiledFormula old(before.Bytes());
+  const CompiledFormula now(image_.Bytes());
   for (const ReferenceToken& token : ReferenceTokens(now)) {
     VUniHandleString name = AreaNameOf(token);
     if (token.code == kTokenAreaNamedCell) {
@@ -425,10 +427,12 @@ void FormulaContent::BandChanged(CellArea& area, int32_t column, int32_t row, in
   if (!FitsOffset(old)) return;
   const int32_t oldColumn = columns ? static_cast<int32_t>(old) : column;
   const int32_t oldRow = columns ? row : static_cast<int32_t>(old);
-  const std::vector<uint8_t> before = compiled_;
+  const FormulaImageRef before = image_;
   bool removed = false;
-  if (HasCompiled()) RewriteReferences(compiled_, change, old, removed);
-  CompiledChanged();
+  if (HasCompiled()) {
+    RewriteReferences(image_.Mutable(), change, old, removed);
+    ShareImage(area);
+  }
   if (removed) {
     area.GetDependencyIndex().RemoveDependent(oldColumn, oldRow);
     if (columns) {
@@ -473,7 +477,8 @@ void FormulaContent::RestoreDeletedRows(CellArea& area, int32_t column, int32_t 
 void FormulaContent::RestoreBand(CellArea& area, int32_t column, int32_t row, int32_t first,
                                  int32_t last, bool columns) {
   if (!HasCompiled()) return;
-  CompiledFormula formula(std::move(compiled_));
+  std::vector<uint8_t>& block = image_.Mutable();
+  CompiledFormula formula(std::move(block));
   for (const ReferenceToken& token : ReferenceTokens(formula)) {
     if (token.code != kTokenCellReference && token.code != kTokenRangeReference) continue;
     for (int32_t at : {token.first, token.second}) {
@@ -491,8 +496,8 @@ void FormulaContent::RestoreBand(CellArea& area, int32_t column, int32_t row, in
       formula.SetRef(at, ref);
     }
   }
-  compiled_ = std::move(formula.Image());
-  CompiledChanged();
+  block = std::move(formula.Image());
+  ShareImage(area);
   // From the references: another deletion may still be pending.
   ComputeDeletedFlags();
   if (deletedColumn_ || deletedRow_) return;
@@ -511,21 +516,28 @@ void FormulaContent::DependencyNotice(CellArea& area, int32_t column, int32_t ro
 }
 
 void FormulaContent::SetCachedResult(VValue* value) {
-  cachedInline_ = 0;
+  if (cachedInline_ != 0) {
+    cachedInline_ = 0;
+    cachedResult_ = nullptr;
+  }
   if (value == cachedResult_) return;
   delete cachedResult_;
   cachedResult_ = value;
 }
 
 void FormulaContent::SetCachedReal(double value) {
-  delete cachedResult_;
-  cachedResult_ = nullptr;
+  if (cachedInline_ == 0) delete cachedResult_;
   cachedReal_ = value;
   cachedInline_ = 1;
 }
 
 VValue* FormulaContent::GetCachedResult() const {
-  if (cachedInline_ != 0 && !cachedResult_) cachedResult_ = new VReal(cachedReal_);
+  if (cachedInline_ != 0) {
+    // From here on the real is the value handed out.
+    const double real = cachedReal_;
+    cachedResult_ = new VReal(real);
+    cachedInline_ = 0;
+  }
   return cachedResult_;
 }
 
@@ -619,7 +631,6 @@ bool FormulaContent::GetText(VString& out, CellArea& area, int32_t column, int32
 VValue* FormulaContent::TakeResult() {
   if (formulaError_ != 0) return nullptr;
   GetCachedResult();
-  cachedInline_ = 0;
   return std::exchange(cachedResult_, nullptr);
 }
 

@@ -90,7 +90,7 @@ constexpr char16_t kFirstPrintable = u' ';
 class FormulaRun {
  public:
   FormulaRun(FormulaContent& content, CellArea& area, int32_t column, int32_t row)
-      : block_(content.GetCompiled()), content_(content), area_(area), column_(column), row_(row) {}
+      : block_(std::as_const(content).GetCompiled()), content_(content), area_(area), column_(column), row_(row) {}
 
   /// The one value left, resolved; throws the formula exceptions.
   VValue* Run();
@@ -595,12 +595,12 @@ int16_t FormulaContent::Evaluate(CellArea& area, int32_t column, int32_t row) {
   if (tNesting >= kMaxNesting) throw lumoRuntimeError{kFormulaErrorCircular};
   if (HasCachedResult()) return static_cast<int16_t>(formulaError_ != 0 ? formulaError_ : lastError_);
   lastError_ = kFormulaNoError;
-  if (compiled_.empty()) return kFormulaNoError;
+  if (!HasCompiled()) return kFormulaNoError;
   if (unresolvedCount_ != 0) {
     VUniHandleString text;
     WriteAreaFormulaText(text, area, column, row, false);
     CompileText(area, text, column, row);
-    if (compiled_.empty()) return static_cast<int16_t>(formulaError_);
+    if (!HasCompiled()) return static_cast<int16_t>(formulaError_);
   }
   NestingScope nesting;
   recursionDepth_ = 1;

@@ -448,16 +448,31 @@ bool RunFast(FormulaContent& content, CellArea& area, int32_t column, int32_t ro
 
 void SetFormulaFastPath(bool enabled) { formula_evaluation::gFastPath = enabled; }
 
+namespace {
+
+/// The decoded program kept with a shared image.
+struct FastProgramHolder final : FormulaImageDerived {
+  explicit FastProgramHolder(const std::vector<formula_evaluation::FastOp>& ops)
+      : program(new formula_evaluation::FastOp[ops.size()]) {
+    std::copy(ops.begin(), ops.end(), program.get());
+  }
+  std::unique_ptr<formula_evaluation::FastOp[]> program;
+};
+
+}  // namespace
+
 const formula_evaluation::FastOp* FormulaContent::GetFastProgram() {
-  if (fastState_ == kFastUnknown) {
+  FormulaImage* image = image_.Get();
+  if (!image) return nullptr;
+  if (!image->IsDerivedKnown()) {
     // Decoding happens outside any run, so one scratch serves the thread.
     thread_local std::vector<formula_evaluation::FastOp> scratch;
-    fastState_ = kFastGeneral;
-    if (formula_evaluation::DecodeFastProgram(compiled_, scratch)) {
-      fastProgram_ = new formula_evaluation::FastOp[scratch.size()];
-      std::copy(scratch.begin(), scratch.end(), fastProgram_);
-      fastState_ = kFastDecoded;
+    std::unique_ptr<FormulaImageDerived> holder;
+    if (formula_evaluation::DecodeFastProgram(image->Bytes(), scratch)) {
+      holder = std::make_unique<FastProgramHolder>(scratch);
     }
+    image->SetDerived(std::move(holder));
   }
-  return fastProgram_;
+  const FormulaImageDerived* derived = image->Derived();
+  return derived ? static_cast<const FastProgramHolder*>(derived)->program.get() : nullptr;
 }

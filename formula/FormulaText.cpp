@@ -5,6 +5,7 @@
 #include <limits>
 #include <system_error>
 #include <string>
+#include <utility>
 
 #include "cells/CompiledFormula.h"
 #include "cells/HostLanguageNames.h"
@@ -531,6 +532,6 @@ void FormulaContent::WriteFormulaText(VString& out, int32_t column, int32_t row,
                                       const FormulaFunctionList& list) {
   out.Clear();
   if (!HasCompiled()) return;
-  const CompiledFormula formula(GetCompiled());
+  const CompiledFormula formula(std::as_const(*this).GetCompiled());
   WriteCompiledFormulaText(out, formula, column, row, tableFirstRow, tableLastRow, exchange, list);
 }

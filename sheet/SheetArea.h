@@ -9,6 +9,7 @@
 #include "cells/CellAttributes.h"
 #include "cells/CellPositionList.h"
 #include "cells/DependencyIndex.h"
+#include "cells/FormulaImage.h"
 #include "cells/DisplayFormatTable.h"
 #include "cells/FontTable.h"
 #include "cells/NamedCellTable.h"
@@ -147,6 +148,7 @@ class SheetArea : public VGridArea, public CellArea {
   /// Cut to 31 characters.
   void SetName(VString& name) { name_.Assign(name); }
   DependencyIndex& GetDependencyIndex() final { return dependencies_; }
+  FormulaImageTable& GetFormulaImages() final { return formulaImages_; }
 
   // What the formula of cell (column, row) reads, registered with the
   // area's index.
@@ -293,6 +295,7 @@ class SheetArea : public VGridArea, public CellArea {
   void GetLinkedRows(int32_t* first, int32_t* last) const;
   VUniStr31 name_;
   DependencyIndex dependencies_{*this};
+  FormulaImageTable formulaImages_;
   CellPositionList pendingChanges_;
   uint8_t autoRecalculate_ = 1;
 
