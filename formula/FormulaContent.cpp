@@ -28,7 +28,7 @@ FormulaContent::FormulaContent(const FormulaContent& other)
 }
 
 FormulaContent::~FormulaContent() {
-  if (cachedInline_ == 0) delete cachedResult_;
+  if (cachedForm_ == kCachedValue) delete cachedResult_;
 }
 
 void FormulaContent::ShareImage(CellArea& area) { area.GetFormulaImages().Share(image_); }

@@ -172,14 +172,18 @@ class FormulaContent : public CellContent {
   /// Still owned by the content; null when none. A real kept inline is
   /// given a value of its own here, kept until the result goes.
   VValue* GetCachedResult() const;
-  bool HasCachedResult() const { return cachedInline_ != 0 || cachedResult_ != nullptr; }
+  bool HasCachedResult() const { return cachedForm_ != kCachedValue || cachedResult_ != nullptr; }
   /// Takes the value over (null: none), deleting the former.
   void SetCachedResult(VValue* value);
   /// A real result, kept without a value of its own.
   void SetCachedReal(double value);
+  /// A result of evaluation, taken over: a real, a boolean or a short
+  /// that is not marked null is kept without a value of its own, any other
+  /// value as it is.
+  void KeepResult(VValue* value);
   /// True with the result when it is a real kept inline.
   bool GetCachedReal(double& out) const {
-    if (cachedInline_ == 0) return false;
+    if (cachedForm_ != kCachedReal) return false;
     out = cachedReal_;
     return true;
   }
@@ -217,11 +221,13 @@ class FormulaContent : public CellContent {
   // block heap's size class below the next.
   int32_t unresolvedCount_ = 0;
   FormulaImageRef image_;
-  // The cached result: a value (cachedInline_ clear; null when none), or a
-  // real kept inline (cachedInline_ set) until a value is asked for.
+  // The cached result: a value (kCachedValue; null when none), or a real,
+  // boolean or short kept inline until a value is asked for.
   union {
     mutable VValue* cachedResult_ = nullptr;
     double cachedReal_;
+    int16_t cachedShort_;
+    uint8_t cachedBoolean_;
   };
   int64_t changeStamp_ = 0;
   int32_t volatileCount_ = 0;
@@ -231,5 +237,6 @@ class FormulaContent : public CellContent {
   int16_t lastError_ = 0;
   uint8_t deletedColumn_ = 0;
   uint8_t deletedRow_ = 0;
-  mutable uint8_t cachedInline_ = 0;
+  enum CachedForm : uint8_t { kCachedValue, kCachedReal, kCachedBoolean, kCachedShort };
+  mutable CachedForm cachedForm_ = kCachedValue;
 };

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <limits>
+#include <typeinfo>
 #include <utility>
 
 #include "cells/CellArea.h"
@@ -516,8 +517,8 @@ void FormulaContent::DependencyNotice(CellArea& area, int32_t column, int32_t ro
 }
 
 void FormulaContent::SetCachedResult(VValue* value) {
-  if (cachedInline_ != 0) {
-    cachedInline_ = 0;
+  if (cachedForm_ != kCachedValue) {
+    cachedForm_ = kCachedValue;
     cachedResult_ = nullptr;
   }
   if (value == cachedResult_) return;
@@ -526,18 +527,65 @@ void FormulaContent::SetCachedResult(VValue* value) {
 }
 
 void FormulaContent::SetCachedReal(double value) {
-  if (cachedInline_ == 0) delete cachedResult_;
+  SetCachedResult(nullptr);
   cachedReal_ = value;
-  cachedInline_ = 1;
+  cachedForm_ = kCachedReal;
+}
+
+void FormulaContent::KeepResult(VValue* value) {
+  if (!value || value->IsNull()) {
+    SetCachedResult(value);
+    return;
+  }
+  switch (value->GetKind()) {
+    case kRealKind:
+      SetCachedReal(value->GetReal());
+      break;
+    case kBooleanKind:
+    case kShortKind: {
+      // Only the plain values: their byte or word is all they hold.
+      auto* boolean = typeid(*value) == typeid(VBoolean) ? static_cast<VBoolean*>(value) : nullptr;
+      auto* number = typeid(*value) == typeid(VShort) ? static_cast<VShort*>(value) : nullptr;
+      if (!boolean && !number) {
+        SetCachedResult(value);
+        return;
+      }
+      SetCachedResult(nullptr);
+      if (boolean) {
+        cachedBoolean_ = *boolean->GetData();
+        cachedForm_ = kCachedBoolean;
+      } else {
+        cachedShort_ = *number->GetData();
+        cachedForm_ = kCachedShort;
+      }
+      break;
+    }
+    default:
+      SetCachedResult(value);
+      return;
+  }
+  delete value;
 }
 
 VValue* FormulaContent::GetCachedResult() const {
-  if (cachedInline_ != 0) {
-    // From here on the real is the value handed out.
-    const double real = cachedReal_;
-    cachedResult_ = new VReal(real);
-    cachedInline_ = 0;
+  if (cachedForm_ == kCachedValue) return cachedResult_;
+  // From here on the value made is the result handed out.
+  VValue* made = nullptr;
+  switch (cachedForm_) {
+    case kCachedReal:
+      made = new VReal(cachedReal_);
+      break;
+    case kCachedBoolean:
+      made = new VBoolean(cachedBoolean_);
+      break;
+    case kCachedShort:
+      made = new VShort(cachedShort_);
+      break;
+    case kCachedValue:
+      break;
   }
+  cachedResult_ = made;
+  cachedForm_ = kCachedValue;
   return cachedResult_;
 }
 
@@ -598,14 +646,32 @@ void FormulaContent::Draw(CellArea& area, int32_t column, int32_t row, VGraphics
 VValueKind FormulaContent::GetValueKind(CellArea& area, int32_t column, int32_t row) {
   if (formulaError_ != 0) return kNullKind;
   if (!HasCachedResult()) Evaluate(area, column, row);
-  if (cachedInline_ != 0) return kRealKind;
+  switch (cachedForm_) {
+    case kCachedReal:
+      return kRealKind;
+    case kCachedBoolean:
+      return kBooleanKind;
+    case kCachedShort:
+      return kShortKind;
+    case kCachedValue:
+      break;
+  }
   return cachedResult_ ? cachedResult_->GetKind() : kNullKind;
 }
 
 VValue* FormulaContent::NewValue(CellArea& area, int32_t column, int32_t row) {
   if (formulaError_ != 0) return nullptr;
   if (!HasCachedResult()) Evaluate(area, column, row);
-  if (cachedInline_ != 0) return new VReal(cachedReal_);
+  switch (cachedForm_) {
+    case kCachedReal:
+      return new VReal(cachedReal_);
+    case kCachedBoolean:
+      return new VBoolean(cachedBoolean_);
+    case kCachedShort:
+      return new VShort(cachedShort_);
+    case kCachedValue:
+      break;
+  }
   return cachedResult_ ? cachedResult_->Clone() : nullptr;
 }
 
@@ -613,6 +679,7 @@ bool FormulaContent::GetNumber(double& out, CellArea& area, int32_t column, int3
   if (formulaError_ != 0) return false;
   if (!HasCachedResult()) Evaluate(area, column, row);
   if (GetCachedReal(out)) return true;
+  if (cachedForm_ != kCachedValue) return false;
   if (!cachedResult_ || cachedResult_->GetKind() != kRealKind) return false;
   out = cachedResult_->GetReal();
   return true;

@@ -607,13 +607,7 @@ int16_t FormulaContent::Evaluate(CellArea& area, int32_t column, int32_t row) {
   try {
     if (!formula_evaluation::RunFast(*this, area, column, row)) {
       FormulaRun run(*this, area, column, row);
-      std::unique_ptr<VValue> result(run.Run());
-      // A plain real is kept inline; a real marked null keeps its value.
-      if (result->GetKind() == kRealKind && !result->IsNull()) {
-        SetCachedReal(result->GetReal());
-      } else {
-        SetCachedResult(result.release());
-      }
+      KeepResult(run.Run());
     }
   } catch (const lumoSyntaxError& error) {
     formulaError_ = error.code;

@@ -432,7 +432,7 @@ void RunFastProgram(const FastOp* program, FormulaContent& content, CellArea& ar
   if (last.tag == Slot::kReal) {
     content.SetCachedReal(last.real);
   } else {
-    content.SetCachedResult(Boxed(last).release());
+    content.KeepResult(Boxed(last).release());
   }
 }
 
