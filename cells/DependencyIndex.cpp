@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -436,12 +437,195 @@ bool IsOfDependent(const Value& entry, int32_t column, int32_t row) {
   return entry.DependentColumn() == column && entry.DependentRow() == row;
 }
 
+// Cell entries of a formula filled down a column, kept as runs: the
+// dependents depFirst..depLast of one column, each reading the cell
+// rowDelta rows from it in one referenced column. A run stands for the
+// entries it covers, one each; the look-ups expand it into them.
+class CellRuns {
+ public:
+  bool empty() const { return byDependent_.empty(); }
+  void clear() {
+    byDependent_.clear();
+    byReferenced_.clear();
+  }
+
+  /// Extends a run that ends just above the entry's dependent and reads
+  /// as the entry does; false when none does.
+  bool Extend(const CellEntry& entry) {
+    Run found;
+    if (!Ending(entry, entry.DependentRow() - 1, found)) return false;
+    Run longer = found;
+    ++longer.depLast;
+    byDependent_.at(found.depColumn).Replace(ByDependent{found}, ByDependent{longer});
+    byReferenced_.at(found.refColumn).Replace(ByReferenced{found}, ByReferenced{longer});
+    return true;
+  }
+
+  /// The entry just above the live entry's, reading as it does: the one a
+  /// run would start from. False when it has no place.
+  static bool Above(const CellEntry& entry, CellEntry& above) {
+    if (entry.DependentRow() <= kFirstCoordinate || entry.Row() <= kFirstCoordinate) return false;
+    above = entry;
+    --above.fields[kDependentRow];
+    --above.fields[kReferencedRow];
+    return true;
+  }
+
+  /// A run of two: the entry and the one above it.
+  void Start(const CellEntry& entry) {
+    Run run;
+    run.depColumn = entry.DependentColumn();
+    run.depFirst = entry.DependentRow() - 1;
+    run.depLast = entry.DependentRow();
+    run.refColumn = entry.Column();
+    run.rowDelta = static_cast<int64_t>(entry.Row()) - entry.DependentRow();
+    run.serial = nextSerial_++;
+    Insert(run);
+  }
+
+  /// Takes one entry equal to the given out of a run; what is left of it
+  /// that is no run any more goes to single. False when no run holds it.
+  bool RemoveOne(const CellEntry& entry, std::vector<CellEntry>& single) {
+    bool taken = false;
+    ForEachHolding(entry.DependentColumn(), entry.DependentRow(), [&](const Run& run) {
+      if (taken || run.refColumn != entry.Column() || run.ReferencedRow(entry.DependentRow()) != entry.Row()) {
+        return false;
+      }
+      taken = true;
+      return true;
+    }, single);
+    return taken;
+  }
+
+  /// Takes the dependent's entries out of every run; what is left of a run
+  /// that is no run any more goes to single.
+  void RemoveDependent(int32_t column, int32_t row, std::vector<CellEntry>& single) {
+    ForEachHolding(column, row, [](const Run&) { return true; }, single);
+  }
+
+  /// Each entry that reads a cell of the columns and rows.
+  template <typename Visit>
+  void ForEachIn(int32_t firstColumn, int32_t lastColumn, int32_t firstRow, int32_t lastRow,
+                 Visit&& visit) const {
+    for (auto at = byReferenced_.lower_bound(firstColumn);
+         at != byReferenced_.end() && at->first <= lastColumn; ++at) {
+      at->second.ForEachMeeting(firstRow, lastRow, [&](const ByReferenced& run) {
+        const int64_t low = std::max<int64_t>(firstRow, run.Low());
+        const int64_t high = std::min<int64_t>(lastRow, run.High());
+        for (int64_t referenced = low; referenced <= high; ++referenced) {
+          visit(run.EntryAt(static_cast<int32_t>(referenced - run.rowDelta)));
+        }
+      });
+    }
+  }
+
+ private:
+  struct Run {
+    int32_t depColumn = 0;
+    int32_t depFirst = 0;
+    int32_t depLast = 0;
+    int32_t refColumn = 0;
+    int64_t rowDelta = 0;
+    uint64_t serial = 0;
+
+    int64_t ReferencedRow(int32_t row) const { return row + rowDelta; }
+    CellEntry EntryAt(int32_t row) const {
+      CellEntry entry;
+      entry.fields = {depColumn, row, refColumn, static_cast<int32_t>(ReferencedRow(row))};
+      return entry;
+    }
+  };
+  // The runs of one dependent column by their dependents' rows.
+  struct ByDependent : Run {
+    int32_t Low() const { return depFirst; }
+    int32_t High() const { return depLast; }
+    bool operator<(const ByDependent& other) const {
+      if (depFirst != other.depFirst) return depFirst < other.depFirst;
+      return serial < other.serial;
+    }
+  };
+  // The runs reading one column by the rows they read.
+  struct ByReferenced : Run {
+    int32_t Low() const { return static_cast<int32_t>(ReferencedRow(depFirst)); }
+    int32_t High() const { return static_cast<int32_t>(ReferencedRow(depLast)); }
+    bool operator<(const ByReferenced& other) const {
+      if (Low() != other.Low()) return Low() < other.Low();
+      return serial < other.serial;
+    }
+  };
+
+  // The run holding the dependent row last that reads as the entry does.
+  bool Ending(const CellEntry& entry, int32_t last, Run& found) const {
+    const auto column = byDependent_.find(entry.DependentColumn());
+    if (column == byDependent_.end()) return false;
+    bool met = false;
+    column->second.ForEachMeeting(last, last, [&](const ByDependent& run) {
+      if (!met && run.depLast == last && run.refColumn == entry.Column() &&
+          run.ReferencedRow(entry.DependentRow()) == entry.Row()) {
+        found = run;
+        met = true;
+      }
+    });
+    return met;
+  }
+
+  void Insert(const Run& run) {
+    byDependent_[run.depColumn].Insert(ByDependent{run});
+    byReferenced_[run.refColumn].Insert(ByReferenced{run});
+  }
+  void Erase(const Run& run) {
+    const auto dependent = byDependent_.find(run.depColumn);
+    dependent->second.Erase(ByDependent{run});
+    if (dependent->second.IsEmpty()) byDependent_.erase(dependent);
+    const auto referenced = byReferenced_.find(run.refColumn);
+    referenced->second.Erase(ByReferenced{run});
+    if (referenced->second.IsEmpty()) byReferenced_.erase(referenced);
+  }
+
+  // Cuts the row out of each run of the column holding it that take
+  // answers true for; pieces of one entry go to single.
+  template <typename Take>
+  void ForEachHolding(int32_t column, int32_t row, Take&& take, std::vector<CellEntry>& single) {
+    const auto at = byDependent_.find(column);
+    if (at == byDependent_.end()) return;
+    std::vector<Run> cut;
+    at->second.ForEachMeeting(row, row, [&](const ByDependent& run) {
+      if (take(run)) cut.push_back(run);
+    });
+    for (const Run& run : cut) {
+      Erase(run);
+      Piece(run, run.depFirst, row - 1, single);
+      Piece(run, row + 1, run.depLast, single);
+    }
+  }
+
+  void Piece(const Run& run, int32_t first, int32_t last, std::vector<CellEntry>& single) {
+    if (first > last) return;
+    if (first == last) {
+      single.push_back(run.EntryAt(first));
+      return;
+    }
+    Run piece = run;
+    piece.depFirst = first;
+    piece.depLast = last;
+    piece.serial = nextSerial_++;
+    Insert(piece);
+  }
+
+  std::map<int32_t, IntervalTree<ByDependent>> byDependent_;
+  std::map<int32_t, IntervalTree<ByReferenced>> byReferenced_;
+  uint64_t nextSerial_ = 1;
+};
+
 // The references into one area: each list in its order by whole entry,
 // beside the look-ups by referenced coordinates. Entries that match
 // nothing are kept in the lists only.
 struct ReferenceLists {
   SortedRuns<CellEntry> cells;
   CellsByColumn cellsByReferenced;
+  // Live cell entries that neighbour each other down a column, held as runs
+  // instead of in the two lists above.
+  CellRuns cellRuns;
   std::set<ColumnIndexEntry> columnIndexes;
   IntervalTree<ColumnIndexByFirst> columnIndexesByColumn;
   std::set<BlockEntry> blocks;
@@ -450,10 +634,27 @@ struct ReferenceLists {
   std::set<Key> areaKeys;
 
   bool IsEmpty() const {
-    return cells.empty() && columnIndexes.empty() && blocks.empty() && areaKeys.empty();
+    return cells.empty() && cellRuns.empty() && columnIndexes.empty() && blocks.empty() &&
+           areaKeys.empty();
   }
 
   void Add(const CellEntry& entry) {
+    if (entry.IsLive()) {
+      if (cellRuns.Extend(entry)) return;
+      CellEntry above;
+      if (CellRuns::Above(entry, above)) {
+        const auto found = cells.lower_bound(above);
+        if (found != cells.end() && found->SameEntry(above)) {
+          cellsByReferenced.erase(above);
+          cells.erase(found);
+          cellRuns.Start(entry);
+          return;
+        }
+      }
+    }
+    AddSingle(entry);
+  }
+  void AddSingle(const CellEntry& entry) {
     cells.insert(entry);
     if (entry.IsLive()) cellsByReferenced.insert(entry);
   }
@@ -479,9 +680,16 @@ struct ReferenceLists {
   // One entry equal to the given one, when there is one.
   void RemoveOne(SortedRuns<CellEntry>& list, const CellEntry& entry) {
     const auto found = list.lower_bound(entry);
-    if (found == list.end() || !found->SameEntry(entry)) return;
+    if (found == list.end() || !found->SameEntry(entry)) {
+      std::vector<CellEntry> single;
+      if (entry.IsLive() && cellRuns.RemoveOne(entry, single)) AddSingles(single);
+      return;
+    }
     Forget(*found);
     list.erase(found);
+  }
+  void AddSingles(const std::vector<CellEntry>& single) {
+    for (const CellEntry& entry : single) AddSingle(entry);
   }
   template <typename List>
   void RemoveOne(List& list, const typename List::value_type& entry) {
@@ -506,6 +714,9 @@ struct ReferenceLists {
 
   void RemoveDependent(int32_t column, int32_t row) {
     RemoveDependentFrom(cells, column, row);
+    std::vector<CellEntry> single;
+    cellRuns.RemoveDependent(column, row, single);
+    AddSingles(single);
     RemoveDependentFrom(columnIndexes, column, row);
     RemoveDependentFrom(blocks, column, row);
     areaKeys.erase(Key{column, row});
@@ -514,6 +725,7 @@ struct ReferenceLists {
   void Clear() {
     cells.clear();
     cellsByReferenced.clear();
+    cellRuns.clear();
     columnIndexes.clear();
     columnIndexesByColumn.Clear();
     blocks.clear();
@@ -530,10 +742,15 @@ struct ReferenceLists {
           found.push_back(entry);
         }
       }
+      if (cellRuns.empty()) return;
+      cellRuns.ForEachIn(kLowest, kHighest, span.firstRow, span.lastRow,
+                         [&found](const CellEntry& entry) { found.push_back(entry); });
+      std::sort(found.begin(), found.end());
       return;
     }
-    cellsByReferenced.ForEachIn(span.firstColumn, span.lastColumn, span.firstRow, span.lastRow,
-                                [&found](const CellEntry& entry) { found.push_back(entry); });
+    const auto keep = [&found](const CellEntry& entry) { found.push_back(entry); };
+    cellsByReferenced.ForEachIn(span.firstColumn, span.lastColumn, span.firstRow, span.lastRow, keep);
+    cellRuns.ForEachIn(span.firstColumn, span.lastColumn, span.firstRow, span.lastRow, keep);
     std::sort(found.begin(), found.end());
   }
 

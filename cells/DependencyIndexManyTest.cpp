@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <tuple>
 #include <utility>
@@ -34,6 +35,15 @@ struct Reference {
   uint64_t serial;
   auto Key() const { return std::tie(column, row, readColumn, readRow, serial); }
 };
+
+FormulaRef Relative(int32_t column, int32_t row) {
+  FormulaRef reference;
+  reference.column = column;
+  reference.row = row;
+  reference.columnKind = kColumnRelative;
+  reference.rowKind = kRowRelative;
+  return reference;
+}
 
 using Cells = std::vector<std::pair<int32_t, int32_t>>;
 
@@ -144,6 +154,110 @@ TEST(DependencyIndexManyTest, ManyReferencesInAnyOrderMatchAPlainList) {
     }
     EXPECT_TRUE(Collected(index, DependencyChange::Block(1, c.span, 1, c.span)).empty());
   }
+}
+
+// Formulas filled down columns (each cell reading its neighbours by the same
+// offsets, a reference given twice, one absolute), then cut by removals,
+// moves and cells placed again in the gaps: the look-ups still meet what a
+// plain list meets, in order.
+TEST(DependencyIndexManyTest, ColumnsFilledInOrderThenCutMatchAPlainList) {
+  struct Offset {
+    int32_t column;
+    int32_t row;
+    bool absolute;
+  };
+  const std::vector<Offset> offsets = {{-1, 0, false}, {-1, -1, false}, {-1, 0, false},
+                                       {0, -1, false}, {-2, 0, false}, {1, 2, true}};
+  constexpr int32_t kColumns = 4;
+  constexpr int32_t kRows = 40;
+  TestCellArea area;
+  DependencyIndex index(area);
+  std::mt19937 random(11);
+  const auto pick = [&](int32_t low, int32_t high) {
+    return std::uniform_int_distribution<int32_t>(low, high)(random);
+  };
+  std::vector<Reference> references;
+  uint64_t serial = 0;
+  const auto place = [&](int32_t column, int32_t row) {
+    for (const Offset& offset : offsets) {
+      Reference reference{column, row, offset.absolute ? offset.column : column + offset.column,
+                          offset.absolute ? offset.row : row + offset.row, ++serial};
+      if (reference.readColumn < 1 || reference.readRow < 1) continue;
+      index.AddCellReference(column, row,
+                             offset.absolute ? Abs(offset.column, offset.row)
+                                             : Relative(offset.column, offset.row));
+      references.push_back(reference);
+    }
+  };
+  const auto check = [&](const char* stage) {
+    SCOPED_TRACE(stage);
+    // Each cell's readers, in the index's order.
+    std::vector<Reference> sorted = references;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Reference& a, const Reference& b) { return a.Key() < b.Key(); });
+    std::map<std::pair<int32_t, int32_t>, Cells> readers;
+    for (const Reference& r : sorted) readers[{r.readColumn, r.readRow}].emplace_back(r.column, r.row);
+    for (int32_t column = 0; column <= kColumns + 1; ++column) {
+      for (int32_t row = 0; row <= kRows + 3; ++row) {
+        ASSERT_EQ(Collected(index, DependencyChange::Cell(column, row, 0, 0)), (readers[{column, row}]))
+            << column << "," << row;
+      }
+    }
+    const int32_t first = pick(1, kRows);
+    EXPECT_EQ(Collected(index, DependencyChange::Rows(first, first + 5)),
+              Expected(references, [&](const Reference& r) {
+                return r.readRow >= first && r.readRow <= first + 5;
+              }));
+    EXPECT_EQ(Collected(index, DependencyChange::Block(2, 3, first, first + 9)),
+              Expected(references, [&](const Reference& r) {
+                return r.readColumn >= 2 && r.readColumn <= 3 && r.readRow >= first &&
+                       r.readRow <= first + 9;
+              }));
+  };
+  const auto remove = [&](int32_t column, int32_t row) {
+    index.RemoveDependent(column, row);
+    std::erase_if(references, [&](const Reference& r) { return r.column == column && r.row == row; });
+  };
+
+  for (int32_t column = 1; column <= kColumns; ++column) {
+    for (int32_t row = 1; row <= kRows; ++row) place(column, row);
+  }
+  check("filled");
+
+  // Cells gone from the middles and the ends of the columns.
+  for (int32_t i = 0; i < 15; ++i) remove(pick(1, kColumns), pick(1, kRows));
+  remove(2, 1);
+  remove(2, kRows);
+  check("cut");
+
+  // One reference of a cell moves to another cell, as a rewrite moves it.
+  for (int32_t i = 0; i < 12; ++i) {
+    const int32_t column = pick(1, kColumns);
+    const int32_t row = pick(2, kRows);
+    const auto held = std::find_if(references.begin(), references.end(), [&](const Reference& r) {
+      return r.column == column && r.row == row && r.readColumn == column - 1 && r.readRow == row;
+    });
+    if (held == references.end()) continue;
+    index.MoveCellReference(column, row, column, row + 1, Relative(-1, 0), Relative(-1, 0));
+    held->row = row + 1;
+    held->readRow = row + 1;
+    held->serial = ++serial;
+  }
+  check("moved");
+
+  // Cells placed again, in the gaps and beyond the ends.
+  for (int32_t i = 0; i < 15; ++i) {
+    const int32_t column = pick(1, kColumns);
+    const int32_t row = pick(1, kRows + 2);
+    remove(column, row);
+    place(column, row);
+  }
+  check("placed again");
+
+  for (int32_t column = 1; column <= kColumns; ++column) {
+    for (int32_t row = 1; row <= kRows + 2; ++row) remove(column, row);
+  }
+  EXPECT_TRUE(Collected(index, DependencyChange::Block(1, kColumns, 1, kRows + 3)).empty());
 }
 
 }  // namespace

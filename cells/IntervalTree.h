@@ -30,6 +30,10 @@ class IntervalTree {
     return erased;
   }
 
+  /// Puts now in the place of old; now must stand where old stands in the
+  /// values' order. False when old is not there.
+  bool Replace(const Value& old, const Value& now) { return Replace(root_.get(), old, now); }
+
   /// Calls visit with every value v where v.Low() <= last and v.High() >=
   /// first, in the values' order.
   template <typename Visit>
@@ -137,6 +141,21 @@ class IntervalTree {
     }
     Update(*node);
     return node;
+  }
+
+  static bool Replace(Node* node, const Value& old, const Value& now) {
+    if (!node) return false;
+    bool replaced = false;
+    if (old < node->value) {
+      replaced = Replace(node->left.get(), old, now);
+    } else if (node->value < old) {
+      replaced = Replace(node->right.get(), old, now);
+    } else {
+      node->value = now;
+      replaced = true;
+    }
+    if (replaced) Update(*node);
+    return replaced;
   }
 
   template <typename Visit>
