@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -437,60 +438,76 @@ bool IsOfDependent(const Value& entry, int32_t column, int32_t row) {
   return entry.DependentColumn() == column && entry.DependentRow() == row;
 }
 
-// Cell entries of a formula filled down a column, kept as runs: the
-// dependents depFirst..depLast of one column, each reading the cell
-// rowDelta rows from it in one referenced column. A run stands for the
-// entries it covers, one each; the look-ups expand it into them.
-class CellRuns {
+// Serial numbers of the block entries a run stands for: above every serial
+// a registration takes, one per run and dependent.
+constexpr uint64_t kRunSerials = uint64_t{1} << 63;
+
+// The entries of a formula filled down a column, kept as runs: the
+// dependents depFirst..depLast of one column, each reading the columns
+// firstColumn..lastColumn and the rows firstDelta..lastDelta from its own
+// (a cell entry reads one cell: the first and last are the same). A run
+// stands for the entries it covers, one each; the look-ups expand it into
+// them. Entry is CellEntry or BlockEntry.
+template <typename Entry>
+class EntryRuns {
  public:
+  static constexpr bool kCells = std::is_same_v<Entry, CellEntry>;
+
   bool empty() const { return byDependent_.empty(); }
   void clear() {
     byDependent_.clear();
-    byReferenced_.clear();
+    byPlace_.clear();
   }
 
   /// Extends a run that ends just above the entry's dependent and reads
   /// as the entry does; false when none does.
-  bool Extend(const CellEntry& entry) {
+  bool Extend(const Entry& entry) {
+    const Run wanted = RunOf(entry);
+    const auto column = byDependent_.find(wanted.depColumn);
+    if (column == byDependent_.end()) return false;
+    const int32_t last = wanted.depFirst - 1;
     Run found;
-    if (!Ending(entry, entry.DependentRow() - 1, found)) return false;
+    bool met = false;
+    column->second.ForEachMeeting(last, last, [&](const ByDependent& run) {
+      if (!met && run.depLast == last && run.SameShape(wanted)) {
+        found = run;
+        met = true;
+      }
+    });
+    if (!met) return false;
     Run longer = found;
     ++longer.depLast;
-    byDependent_.at(found.depColumn).Replace(ByDependent{found}, ByDependent{longer});
-    byReferenced_.at(found.refColumn).Replace(ByReferenced{found}, ByReferenced{longer});
+    column->second.Replace(ByDependent{found}, ByDependent{longer});
+    byPlace_.at(found.PlaceKey()).Replace(ByPlace{found}, ByPlace{longer});
     return true;
   }
 
   /// The entry just above the live entry's, reading as it does: the one a
   /// run would start from. False when it has no place.
-  static bool Above(const CellEntry& entry, CellEntry& above) {
-    if (entry.DependentRow() <= kFirstCoordinate || entry.Row() <= kFirstCoordinate) return false;
-    above = entry;
-    --above.fields[kDependentRow];
-    --above.fields[kReferencedRow];
+  static bool Above(const Entry& entry, Entry& above) {
+    const Run run = RunOf(entry);
+    if (run.depFirst <= kFirstCoordinate || run.depFirst + run.firstDelta <= kFirstCoordinate) {
+      return false;
+    }
+    above = run.EntryAt(run.depFirst - 1);
     return true;
   }
 
   /// A run of two: the entry and the one above it.
-  void Start(const CellEntry& entry) {
-    Run run;
-    run.depColumn = entry.DependentColumn();
-    run.depFirst = entry.DependentRow() - 1;
-    run.depLast = entry.DependentRow();
-    run.refColumn = entry.Column();
-    run.rowDelta = static_cast<int64_t>(entry.Row()) - entry.DependentRow();
+  void Start(const Entry& entry) {
+    Run run = RunOf(entry);
+    --run.depFirst;
     run.serial = nextSerial_++;
     Insert(run);
   }
 
   /// Takes one entry equal to the given out of a run; what is left of it
   /// that is no run any more goes to single. False when no run holds it.
-  bool RemoveOne(const CellEntry& entry, std::vector<CellEntry>& single) {
+  bool RemoveOne(const Entry& entry, std::vector<Entry>& single) {
+    const Run wanted = RunOf(entry);
     bool taken = false;
-    ForEachHolding(entry.DependentColumn(), entry.DependentRow(), [&](const Run& run) {
-      if (taken || run.refColumn != entry.Column() || run.ReferencedRow(entry.DependentRow()) != entry.Row()) {
-        return false;
-      }
+    Cut(wanted.depColumn, wanted.depFirst, [&](const Run& run) {
+      if (taken || !run.SameShape(wanted)) return false;
       taken = true;
       return true;
     }, single);
@@ -499,23 +516,31 @@ class CellRuns {
 
   /// Takes the dependent's entries out of every run; what is left of a run
   /// that is no run any more goes to single.
-  void RemoveDependent(int32_t column, int32_t row, std::vector<CellEntry>& single) {
-    ForEachHolding(column, row, [](const Run&) { return true; }, single);
+  void RemoveDependent(int32_t column, int32_t row, std::vector<Entry>& single) {
+    Cut(column, row, [](const Run&) { return true; }, single);
   }
 
-  /// Each entry that reads a cell of the columns and rows.
+  /// Each entry whose columns meet firstColumn..lastColumn (hold the first
+  /// when they are given backwards, as far as the last) and whose rows meet
+  /// firstRow..lastRow.
   template <typename Visit>
   void ForEachIn(int32_t firstColumn, int32_t lastColumn, int32_t firstRow, int32_t lastRow,
                  Visit&& visit) const {
-    for (auto at = byReferenced_.lower_bound(firstColumn);
-         at != byReferenced_.end() && at->first <= lastColumn; ++at) {
-      at->second.ForEachMeeting(firstRow, lastRow, [&](const ByReferenced& run) {
-        const int64_t low = std::max<int64_t>(firstRow, run.Low());
-        const int64_t high = std::min<int64_t>(lastRow, run.High());
-        for (int64_t referenced = low; referenced <= high; ++referenced) {
-          visit(run.EntryAt(static_cast<int32_t>(referenced - run.rowDelta)));
-        }
-      });
+    const auto meets = [&](const Run& run) {
+      if (firstColumn > lastColumn) return run.firstColumn <= firstColumn && run.lastColumn >= firstColumn && run.firstColumn <= lastColumn;
+      return run.firstColumn <= lastColumn && run.lastColumn >= firstColumn;
+    };
+    const auto expand = [&](const ByPlace& run) {
+      if (!meets(run)) return;
+      const int64_t low = std::max<int64_t>(run.depFirst, int64_t{firstRow} - run.lastDelta);
+      const int64_t high = std::min<int64_t>(run.depLast, int64_t{lastRow} - run.firstDelta);
+      for (int64_t row = low; row <= high; ++row) visit(run.EntryAt(static_cast<int32_t>(row)));
+    };
+    if (kCells && firstColumn > lastColumn) return;
+    auto at = kCells ? byPlace_.lower_bound(std::min(firstColumn, lastColumn)) : byPlace_.begin();
+    for (; at != byPlace_.end(); ++at) {
+      if (kCells && at->first > std::max(firstColumn, lastColumn)) break;
+      at->second.ForEachMeeting(firstRow, lastRow, expand);
     }
   }
 
@@ -524,68 +549,83 @@ class CellRuns {
     int32_t depColumn = 0;
     int32_t depFirst = 0;
     int32_t depLast = 0;
-    int32_t refColumn = 0;
-    int64_t rowDelta = 0;
+    int32_t firstColumn = 0;
+    int32_t lastColumn = 0;
+    int64_t firstDelta = 0;
+    int64_t lastDelta = 0;
     uint64_t serial = 0;
 
-    int64_t ReferencedRow(int32_t row) const { return row + rowDelta; }
-    CellEntry EntryAt(int32_t row) const {
-      CellEntry entry;
-      entry.fields = {depColumn, row, refColumn, static_cast<int32_t>(ReferencedRow(row))};
+    bool SameShape(const Run& other) const {
+      return firstColumn == other.firstColumn && lastColumn == other.lastColumn &&
+             firstDelta == other.firstDelta && lastDelta == other.lastDelta;
+    }
+    // Cell runs are found by the column they read; block runs all in one.
+    int32_t PlaceKey() const { return kCells ? firstColumn : 0; }
+    Entry EntryAt(int32_t row) const {
+      Entry entry;
+      const auto first = static_cast<int32_t>(row + firstDelta);
+      if constexpr (kCells) {
+        entry.fields = {depColumn, row, firstColumn, first};
+      } else {
+        entry.fields = {depColumn,  row, firstColumn, lastColumn, first,
+                        static_cast<int32_t>(row + lastDelta)};
+        entry.serial = kRunSerials | (serial << 31) | static_cast<uint64_t>(row - depFirst);
+      }
       return entry;
     }
   };
   // The runs of one dependent column by their dependents' rows.
   struct ByDependent : Run {
-    int32_t Low() const { return depFirst; }
-    int32_t High() const { return depLast; }
+    int32_t Low() const { return this->depFirst; }
+    int32_t High() const { return this->depLast; }
     bool operator<(const ByDependent& other) const {
-      if (depFirst != other.depFirst) return depFirst < other.depFirst;
-      return serial < other.serial;
+      if (this->depFirst != other.depFirst) return this->depFirst < other.depFirst;
+      return this->serial < other.serial;
     }
   };
-  // The runs reading one column by the rows they read.
-  struct ByReferenced : Run {
-    int32_t Low() const { return static_cast<int32_t>(ReferencedRow(depFirst)); }
-    int32_t High() const { return static_cast<int32_t>(ReferencedRow(depLast)); }
-    bool operator<(const ByReferenced& other) const {
+  // The runs by the rows their entries read.
+  struct ByPlace : Run {
+    int32_t Low() const { return static_cast<int32_t>(this->depFirst + this->firstDelta); }
+    int32_t High() const { return static_cast<int32_t>(this->depLast + this->lastDelta); }
+    bool operator<(const ByPlace& other) const {
       if (Low() != other.Low()) return Low() < other.Low();
-      return serial < other.serial;
+      return this->serial < other.serial;
     }
   };
 
-  // The run holding the dependent row last that reads as the entry does.
-  bool Ending(const CellEntry& entry, int32_t last, Run& found) const {
-    const auto column = byDependent_.find(entry.DependentColumn());
-    if (column == byDependent_.end()) return false;
-    bool met = false;
-    column->second.ForEachMeeting(last, last, [&](const ByDependent& run) {
-      if (!met && run.depLast == last && run.refColumn == entry.Column() &&
-          run.ReferencedRow(entry.DependentRow()) == entry.Row()) {
-        found = run;
-        met = true;
-      }
-    });
-    return met;
+  static Run RunOf(const Entry& entry) {
+    Run run;
+    run.depColumn = entry.DependentColumn();
+    run.depFirst = entry.DependentRow();
+    run.depLast = entry.DependentRow();
+    if constexpr (kCells) {
+      run.firstColumn = run.lastColumn = entry.Column();
+      run.firstDelta = run.lastDelta = int64_t{entry.Row()} - entry.DependentRow();
+    } else {
+      run.firstColumn = entry.FirstColumn();
+      run.lastColumn = entry.LastColumn();
+      run.firstDelta = int64_t{entry.FirstRow()} - entry.DependentRow();
+      run.lastDelta = int64_t{entry.LastRow()} - entry.DependentRow();
+    }
+    return run;
   }
-
   void Insert(const Run& run) {
     byDependent_[run.depColumn].Insert(ByDependent{run});
-    byReferenced_[run.refColumn].Insert(ByReferenced{run});
+    byPlace_[run.PlaceKey()].Insert(ByPlace{run});
   }
   void Erase(const Run& run) {
     const auto dependent = byDependent_.find(run.depColumn);
     dependent->second.Erase(ByDependent{run});
     if (dependent->second.IsEmpty()) byDependent_.erase(dependent);
-    const auto referenced = byReferenced_.find(run.refColumn);
-    referenced->second.Erase(ByReferenced{run});
-    if (referenced->second.IsEmpty()) byReferenced_.erase(referenced);
+    const auto place = byPlace_.find(run.PlaceKey());
+    place->second.Erase(ByPlace{run});
+    if (place->second.IsEmpty()) byPlace_.erase(place);
   }
 
   // Cuts the row out of each run of the column holding it that take
   // answers true for; pieces of one entry go to single.
   template <typename Take>
-  void ForEachHolding(int32_t column, int32_t row, Take&& take, std::vector<CellEntry>& single) {
+  void Cut(int32_t column, int32_t row, Take&& take, std::vector<Entry>& single) {
     const auto at = byDependent_.find(column);
     if (at == byDependent_.end()) return;
     std::vector<Run> cut;
@@ -599,7 +639,7 @@ class CellRuns {
     }
   }
 
-  void Piece(const Run& run, int32_t first, int32_t last, std::vector<CellEntry>& single) {
+  void Piece(const Run& run, int32_t first, int32_t last, std::vector<Entry>& single) {
     if (first > last) return;
     if (first == last) {
       single.push_back(run.EntryAt(first));
@@ -613,7 +653,7 @@ class CellRuns {
   }
 
   std::map<int32_t, IntervalTree<ByDependent>> byDependent_;
-  std::map<int32_t, IntervalTree<ByReferenced>> byReferenced_;
+  std::map<int32_t, IntervalTree<ByPlace>> byPlace_;
   uint64_t nextSerial_ = 1;
 };
 
@@ -625,24 +665,27 @@ struct ReferenceLists {
   CellsByColumn cellsByReferenced;
   // Live cell entries that neighbour each other down a column, held as runs
   // instead of in the two lists above.
-  CellRuns cellRuns;
+  EntryRuns<CellEntry> cellRuns;
   std::set<ColumnIndexEntry> columnIndexes;
   IntervalTree<ColumnIndexByFirst> columnIndexesByColumn;
   std::set<BlockEntry> blocks;
   ColumnSegmentTree<BlockByFirstRow> blocksByPlace;
+  // Live block entries that neighbour each other down a column, held as
+  // runs instead of in the two above.
+  EntryRuns<BlockEntry> blockRuns;
   // Formulas told of every change of the area; without repeats.
   std::set<Key> areaKeys;
 
   bool IsEmpty() const {
     return cells.empty() && cellRuns.empty() && columnIndexes.empty() && blocks.empty() &&
-           areaKeys.empty();
+           blockRuns.empty() && areaKeys.empty();
   }
 
   void Add(const CellEntry& entry) {
     if (entry.IsLive()) {
       if (cellRuns.Extend(entry)) return;
       CellEntry above;
-      if (CellRuns::Above(entry, above)) {
+      if (EntryRuns<CellEntry>::Above(entry, above)) {
         const auto found = cells.lower_bound(above);
         if (found != cells.end() && found->SameEntry(above)) {
           cellsByReferenced.erase(above);
@@ -663,6 +706,23 @@ struct ReferenceLists {
     if (entry.IsLive()) columnIndexesByColumn.Insert(ColumnIndexByFirst{entry});
   }
   void Add(const BlockEntry& entry) {
+    if (entry.IsLive()) {
+      if (blockRuns.Extend(entry)) return;
+      BlockEntry above;
+      if (EntryRuns<BlockEntry>::Above(entry, above)) {
+        above.serial = 0;
+        const auto found = blocks.lower_bound(above);
+        if (found != blocks.end() && found->SameEntry(above)) {
+          Forget(*found);
+          blocks.erase(found);
+          blockRuns.Start(entry);
+          return;
+        }
+      }
+    }
+    AddSingle(entry);
+  }
+  void AddSingle(const BlockEntry& entry) {
     blocks.insert(entry);
     if (entry.IsLive()) blocksByPlace.Insert(BlockByFirstRow{entry});
   }
@@ -688,8 +748,21 @@ struct ReferenceLists {
     Forget(*found);
     list.erase(found);
   }
-  void AddSingles(const std::vector<CellEntry>& single) {
-    for (const CellEntry& entry : single) AddSingle(entry);
+  template <typename Entry>
+  void AddSingles(const std::vector<Entry>& single) {
+    for (const Entry& entry : single) AddSingle(entry);
+  }
+  void RemoveOne(std::set<BlockEntry>& list, const BlockEntry& entry) {
+    BlockEntry probe = entry;
+    probe.serial = 0;
+    const auto found = list.lower_bound(probe);
+    if (found == list.end() || !found->SameEntry(entry)) {
+      std::vector<BlockEntry> single;
+      if (entry.IsLive() && blockRuns.RemoveOne(entry, single)) AddSingles(single);
+      return;
+    }
+    Forget(*found);
+    list.erase(found);
   }
   template <typename List>
   void RemoveOne(List& list, const typename List::value_type& entry) {
@@ -717,6 +790,9 @@ struct ReferenceLists {
     std::vector<CellEntry> single;
     cellRuns.RemoveDependent(column, row, single);
     AddSingles(single);
+    std::vector<BlockEntry> singleBlocks;
+    blockRuns.RemoveDependent(column, row, singleBlocks);
+    AddSingles(singleBlocks);
     RemoveDependentFrom(columnIndexes, column, row);
     RemoveDependentFrom(blocks, column, row);
     areaKeys.erase(Key{column, row});
@@ -726,6 +802,7 @@ struct ReferenceLists {
     cells.clear();
     cellsByReferenced.clear();
     cellRuns.clear();
+    blockRuns.clear();
     columnIndexes.clear();
     columnIndexesByColumn.Clear();
     blocks.clear();
@@ -757,6 +834,7 @@ struct ReferenceLists {
   void CollectBlocks(const DependencyChange& change, const ChangeSpan& span,
                      std::vector<BlockEntry>& found) const {
     const auto keep = [&found](const BlockByFirstRow& entry) { found.push_back(entry); };
+    const auto keepExpanded = [&found](const BlockEntry& entry) { found.push_back(entry); };
     if (span.allColumns) {
       for (const BlockEntry& entry : blocks) {
         if (entry.IsLive() && Meets(entry.FirstRow(), entry.LastRow(), span.firstRow,
@@ -764,13 +842,20 @@ struct ReferenceLists {
           found.push_back(entry);
         }
       }
+      if (blockRuns.empty()) return;
+      blockRuns.ForEachIn(kLowest, kHighest, span.firstRow, span.lastRow, keepExpanded);
+      std::sort(found.begin(), found.end());
       return;
     }
     if (change.kind == DependencyChange::kCell) {
       blocksByPlace.ForEachHolding(span.firstColumn, span.firstRow, span.lastRow, keep);
+      blockRuns.ForEachIn(span.firstColumn, span.firstColumn, span.firstRow, span.lastRow,
+                          keepExpanded);
     } else if (span.firstColumn <= span.lastColumn) {
       blocksByPlace.ForEachMeeting(span.firstColumn, span.lastColumn, span.firstRow,
                                    span.lastRow, keep);
+      blockRuns.ForEachIn(span.firstColumn, span.lastColumn, span.firstRow, span.lastRow,
+                          keepExpanded);
     } else {
       // Columns given backwards meet only the blocks that span them all.
       blocksByPlace.ForEachHolding(span.firstColumn, span.firstRow, span.lastRow,
@@ -779,6 +864,8 @@ struct ReferenceLists {
                                        found.push_back(entry);
                                      }
                                    });
+      blockRuns.ForEachIn(span.firstColumn, span.lastColumn, span.firstRow, span.lastRow,
+                          keepExpanded);
     }
     SortDroppingRepeats(found);
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <random>
 #include <tuple>
@@ -156,8 +157,9 @@ TEST(DependencyIndexManyTest, ManyReferencesInAnyOrderMatchAPlainList) {
   }
 }
 
-// Formulas filled down columns (each cell reading its neighbours by the same
-// offsets, a reference given twice, one absolute), then cut by removals,
+// Formulas filled down columns (each cell reading its neighbours and a
+// moving range by the same offsets, a reference given twice, one absolute,
+// one range with an absolute corner), then cut by removals,
 // moves and cells placed again in the gaps: the look-ups still meet what a
 // plain list meets, in order.
 TEST(DependencyIndexManyTest, ColumnsFilledInOrderThenCutMatchAPlainList) {
@@ -177,8 +179,35 @@ TEST(DependencyIndexManyTest, ColumnsFilledInOrderThenCutMatchAPlainList) {
     return std::uniform_int_distribution<int32_t>(low, high)(random);
   };
   std::vector<Reference> references;
+  // A range reference as the index keeps it: the dependent, then the
+  // columns and rows it reads, each in order.
+  struct Range {
+    int32_t column, row, firstColumn, lastColumn, firstRow, lastRow;
+    auto Key() const { return std::tie(column, row, firstColumn, lastColumn, firstRow, lastRow); }
+  };
+  struct RangeOffset {
+    FormulaRef first, second;
+  };
+  const std::vector<RangeOffset> rangeOffsets = {
+      {Relative(-1, -2), Relative(-1, 0)}, {Relative(-1, -2), Relative(-1, 0)},
+      {Relative(-1, -2), Relative(-1, 1)}, {Relative(-2, 0), Relative(-1, 1)},
+      {Abs(1, 1), Relative(-1, 0)}};
+  std::vector<Range> ranges;
   uint64_t serial = 0;
+  const auto resolve = [](const FormulaRef& reference, int32_t column, int32_t row) {
+    const bool absolute = reference.columnKind == kColumnAbsolute;
+    return std::pair<int32_t, int32_t>{absolute ? reference.column : column + reference.column,
+                                       absolute ? reference.row : row + reference.row};
+  };
   const auto place = [&](int32_t column, int32_t row) {
+    for (const RangeOffset& offset : rangeOffsets) {
+      const auto [c1, r1] = resolve(offset.first, column, row);
+      const auto [c2, r2] = resolve(offset.second, column, row);
+      if (std::min(c1, c2) < 1 || std::min(r1, r2) < 1) continue;
+      index.AddRangeReference(column, row, offset.first, offset.second);
+      ranges.push_back(Range{column, row, std::min(c1, c2), std::max(c1, c2), std::min(r1, r2),
+                             std::max(r1, r2)});
+    }
     for (const Offset& offset : offsets) {
       Reference reference{column, row, offset.absolute ? offset.column : column + offset.column,
                           offset.absolute ? offset.row : row + offset.row, ++serial};
@@ -197,26 +226,44 @@ TEST(DependencyIndexManyTest, ColumnsFilledInOrderThenCutMatchAPlainList) {
               [](const Reference& a, const Reference& b) { return a.Key() < b.Key(); });
     std::map<std::pair<int32_t, int32_t>, Cells> readers;
     for (const Reference& r : sorted) readers[{r.readColumn, r.readRow}].emplace_back(r.column, r.row);
+    std::vector<Range> sortedRanges = ranges;
+    std::sort(sortedRanges.begin(), sortedRanges.end(),
+              [](const Range& a, const Range& b) { return a.Key() < b.Key(); });
+    // The cell readers first, then the ranges that meet the columns and rows.
+    const auto withRanges = [&](Cells cells, int32_t c1, int32_t c2, int32_t r1, int32_t r2) {
+      for (const Range& range : sortedRanges) {
+        if (range.firstColumn <= c2 && range.lastColumn >= c1 && range.firstRow <= r2 &&
+            range.lastRow >= r1) {
+          cells.emplace_back(range.column, range.row);
+        }
+      }
+      return cells;
+    };
     for (int32_t column = 0; column <= kColumns + 1; ++column) {
       for (int32_t row = 0; row <= kRows + 3; ++row) {
-        ASSERT_EQ(Collected(index, DependencyChange::Cell(column, row, 0, 0)), (readers[{column, row}]))
+        ASSERT_EQ(Collected(index, DependencyChange::Cell(column, row, 0, 0)),
+                  withRanges(readers[{column, row}], column, column, row, row))
             << column << "," << row;
       }
     }
     const int32_t first = pick(1, kRows);
     EXPECT_EQ(Collected(index, DependencyChange::Rows(first, first + 5)),
-              Expected(references, [&](const Reference& r) {
-                return r.readRow >= first && r.readRow <= first + 5;
-              }));
+              withRanges(Expected(references, [&](const Reference& r) {
+                           return r.readRow >= first && r.readRow <= first + 5;
+                         }),
+                         std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
+                         first, first + 5));
     EXPECT_EQ(Collected(index, DependencyChange::Block(2, 3, first, first + 9)),
-              Expected(references, [&](const Reference& r) {
-                return r.readColumn >= 2 && r.readColumn <= 3 && r.readRow >= first &&
-                       r.readRow <= first + 9;
-              }));
+              withRanges(Expected(references, [&](const Reference& r) {
+                           return r.readColumn >= 2 && r.readColumn <= 3 && r.readRow >= first &&
+                                  r.readRow <= first + 9;
+                         }),
+                         2, 3, first, first + 9));
   };
   const auto remove = [&](int32_t column, int32_t row) {
     index.RemoveDependent(column, row);
     std::erase_if(references, [&](const Reference& r) { return r.column == column && r.row == row; });
+    std::erase_if(ranges, [&](const Range& r) { return r.column == column && r.row == row; });
   };
 
   for (int32_t column = 1; column <= kColumns; ++column) {
@@ -242,6 +289,15 @@ TEST(DependencyIndexManyTest, ColumnsFilledInOrderThenCutMatchAPlainList) {
     held->row = row + 1;
     held->readRow = row + 1;
     held->serial = ++serial;
+    // The cell's moving range goes with it.
+    const auto range = std::find_if(ranges.begin(), ranges.end(), [&](const Range& r) {
+      return r.column == column && r.row == row && r.firstColumn == column - 1 &&
+             r.lastColumn == column - 1 && r.lastRow == row && r.firstRow == row - 2;
+    });
+    if (range == ranges.end()) continue;
+    index.MoveRangeReference(column, row, column, row + 1, Relative(-1, -2), Relative(-1, 0),
+                             Relative(-1, -2), Relative(-1, 0));
+    *range = Range{column, row + 1, column - 1, column - 1, row - 1, row + 1};
   }
   check("moved");
 
@@ -258,6 +314,7 @@ TEST(DependencyIndexManyTest, ColumnsFilledInOrderThenCutMatchAPlainList) {
     for (int32_t row = 1; row <= kRows + 2; ++row) remove(column, row);
   }
   EXPECT_TRUE(Collected(index, DependencyChange::Block(1, kColumns, 1, kRows + 3)).empty());
+  EXPECT_TRUE(ranges.empty());
 }
 
 }  // namespace
