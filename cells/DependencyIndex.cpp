@@ -178,6 +178,13 @@ class SortedRuns {
   }
 
   void insert(const Value& value) {
+    // Past every value: the common case of a list filled in order, which
+    // needs no search.
+    if (!runs_.empty() && Less()(lasts_.back(), value) && runs_.back().size() < kLongestRun) {
+      runs_.back().push_back(value);
+      lasts_.back() = value;
+      return;
+    }
     size_t run = RunFor(value);
     if (run == runs_.size()) {
       if (runs_.empty() || runs_.back().size() >= kLongestRun) {
