@@ -41,6 +41,10 @@ struct State {
   // Fixed blocks whose address could pass for a handle number; mostly none,
   // which spares a handle's look-up the search among fixed addresses.
   size_t fixedAtLowAddresses = 0;
+  // The moveable block last looked up: a block is mostly locked, written
+  // and unlocked in a row. Forgotten when the block is freed.
+  HGLOBAL lastHandle = 0;
+  Block* lastBlock = nullptr;
   size_t moveable = 0;
   standin::FailurePlan failures;
   bool moveOnResize = false;
@@ -92,8 +96,14 @@ Block* FindBlock(State& s, HGLOBAL mem) {
     if (auto it = s.fixed.find(mem); it != s.fixed.end()) return it->second;
   }
   if (mem > UINT32_MAX) return nullptr;
-  return static_cast<Block*>(
+  if (mem == s.lastHandle) return s.lastBlock;
+  auto* block = static_cast<Block*>(
       standin::Handles().Resolve(static_cast<uint32_t>(mem), standin::HandleKind::GlobalBlock));
+  if (block) {
+    s.lastHandle = mem;
+    s.lastBlock = block;
+  }
+  return block;
 }
 
 }  // namespace
@@ -250,6 +260,10 @@ HGLOBAL GlobalFree(HGLOBAL mem) {
   } else {
     standin::Handles().Release(static_cast<uint32_t>(mem));
     --s.moveable;
+    if (mem == s.lastHandle) {
+      s.lastHandle = 0;
+      s.lastBlock = nullptr;
+    }
   }
   DeleteBytes(block->data);
   delete block;
