@@ -71,4 +71,16 @@ TEST(FormulaCharMapTest, TranslatesByPlaceAndBack) {
   EXPECT_EQ(fromStrings.Untranslate(u';'), u',');
 }
 
+TEST(FormulaCharMapTest, MapsCharactersOnBothSidesOfTheQuickTable) {
+  const FormulaCharMap map(u"\u007F\u0080\u00F7\u2260", u"abcd");
+  struct Case {
+    char16_t typed;
+    char16_t read;
+  };
+  const Case kCases[] = {{u'\u007F', u'a'}, {u'\u0080', u'b'}, {u'\u00F7', u'c'},
+                         {u'\u2260', u'd'}, {u'\u007E', u'\u007E'}, {u'\u0081', u'\u0081'},
+                         {u'a', u'a'}};
+  for (const Case& c : kCases) EXPECT_EQ(map.Translate(c.typed), c.read) << int(c.typed);
+}
+
 }  // namespace
