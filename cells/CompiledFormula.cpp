@@ -254,17 +254,18 @@ CompiledFormula::CompiledFormula(std::span<const uint16_t> tokens,
   // one whose counts lie.
   if (tokens.size() > kMaxTokenWords || program.size() > kMaxProgramWords) return;
   image_.resize(kHeaderBytes + kWordBytes * (tokens.size() + program.size()));
-  WriteLE16(image_.data(), 0, static_cast<uint16_t>(tokens.size()));
-  WriteLE16(image_.data(), kWordBytes, static_cast<uint16_t>(program.size()));
-  size_t offset = kHeaderBytes;
-  for (uint16_t word : tokens) {
-    WriteLE16(image_.data(), offset, word);
-    offset += kWordBytes;
-  }
-  for (int16_t word : program) {
-    WriteLE16(image_.data(), offset, static_cast<uint16_t>(word));
-    offset += kWordBytes;
-  }
+  // Every word is written in sequence into room sized for them all, so
+  // each goes in without a check of its own.
+  uint8_t* out = image_.data();
+  const auto put = [&out](uint16_t word) {
+    out[0] = static_cast<uint8_t>(word & 0xFF);
+    out[1] = static_cast<uint8_t>(word >> 8);
+    out += kWordBytes;
+  };
+  put(static_cast<uint16_t>(tokens.size()));
+  put(static_cast<uint16_t>(program.size()));
+  for (uint16_t word : tokens) put(word);
+  for (int16_t word : program) put(static_cast<uint16_t>(word));
 }
 
 CompiledFormula::CompiledFormula(std::vector<uint8_t> image) : image_(std::move(image)) {}

@@ -180,11 +180,18 @@ class SortedRuns {
   }
 
   void insert(const Value& value) {
+    // Past every value: the common case of a list filled in order, which
+    // needs no search.
+    if (!runs_.empty() && Less()(lasts_.back(), value) && runs_.back().size() < kLongestRun) {
+      runs_.back().push_back(value);
+      lasts_.back() = value;
+      return;
+    }
     size_t run = RunFor(value);
     if (run == runs_.size()) {
       if (runs_.empty() || runs_.back().size() >= kLongestRun) {
         std::vector<Value> started{value};
-        lasts_.reserve(lasts_.size() + 1);
+        RoomForOneMore(lasts_);
         runs_.push_back(std::move(started));
         lasts_.push_back(value);
         return;
@@ -230,10 +237,19 @@ class SortedRuns {
                                lasts_.begin());
   }
 
+  // Grows by half again, not by one: a list filled in order starts a run
+  // every kLongestRun values, and an exact reserve would copy every last
+  // value each time.
+  template <typename Held>
+  static void RoomForOneMore(std::vector<Held>& held) {
+    if (held.size() < held.capacity()) return;
+    held.reserve(held.size() + held.size() / 2 + 1);
+  }
+
   void Split(size_t run) {
     // Room first: a failure leaves the runs as they were.
-    lasts_.reserve(lasts_.size() + 1);
-    runs_.reserve(runs_.size() + 1);
+    RoomForOneMore(lasts_);
+    RoomForOneMore(runs_);
     std::vector<Value>& values = runs_[run];
     const auto half = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
     std::vector<Value> tail(half, values.end());

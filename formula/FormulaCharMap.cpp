@@ -24,11 +24,21 @@ char16_t MapThrough(const std::u16string& from, const std::u16string& to, char16
 }  // namespace
 
 FormulaCharMap::FormulaCharMap(VString& typed, VString& read)
-    : typed_(UnitsOf(typed)), read_(UnitsOf(read)) {}
+    : typed_(UnitsOf(typed)), read_(UnitsOf(read)) {
+  NoteTyped();
+}
 
 FormulaCharMap::FormulaCharMap(std::u16string typed, std::u16string read)
-    : typed_(std::move(typed)), read_(std::move(read)) {}
+    : typed_(std::move(typed)), read_(std::move(read)) {
+  NoteTyped();
+}
 
-char16_t FormulaCharMap::Translate(char16_t c) const { return MapThrough(typed_, read_, c); }
+void FormulaCharMap::NoteTyped() {
+  for (char16_t c : typed_) {
+    if (c < kQuickCount) typedQuick_[c] = true;
+  }
+}
+
+char16_t FormulaCharMap::TranslateListed(char16_t c) const { return MapThrough(typed_, read_, c); }
 
 char16_t FormulaCharMap::Untranslate(char16_t c) const { return MapThrough(read_, typed_, c); }

@@ -29,6 +29,19 @@ int32_t CompareNames(const std::u16string& listed, VString& name) {
   return text.Compare(name, kCompareLiteral);
 }
 
+// The string CompareNames would make of the name: one that holds it whole
+// where it fits, so the comparison reads the same characters.
+std::unique_ptr<VString> NameText(const std::u16string& listed) {
+  std::unique_ptr<VString> text;
+  if (listed.size() <= static_cast<size_t>(VUniStr31::kCapacity)) {
+    text = std::make_unique<VUniStr31>();
+  } else {
+    text = std::make_unique<VUniStr255>();
+  }
+  SetText(*text, listed);
+  return text;
+}
+
 }  // namespace
 
 FormulaFunctionList::FormulaFunctionList(std::vector<std::u16string> items)
@@ -61,7 +74,7 @@ void FormulaFunctionList::Sort() {
   });
   sortedIds_ = std::move(ids);
   sortedNames_.clear();
-  for (int16_t id : sortedIds_) sortedNames_.push_back(NameOfItem(items_[static_cast<size_t>(id - 1)]));
+  for (int16_t id : sortedIds_) sortedNames_.push_back(NameText(NameOfItem(items_[static_cast<size_t>(id - 1)])));
 }
 
 int16_t FormulaFunctionList::FindId(VString& name) const {
@@ -70,7 +83,7 @@ int16_t FormulaFunctionList::FindId(VString& name) const {
   size_t high = sortedNames_.size();
   while (low < high) {
     const size_t middle = low + (high - low) / 2;
-    const int32_t order = CompareNames(sortedNames_[middle], name);
+    const int32_t order = sortedNames_[middle]->Compare(name, kCompareLiteral);
     if (order == 0) return sortedIds_[middle];
     if (order < 0) {
       low = middle + 1;

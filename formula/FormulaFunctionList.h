@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,9 @@ class FormulaFunctionList {
   void Sort();
 
   std::vector<std::u16string> items_;  // item i at index i - 1
-  std::vector<std::u16string> sortedNames_;
+  // The names in order, each in the string a look-up compares with, made
+  // once rather than at every step of every look-up.
+  std::vector<std::unique_ptr<VString>> sortedNames_;
   std::vector<int16_t> sortedIds_;  // parallel to sortedNames_
 };
 

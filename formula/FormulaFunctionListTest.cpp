@@ -45,6 +45,22 @@ TEST(FormulaFunctionList, LooksUpByTheNameBeforeTheParenthesisCaseBlindAndLitera
   EXPECT_EQ(Find(FormulaFunctionList(), "SUM"), 0);
 }
 
+TEST(FormulaFunctionList, LongNamesAreComparedWholeUpToTheLongestName) {
+  const std::u16string d256(256, u'D');
+  const FormulaFunctionList list({std::u16string(31, u'A') + u"(;)", std::u16string(32, u'B'),
+                                  std::u16string(40, u'C') + u"()", d256});
+  struct Case {
+    std::string text;
+    int16_t id;
+  };
+  const Case kCases[] = {{std::string(31, 'a'), 1}, {std::string(30, 'a'), 0},
+                         {std::string(32, 'a'), 0}, {std::string(32, 'b'), 2},
+                         {std::string(31, 'b'), 0}, {std::string(33, 'b'), 0},
+                         {std::string(40, 'c'), 3}, {std::string(39, 'c'), 0},
+                         {std::string(255, 'd'), 4}, {std::string(254, 'd'), 0}};
+  for (const Case& c : kCases) EXPECT_EQ(Find(list, c.text.c_str()), c.id) << c.text.size();
+}
+
 TEST(FormulaCharMapTest, TranslatesByPlaceAndBack) {
   const FormulaCharMap map(u",.", u";,");
   struct Case {
@@ -69,6 +85,18 @@ TEST(FormulaCharMapTest, TranslatesByPlaceAndBack) {
   const FormulaCharMap fromStrings(typed, read);
   EXPECT_EQ(fromStrings.Translate(u','), u';');
   EXPECT_EQ(fromStrings.Untranslate(u';'), u',');
+}
+
+TEST(FormulaCharMapTest, MapsCharactersOnBothSidesOfTheQuickTable) {
+  const FormulaCharMap map(u"\u007F\u0080\u00F7\u2260", u"abcd");
+  struct Case {
+    char16_t typed;
+    char16_t read;
+  };
+  const Case kCases[] = {{u'\u007F', u'a'}, {u'\u0080', u'b'}, {u'\u00F7', u'c'},
+                         {u'\u2260', u'd'}, {u'\u007E', u'\u007E'}, {u'\u0081', u'\u0081'},
+                         {u'a', u'a'}};
+  for (const Case& c : kCases) EXPECT_EQ(map.Translate(c.typed), c.read) << int(c.typed);
 }
 
 }  // namespace

@@ -92,6 +92,26 @@ void ToVString(const std::u16string& text, VString& out) {
   out.SetFromUniChars(text.data(), 0, static_cast<int32_t>(text.size()));
 }
 
+// Digits and periods of at most this many characters, which any string's
+// number reading reads whole, are read without making a string.
+constexpr size_t kShortNumber = 32;
+
+// As a string's GetRealWithSeparator(kPeriod) reads them, in the same steps,
+// so that the value is the same to the last bit: a second period ends it.
+double ShortNumberValue(const std::u16string& digits) {
+  double value = 0.0;
+  size_t i = 0;
+  for (; i < digits.size() && digits[i] != kPeriod; ++i) value = value * 10 + (digits[i] - u'0');
+  if (i < digits.size()) {
+    double divisor = 1.0;
+    for (++i; i < digits.size() && digits[i] != kPeriod; ++i) {
+      divisor *= 10;
+      value += (digits[i] - u'0') / divisor;
+    }
+  }
+  return value;
+}
+
 // Bracketed numbers and row digits, kept in 64 bits so that a value past
 // the 32-bit range ends the reference instead of wrapping.
 constexpr int64_t kMaxValue = std::numeric_limits<int32_t>::max();
@@ -342,11 +362,11 @@ void FormulaLexer::Run() {
   // three words, and a token takes at least one character.
   tokens_.reserve(std::min(text_.size() * 3 + 8, static_cast<size_t>(kMaxTokenWords) + 1));
   positions_.reserve(std::min(text_.size() + 2, static_cast<size_t>(kMaxTokenWords) + 1));
-  const std::u16string formulaPrefix = FromGlobal(HostLanguageNames::FormulaPrefix());
   uint16_t kind = kTokenFormulaKindEquals;
   if (Read(0) == u'=') {
     cursor_ = 1;
-  } else if (StartsWith(formulaPrefix)) {
+  } else if (const std::u16string formulaPrefix = FromGlobal(HostLanguageNames::FormulaPrefix());
+             StartsWith(formulaPrefix)) {
     cursor_ = formulaPrefix.size();
     kind = kTokenFormulaKindHostPrefix;
   }
@@ -454,11 +474,15 @@ void FormulaLexer::ReadNumber() {
     ++cursor_;
   }
   if (digits.empty() || endsOnSeparator) Fail(kCannotEncode);
+  BeginToken(kTokenNumber);
+  if (digits.size() <= kShortNumber) {
+    AppendNumber(tokens_, ShortNumberValue(digits));
+    return;
+  }
   // The number is read from its first characters only, which a fixed
   // string holds without a handle.
   VUniStr80 number;
   ToVString(digits, number);
-  BeginToken(kTokenNumber);
   AppendNumber(tokens_, number.GetRealWithSeparator(kPeriod));
 }
 

@@ -38,6 +38,13 @@ struct Block {
 struct State {
   std::mutex mutex;
   std::unordered_map<uintptr_t, Block*> fixed;  // by address
+  // Fixed blocks whose address could pass for a handle number; mostly none,
+  // which spares a handle's look-up the search among fixed addresses.
+  size_t fixedAtLowAddresses = 0;
+  // The moveable block last looked up: a block is mostly locked, written
+  // and unlocked in a row. Forgotten when the block is freed.
+  HGLOBAL lastHandle = 0;
+  Block* lastBlock = nullptr;
   size_t moveable = 0;
   standin::FailurePlan failures;
   bool moveOnResize = false;
@@ -71,12 +78,32 @@ bool AttemptAllowed(State& s, SIZE_T bytes) {
   return planned && bytes <= kLargestBlock;
 }
 
+bool IsLowAddress(uintptr_t address) { return address <= UINT32_MAX; }
+
+void AddFixed(State& s, uintptr_t address, Block* block) {
+  s.fixed[address] = block;
+  if (IsLowAddress(address)) ++s.fixedAtLowAddresses;
+}
+
+void RemoveFixed(State& s, uintptr_t address) {
+  if (s.fixed.erase(address) == 1 && IsLowAddress(address)) --s.fixedAtLowAddresses;
+}
+
 Block* FindBlock(State& s, HGLOBAL mem) {
   if (mem == 0) return nullptr;
-  if (auto it = s.fixed.find(mem); it != s.fixed.end()) return it->second;
+  // A fixed address wins over a handle number of the same value.
+  if (!IsLowAddress(mem) || s.fixedAtLowAddresses != 0) {
+    if (auto it = s.fixed.find(mem); it != s.fixed.end()) return it->second;
+  }
   if (mem > UINT32_MAX) return nullptr;
-  return static_cast<Block*>(
+  if (mem == s.lastHandle) return s.lastBlock;
+  auto* block = static_cast<Block*>(
       standin::Handles().Resolve(static_cast<uint32_t>(mem), standin::HandleKind::GlobalBlock));
+  if (block) {
+    s.lastHandle = mem;
+    s.lastBlock = block;
+  }
+  return block;
 }
 
 }  // namespace
@@ -104,7 +131,7 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
   auto* block = new Block{data, bytes, capacity, 0, !moveable};
   if (!moveable) {
     const auto address = reinterpret_cast<uintptr_t>(data);
-    s.fixed[address] = block;
+    AddFixed(s, address, block);
     return address;
   }
   ++s.moveable;
@@ -161,8 +188,8 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
   if (!block->fixed) return mem;
   const auto address = reinterpret_cast<uintptr_t>(data);
   if (address != mem) {
-    s.fixed.erase(mem);
-    s.fixed[address] = block;
+    RemoveFixed(s, mem);
+    AddFixed(s, address, block);
   }
   return address;
 }
@@ -229,10 +256,14 @@ HGLOBAL GlobalFree(HGLOBAL mem) {
     return mem;
   }
   if (block->fixed) {
-    s.fixed.erase(mem);
+    RemoveFixed(s, mem);
   } else {
     standin::Handles().Release(static_cast<uint32_t>(mem));
     --s.moveable;
+    if (mem == s.lastHandle) {
+      s.lastHandle = 0;
+      s.lastBlock = nullptr;
+    }
   }
   DeleteBytes(block->data);
   delete block;
