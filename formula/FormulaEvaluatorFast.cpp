@@ -66,7 +66,8 @@ struct Slot {
 
 class SlotStack {
  public:
-  SlotStack() = default;
+  // The slots are left unset: a run fills only the few it uses.
+  SlotStack() {}
   ~SlotStack() {
     for (int32_t i = 0; i < count_; ++i) delete slots_[i].boxed;
   }
@@ -83,7 +84,9 @@ class SlotStack {
   void Drop(int32_t n) { count_ -= n; }
 
  private:
-  Slot slots_[kFastProgramSlots];
+  union {
+    Slot slots_[kFastProgramSlots];
+  };
   int32_t count_ = 0;
 };
 

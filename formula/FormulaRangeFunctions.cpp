@@ -8,7 +8,9 @@
 
 #include "cells/CellArea.h"
 #include "cells/CellContent.h"
+#include "cells/ConstantContent.h"
 #include "formula/CellReferenceValue.h"
+#include "formula/FormulaContent.h"
 #include "formula/FormulaEvaluator.h"
 #include "formula/FormulaEvaluatorPrivate.h"
 #include "formula/FormulaFunctionCall.h"
@@ -30,6 +32,8 @@
 namespace {
 
 constexpr int64_t kSecondsPerDay = 86400;
+// The longest part of a column whose rows are looked up one by one.
+constexpr int32_t kShortColumnPart = 16;
 
 [[noreturn]] void Fail(int32_t code) { throw lumoRuntimeError{code}; }
 
@@ -71,6 +75,16 @@ void ForEachStoredCell(CellArea& area, int32_t column, int32_t first, int32_t la
   VGridColumn* record = area.GetGrid().GetColumnRecord(column);
   if (!record || !record->CellStore()) return;
   int32_t row = std::max(first, 1);
+  if (row <= last && last - row < kShortColumnPart) {
+    // A few rows are looked up one by one, cheaper than a search from each;
+    // the cells met are the same, a visit's changes included.
+    for (;; ++row) {
+      VSparseArray* cells = record->CellStore();
+      if (!cells) return;
+      if (VStreamable* item = cells->Get(row)) visit(row, static_cast<VGridItem*>(item));
+      if (row == last) return;
+    }
+  }
   while (row <= last) {
     VStreamable* item = record->CellStore()->FindFrom(row);
     if (!item || row > last) return;
@@ -112,11 +126,33 @@ class RangeVisitor {
   virtual void Value(VValue& value) = 0;
 };
 
+/// The cell's real when it is a constant real or a formula's real result
+/// kept inline: what the general read of the cell would give, without a
+/// value made for it. False for every other cell, a formula to evaluate
+/// included.
+bool PlainReal(VGridItem* item, double& out) {
+  CellContent* content = item->AsContent();
+  if (!content) return false;
+  if (content->IsConstant()) {
+    VValue* value = static_cast<ConstantContent*>(content)->GetValue();
+    // A real marked null counts by its number in both reads.
+    if (!value || value->GetKind() != kRealKind) return false;
+    out = value->GetReal();
+    return true;
+  }
+  if (!content->IsFormula()) return false;
+  const auto* formula = static_cast<FormulaContent*>(content);
+  return formula->GetErrorCode() == 0 && formula->GetCachedReal(out);
+}
+
 /// The range walk: per column, the linked part through the source, the
 /// rows above it as numbers, the rows below it as numbers or, with
 /// readValues, as values. A column without a linked part is read whole the
-/// second way. Only stored cells can answer outside the link.
-void WalkRange(const RangeBounds& range, bool readValues, RangeVisitor& visitor) {
+/// second way. Only stored cells can answer outside the link. With
+/// plainReals, a cell outside the link holding a plain real (PlainReal) is
+/// given as a number: the area's cell reads would answer that real.
+void WalkRange(const RangeBounds& range, bool readValues, RangeVisitor& visitor,
+               bool plainReals = false) {
   CellArea& area = *range.area;
   bool hasLinkedPart = false;
   int32_t linkFirst = 0;
@@ -132,8 +168,12 @@ void WalkRange(const RangeBounds& range, bool readValues, RangeVisitor& visitor)
     partLast = static_cast<int32_t>(last);
   }
   auto readNumbers = [&](int32_t column, int32_t first, int32_t last) {
-    ForEachStoredCell(area, column, first, last, [&](int32_t row, VGridItem*) {
+    ForEachStoredCell(area, column, first, last, [&](int32_t row, VGridItem* item) {
       double number = 0;
+      if (plainReals && PlainReal(item, number)) {
+        visitor.Number(number);
+        return;
+      }
       if (area.GetLinkedValue(number, column, row)) {
         visitor.Number(number);
         return;
@@ -144,7 +184,13 @@ void WalkRange(const RangeBounds& range, bool readValues, RangeVisitor& visitor)
     });
   };
   auto readCellValues = [&](int32_t column, int32_t first, int32_t last) {
-    ForEachStoredCell(area, column, first, last, [&](int32_t row, VGridItem*) {
+    ForEachStoredCell(area, column, first, last, [&](int32_t row, VGridItem* item) {
+      // A real value would be taken as a number all the same.
+      double number = 0;
+      if (plainReals && PlainReal(item, number)) {
+        visitor.Number(number);
+        return;
+      }
       std::unique_ptr<VValue> value(area.GetCellValue(column, row));
       if (value) visitor.Value(*value);
     });
@@ -466,12 +512,12 @@ VValue* ApplySingleRangeFunction(int16_t id, CellArea& area, int32_t column1, in
   range.lastRow = std::max(row1, row2);
   if (id == kFunctionMin || id == kFunctionMax) {
     Extreme extreme(id == kFunctionMax);
-    WalkRange(range, false, extreme);
+    WalkRange(range, false, extreme, true);
     real = extreme.Result();
     return nullptr;
   }
   Totals totals;
-  WalkRange(range, true, totals);
+  WalkRange(range, true, totals, true);
   const bool average = id == kFunctionAverage;
   if (totals.RealResult(average, real)) return nullptr;
   return totals.NewResult(average);

@@ -1,5 +1,4 @@
 #include <cassert>
-#include <limits>
 
 #include "cells/CellAttributes.h"
 #include "cells/CellContent.h"
@@ -93,27 +92,12 @@ bool SheetArea::AppendLinkedNumbers(int32_t column, VRealArray& values, int32_t 
   return source && source->AppendNumbers(*this, values, first, last);
 }
 
-namespace {
-
-/// Calls visit with every stored item of the array, by increasing index.
-template <typename Visit>
-void ForEachStored(VSparseArray& array, Visit visit) {
-  int32_t index = 1;
-  while (VStreamable* item = array.FindFrom(index)) {
-    visit(item);
-    if (index == std::numeric_limits<int32_t>::max()) return;
-    ++index;
-  }
-}
-
-}  // namespace
-
 void SheetArea::DropFormulaResults() {
-  ForEachStored(ColumnStore(), [](VStreamable* item) {
-    VSparseArray* cells = static_cast<VGridColumn*>(item)->CellStore();
+  ColumnStore().ForEach([](VStreamable* item) {
+    const VSparseArray* cells = static_cast<VGridColumn*>(item)->CellStore();
     if (!cells) return;
-    ForEachStored(*cells, [](VStreamable* cell) {
-      CellContent* content = cell ? static_cast<VGridItem*>(cell)->AsContent() : nullptr;
+    cells->ForEach([](VStreamable* cell) {
+      CellContent* content = static_cast<VGridItem*>(cell)->AsContent();
       if (!content || !content->IsFormula()) return;
       auto* formula = static_cast<FormulaContent*>(content);
       // A formula in error keeps the text it shows; it runs again only

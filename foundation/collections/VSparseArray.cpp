@@ -10,7 +10,6 @@ namespace {
 constexpr int32_t kByteBits = 8;
 constexpr uint32_t kByteMask = 0xFF;
 constexpr int32_t kLeafShift = 0;
-constexpr int32_t kTopShift = 24;
 constexpr int32_t kLargestIndex = INT32_MAX;
 
 int32_t SlotOf(uint32_t key, int32_t shift) {
@@ -34,11 +33,6 @@ int32_t VSparseArray::ShiftFor(uint32_t capacity) {
   if (capacity & 0x00FF0000u) return 16;
   if (capacity & 0x0000FF00u) return 8;
   return 0;
-}
-
-int32_t VSparseArray::Capacity() const {
-  if (shift_ == kTopShift) return kLargestIndex;
-  return kSlots << shift_;
 }
 
 VSparseArray::Node* VSparseArray::NewNode() {
@@ -81,16 +75,6 @@ VSparseArray::Node* VSparseArray::CopyTree(const Node* node, int32_t shift) {
     copy->slots[s] = child;
   }
   return copy;
-}
-
-VStreamable* VSparseArray::Get(int32_t index) {
-  if (!InRange(index)) return nullptr;
-  const uint32_t key = static_cast<uint32_t>(index - 1);
-  Node* node = root_;
-  for (int32_t shift = shift_; node && shift > kLeafShift; shift -= kByteBits) {
-    node = static_cast<Node*>(node->slots[SlotOf(key, shift)]);
-  }
-  return node ? static_cast<VStreamable*>(node->slots[SlotOf(key, kLeafShift)]) : nullptr;
 }
 
 void VSparseArray::Set(VStreamable* item, int32_t index) { Store(item, index); }

@@ -29,7 +29,15 @@ class VSparseArray : public VCollection {
   /// A sparse array has no cursor.
   VCollectionCursor* NewCursorObject() override { return nullptr; }
 
-  VStreamable* Get(int32_t index);
+  VStreamable* Get(int32_t index) {
+    if (!InRange(index)) return nullptr;
+    const uint32_t key = static_cast<uint32_t>(index - 1);
+    Node* node = root_;
+    for (int32_t shift = shift_; node && shift > 0; shift -= kSlotBits) {
+      node = static_cast<Node*>(node->slots[(key >> shift) & (kSlots - 1)]);
+    }
+    return node ? static_cast<VStreamable*>(node->slots[key & (kSlots - 1)]) : nullptr;
+  }
   /// Replaces what was there without deleting it; null clears the index.
   /// Nothing is stored when memory runs out.
   void Set(VStreamable* item, int32_t index);
@@ -69,19 +77,40 @@ class VSparseArray : public VCollection {
   /// Nothing changes when an item would fall outside the new capacity.
   void SetCapacity(int32_t capacity);
   /// 256, 65536, 16777216 or 2147483647.
-  int32_t Capacity() const;
+  int32_t Capacity() const { return shift_ == kTopSlotShift ? INT32_MAX : kSlots << shift_; }
   bool IsEmpty() const { return count_ == 0; }
   /// Owned by the caller.
   VSparseArrayIterator* NewIterator();
+  /// Calls visit (item) with every item by increasing index, leaf by leaf
+  /// rather than from the root per item. The visit must not change the
+  /// array.
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    if (root_) ForEachIn(root_, shift_, visit);
+  }
 
  private:
   friend class VSparseArrayIterator;
 
   static constexpr int32_t kSlots = 256;
+  static constexpr int32_t kSlotBits = 8;
+  static constexpr int32_t kTopSlotShift = 24;
   struct Node {
     void* slots[kSlots];  // items in a leaf, child nodes above
     int32_t used;         // non-null slots
   };
+
+  template <typename Visit>
+  static void ForEachIn(const Node* node, int32_t shift, Visit& visit) {
+    for (void* slot : node->slots) {
+      if (!slot) continue;
+      if (shift == 0) {
+        visit(static_cast<VStreamable*>(slot));
+      } else {
+        ForEachIn(static_cast<const Node*>(slot), shift - kSlotBits, visit);
+      }
+    }
+  }
 
   static int32_t ShiftFor(uint32_t capacity);
   static Node* NewNode();

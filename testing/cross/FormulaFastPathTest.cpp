@@ -108,7 +108,7 @@ void PrintTo(const Outcome& outcome, std::ostream* out) { *out << Describe(outco
 
 // Numbers, a text, an empty cell, formulas in error, a large number, a
 // boolean, a 16-bit integer, a real marked null, a circular pair, formulas
-// of each result kind and two linked cells.
+// of each result kind, formulas only ranges read, and two linked cells.
 class Sheet {
  public:
   static constexpr int32_t kFirstFormulaRow = 1;
@@ -138,6 +138,10 @@ class Sheet {
     Place(2, 5, u"=A1>2");
     Place(2, 6, u"=A3");
     Place(2, 7, u"=A6*10");
+    // Formulas only ranges read first: two reals and a text.
+    Place(4, 1, u"=A1*3");
+    Place(4, 2, u"=A11*2");
+    Place(4, 3, u"=A2");
   }
 
   SheetArea& Area() { return session_.GetArea(); }
@@ -409,6 +413,23 @@ const std::vector<PathCase>& OperatorCases() {
       {u"=MAX(C3:C5)", true},
       {u"=MAX(A1:AZ1)", true},
       {u"=-MAX(A1:A3)", true},
+      // Formulas read first by a range, then with their results kept.
+      {u"=SUM(D1:D2)", true},
+      {u"=SUM(D1:D2)", true},
+      {u"=AVERAGE(D2:D1)", true},
+      {u"=MIN(D1:D3)", true},
+      {u"=MAX(D1:D3)", true},
+      {u"=SUM(D3:D3)", true},
+      {u"=AVERAGE(D3:D3)", true},
+      // Column parts around the length whose rows are looked up one by one,
+      // and columns without cells.
+      {u"=SUM(A1:A16)", true},
+      {u"=SUM(A1:A17)", true},
+      {u"=SUM(A11:A26)", true},
+      {u"=MAX(A11:A27)", true},
+      {u"=MIN(A2:A17)", true},
+      {u"=SUM(E1:E3)", true},
+      {u"=MAX(E1:F3)", true},
       // Other arguments and other functions of a range stay general.
       {u"=SUM(A1:A3;A1)", false},
       {u"=SUM(A1;A1:A3)", false},
@@ -482,6 +503,32 @@ TEST(FormulaFastPathTest, AnInlineResultGoesWithTheChanges) {
   sheet.PlaceValue(1, 1, new VReal(9));
   area.NotifyCellChanged(1, 1, NextChangeStamp());
   EXPECT_EQ(number(), 10);
+}
+
+// A full recalculation drops the result of every formula, in every leaf of
+// the cell stores; a formula in error keeps the text it shows.
+TEST(FormulaFastPathTest, AFullRecalculationDropsEveryResult) {
+  Sheet sheet;
+  SheetArea& area = sheet.Area();
+  struct Cell {
+    int32_t column;
+    int32_t row;
+  };
+  const Cell cells[] = {{14, 1}, {14, 256}, {14, 257}, {14, 400}, {30, 399}};
+  std::vector<FormulaContent*> formulas;
+  for (const Cell& cell : cells) {
+    formulas.push_back(sheet.Place(cell.column, cell.row, u"=A1+1"));
+    EXPECT_EQ(formulas.back()->Evaluate(area, cell.column, cell.row), 0);
+    EXPECT_TRUE(formulas.back()->HasCachedResult());
+  }
+  FormulaContent* broken = sheet.Place(15, 300, u"=1+");
+  ASSERT_NE(broken->GetErrorCode(), 0);
+  area.Recalculate(true);
+  for (size_t i = 0; i < formulas.size(); ++i) {
+    SCOPED_TRACE(cells[i].row);
+    EXPECT_FALSE(formulas[i]->HasCachedResult());
+  }
+  EXPECT_TRUE(broken->HasCachedResult());
 }
 
 // Programs the compiler never writes: the fast run must refuse each one
