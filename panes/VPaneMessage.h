@@ -45,6 +45,11 @@ enum VPaneMessage : int32_t {
   kMsgGetCurrentPane = -984,        // argument: VPane** out
   kMsgRelayoutScroller = -983,      // argument: redraw mode
   kMsgGridFirst = -978,
+  kMsgSplitFromBox = -978,          // argument: the mouse event
+  kMsgDragSeparator = -977,         // argument: the mouse event
+  kMsgMoveDivider = -976,           // argument: PackScroll(position, distance)
+  kMsgRemoveAtDivider = -975,       // argument: divider position, negated for a row
+  kMsgGetFocusedScrolledPane = -974,  // argument: VPane** out
   kMsgGridLast = -974,
   kMsgDrawGrowBox = -973,           // argument: a graphics port or null
   kMsgBeginBatchDraw = -972,
