@@ -1,0 +1,74 @@
+#include "grid/VDividerTracker.h"
+
+#include <algorithm>
+
+#include "graphics/port/VGraphicsPort.h"
+#include "panes/VPane.h"
+
+namespace {
+
+constexpr int32_t kBandColor = 10;       // black
+constexpr int32_t kBandPattern = 3;      // 50 % dots
+constexpr int32_t kSolidPattern = 6;
+constexpr int16_t kInvertMode = 2;
+constexpr int16_t kCopyMode = 0;
+
+}  // namespace
+
+VDividerTracker::VDividerTracker(VPane* pane, const VEventState& mouseEvent,
+                                 int32_t startPosition, int32_t minPosition, int32_t maxPosition,
+                                 bool vertical)
+    : VDragTracker(pane, mouseEvent),
+      vertical_(vertical),
+      startPosition_(startPosition),
+      trackedPosition_(startPosition),
+      currentPosition_(startPosition),
+      minPosition_(minPosition),
+      maxPosition_(maxPosition) {
+  int32_t width = 0;
+  int32_t height = 0;
+  if (pane) pane->GetSize(&width, &height);
+  feedbackRect_ = vertical_ ? VRectShape(0, startPosition_, width, kBandSize)
+                            : VRectShape(startPosition_, 0, kBandSize, height);
+}
+
+void VDividerTracker::BeginTracking(VGraphicsPort* port) {
+  port->SetPaintColor(kBandColor);
+  port->SetPaintPatternIndex(kBandPattern);
+  port->SetTransferMode(kInvertMode);
+}
+
+void VDividerTracker::TrackMove(VGraphicsPort* port, VPane*, VPane*, int32_t dx, int32_t dy) {
+  const int32_t delta = vertical_ ? dy : dx;
+  trackedPosition_ = static_cast<int32_t>(
+      std::clamp<int64_t>(int64_t{trackedPosition_} + delta, INT32_MIN, INT32_MAX));
+  if (currentPosition_ == minPosition_ && delta < 0) return;
+  if (currentPosition_ == maxPosition_ && delta >= 1) return;
+  // Squeezed panes can leave the lower limit above the upper one: the band
+  // then stays at the lower limit.
+  const int32_t position = minPosition_ > maxPosition_
+                               ? minPosition_
+                               : std::clamp(trackedPosition_, minPosition_, maxPosition_);
+  if (position == currentPosition_) return;
+  DrawFeedback(port, true);
+  currentPosition_ = position;
+  PlaceBand(position);
+  DrawFeedback(port, false);
+}
+
+void VDividerTracker::EndTracking(VGraphicsPort* port, VPane*) {
+  port->SetPaintPatternIndex(kSolidPattern);
+  port->SetTransferMode(kCopyMode);
+}
+
+void VDividerTracker::DrawFeedback(VGraphicsPort* port, bool) {
+  port->PaintRectShape(feedbackRect_);
+}
+
+void VDividerTracker::PlaceBand(int32_t position) {
+  if (vertical_) {
+    feedbackRect_.SetOrigin(0, position);
+  } else {
+    feedbackRect_.SetOrigin(position, 0);
+  }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/shapes/VRectShape.h"
+#include "panes/VDragTracker.h"
+
+/// Drags a divider or a splitter box: a 5-pixel band in inverting paint
+/// that follows the mouse along one axis and stops at two limits. The
+/// caller reads the mouse's distance afterwards from the start and current
+/// points (top-window space).
+class VDividerTracker : public VDragTracker {
+ public:
+  /// Thickness of the band.
+  static constexpr int32_t kBandSize = 5;
+
+  /// The band spans the pane across the axis; vertical means it moves up
+  /// and down. Positions are pane-local.
+  VDividerTracker(VPane* pane, const VEventState& mouseEvent, int32_t startPosition,
+                  int32_t minPosition, int32_t maxPosition, bool vertical);
+
+  void BeginTracking(VGraphicsPort* port) override;
+  /// The band follows the summed movement, held between the limits; once
+  /// against a limit it leaves it only when the sum comes back inside.
+  void TrackMove(VGraphicsPort* port, VPane* oldTarget, VPane* newTarget, int32_t dx,
+                 int32_t dy) override;
+  void EndTracking(VGraphicsPort* port, VPane* target) override;
+  /// Drawing the band twice at one place takes it off again.
+  void DrawFeedback(VGraphicsPort* port, bool erase) override;
+
+  /// Where the band is shown.
+  int32_t GetCurrentPosition() const { return currentPosition_; }
+
+ private:
+  void PlaceBand(int32_t position);
+
+  bool vertical_;
+  int32_t startPosition_;
+  int32_t trackedPosition_;
+  int32_t currentPosition_;
+  int32_t minPosition_;
+  int32_t maxPosition_;
+  VRectShape feedbackRect_;
+};
