@@ -229,18 +229,16 @@ TEST_F(VPaneDividersTest, CursorsShowWhereADividerCanMove) {
       {"the last column locked", 152, 50, [](VPaneDividers& d) { d.SetColumnLocked(2, true); },
        0},
   };
+  dividers_->AddRowDivider(100, false);
+  dividers_->AddRowDivider(200, false);
+  dividers_->AddColumnDivider(150, false);
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    PaneHarness h;
-    auto* owner = new TestOwner(&h.Window());
-    owner->SetSize(kWidth, kHeight, kRedrawNone);
-    auto* dividers = new VPaneDividers(owner);
-    dividers->AddRowDivider(100, false);
-    dividers->AddRowDivider(200, false);
-    dividers->AddColumnDivider(150, false);
-    c.lock(*dividers);
+    for (int32_t index = 1; index <= 3; ++index) dividers_->SetRowLocked(index, false);
+    for (int32_t index = 1; index <= 2; ++index) dividers_->SetColumnLocked(index, false);
+    c.lock(*dividers_);
     VEventState over(c.x, c.y, 0, false, false, false, false, false, 1, 0);
-    EXPECT_EQ(dividers->GetCursorAt(over), c.cursor);
+    EXPECT_EQ(dividers_->GetCursorAt(over), c.cursor);
   }
 }
 
