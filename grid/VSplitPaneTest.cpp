@@ -1,0 +1,249 @@
+#include "grid/VSplitPane.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+#include "graphics/port/VGraphicsModule.h"
+#include "graphics/port/VGraphicsPort.h"
+#include "grid/VSplitterBar.h"
+#include "panes/VEventState.h"
+#include "panes/VPaneGuard.h"
+#include "panes/VPaneMessage.h"
+#include "panes/VScrollBarPane.h"
+#include "panes/VScrollablePane.h"
+#include "testing/panes/PaneHarness.h"
+#include "testing/panes/RecordingLook.h"
+#include "testing/panes/ScrollerFixture.h"
+
+namespace {
+
+using pane_testing::PaneHarness;
+using pane_testing::ScopedBarMetrics;
+using pane_testing::ScopedRecordingLook;
+
+constexpr int16_t kWin = kAppearanceWindowsSecond;
+
+struct Box {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  friend bool operator==(const Box&, const Box&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Box& box) {
+  return out << "(" << box.x << ", " << box.y << ", " << box.width << ", " << box.height << ")";
+}
+
+Box BoxOf(const VPane* pane) {
+  Box box;
+  pane->GetPosition(&box.x, &box.y);
+  pane->GetSize(&box.width, &box.height);
+  return box;
+}
+
+int32_t ScrollYOf(const VPane* pane) {
+  int32_t x = 0;
+  int32_t y = 0;
+  pane->GetScrollPosition(&x, &y);
+  return y;
+}
+
+// A strip of a given thickness: its own height (or width) is what the
+// layout reads.
+VScrollablePane* Strip(VContainerPane* parent, int32_t width, int32_t height) {
+  auto* strip = new VScrollablePane(parent);
+  strip->SetSize(width, height, kRedrawNone);
+  return strip;
+}
+
+VPane* Plain(VContainerPane* parent, int32_t width, int32_t height) {
+  auto* pane = new VPane(parent, nullptr);
+  pane->SetSize(width, height, kRedrawNone);
+  return pane;
+}
+
+// A split pane in the test window (Windows look, bars 16 thick), both boxes
+// wanted, with a content of 1000 x 1000.
+struct SplitFixture {
+  explicit SplitFixture(int32_t width = 300, int32_t height = 200, int32_t x = 10, int32_t y = 10,
+                        bool vertical = true, bool horizontal = true)
+      : h(kWin) {
+    pane = new VSplitPane(&h.Window(), vertical, horizontal, true, true);
+    pane->MoveTo(x, y, kRedrawNone);
+    content = new VScrollablePane(pane);
+    content->SetImageSize(1000, 1000, false, 0);
+    pane->SetScrolledPane(content, false);
+    pane->SetSize(width, height, kRedrawLater);
+  }
+  ~SplitFixture() { EXPECT_EQ(h.Window().Checkouts(), 0); }
+
+  PaneHarness h;
+  ScopedBarMetrics metrics{16};
+  VSplitPane* pane = nullptr;
+  VScrollablePane* content = nullptr;
+};
+
+// --- Layout ----------------------------------------------------------------------
+
+TEST(VSplitPaneLayout, HeadersBarsAndBoxesShareThePane) {
+  SplitFixture f;
+  VScrollablePane* columnHeader = Strip(f.pane, 10, 20);
+  VScrollablePane* rowHeader = Strip(f.pane, 50, 10);
+  VPane* corner = Plain(f.pane, 1, 1);
+  f.pane->SetColumnHeaderView(columnHeader, false);
+  f.pane->SetRowHeaderView(rowHeader, false);
+  f.pane->SetTopLeftCornerView(corner, true);
+
+  EXPECT_EQ(BoxOf(f.content), (Box{50, 20, 234, 164}));
+  EXPECT_EQ(BoxOf(corner), (Box{0, 0, 50, 20}));
+  EXPECT_EQ(BoxOf(columnHeader), (Box{50, 0, 234, 20}));
+  EXPECT_EQ(BoxOf(rowHeader), (Box{0, 20, 50, 164}));
+  ASSERT_NE(f.pane->GetTopBottomBox(), nullptr);
+  ASSERT_NE(f.pane->GetLeftRightBox(), nullptr);
+  EXPECT_EQ(BoxOf(f.pane->GetTopBottomBox()), (Box{284, 0, 16, 5}));
+  EXPECT_EQ(BoxOf(f.pane->GetVerticalBar()), (Box{284, 5, 16, 180}));
+  EXPECT_EQ(BoxOf(f.pane->GetLeftRightBox()), (Box{0, 184, 5, 16}));
+  EXPECT_EQ(BoxOf(f.pane->GetHorizontalBar()), (Box{5, 184, 280, 16}));
+}
+
+TEST(VSplitPaneLayout, OnlyAVerticalBarKeepsClearOfTheGrowBox) {
+  // 640 x 480 is the window's client area: the pane's corner is its grow box.
+  SplitFixture f(300, 200, 340, 280, true, false);
+  EXPECT_TRUE(f.pane->IsAtGrowBoxCornerFlag());
+  EXPECT_EQ(BoxOf(f.pane->GetVerticalBar()), (Box{284, 5, 16, 179}));
+}
+
+TEST(VSplitPaneLayout, ATinyPaneGivesNoChildANegativeSize) {
+  SplitFixture f;
+  f.pane->SetColumnHeaderView(Strip(f.pane, 10, 20), false);
+  f.pane->SetRowHeaderView(Strip(f.pane, 50, 10), false);
+  f.pane->SetColumnBandView(Strip(f.pane, 10, 15), false);
+  f.pane->SetRowBandView(Strip(f.pane, 15, 10), false);
+  f.pane->SetVerticalBarLeadView(Plain(f.pane, 16, 30), false);
+  f.pane->SetHorizontalBarLeadView(Plain(f.pane, 40, 16), false);
+  f.pane->SetSize(20, 20, kRedrawLater);
+  for (int32_t index = 1; index <= f.pane->CountChildren(); ++index) {
+    const Box box = BoxOf(f.pane->GetChild(index));
+    EXPECT_GE(box.width, 0) << index << " " << box;
+    EXPECT_GE(box.height, 0) << index << " " << box;
+  }
+}
+
+TEST(VSplitPaneLayout, AVerticalMaximumOfZeroTurnsThatBarOff) {
+  SplitFixture f;
+  f.content->SetImageSize(1000, 100, false, 0);
+  f.pane->Layout(kRedrawLater);
+  EXPECT_FALSE(f.pane->GetVerticalBar()->IsActive());
+  EXPECT_TRUE(f.pane->GetHorizontalBar()->IsActive());
+}
+
+TEST(VSplitPaneLayout, AMinimumHalfOfHalfThePaneHidesTheBox) {
+  SplitFixture f;
+  f.pane->SetMinimumHalfSizes(-1, 100);
+  f.pane->Layout(kRedrawLater);
+  EXPECT_FALSE(f.pane->GetTopBottomBox()->IsVisible());
+  EXPECT_EQ(BoxOf(f.pane->GetVerticalBar()), (Box{284, 0, 16, 185}));
+  EXPECT_FALSE(f.pane->Split(true, 50));
+  f.pane->SetMinimumHalfSizes(-1, 99);
+  f.pane->Layout(kRedrawLater);
+  EXPECT_TRUE(f.pane->GetTopBottomBox()->IsVisible());
+}
+
+TEST(VSplitPaneLayout, CornerModesShowAndSizeTheCorners) {
+  // The top-right corner, between a column header 20 high and a row band
+  // 30 wide, either of which may be missing.
+  struct Case {
+    int32_t mode;
+    bool header;
+    bool band;
+    Box expected;  // width 0: hidden
+  };
+  const Case kCases[] = {
+      {0, true, true, {254, 0, 30, 20}},  {0, true, false, {264, 0, 20, 20}},
+      {0, false, true, {}},               {1, true, true, {254, 0, 30, 20}},
+      {1, false, true, {254, 0, 30, 30}}, {1, true, false, {}},
+      {2, true, false, {264, 0, 20, 20}}, {2, true, true, {}},
+      {3, false, true, {254, 0, 30, 30}}, {3, true, true, {}},
+      {4, true, true, {254, 0, 30, 20}},  {4, true, false, {264, 0, 20, 20}},
+      {4, false, true, {254, 0, 30, 30}}, {4, false, false, {}},
+      {5, true, true, {254, 0, 30, 20}},  {5, true, false, {}},
+      {5, false, true, {}},               {6, true, true, {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " header " << c.header << " band "
+                                    << c.band);
+    SplitFixture f;
+    VScrollablePane* header = c.header ? Strip(f.pane, 10, 20) : nullptr;
+    VScrollablePane* band = c.band ? Strip(f.pane, 30, 10) : nullptr;
+    VPane* corner = Plain(f.pane, 1, 1);
+    f.pane->SetColumnHeaderView(header, false);
+    f.pane->SetRowBandView(band, false);
+    f.pane->SetTopRightCornerView(corner, false);
+    f.pane->SetCornerMode(kCornerTopRight, c.mode);
+    f.pane->Layout(kRedrawLater);
+    if (c.expected.width == 0) {
+      EXPECT_EQ(BoxOf(corner), (Box{-1000, -1000, 0, 0}));
+    } else {
+      EXPECT_EQ(BoxOf(corner), c.expected);
+    }
+    // Without the band, the header leaves the corner its room.
+    if (header && !band) {
+      EXPECT_EQ(BoxOf(header).width, 284 - c.expected.width);
+    }
+  }
+}
+
+TEST(VSplitPaneLayout, CornersSitAtTheirEndsOfTheStrips) {
+  SplitFixture f;
+  f.pane->SetColumnHeaderView(Strip(f.pane, 10, 20), false);
+  f.pane->SetRowHeaderView(Strip(f.pane, 50, 10), false);
+  f.pane->SetColumnBandView(Strip(f.pane, 10, 15), false);
+  f.pane->SetRowBandView(Strip(f.pane, 30, 10), false);
+  VPane* topRight = Plain(f.pane, 1, 1);
+  VPane* bottomLeft = Plain(f.pane, 1, 1);
+  VPane* bottomRight = Plain(f.pane, 1, 1);
+  f.pane->SetTopRightCornerView(topRight, false);
+  f.pane->SetBottomLeftCornerView(bottomLeft, false);
+  f.pane->SetBottomRightCornerView(bottomRight, true);
+  EXPECT_EQ(BoxOf(topRight), (Box{254, 0, 30, 20}));
+  EXPECT_EQ(BoxOf(bottomLeft), (Box{0, 169, 50, 15}));
+  EXPECT_EQ(BoxOf(bottomRight), (Box{254, 169, 30, 15}));
+  EXPECT_EQ(BoxOf(f.pane->ColumnBandView()), (Box{50, 169, 204, 15}));
+  EXPECT_EQ(BoxOf(f.pane->RowBandView()), (Box{254, 20, 30, 149}));
+}
+
+TEST(VSplitPaneBars, HidingABarDeletesItsBoxAndShowingBringsItBack) {
+  SplitFixture f;
+  const VPaneGuard box(f.pane->GetLeftRightBox());
+  f.pane->ShowHorizontalBar(false, true);
+  EXPECT_EQ(f.pane->GetLeftRightBox(), nullptr);
+  EXPECT_FALSE(box.IsAlive());
+  EXPECT_TRUE(f.pane->IsLeftRightSplittable());
+  f.pane->ShowHorizontalBar(true, true);
+  ASSERT_NE(f.pane->GetLeftRightBox(), nullptr);
+  EXPECT_EQ(BoxOf(f.pane->GetLeftRightBox()), (Box{0, 184, 5, 16}));
+}
+
+TEST(VSplitPaneViews, TheFamilySetsDetachesAndShows) {
+  SplitFixture f;
+  VPane* first = Plain(f.pane, 10, 10);
+  const VPaneGuard firstGuard(first);
+  f.pane->SetView(kSplitScrollBarCorner, first, true);
+  EXPECT_EQ(f.pane->ScrollBarCornerView(), first);
+  EXPECT_EQ(BoxOf(first), (Box{284, 184, 16, 16}));
+  VPane* second = Plain(f.pane, 10, 10);
+  f.pane->SetScrollBarCornerView(second, false);
+  EXPECT_FALSE(firstGuard.IsAlive());
+  f.pane->ShowScrollBarCornerView(false, false);
+  EXPECT_FALSE(f.pane->IsScrollBarCornerViewShown());
+  EXPECT_FALSE(second->IsLayoutVisible());
+  EXPECT_EQ(f.pane->DetachScrollBarCornerView(false), second);
+  EXPECT_EQ(f.pane->ScrollBarCornerView(), nullptr);
+  EXPECT_FALSE(f.pane->IsScrollBarCornerViewShown());
+}
+
+}  // namespace
