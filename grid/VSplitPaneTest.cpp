@@ -79,7 +79,7 @@ struct SplitFixture {
     pane->SetScrolledPane(content, false);
     pane->SetSize(width, height, kRedrawLater);
   }
-  ~SplitFixture() { EXPECT_EQ(h.Window().Checkouts(), 0); }
+  ~SplitFixture() { EXPECT_EQ(h.Window().PortsOut(), 0); }
 
   PaneHarness h;
   ScopedBarMetrics metrics{16};
@@ -244,6 +244,174 @@ TEST(VSplitPaneViews, TheFamilySetsDetachesAndShows) {
   EXPECT_EQ(f.pane->DetachScrollBarCornerView(false), second);
   EXPECT_EQ(f.pane->ScrollBarCornerView(), nullptr);
   EXPECT_FALSE(f.pane->IsScrollBarCornerViewShown());
+}
+
+// --- Splitting ---------------------------------------------------------------------
+
+TEST(VSplitPaneSplit, RefusalsChangeNothing) {
+  struct Case {
+    const char* what;
+    int32_t minHalfHeight;
+    bool splitFirst;
+    bool withoutContent;
+    int32_t position;
+  };
+  // 200 high: (200 - 5) / 2 = 97.
+  const Case kCases[] = {
+      {"already split", -1, true, false, 50},
+      {"no scrolled pane", -1, false, true, 50},
+      {"negative position", -1, false, false, -1},
+      {"minimum half does not fit twice", 98, false, false, 100},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    SplitFixture f;
+    f.pane->SetMinimumHalfSizes(-1, c.minHalfHeight);
+    if (c.withoutContent) f.pane->SetScrolledPane(nullptr, true);
+    if (c.splitFirst) ASSERT_TRUE(f.pane->Split(true, 100));
+    VSplitPane* first = f.pane->GetFirstHalf();
+    const int32_t children = f.pane->CountChildren();
+    EXPECT_FALSE(f.pane->Split(true, c.position));
+    EXPECT_EQ(f.pane->GetFirstHalf(), first);
+    EXPECT_EQ(f.pane->CountChildren(), children);
+    if (!c.splitFirst && !c.withoutContent) {
+      EXPECT_FALSE(f.pane->IsSplit());
+      EXPECT_EQ(f.content->GetParent(), f.pane);
+    }
+  }
+}
+
+TEST(VSplitPaneSplit, PositionsKeepTheMinimumHalf) {
+  struct Case {
+    int32_t minHalfHeight;
+    int32_t position;
+    int32_t firstHeight;
+  };
+  const Case kCases[] = {
+      {-1, 0, 0}, {-1, 120, 120}, {30, 0, 30}, {30, 10, 30}, {30, 180, 165}, {30, 165, 165},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "m " << c.minHalfHeight << " at " << c.position);
+    SplitFixture f;
+    f.pane->SetMinimumHalfSizes(-1, c.minHalfHeight);
+    ASSERT_TRUE(f.pane->Split(true, c.position));
+    EXPECT_EQ(BoxOf(f.pane->GetFirstHalf()), (Box{0, 0, 300, c.firstHeight}));
+    EXPECT_EQ(BoxOf(f.pane->GetSeparator()), (Box{0, c.firstHeight, 300, 5}));
+    EXPECT_EQ(BoxOf(f.pane->GetSecondHalf()),
+              (Box{0, c.firstHeight + 5, 300, 200 - c.firstHeight - 5}));
+  }
+}
+
+TEST(VSplitPaneSplit, TheFirstHalfTakesTheContentAndTheSecondContinuesIt) {
+  SplitFixture f;
+  VScrollablePane* header = Strip(f.pane, 10, 20);
+  f.pane->SetColumnHeaderView(header, false);
+  f.pane->SetCornerMode(kCornerTopLeft, 2);
+  f.pane->SetMinimumHalfSizes(40, 30);
+  f.pane->ScrollBy(0, 70, kRedrawLater);
+  ASSERT_EQ(ScrollYOf(f.content), 70);
+  ASSERT_TRUE(f.pane->Split(true, 80));
+
+  VSplitPane* first = f.pane->GetFirstHalf();
+  VSplitPane* second = f.pane->GetSecondHalf();
+  EXPECT_EQ(f.content->GetParent(), first);
+  EXPECT_EQ(first->GetScrolledPane(), f.content);
+  EXPECT_EQ(f.pane->GetScrolledPane(), f.content);
+  EXPECT_EQ(first->ColumnHeaderView(), header);
+  EXPECT_EQ(first->GetCornerMode(kCornerTopLeft), 2);
+  EXPECT_NE(first->GetVerticalBar(), nullptr);
+  EXPECT_NE(first->GetTopBottomBox(), nullptr);
+  EXPECT_EQ(f.pane->GetVerticalBar(), nullptr);
+  EXPECT_EQ(f.pane->ColumnHeaderView(), nullptr);
+  EXPECT_EQ(first->GetEnclosingPane(), f.pane);
+  EXPECT_EQ(second->GetEnclosingPane(), f.pane);
+  // A view set on a split pane is ignored.
+  VPane* late = Plain(&f.h.Window(), 5, 5);
+  f.pane->SetRowHeaderView(late, false);
+  EXPECT_EQ(f.pane->RowHeaderView(), nullptr);
+  EXPECT_EQ(late->GetParent(), &f.h.Window());
+
+  ASSERT_NE(second->GetScrolledPane(), nullptr);
+  EXPECT_NE(second->GetScrolledPane(), f.content);
+  EXPECT_NE(second->ColumnHeaderView(), nullptr);
+  EXPECT_EQ(ScrollYOf(second->GetScrolledPane()), 70 + 80);
+  int32_t width = 0;
+  int32_t height = 0;
+  second->GetMinimumHalfSizeSettings(&width, &height);
+  EXPECT_EQ(width, 40);
+  EXPECT_EQ(height, 30);
+}
+
+TEST(VSplitPaneSplit, ResizedHalvesKeepTheirProportions) {
+  struct Case {
+    bool topBottom;
+    int32_t from;
+    int32_t to;
+    int32_t first;
+    int32_t second;
+  };
+  const Case kCases[] = {
+      {true, 205, 305, 148, 152},
+      {false, 205, 305, 148, 152},
+      {true, 205, 105, 52, 48},
+      // Smaller than the separator: nothing goes below 0.
+      {true, 205, 3, 0, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.topBottom << " " << c.from << " -> " << c.to);
+    SplitFixture f(c.topBottom ? 300 : c.from, c.topBottom ? c.from : 300);
+    ASSERT_TRUE(f.pane->Split(c.topBottom, 100));
+    if (c.topBottom) {
+      f.pane->SetSize(300, c.to, kRedrawLater);
+      EXPECT_EQ(BoxOf(f.pane->GetFirstHalf()), (Box{0, 0, 300, c.first}));
+      EXPECT_EQ(BoxOf(f.pane->GetSecondHalf()), (Box{0, c.first + 5, 300, c.second}));
+      EXPECT_EQ(BoxOf(f.pane->GetSeparator()), (Box{0, c.first, 300, 5}));
+    } else {
+      f.pane->SetSize(c.to, 300, kRedrawLater);
+      EXPECT_EQ(BoxOf(f.pane->GetFirstHalf()), (Box{0, 0, c.first, 300}));
+      EXPECT_EQ(BoxOf(f.pane->GetSecondHalf()), (Box{c.first + 5, 0, c.second, 300}));
+    }
+  }
+}
+
+TEST(VSplitPaneSplit, MovesStayWithinTheMinimumOrRemoveAHalf) {
+  struct Case {
+    const char* what;
+    int32_t minHalfHeight;
+    int32_t delta;
+    int32_t firstHeight;  // -1: unsplit
+    bool firstKept;       // when unsplit
+  };
+  // Split at 100 in 200: the second half is 95 high.
+  const Case kCases[] = {
+      {"a move", -1, 30, 130, false},
+      {"first half down to 16", -1, -84, 16, false},
+      {"first half below 16", -1, -85, -1, false},
+      {"second half down to 16", -1, 79, 179, false},
+      {"second half below 16", -1, 80, -1, true},
+      {"cut to the minimum above", 40, -70, 40, false},
+      {"cut to the minimum below", 40, 70, 155, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    SplitFixture f;
+    ASSERT_TRUE(f.pane->Split(true, 100));
+    f.pane->SetMinimumHalfSizes(-1, c.minHalfHeight);
+    const VScrollablePane* firstContent = f.pane->GetFirstHalf()->GetScrolledPane();
+    const VScrollablePane* secondContent = f.pane->GetSecondHalf()->GetScrolledPane();
+    f.pane->MoveSplitBy(c.delta);
+    if (c.firstHeight < 0) {
+      EXPECT_FALSE(f.pane->IsSplit());
+      EXPECT_EQ(f.pane->GetScrolledPane(), c.firstKept ? firstContent : secondContent);
+      EXPECT_EQ(BoxOf(f.pane->GetScrolledPane()), (Box{0, 0, 284, 184}));
+      continue;
+    }
+    ASSERT_TRUE(f.pane->IsSplit());
+    EXPECT_EQ(BoxOf(f.pane->GetFirstHalf()), (Box{0, 0, 300, c.firstHeight}));
+    EXPECT_EQ(BoxOf(f.pane->GetSeparator()), (Box{0, c.firstHeight, 300, 5}));
+    EXPECT_EQ(BoxOf(f.pane->GetSecondHalf()),
+              (Box{0, c.firstHeight + 5, 300, 195 - c.firstHeight}));
+  }
 }
 
 }  // namespace
