@@ -414,4 +414,160 @@ TEST(VSplitPaneSplit, MovesStayWithinTheMinimumOrRemoveAHalf) {
   }
 }
 
+// --- Drags and clicks ---------------------------------------------------------------
+
+// Presses the bar at (x, y), drags it by (dx, dy) and lets go: the bar's
+// own MouseDown runs the drag.
+void DragBar(PaneHarness& h, VSplitterBar* bar, int32_t x, int32_t y, int32_t dx, int32_t dy) {
+  VEventState event = h.PressAt(*bar, x, y);
+  h.DragTo(*bar, x + dx, y + dy, 2);
+  EXPECT_TRUE(bar->MouseDown(event));
+}
+
+TEST(VSplitPaneDrags, ABoxDragSplitsOnlyWhenItGoesFarEnough) {
+  struct Case {
+    bool topBottom;
+    int32_t distance;
+    bool splits;
+  };
+  const Case kCases[] = {
+      {true, 5, false}, {true, -20, false}, {true, 40, true},
+      {false, 5, false}, {false, -20, false}, {false, 40, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.topBottom << " by " << c.distance);
+    SplitFixture f;
+    VSplitterBar* box = c.topBottom ? f.pane->GetTopBottomBox() : f.pane->GetLeftRightBox();
+    if (c.topBottom) {
+      DragBar(f.h, box, 8, 2, 0, c.distance);
+    } else {
+      DragBar(f.h, box, 2, 8, c.distance, 0);
+    }
+    ASSERT_EQ(f.pane->IsSplit(), c.splits);
+    if (!c.splits) continue;
+    EXPECT_EQ(f.pane->IsSplitTopBottom(), c.topBottom);
+    const Box first = BoxOf(f.pane->GetFirstHalf());
+    EXPECT_EQ(c.topBottom ? first.height : first.width, c.distance);
+  }
+}
+
+TEST(VSplitPaneDrags, ASeparatorDraggedTooFarRemovesTheHalfItSqueezes) {
+  struct Case {
+    const char* what;
+    int32_t distance;
+    int32_t firstHeight;  // -1: unsplit
+    bool firstKept;
+  };
+  // Split at 100 in 200.
+  const Case kCases[] = {
+      {"a move", -30, 70, false},
+      {"first half below 16", -90, -1, false},
+      {"second half below 16", 85, -1, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    SplitFixture f;
+    ASSERT_TRUE(f.pane->Split(true, 100));
+    VScrollablePane* firstContent = f.pane->GetFirstHalf()->GetScrolledPane();
+    VScrollablePane* secondContent = f.pane->GetSecondHalf()->GetScrolledPane();
+    DragBar(f.h, f.pane->GetSeparator(), 20, 2, 0, c.distance);
+    if (c.firstHeight >= 0) {
+      ASSERT_TRUE(f.pane->IsSplit());
+      EXPECT_EQ(BoxOf(f.pane->GetFirstHalf()).height, c.firstHeight);
+      continue;
+    }
+    EXPECT_FALSE(f.pane->IsSplit());
+    EXPECT_EQ(f.pane->GetScrolledPane(), c.firstKept ? firstContent : secondContent);
+  }
+}
+
+TEST(VSplitPaneDrags, ADoubleClickOnTheSeparatorKeepsTheSecondHalfAndTheFocus) {
+  SplitFixture f;
+  f.content->SetFocusable(true);
+  ASSERT_TRUE(f.content->RequestFocus());
+  f.pane->ScrollBy(0, 30, kRedrawLater);
+  ASSERT_TRUE(f.pane->Split(true, 100));
+  VScrollablePane* kept = f.pane->GetSecondHalf()->GetScrolledPane();
+  const VPaneGuard removed(f.content);
+  ASSERT_TRUE(f.content->HasFocus());
+  ASSERT_EQ(f.pane->GetFocusedScrolledPane(), f.content);
+
+  pane_testing::ClickOptions twice;
+  twice.count = 2;
+  f.h.Click(*f.pane->GetSeparator(), 20, 2, twice);
+  EXPECT_FALSE(f.pane->IsSplit());
+  EXPECT_FALSE(removed.IsAlive());
+  ASSERT_EQ(f.pane->GetScrolledPane(), kept);
+  EXPECT_EQ(kept->GetParent(), f.pane);
+  EXPECT_EQ(BoxOf(kept), (Box{0, 0, 284, 184}));
+  EXPECT_EQ(ScrollYOf(kept), 130);
+  EXPECT_TRUE(kept->HasFocus());
+  EXPECT_EQ(f.pane->GetFocus(), kept);
+  // The bars, the boxes and the flags came back with the content.
+  EXPECT_EQ(BoxOf(f.pane->GetVerticalBar()), (Box{284, 5, 16, 180}));
+  EXPECT_NE(f.pane->GetLeftRightBox(), nullptr);
+  EXPECT_TRUE(f.pane->IsTopBottomSplittable());
+  EXPECT_EQ(f.pane->CountChildren(), 5);
+}
+
+TEST(VSplitPaneDrags, ASplitHalfSplitsAgainAndUnsplitsIntoItsParent) {
+  SplitFixture f;
+  ASSERT_TRUE(f.pane->Split(true, 100));
+  VSplitPane* second = f.pane->GetSecondHalf();
+  ASSERT_TRUE(second->Split(false, 120));
+  std::vector<VSplitPane*> leaves;
+  f.pane->CollectLeaves(leaves);
+  ASSERT_EQ(leaves.size(), 3U);
+  EXPECT_EQ(leaves[0], f.pane->GetFirstHalf());
+  EXPECT_EQ(leaves[1], second->GetFirstHalf());
+  EXPECT_EQ(leaves[2], second->GetSecondHalf());
+  EXPECT_TRUE(leaves[0]->IsAtTopLeft());
+  EXPECT_FALSE(leaves[0]->IsAtBottomEdge());
+  EXPECT_TRUE(leaves[1]->IsAtBottomLeft());
+  EXPECT_TRUE(leaves[2]->IsAtBottomRight());
+  EXPECT_FALSE(second->IsAtBottomEdge());
+  EXPECT_EQ(leaves[2]->GetTopPane(), f.pane);
+
+  // Removing the first half hoists the split second half.
+  VScrollablePane* deepFirst = second->GetFirstHalf()->GetScrolledPane();
+  f.pane->Unsplit(true);
+  ASSERT_TRUE(f.pane->IsSplit());
+  EXPECT_FALSE(f.pane->IsSplitTopBottom());
+  EXPECT_EQ(f.pane->GetFirstHalf()->GetEnclosingPane(), f.pane);
+  EXPECT_EQ(f.pane->GetScrolledPane(), deepFirst);
+  EXPECT_EQ(BoxOf(f.pane->GetFirstHalf()).height, 200);
+  EXPECT_EQ(BoxOf(f.pane->GetSeparator()), (Box{120, 0, 5, 200}));
+}
+
+// --- Messages and queries ---------------------------------------------------------
+
+TEST(VSplitPaneMessages, TheFocusedScrolledPaneIsFoundInTheTree) {
+  SplitFixture f;
+  ASSERT_TRUE(f.pane->Split(true, 100));
+  VScrollablePane* first = f.pane->GetFirstHalf()->GetScrolledPane();
+  VScrollablePane* second = f.pane->GetSecondHalf()->GetScrolledPane();
+  EXPECT_EQ(f.pane->GetFocusedScrolledPane(), nullptr);
+  second->SetFocusable(true);
+  ASSERT_TRUE(second->RequestFocus());
+  EXPECT_EQ(f.pane->GetFocusedScrolledPane(), second);
+  // Asked of a half, the question goes to the top of the tree.
+  EXPECT_EQ(f.pane->GetFirstHalf()->GetFocusedScrolledPane(), second);
+  VPane* answer = nullptr;
+  EXPECT_TRUE(f.pane->HandleMessage(&f.h.Window(), kMsgGetFocusedScrolledPane,
+                                    reinterpret_cast<intptr_t>(&answer)));
+  EXPECT_EQ(answer, second);
+  EXPECT_EQ(f.pane->GetScrolledPane(), first);
+}
+
+TEST(VSplitPaneMessages, ARelayoutOfAHalfLaysOutTheWholeTree) {
+  SplitFixture f;
+  ASSERT_TRUE(f.pane->Split(true, 100));
+  VScrollablePane* second = f.pane->GetSecondHalf()->GetScrolledPane();
+  second->MoveTo(7, 7, kRedrawNone);
+  f.content->MoveTo(7, 7, kRedrawNone);
+  EXPECT_TRUE(f.pane->GetFirstHalf()->HandleMessage(f.content, kMsgRelayoutScroller, 0));
+  EXPECT_EQ(BoxOf(f.content), (Box{0, 0, 284, 84}));
+  EXPECT_EQ(BoxOf(second), (Box{0, 0, 284, 79}));
+}
+
 }  // namespace
