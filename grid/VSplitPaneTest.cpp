@@ -570,4 +570,178 @@ TEST(VSplitPaneMessages, ARelayoutOfAHalfLaysOutTheWholeTree) {
   EXPECT_EQ(BoxOf(second), (Box{0, 0, 284, 79}));
 }
 
+// --- Copies and scrolling -----------------------------------------------------------
+
+// Scrolls its children's pixels, as the grid's panes do.
+class ChildScrollPane : public VSplitPane {
+ public:
+  ChildScrollPane(VContainerPane* parent) : VSplitPane(parent, true, true, true, false) {
+    SetChildScroll(true);
+  }
+};
+
+TEST(VSplitPaneCopies, CloneCopiesViewsFlagsAndSettingsButNotHalves) {
+  PaneHarness h(kWin);
+  ScopedBarMetrics metrics(16);
+  auto* source = new ChildScrollPane(&h.Window());
+  auto* content = new VScrollablePane(source);
+  content->SetImageSize(1000, 1000, false, 0);
+  source->SetScrolledPane(content, false);
+  for (int32_t point = 0; point < kSplitViewCount; ++point) {
+    auto* view = Plain(source, 10, 10);
+    view->SetTag(100 + point);
+    source->SetView(static_cast<VSplitView>(point), view, false);
+  }
+  source->SetMinimumHalfSizes(30, 40);
+  source->SetCornerMode(kCornerTopLeft, 0);
+  source->SetCornerMode(kCornerTopRight, 1);
+  source->SetCornerMode(kCornerBottomLeft, 2);
+  source->SetCornerMode(kCornerBottomRight, 3);
+  source->SetSize(300, 200, kRedrawLater);
+
+  auto* copy = static_cast<VSplitPane*>(source->Clone(&h.Window(), 0));
+  for (int32_t point = 0; point < kSplitViewCount; ++point) {
+    SCOPED_TRACE(point);
+    VPane* view = copy->GetView(static_cast<VSplitView>(point));
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(view, source->GetView(static_cast<VSplitView>(point)));
+    EXPECT_EQ(view->GetParent(), copy);
+    EXPECT_EQ(view->GetTag(), 100 + point);
+  }
+  ASSERT_NE(copy->GetScrolledPane(), nullptr);
+  EXPECT_NE(copy->GetScrolledPane(), content);
+  EXPECT_TRUE(copy->IsChildScroll());
+  EXPECT_TRUE(copy->IsTopBottomSplittable());
+  EXPECT_FALSE(copy->IsLeftRightSplittable());
+  EXPECT_NE(copy->GetTopBottomBox(), nullptr);
+  EXPECT_EQ(copy->GetLeftRightBox(), nullptr);
+  int32_t width = 0;
+  int32_t height = 0;
+  copy->GetMinimumHalfSizeSettings(&width, &height);
+  EXPECT_EQ(width, 30);
+  EXPECT_EQ(height, 40);
+  EXPECT_EQ(copy->GetCornerMode(kCornerTopLeft), 0);
+  EXPECT_EQ(copy->GetCornerMode(kCornerTopRight), 1);
+  EXPECT_EQ(copy->GetCornerMode(kCornerBottomLeft), 2);
+  EXPECT_EQ(copy->GetCornerMode(kCornerBottomRight), 3);
+
+  // A split source gives a copy without halves.
+  ASSERT_TRUE(source->Split(true, 80));
+  auto* unsplit = static_cast<VSplitPane*>(source->Clone(&h.Window(), 0));
+  EXPECT_FALSE(unsplit->IsSplit());
+  EXPECT_EQ(unsplit->GetFirstHalf(), nullptr);
+  EXPECT_EQ(unsplit->GetScrolledPane(), nullptr);
+  // The split source keeps no bars of its own: they went to its halves.
+  EXPECT_EQ(unsplit->CountChildren(), 0);
+  EXPECT_EQ(h.Window().PortsOut(), 0);
+}
+
+TEST(VSplitPaneScrolling, HeadersAndBandsFollowTheContent) {
+  struct Case {
+    const char* what;
+    int32_t redrawMode;
+    bool columnHeaderShown;
+  };
+  const Case kCases[] = {
+      {"scrolled at once", kRedrawNow, true},
+      {"scrolled later", kRedrawLater, true},
+      {"a hidden header only shifts", kRedrawNow, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    PaneHarness h(kWin);
+    ScopedBarMetrics metrics(16);
+    auto* pane = new ChildScrollPane(&h.Window());
+    auto* content = new VScrollablePane(pane);
+    content->SetImageSize(1000, 1000, false, 0);
+    pane->SetScrolledPane(content, false);
+    VScrollablePane* columnHeader = Strip(pane, 10, 20);
+    VScrollablePane* rowHeader = Strip(pane, 50, 10);
+    VScrollablePane* columnBand = Strip(pane, 10, 15);
+    VScrollablePane* rowBand = Strip(pane, 30, 10);
+    pane->SetColumnHeaderView(columnHeader, false);
+    pane->SetRowHeaderView(rowHeader, false);
+    pane->SetColumnBandView(columnBand, false);
+    pane->SetRowBandView(rowBand, false);
+    pane->SetSize(300, 200, kRedrawLater);
+    if (!c.columnHeaderShown) columnHeader->Show(false);
+    h.Update();
+
+    pane->ScrollBy(30, 40, c.redrawMode);
+    int32_t x = 0;
+    int32_t y = 0;
+    content->GetScrollPosition(&x, &y);
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, 40);
+    for (VScrollablePane* strip : {columnHeader, columnBand}) {
+      strip->GetScrollPosition(&x, &y);
+      EXPECT_EQ(x, 30);
+      EXPECT_EQ(y, 0);
+    }
+    for (VScrollablePane* strip : {rowHeader, rowBand}) {
+      strip->GetScrollPosition(&x, &y);
+      EXPECT_EQ(x, 0);
+      EXPECT_EQ(y, 40);
+    }
+    EXPECT_EQ(h.Window().PortsOut(), 0);
+  }
+}
+
+// --- Drawing -----------------------------------------------------------------------
+
+std::vector<pane_testing::LookCall> CallsAt(const ScopedRecordingLook& look, const VPane* pane) {
+  int32_t x = 0;
+  int32_t y = 0;
+  pane->GetOrigin(&x, &y);
+  std::vector<pane_testing::LookCall> calls;
+  for (const pane_testing::LookCall& call : look.Calls()) {
+    if (call.originX == x && call.originY == y) calls.push_back(call);
+  }
+  return calls;
+}
+
+TEST(VSplitPaneDrawing, TheSeparatorAndTheBoxesDrawTheirElements) {
+  struct Case {
+    bool topBottom;
+    Box body;
+    int32_t lineX;  // a pixel of the closing line, pane-local
+    int32_t lineY;
+  };
+  const Case kCases[] = {
+      {true, {0, 0, 299, 5}, 299, 2},
+      {false, {0, 0, 5, 199}, 2, 199},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.topBottom);
+    SplitFixture f;
+    ASSERT_TRUE(f.pane->Split(c.topBottom, 100));
+    ScopedRecordingLook look(f.h.Window());
+    f.h.Window().Invalidate(kRedrawLater);
+    f.h.Update();
+    VSplitterBar* separator = f.pane->GetSeparator();
+    const auto calls = CallsAt(look, separator);
+    ASSERT_EQ(calls.size(), 2U);
+    EXPECT_EQ(calls[0].element, 0);
+    EXPECT_EQ(calls[1].element, 16);
+    for (const auto& call : calls) {
+      EXPECT_EQ((Box{call.left, call.top, call.width, call.height}), c.body);
+    }
+    int32_t x = 0;
+    int32_t y = 0;
+    separator->GetOrigin(&x, &y);
+    EXPECT_EQ(f.h.Pixel(x + c.lineX, y + c.lineY), look.Look().GetColor(10) & 0x00FFFFFF);
+
+    VSplitPane* half = f.pane->GetFirstHalf();
+    const auto vertical = CallsAt(look, half->GetTopBottomBox());
+    ASSERT_EQ(vertical.size(), 1U);
+    EXPECT_EQ(vertical[0].element, 24);
+    EXPECT_EQ((Box{vertical[0].left, vertical[0].top, vertical[0].width, vertical[0].height}),
+              (Box{0, 0, 16, 5}));
+    const auto horizontal = CallsAt(look, half->GetLeftRightBox());
+    ASSERT_EQ(horizontal.size(), 1U);
+    EXPECT_EQ(horizontal[0].element, 25);
+    EXPECT_EQ(separator->GetCursorId(), c.topBottom ? 9011 : 9010);
+  }
+}
+
 }  // namespace
