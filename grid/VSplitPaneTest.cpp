@@ -17,12 +17,14 @@
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/RecordingLook.h"
 #include "testing/panes/ScrollerFixture.h"
+#include "testing/panes/StripedContent.h"
 
 namespace {
 
 using pane_testing::PaneHarness;
 using pane_testing::ScopedBarMetrics;
 using pane_testing::ScopedRecordingLook;
+using pane_testing::StripedContent;
 
 constexpr int16_t kWin = kAppearanceWindowsSecond;
 
@@ -742,6 +744,34 @@ TEST(VSplitPaneDrawing, TheSeparatorAndTheBoxesDrawTheirElements) {
     EXPECT_EQ(horizontal[0].element, 25);
     EXPECT_EQ(separator->GetCursorId(), c.topBottom ? 9011 : 9010);
   }
+}
+
+TEST(VSplitPaneScrolling, AContentThatMovesItsPixelsDrawsOnlyWhatWasUncovered) {
+  PaneHarness h(kWin);
+  ScopedBarMetrics metrics(16);
+  auto* pane = new ChildScrollPane(&h.Window());
+  pane->MoveTo(10, 10, kRedrawNone);
+  auto* content = new StripedContent(pane);
+  content->SetImageSize(1000, 1000, false, 0);
+  pane->SetScrolledPane(content, false);
+  pane->SetColumnHeaderView(Strip(pane, 10, 20), false);
+  pane->SetSize(300, 200, kRedrawLater);
+  h.Update();
+  content->draws = 0;
+
+  pane->ScrollBy(0, 40, kRedrawNow);
+  EXPECT_EQ(content->draws, 0);
+  ASSERT_EQ(content->uncoveredDraws.size(), 1U);
+  const w32::RECT strip = content->uncoveredDraws[0];
+  EXPECT_EQ(strip.top, 164);
+  EXPECT_EQ(strip.bottom, 204);
+  // The content box is (10, 30) on the window, 284 x 164: it shows rows 40 on.
+  for (const int32_t y : {30, 100, 153, 154, 193}) {
+    for (const int32_t x : {10, 293}) {
+      EXPECT_EQ(h.Pixel(x, y), StripedContent::RowColor(y - 30 + 40)) << x << ", " << y;
+    }
+  }
+  EXPECT_EQ(h.Window().PortsOut(), 0);
 }
 
 }  // namespace
