@@ -439,6 +439,10 @@ TEST(VSplitPaneDrags, ABoxDragSplitsOnlyWhenItGoesFarEnough) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.topBottom << " by " << c.distance);
     SplitFixture f;
+    f.h.Update();
+    const w32::POINT corner = f.h.ScreenPoint(*f.pane, 0, 0);
+    const w32::RECT screenBox{corner.x, corner.y, corner.x + 300, corner.y + 200};
+    const std::vector<uint32_t> before = f.h.ScreenPixels(screenBox);
     VSplitterBar* box = c.topBottom ? f.pane->GetTopBottomBox() : f.pane->GetLeftRightBox();
     if (c.topBottom) {
       DragBar(f.h, box, 8, 2, 0, c.distance);
@@ -446,11 +450,25 @@ TEST(VSplitPaneDrags, ABoxDragSplitsOnlyWhenItGoesFarEnough) {
       DragBar(f.h, box, 2, 8, c.distance, 0);
     }
     ASSERT_EQ(f.pane->IsSplit(), c.splits);
-    if (!c.splits) continue;
+    if (!c.splits) {
+      // The band is gone again.
+      EXPECT_TRUE(f.h.ScreenPixels(screenBox) == before);
+      continue;
+    }
     EXPECT_EQ(f.pane->IsSplitTopBottom(), c.topBottom);
     const Box first = BoxOf(f.pane->GetFirstHalf());
     EXPECT_EQ(c.topBottom ? first.height : first.width, c.distance);
   }
+}
+
+TEST(VSplitPaneDrags, ASplitPastThePaneStaysInsideIt) {
+  // 20 high: the content is 4 high, so the band's limits cross.
+  SplitFixture f(300, 20);
+  DragBar(f.h, f.pane->GetTopBottomBox(), 8, 2, 0, 40);
+  ASSERT_TRUE(f.pane->IsSplit());
+  EXPECT_EQ(BoxOf(f.pane->GetFirstHalf()), (Box{0, 0, 300, 15}));
+  EXPECT_EQ(BoxOf(f.pane->GetSeparator()), (Box{0, 15, 300, 5}));
+  EXPECT_EQ(BoxOf(f.pane->GetSecondHalf()), (Box{0, 20, 300, 0}));
 }
 
 TEST(VSplitPaneDrags, ASeparatorDraggedTooFarRemovesTheHalfItSqueezes) {
