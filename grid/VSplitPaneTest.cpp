@@ -218,6 +218,56 @@ TEST(VSplitPaneLayout, CornersSitAtTheirEndsOfTheStrips) {
   EXPECT_EQ(BoxOf(f.pane->RowBandView()), (Box{254, 20, 30, 149}));
 }
 
+TEST(VSplitPaneLayout, ViewsAtTheBarsGoWithTheirBars) {
+  struct Case {
+    bool vertical;
+    bool horizontal;
+    Box verticalLead;  // width 0: hidden
+    Box horizontalLead;
+    Box barCorner;
+    Box horizontalBar;
+  };
+  const Case kCases[] = {
+      {true, true, {284, 0, 16, 30}, {0, 184, 40, 16}, {284, 184, 16, 16}, {45, 184, 240, 16}},
+      {true, false, {284, 0, 16, 30}, {}, {}, {}},
+      {false, true, {}, {0, 184, 40, 16}, {}, {45, 184, 255, 16}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.vertical << c.horizontal);
+    SplitFixture f(300, 200, 10, 10, c.vertical, c.horizontal);
+    VPane* verticalLead = Plain(f.pane, 16, 30);
+    VPane* horizontalLead = Plain(f.pane, 40, 16);
+    VPane* barCorner = Plain(f.pane, 16, 16);
+    f.pane->SetVerticalBarLeadView(verticalLead, false);
+    f.pane->SetHorizontalBarLeadView(horizontalLead, false);
+    f.pane->SetScrollBarCornerView(barCorner, true);
+    const Box hidden{-1000, -1000, 0, 0};
+    EXPECT_EQ(BoxOf(verticalLead), c.verticalLead.width ? c.verticalLead : hidden);
+    EXPECT_EQ(BoxOf(horizontalLead), c.horizontalLead.width ? c.horizontalLead : hidden);
+    EXPECT_EQ(BoxOf(barCorner), c.barCorner.width ? c.barCorner : hidden);
+    if (c.vertical) EXPECT_EQ(BoxOf(f.pane->GetTopBottomBox()), (Box{284, 30, 16, 5}));
+    if (c.horizontal) {
+      EXPECT_EQ(BoxOf(f.pane->GetLeftRightBox()), (Box{40, 184, 5, 16}));
+      EXPECT_EQ(BoxOf(f.pane->GetHorizontalBar()), c.horizontalBar);
+    }
+  }
+}
+
+TEST(VSplitPaneBars, ASplitPanePassesBarsAndWishesToItsHalves) {
+  SplitFixture f;
+  ASSERT_TRUE(f.pane->Split(true, 100));
+  f.pane->ShowVerticalBar(false, true);
+  f.pane->SetLeftRightSplittable(false, true);
+  for (VSplitPane* half : {f.pane->GetFirstHalf(), f.pane->GetSecondHalf()}) {
+    EXPECT_EQ(half->GetVerticalBar(), nullptr);
+    EXPECT_EQ(half->GetTopBottomBox(), nullptr);
+    EXPECT_TRUE(half->IsTopBottomSplittable());
+    EXPECT_FALSE(half->IsLeftRightSplittable());
+    EXPECT_EQ(half->GetLeftRightBox(), nullptr);
+    EXPECT_NE(half->GetHorizontalBar(), nullptr);
+  }
+}
+
 TEST(VSplitPaneBars, HidingABarDeletesItsBoxAndShowingBringsItBack) {
   SplitFixture f;
   const VPaneGuard box(f.pane->GetLeftRightBox());
