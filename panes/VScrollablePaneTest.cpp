@@ -20,11 +20,13 @@
 #include "platform/core/Timeline.h"
 #include "platform/win32/Windows.h"
 #include "testing/panes/PaneHarness.h"
+#include "testing/panes/StripedContent.h"
 #include "testing/panes/TestWindowPane.h"
 
 namespace {
 
 using pane_testing::PaneHarness;
+using pane_testing::StripedContent;
 using Rects = std::vector<w32::RECT>;
 
 constexpr uint32_t kMagenta = 0x00FF00FF;
@@ -71,28 +73,6 @@ void Settle(PaneHarness& h) {
   h.Paint(w32::RECT{0, 0, PaneHarness::kClientWidth, PaneHarness::kClientHeight}, kMagenta);
   w32::ValidateRect(h.Hwnd(), nullptr);
 }
-
-// Paints each row of its image in a colour of its own, so a pixel tells
-// which content row landed on it.
-class StripedContent : public VScrollablePane {
- public:
-  using VScrollablePane::VScrollablePane;
-  static uint32_t RowColor(int32_t row) {
-    return 0x01u | (static_cast<uint32_t>(row % 256) << 8) | (static_cast<uint32_t>(row / 256) << 16);
-  }
-  void DrawContent(VGraphicsPort* port) override {
-    int32_t width = 0;
-    int32_t height = 0;
-    GetSize(&width, &height);
-    const XY scroll = ScrollOf(*this);
-    for (int32_t row = scroll.y; row < scroll.y + height; ++row) {
-      port->SetPaintColorRGB(RowColor(row));
-      port->PaintRect(scroll.x, row, width, 1);
-    }
-    ++draws;
-  }
-  int32_t draws = 0;
-};
 
 // Paints itself blue and remembers the clicks it took.
 class BluePane : public VPane {
