@@ -8,6 +8,7 @@
 #include "graphics/looks/VLook.h"
 #include "graphics/port/VBitmapPort.h"
 #include "graphics/port/VGraphicsPort.h"
+#include "grid/VDividerTracker.h"
 #include "grid/VSplitterBar.h"
 #include "panes/VDragTracker.h"
 #include "panes/VEventState.h"
@@ -19,11 +20,7 @@
 namespace {
 
 constexpr int32_t kBackgroundColorCode = 18;
-constexpr int32_t kBandColorCode = 10;
 constexpr int32_t kSolidPattern = 6;
-constexpr int32_t kGrayPattern = 3;
-constexpr int16_t kInvertMode = 2;
-constexpr int16_t kCopyMode = 0;
 constexpr int32_t kHiddenPlace = -1000;
 constexpr int32_t kSmallestHalf = 16;
 
@@ -113,67 +110,12 @@ void FollowScroll(VPane* view, VScrollablePane* scrolled, bool horizontal) {
   }
 }
 
-/// A 5-pixel band in inverting paint that follows the mouse along one axis
-/// between two limits, in the source pane's coordinates.
-class BandTracker : public VDragTracker {
- public:
-  BandTracker(VPane* source, const VEventState& event, bool vertical, int32_t start,
-              int32_t minimum, int32_t maximum)
-      : VDragTracker(source, event),
-        vertical_(vertical),
-        tracked_(start),
-        current_(start),
-        minimum_(minimum),
-        maximum_(maximum) {}
-
-  void BeginTracking(VGraphicsPort* port) override {
-    port->SetPaintColor(kBandColorCode);
-    port->SetPaintPatternIndex(kGrayPattern);
-    port->SetTransferMode(kInvertMode);
-  }
-  void TrackMove(VGraphicsPort* port, VPane*, VPane*, int32_t dx, int32_t dy) override {
-    const int32_t delta = vertical_ ? dy : dx;
-    tracked_ += delta;
-    if ((current_ == minimum_ && delta < 0) || (current_ == maximum_ && delta >= 1)) return;
-    // Squeezed below the limits, the band stays at the lower one.
-    const int32_t position =
-        minimum_ > maximum_ ? minimum_ : std::clamp(tracked_, minimum_, maximum_);
-    if (position == current_) return;
-    DrawFeedback(port, true);
-    current_ = position;
-    DrawFeedback(port, false);
-  }
-  void EndTracking(VGraphicsPort* port, VPane*) override {
-    port->SetPaintPatternIndex(kSolidPattern);
-    port->SetTransferMode(kCopyMode);
-  }
-  void DrawFeedback(VGraphicsPort* port, bool) override {
-    VPane* source = GetSource();
-    if (!source) return;
-    int32_t width = 0;
-    int32_t height = 0;
-    source->GetSize(&width, &height);
-    if (vertical_) {
-      port->PaintRect(0, current_, width, VSplitPane::kSeparatorSize);
-    } else {
-      port->PaintRect(current_, 0, VSplitPane::kSeparatorSize, height);
-    }
-  }
-
- private:
-  bool vertical_;
-  int32_t tracked_;
-  int32_t current_;
-  int32_t minimum_;
-  int32_t maximum_;
-};
-
 /// Runs a band drag on the source and answers the distance the mouse moved
 /// along the axis, in top-window coordinates. The one place a band drag is
 /// made here.
 int32_t TrackBand(VPane* source, const VEventState& event, bool vertical, int32_t start,
                   int32_t minimum, int32_t maximum) {
-  BandTracker tracker(source, event, vertical, start, minimum, maximum);
+  VDividerTracker tracker(source, event, start, minimum, maximum, vertical);
   tracker.Track();
   VPoint from(0, 0);
   VPoint to(0, 0);

@@ -245,7 +245,9 @@ TEST(VSplitPaneLayout, ViewsAtTheBarsGoWithTheirBars) {
     EXPECT_EQ(BoxOf(verticalLead), c.verticalLead.width ? c.verticalLead : hidden);
     EXPECT_EQ(BoxOf(horizontalLead), c.horizontalLead.width ? c.horizontalLead : hidden);
     EXPECT_EQ(BoxOf(barCorner), c.barCorner.width ? c.barCorner : hidden);
-    if (c.vertical) EXPECT_EQ(BoxOf(f.pane->GetTopBottomBox()), (Box{284, 30, 16, 5}));
+    if (c.vertical) {
+      EXPECT_EQ(BoxOf(f.pane->GetTopBottomBox()), (Box{284, 30, 16, 5}));
+    }
     if (c.horizontal) {
       EXPECT_EQ(BoxOf(f.pane->GetLeftRightBox()), (Box{40, 184, 5, 16}));
       EXPECT_EQ(BoxOf(f.pane->GetHorizontalBar()), c.horizontalBar);
@@ -320,7 +322,9 @@ TEST(VSplitPaneSplit, RefusalsChangeNothing) {
     SplitFixture f;
     f.pane->SetMinimumHalfSizes(-1, c.minHalfHeight);
     if (c.withoutContent) f.pane->SetScrolledPane(nullptr, true);
-    if (c.splitFirst) ASSERT_TRUE(f.pane->Split(true, 100));
+    if (c.splitFirst) {
+      ASSERT_TRUE(f.pane->Split(true, 100));
+    }
     VSplitPane* first = f.pane->GetFirstHalf();
     const int32_t children = f.pane->CountChildren();
     EXPECT_FALSE(f.pane->Split(true, c.position));
