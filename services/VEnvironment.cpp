@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <iterator>
 #include <new>
 #include <vector>
@@ -17,7 +15,6 @@
 #include "foundation/strings/VString.h"
 #include "foundation/text/VTextEncoding.h"
 #include "foundation/values/RandomInRange.h"
-#include "foundation/values/VDateTime.h"
 #include "platform/tbport/CaretTime.h"
 #include "platform/tbport/Devices.h"
 #include "platform/tbport/Events.h"
@@ -26,19 +23,15 @@
 #include "platform/tbport/Resources.h"
 #include "platform/tbport/System.h"
 #include "platform/tbport/Windows.h"
-#include "platform/win32/ColorDialog.h"
 #include "platform/win32/Com.h"
 #include "platform/win32/Fonts.h"
-#include "platform/win32/Imm.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Locale.h"
-#include "platform/win32/MessageQueue.h"
 #include "platform/win32/Modules.h"
 #include "platform/win32/SystemMetrics.h"
 #include "platform/win32/Time.h"
 #include "platform/win32/Version.h"
 #include "platform/win32/Windows.h"
-#include "services/QuickTimeServices.h"
 #include "services/VEnvironmentHost.h"
 #include "services/VEnvironmentKeyEvents.h"
 
@@ -610,112 +603,6 @@ int32_t VEnvironment::CountClicks(bool mouseUp, int32_t horizontal, int32_t vert
 
 void VEnvironment::GetLocalDateTime(VDateTimeRecord& record) { ReadMachineClock(record); }
 
-// --- Date and time ---
-
-namespace {
-
-constexpr int32_t kEpochYear = 1970;
-constexpr int32_t kTmBaseYear = 1900;
-constexpr int32_t kDaysPerFourYears = 1461;
-constexpr int32_t kDaysBeforeMarch = 59;
-constexpr int32_t kMarch = 3;
-constexpr uint32_t kSecondsPerDay = 86400;
-constexpr int32_t kSecondsPerHour = 3600;
-constexpr int32_t kSecondsPerMinute = 60;
-// Days before a month counted from March: ((m - 1) x 3917 + 52) >> 7.
-constexpr int32_t kMonthDaysFactor = 3917;
-constexpr int32_t kMonthDaysRounding = 52;
-constexpr int32_t kMonthDaysShift = 7;
-
-int32_t SecondsOf(VTimeRef& time) {
-  return time.GetHours() * kSecondsPerHour + time.GetMinutes() * kSecondsPerMinute +
-         time.GetSeconds();
-}
-
-}  // namespace
-
-void VEnvironment::GetNow(VDateRef& date, VTimeRef& time) {
-  w32::SYSTEMTIME now;
-  w32::GetLocalTime(&now);
-  VDateRecord record;
-  record.day = static_cast<int16_t>(now.wDay);
-  record.month = static_cast<int16_t>(now.wMonth);
-  record.year = static_cast<int16_t>(now.wYear);
-  date.SetDate(record);
-  time.SetTime(now.wHour * kSecondsPerHour + now.wMinute * kSecondsPerMinute + now.wSecond);
-}
-
-// Leap years by the year's last two bits alone: right from 1901 to 2099,
-// and the 32-bit seconds end in 2106.
-uint32_t VEnvironment::GetLocalSeconds() {
-  w32::SYSTEMTIME now;
-  w32::GetLocalTime(&now);
-  const int32_t year = now.wYear;
-  int32_t month = now.wMonth;
-  int32_t days = (((year - kEpochYear) * kDaysPerFourYears + 1) >> 2) + now.wDay - 1;
-  if (month >= kMarch) {
-    days += kDaysBeforeMarch + (year % 4 == 0 ? 1 : 0);
-    month -= 2;
-  }
-  days += ((month - 1) * kMonthDaysFactor + kMonthDaysRounding) >> kMonthDaysShift;
-  const uint32_t clock = now.wHour * uint32_t{kSecondsPerHour} +
-                         now.wMinute * uint32_t{kSecondsPerMinute} + now.wSecond;
-  return clock + static_cast<uint32_t>(days) * kSecondsPerDay;
-}
-
-void VEnvironment::GetSystemFileTime(uint32_t& high, uint32_t& low) {
-  w32::SYSTEMTIME now;
-  w32::GetSystemTime(&now);
-  w32::FILETIME fileTime;
-  w32::SystemTimeToFileTime(&now, &fileTime);
-  high = fileTime.dwHighDateTime;
-  low = fileTime.dwLowDateTime;
-}
-
-// Universal time read back as if it were local standard time: the gap is
-// the zone's own offset, whatever daylight saving does.
-int64_t VEnvironment::PresentUtcOffset() {
-  const std::time_t now = static_cast<std::time_t>(w32::RuntimeTime(nullptr));
-  std::tm universal{};
-  gmtime_r(&now, &universal);
-  universal.tm_isdst = 0;
-  return static_cast<int64_t>(now) - static_cast<int64_t>(std::mktime(&universal));
-}
-
-void VEnvironment::GetUtcOffset(VTimeRef& offset) {
-  offset.SetTime(static_cast<int32_t>(PresentUtcOffset()));
-}
-
-void VEnvironment::ShiftDateTime(VDateRef& date, VTimeRef& time, int64_t seconds) {
-  VDateRecord record;
-  date.GetDate(record);
-  std::tm parts{};
-  parts.tm_year = record.year - kTmBaseYear;
-  parts.tm_mon = record.month - 1;
-  parts.tm_mday = record.day;
-  parts.tm_hour = time.GetHours();
-  parts.tm_min = time.GetMinutes();
-  parts.tm_sec = time.GetSeconds();
-  parts.tm_isdst = 0;
-  const std::time_t shifted = static_cast<std::time_t>(std::mktime(&parts) + seconds);
-  std::tm result{};
-  if (!localtime_r(&shifted, &result)) return;
-  record.year = static_cast<int16_t>(result.tm_year + kTmBaseYear);
-  record.month = static_cast<int16_t>(result.tm_mon + 1);
-  record.day = static_cast<int16_t>(result.tm_mday);
-  date.SetDate(record);
-  time.SetTime(result.tm_hour * kSecondsPerHour + result.tm_min * kSecondsPerMinute +
-               result.tm_sec);
-}
-
-void VEnvironment::LocalToUniversal(VDateRef& date, VTimeRef& time, VTimeRef* offset) {
-  ShiftDateTime(date, time, -(offset ? SecondsOf(*offset) : PresentUtcOffset()));
-}
-
-void VEnvironment::UniversalToLocal(VDateRef& date, VTimeRef& time, VTimeRef* offset) {
-  ShiftDateTime(date, time, offset ? SecondsOf(*offset) : PresentUtcOffset());
-}
-
 void VEnvironment::GetBooleanText(VString& text, bool value) {
   if (falseText_.GetLength() == 0) LoadBooleanTexts();
   text.Assign(value ? trueText_ : falseText_);
@@ -796,47 +683,3 @@ uint32_t VEnvironment::GetBlinkInterval() const { return tbport::GetCaretTime();
 // --- Menu bar ---------------------------------------------------------------------
 
 int32_t VEnvironment::GetMenuBarHeight() const { return w32::GetSystemMetrics(w32::SM_CYMENU); }
-
-// --- Colour, keyboard layout, QuickTime and the alert --------------------------------
-
-namespace {
-
-// The dialog structure's size in the system's own world.
-constexpr w32::DWORD kChooseColorSize = 36;
-// Layout ids that mean "no layout to select".
-constexpr int32_t kNoLayout = 0;
-constexpr int32_t kKeepLayout = -2;
-constexpr int32_t kLayoutNameSize = 9;  // eight hexadecimal digits and the 0
-constexpr int16_t kBeepDuration = 0;
-
-}  // namespace
-
-bool VEnvironment::ChooseColor(uint32_t& color) {
-  w32::CHOOSECOLORA choose;
-  choose.lStructSize = kChooseColorSize;
-  choose.hwndOwner = w32::GetActiveWindow();
-  choose.rgbResult = color;
-  choose.lpCustColors = customColors_;
-  choose.Flags = w32::CC_RGBINIT;
-  if (!w32::ChooseColorA(&choose) || choose.rgbResult == color) return false;
-  color = choose.rgbResult;
-  return true;
-}
-
-void VEnvironment::SelectKeyboardLayout(int32_t layout) {
-  if (layout == kNoLayout || layout == kKeepLayout) return;
-  char name[kLayoutNameSize] = {};
-  std::snprintf(name, sizeof name, "%08X", static_cast<uint32_t>(layout));
-  const w32::HKL loaded = w32::LoadKeyboardLayoutA(
-      name, w32::KLF_ACTIVATE | w32::KLF_SUBSTITUTE_OK | w32::KLF_REPLACELANG);
-  if (loaded == 0) return;
-  const w32::HWND window = w32::GetForegroundWindow();
-  const w32::HIMC context = w32::ImmGetContext(window);
-  if (context == 0) return;
-  w32::ImmSetConversionStatus(context, w32::IME_CMODE_NATIVE | w32::IME_CMODE_FULLSHAPE, 0);
-  w32::ImmReleaseContext(window, context);
-}
-
-bool VEnvironment::HasQuickTime() const { return QuickTimeVersion() > 0; }
-
-void VEnvironment::Beep() const { tbport::SysBeep(kBeepDuration); }
