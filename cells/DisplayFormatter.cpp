@@ -143,11 +143,11 @@ void AppendDatePart(int32_t code, bool timestamp, VDate& date, VString& out) {
   VUniStr31 name;
   switch (code) {
     case kCodeWeekday:
-      VEnvironment::GetDayName(date.DayOfWeek(), name);
+      VEnvironment::GetDayName(date.DayOfWeek(), false, name);
       out.Append(name);
       return;
     case kCodeMonthName:
-      VEnvironment::GetMonthName(record.month, name);
+      VEnvironment::GetMonthName(record.month, false, name);
       out.Append(name);
       return;
     case kCodeDay: out.AppendNumber(record.day, kDecimalFormat); return;

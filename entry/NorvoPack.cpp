@@ -15,6 +15,7 @@
 #include "host/VHostCallBlock.h"
 #include "host/VHostWatchOwner.h"
 #include "panes/TextEditModule.h"
+#include "panes/VKeyStroke.h"
 #include "panes/menus/MenuModule.h"
 #include "platform/core/TokenRegistry.h"
 #include "plugin/VHostDialog.h"
@@ -26,6 +27,7 @@
 #include "services/VClipboard.h"
 #include "services/VCursorManager.h"
 #include "services/VEnvironment.h"
+#include "services/VEnvironmentKeyEvents.h"
 #include "services/pictures/NewPictureData.h"
 #include "windows/MenuBarModule.h"
 
@@ -168,6 +170,23 @@ bool StartUp(int32_t selector, void* parameters, void** instanceSlot) {
   return true;
 }
 
+// The environment's key events: the host's queue through the bridge, made
+// into key strokes of the panes.
+class HostKeyEvents : public VEnvironmentKeyEvents {
+ public:
+  bool EventAvailable(int32_t mask, tbport::ToolboxEventRecord& event) override {
+    return VHostBridge::EventAvailable(mask, event.Bytes());
+  }
+  bool GetNextEvent(int32_t mask, tbport::ToolboxEventRecord& event) override {
+    return VHostBridge::GetNextEvent(mask, event.Bytes(), 0) != 0;
+  }
+  VKeyStroke* NewKeyStroke(const tbport::ToolboxEventRecord& event) override {
+    return new VKeyStroke(event);
+  }
+};
+
+HostKeyEvents gHostKeyEvents;
+
 }  // namespace
 
 bool DllMain(w32::HINSTANCE module, uint32_t, void*) {
@@ -218,6 +237,7 @@ bool InitGlobals(uint8_t* parameters) {
   Trace("text encoding");
   if (!gTextEncoding->HasEveryTable()) return false;
   gHostBridge = new VHostBridge(parameters);
+  SetEnvironmentKeyEvents(&gHostKeyEvents);
   Trace("host bridge");
 
   gEnvironment = new VEnvironment();
@@ -273,6 +293,7 @@ void TeardownGlobals() {
   Destroy(gClipboard, "delete clipboard");
   Destroy(gHelpTipState, "delete help tips");
   Destroy(gCursorManager, "delete cursor manager");
+  if (GetEnvironmentKeyEvents() == &gHostKeyEvents) SetEnvironmentKeyEvents(nullptr);
   Destroy(gHostBridge, "delete host bridge");
   Destroy(gEnvironment, "delete environment");
   Destroy(gTextEncoding, "delete text encoding");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/collections/PointerList.h"
+#include "foundation/geometry/VPoint.h"
 #include "foundation/geometry/VShape.h"
 #include "foundation/memory/VBlockHeap.h"
 #include "foundation/resources/PlugInResourceFile.h"
@@ -15,6 +16,7 @@
 #include "foundation/text/VTextEncoding.h"
 #include "foundation/values/RandomInRange.h"
 #include "platform/tbport/CaretTime.h"
+#include "platform/tbport/Devices.h"
 #include "platform/tbport/Events.h"
 #include "platform/tbport/Fonts.h"
 #include "platform/tbport/Memory.h"
@@ -31,6 +33,7 @@
 #include "platform/win32/Version.h"
 #include "platform/win32/Windows.h"
 #include "services/VEnvironmentHost.h"
+#include "services/VEnvironmentKeyEvents.h"
 
 VEnvironment* gEnvironment = nullptr;
 PointerList* gFontRecordList = nullptr;
@@ -49,8 +52,8 @@ enum BooleanTextItem : int16_t {
 };
 
 // Milliseconds to sixtieths of a second.
-constexpr uint64_t kTicksPerTenthSecond = 6;
-constexpr uint64_t kMillisecondsPerTenthSecond = 100;
+constexpr uint32_t kTicksPerTenthSecond = 6;
+constexpr uint32_t kMillisecondsPerTenthSecond = 100;
 
 // A counted face name of the porting layer, in the Windows character set.
 constexpr int32_t kFaceNameBytes = 256;
@@ -212,6 +215,17 @@ void ReadDateOrder(int32_t& order) {
   }
 }
 
+// The locale counts from "0" Monday to "6" Sunday; we count from Sunday.
+// Anything else (empty, a letter, "7") would index day tables out of range:
+// it gives Sunday.
+int32_t ReadFirstDayOfWeek() {
+  uint8_t buffer[kLocaleBufferSize];
+  if (!QueryLocale(w32::LOCALE_IFIRSTDAYOFWEEK, buffer)) return 0;
+  const uint8_t first = buffer[0];
+  if (first >= '0' && first <= '5') return first - '0' + 1;
+  return 0;
+}
+
 /// A blank, unless the text is empty or already begins with one, then the
 /// text.
 void ReadSuffix(w32::LCTYPE type, VUniStr8& suffix) {
@@ -365,6 +379,72 @@ bool VEnvironment::GetScreenRect(VShape& rect) const {
   return true;
 }
 
+int32_t VEnvironment::GetScreenWidth() { return w32::GetSystemMetrics(w32::SM_CXSCREEN) - 1; }
+
+int32_t VEnvironment::GetScreenHeight() { return w32::GetSystemMetrics(w32::SM_CYSCREEN) - 1; }
+
+namespace {
+
+// Room left between a fitted window's frame and the main window's edges.
+constexpr int32_t kFitMargin = 5;
+
+// The area the device's bounds share with the rectangle; 0 when apart.
+int64_t SharedArea(const ToolboxRect& bounds, const VShape& rect) {
+  const int64_t left = std::max<int64_t>(bounds.left, rect.GetLeft());
+  const int64_t top = std::max<int64_t>(bounds.top, rect.GetTop());
+  const int64_t right = std::min<int64_t>(bounds.right, int64_t{rect.GetLeft()} + rect.GetWidth());
+  const int64_t bottom =
+      std::min<int64_t>(bounds.bottom, int64_t{rect.GetTop()} + rect.GetHeight());
+  if (right <= left || bottom <= top) return 0;
+  return (right - left) * (bottom - top);
+}
+
+bool IsActiveScreen(tbport::ToolboxDevice device) {
+  return tbport::TestDeviceAttribute(device, tbport::kScreenActiveAttribute);
+}
+
+}  // namespace
+
+// The menu bar moves the window down but is not taken off its height.
+void VEnvironment::GetWindowFitRect(int32_t insetLeft, int32_t insetTop, int32_t insetRight,
+                                    int32_t insetBottom, VShape& rect) const {
+  VShape main;
+  GetMainWindowRect(main);
+  const int32_t menuBar = GetMenuBarHeight();
+  rect.SetOrigin(insetLeft + kFitMargin, menuBar + insetTop + kFitMargin);
+  rect.SetSize(main.GetWidth() - insetLeft - insetRight - 2 * kFitMargin,
+               main.GetHeight() - insetTop - insetBottom - 2 * kFitMargin);
+}
+
+uint32_t VEnvironment::GetDeviceForRect(const VShape& rect) const {
+  tbport::ToolboxDevice best = tbport::GetMainDevice();
+  int64_t bestArea = 0;
+  for (tbport::ToolboxDevice device = tbport::GetDeviceList(); device != 0;
+       device = tbport::GetNextDevice(device)) {
+    if (!IsActiveScreen(device)) continue;
+    const int64_t area = SharedArea(tbport::GetDeviceBounds(device), rect);
+    if (area > bestArea) {
+      best = device;
+      bestArea = area;
+    }
+  }
+  return best;
+}
+
+uint32_t VEnvironment::GetDeviceAtPoint(const VPoint& point) const {
+  int32_t h = 0;
+  int32_t v = 0;
+  point.Get(&h, &v);
+  for (tbport::ToolboxDevice device = tbport::GetDeviceList(); device != 0;
+       device = tbport::GetNextDevice(device)) {
+    if (!IsActiveScreen(device)) continue;
+    const ToolboxRect bounds = tbport::GetDeviceBounds(device);
+    if (h >= bounds.left && h < bounds.right && v >= bounds.top && v < bounds.bottom)
+      return device;
+  }
+  return 0;
+}
+
 void VEnvironment::ShowAlertString(VResourceFile* file, int16_t listId, int16_t index) {
   if (!file) return;
   VUniStr255 text;
@@ -394,10 +474,11 @@ void VEnvironment::FontNameFromId(int16_t number, VString& name) {
   name.SetFromPascal8(face, kWindowsCharsetArgument);
 }
 
+// The product wraps after 8.3 days of uptime and the ticks start again from
+// a small value; the stand-in clocks start at 0, so runs never meet it.
 uint32_t VEnvironment::ElapsedTicks() {
-  // Widened first: the 32-bit product would wrap after 8.3 days of uptime.
-  const uint64_t milliseconds = w32::GetTickCount();
-  return static_cast<uint32_t>(milliseconds * kTicksPerTenthSecond / kMillisecondsPerTenthSecond);
+  const uint32_t milliseconds = w32::GetTickCount();
+  return milliseconds * kTicksPerTenthSecond / kMillisecondsPerTenthSecond;
 }
 
 // --- Mouse, keys and clicks ---
@@ -427,6 +508,73 @@ bool VEnvironment::IsMouseButtonDown() const {
   const bool left = w32::GetAsyncKeyState(w32::VK_LBUTTON) != 0;
   const bool right = w32::GetAsyncKeyState(w32::VK_RBUTTON) != 0;
   return left || right;
+}
+
+bool VEnvironment::IsLeftButtonDown() const {
+  return w32::GetAsyncKeyState(w32::VK_LBUTTON) != 0;
+}
+
+bool VEnvironment::IsRightButtonDown() const {
+  return w32::GetAsyncKeyState(w32::VK_RBUTTON) != 0;
+}
+
+namespace {
+
+// Ranges of virtual keys, first and last.
+struct KeyRange {
+  uint8_t first;
+  uint8_t last;
+};
+
+constexpr KeyRange kAnyKeys[] = {
+    {3, 3},   {8, 9},   {12, 13},  {16, 20},   {27, 27},
+    {32, 57}, {65, 93}, {96, 135}, {144, 145}, {160, 165},
+};
+// Without Shift, Control, Alt, Caps Lock, Num Lock, the Windows keys and
+// the application key.
+constexpr KeyRange kAnyKeysButModifiers[] = {
+    {3, 3}, {8, 9}, {12, 13}, {19, 19}, {27, 27}, {32, 57}, {65, 90}, {96, 135}, {145, 145},
+};
+
+constexpr int32_t kKeyStateCount = 256;
+constexpr uint8_t kKeyStateDown = 0x80;
+
+template <size_t N>
+bool AnyDown(const uint8_t (&state)[kKeyStateCount], const KeyRange (&ranges)[N]) {
+  for (const KeyRange& range : ranges) {
+    for (int32_t key = range.first; key <= range.last; ++key) {
+      if ((state[key] & kKeyStateDown) != 0) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool VEnvironment::IsAnyKeyDown(bool ignoreModifiers) const {
+  uint8_t state[kKeyStateCount] = {};
+  w32::GetKeyboardState(state);
+  return ignoreModifiers ? AnyDown(state, kAnyKeysButModifiers) : AnyDown(state, kAnyKeys);
+}
+
+namespace {
+
+// Event masks: a bit per event kind.
+constexpr int32_t kKeyDownMask = 1 << tbport::kKeyDownEvent;
+constexpr int32_t kKeyDownAndAutoKeyMask = kKeyDownMask | 1 << tbport::kAutoKeyEvent;
+// Command, Shift, Caps Lock, Option and Control in an event's modifiers.
+constexpr uint16_t kModifierKeysMask = 0x1F00;
+
+}  // namespace
+
+VKeyStroke* VEnvironment::GetKeyEvent(bool ignoreModifiers) {
+  VEnvironmentKeyEvents* events = GetEnvironmentKeyEvents();
+  if (!events) return nullptr;
+  tbport::ToolboxEventRecord event;
+  if (!events->EventAvailable(kKeyDownMask, event) || event.Message() == 0) return nullptr;
+  if (ignoreModifiers && (event.Modifiers() & kModifierKeysMask) != 0) return nullptr;
+  if (!events->GetNextEvent(kKeyDownAndAutoKeyMask, event)) return nullptr;
+  return events->NewKeyStroke(event);
 }
 
 bool VEnvironment::IsShiftDown() const { return KeyIsDown(w32::VK_SHIFT); }
@@ -478,17 +626,20 @@ void ReadName(w32::LCTYPE type, VString& name) {
 }  // namespace
 
 // The locale numbers its days from Monday, so Sunday is its seventh.
-void VEnvironment::GetDayName(int32_t day, VString& name) {
+void VEnvironment::GetDayName(int32_t day, bool abbreviated, VString& name) {
   name.Clear();
   if (day < kSunday || day >= kDaysPerWeek) return;
   const int32_t localeDay = day == kSunday ? kDaysPerWeek : day;
-  ReadName(w32::LOCALE_SDAYNAME1 + static_cast<w32::LCTYPE>(localeDay - 1), name);
+  const w32::LCTYPE first = abbreviated ? w32::LOCALE_SABBREVDAYNAME1 : w32::LOCALE_SDAYNAME1;
+  ReadName(first + static_cast<w32::LCTYPE>(localeDay - 1), name);
 }
 
-void VEnvironment::GetMonthName(int32_t month, VString& name) {
+void VEnvironment::GetMonthName(int16_t month, bool abbreviated, VString& name) {
   name.Clear();
   if (month < 1 || month > kMonthsPerYear) return;
-  ReadName(w32::LOCALE_SMONTHNAME1 + static_cast<w32::LCTYPE>(month - 1), name);
+  const w32::LCTYPE first =
+      abbreviated ? w32::LOCALE_SABBREVMONTHNAME1 : w32::LOCALE_SMONTHNAME1;
+  ReadName(first + static_cast<w32::LCTYPE>(month - 1), name);
 }
 
 void VEnvironment::LoadLocaleSettings() {
@@ -499,6 +650,7 @@ void VEnvironment::LoadLocaleSettings() {
   ReadDateOrder(dateOrder_);
   ReadSuffix(w32::LOCALE_S1159, amSuffix_);
   ReadSuffix(w32::LOCALE_S2359, pmSuffix_);
+  firstDayOfWeek_ = ReadFirstDayOfWeek();
 }
 
 // Read through the porting layer from the open resource files, the

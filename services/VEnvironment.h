@@ -9,9 +9,13 @@
 #include "services/VFileTypeMap.h"
 
 class PointerList;
+class VPoint;
 class VShape;
 class VResourceFile;
 class VString;
+class VKeyStroke;
+class VDateRef;
+class VTimeRef;
 
 namespace tbport {
 struct MainWindowRecord;
@@ -80,14 +84,33 @@ class VEnvironment : public VStreamable, public VLocale {
   uint32_t ElapsedTicks();
   /// The local date and time now.
   void GetLocalDateTime(VDateTimeRecord& record) override;
+  /// Sets the date (day, month, year) and the time (to the second) to the
+  /// local clock's.
+  void GetNow(VDateRef& date, VTimeRef& time);
+  /// Seconds from 1970-01-01 00:00 to the local clock's time, counted in 32
+  /// bits (right until 2106).
+  uint32_t GetLocalSeconds();
+  /// The universal time now as the two halves of a FILETIME.
+  void GetSystemFileTime(uint32_t& high, uint32_t& low);
+  /// Sets offset to the seconds local time is ahead of universal time (east
+  /// of Greenwich positive), daylight saving left out.
+  void GetUtcOffset(VTimeRef& offset);
+  /// Shift a local date and time to universal time and back by the offset,
+  /// or by the present one when offset is null. Daylight saving is left out
+  /// of the reading; nothing changes when the result is no time the C
+  /// run-time can show.
+  void LocalToUniversal(VDateRef& date, VTimeRef& time, VTimeRef* offset);
+  void UniversalToLocal(VDateRef& date, VTimeRef& time, VTimeRef* offset);
   /// Sets text to the user's text for true or for false.
   void GetBooleanText(VString& text, bool value) override;
-  /// The user's full name of the day (0 Sunday to 6 Saturday), asked of the
-  /// locale each time; another day, or a locale without the name, empties
-  /// name.
-  static void GetDayName(int32_t day, VString& name);
+  /// The user's name of the day (0 Sunday to 6 Saturday), full or
+  /// abbreviated, asked of the locale each time; another day, or a locale
+  /// without the name, empties name.
+  static void GetDayName(int32_t day, bool abbreviated, VString& name);
   /// The same for a month, 1 January to 12 December.
-  static void GetMonthName(int32_t month, VString& name);
+  static void GetMonthName(int16_t month, bool abbreviated, VString& name);
+  /// The user's first day of the week: 0 Sunday to 6 Saturday.
+  int32_t GetFirstDayOfWeek() const { return firstDayOfWeek_; }
 
   // --- Mouse, keys and clicks ---
   /// The mouse on the screen.
@@ -95,6 +118,18 @@ class VEnvironment : public VStreamable, public VLocale {
   /// The left or the right button is down. Asking for the left button takes
   /// one step of the test timeline.
   bool IsMouseButtonDown() const;
+  /// The one button is down (any bit of its state, so a press since the
+  /// last query counts too). Asking for the left takes a timeline step.
+  bool IsLeftButtonDown() const;
+  bool IsRightButtonDown() const;
+  /// A key is down: any key with a character, a function or an editing
+  /// role, and unless modifiers are ignored Shift, Control, Alt, the lock
+  /// keys and the Windows keys too.
+  bool IsAnyKeyDown(bool ignoreModifiers) const;
+  /// A new key stroke (the caller's) for a key-down event the host holds,
+  /// taken from its queue; null when there is none, or when modifiers are
+  /// to be ignored and the event has some (it stays queued then).
+  VKeyStroke* GetKeyEvent(bool ignoreModifiers);
   bool IsShiftDown() const;
   bool IsControlDown() const;
   bool IsAltDown() const;
@@ -120,9 +155,36 @@ class VEnvironment : public VStreamable, public VLocale {
   void GetMainWindowRect(VShape& rect) const;
   /// (0, 0) with the screen's size less one each way; true.
   bool GetScreenRect(VShape& rect) const;
+  /// The screen's width and height less one, as GetScreenRect gives them.
+  static int32_t GetScreenWidth();
+  static int32_t GetScreenHeight();
+  /// Where a zoomed window fits inside the main window's client area (in
+  /// its coordinates), given the window's frame insets (the native window's
+  /// GetFrameInsets): 5 pixels clear of the frame all round, below the menu
+  /// bar.
+  void GetWindowFitRect(int32_t insetLeft, int32_t insetTop, int32_t insetRight,
+                        int32_t insetBottom, VShape& rect) const;
+  /// The active screen that shows the most of the rectangle; the main
+  /// device unless another shows strictly more.
+  uint32_t GetDeviceForRect(const VShape& rect) const;
+  /// The first active screen whose bounds hold the point; 0 for none.
+  uint32_t GetDeviceAtPoint(const VPoint& point) const;
   /// The 16 colours (COLORREF values) the colour dialog offers the user,
   /// kept between calls.
   const uint32_t* GetCustomColors() const { return customColors_; }
+  /// Runs the colour dialog on the colour (a COLORREF); true, with the
+  /// colour replaced, only when the user confirmed a different one. The
+  /// custom colours the user edits are kept either way.
+  bool ChooseColor(uint32_t& color);
+  /// Loads and activates the keyboard layout for the input method and puts
+  /// the foreground window's input in native full-shape mode; 0 and -2 do
+  /// nothing.
+  void SelectKeyboardLayout(int32_t layout);
+  /// Whether QuickTime runs, asked each time: it starts after the
+  /// environment.
+  bool HasQuickTime() const;
+  /// The porting layer's audible alert.
+  void Beep() const;
 
   /// The porting layer's face name of a font number; empty for a number it
   /// does not know.
@@ -170,6 +232,10 @@ class VEnvironment : public VStreamable, public VLocale {
 
  private:
   void LoadLocaleSettings();
+  /// Moves the date and time by `seconds` as LocalToUniversal says.
+  static void ShiftDateTime(VDateRef& date, VTimeRef& time, int64_t seconds);
+  /// The present offset of local time from universal time, in seconds.
+  static int64_t PresentUtcOffset();
   /// Both texts from the plug-in's resources; false when they are missing.
   bool LoadBooleanTexts();
   void SortFontNames();
@@ -191,6 +257,7 @@ class VEnvironment : public VStreamable, public VLocale {
   char16_t dateSeparator_ = u'/';
   char16_t timeSeparator_ = u':';
   int32_t dateOrder_ = kMonthDayYear;
+  int32_t firstDayOfWeek_ = 0;  // 0 Sunday
   VUniStr8 amSuffix_;
   VUniStr8 pmSuffix_;
   VUniStr15 falseText_;

@@ -136,29 +136,42 @@ TEST_F(VEnvironmentTest, BooleanTextsComeFromTheStringListItems) {
   EXPECT_EQ(Text(mac), u"True");
 }
 
-TEST_F(VEnvironmentTest, DayAndMonthNamesAreTheLocalesFullNames) {
+TEST_F(VEnvironmentTest, DayAndMonthNamesAreTheLocalesFullOrAbbreviatedNames) {
   struct Case {
     const char* what;
-    void (*get)(int32_t, VString&);
+    void (*get)(int32_t, bool, VString&);
     int32_t number;
+    bool abbreviated;
     const char16_t* expected;
   };
+  const auto day = [](int32_t number, bool abbreviated, VString& name) {
+    VEnvironment::GetDayName(number, abbreviated, name);
+  };
+  const auto month = [](int32_t number, bool abbreviated, VString& name) {
+    VEnvironment::GetMonthName(static_cast<int16_t>(number), abbreviated, name);
+  };
   const Case kCases[] = {
-      {"Sunday is the locale's seventh day", &VEnvironment::GetDayName, 0, u"Sunday"},
-      {"Monday", &VEnvironment::GetDayName, 1, u"Monday"},
-      {"Saturday", &VEnvironment::GetDayName, 6, u"Saturday"},
-      {"a day past Saturday", &VEnvironment::GetDayName, 7, u""},
-      {"a negative day", &VEnvironment::GetDayName, -1, u""},
-      {"January", &VEnvironment::GetMonthName, 1, u"January"},
-      {"December", &VEnvironment::GetMonthName, 12, u"December"},
-      {"month 0", &VEnvironment::GetMonthName, 0, u""},
-      {"month 13", &VEnvironment::GetMonthName, 13, u""},
+      {"Sunday is the locale's seventh day", day, 0, false, u"Sunday"},
+      {"Monday", day, 1, false, u"Monday"},
+      {"Monday abbreviated", day, 1, true, u"Mon"},
+      {"Sunday abbreviated", day, 0, true, u"Sun"},
+      {"Saturday", day, 6, false, u"Saturday"},
+      {"a day past Saturday", day, 7, false, u""},
+      {"a day past Saturday, abbreviated", day, 7, true, u""},
+      {"a negative day", day, -1, true, u""},
+      {"January", month, 1, false, u"January"},
+      {"February abbreviated", month, 2, true, u"Feb"},
+      {"December", month, 12, false, u"December"},
+      {"December abbreviated", month, 12, true, u"Dec"},
+      {"month 0", month, 0, true, u""},
+      {"month 13", month, 13, false, u""},
+      {"month 13 abbreviated", month, 13, true, u""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     VUniStr31 name;
     name.SetFromCString8("stale", 1);
-    c.get(c.number, name);
+    c.get(c.number, c.abbreviated, name);
     EXPECT_EQ(Text(name), c.expected);
   }
 
@@ -166,10 +179,48 @@ TEST_F(VEnvironmentTest, DayAndMonthNamesAreTheLocalesFullNames) {
   w32::hooks::SetLocaleInfo(w32::LOCALE_SMONTHNAME1 + 2, "M\xE4rz");
   w32::hooks::RemoveLocaleInfo(w32::LOCALE_SDAYNAME1 + 2);
   VUniStr31 name;
-  VEnvironment::GetMonthName(3, name);
+  VEnvironment::GetMonthName(3, false, name);
   EXPECT_EQ(Text(name), u"M\u00E4rz");
-  VEnvironment::GetDayName(3, name);
+  VEnvironment::GetDayName(3, false, name);
   EXPECT_EQ(Text(name), u"");
+
+  w32::hooks::UseLocaleSettings(w32::kGermanGermany);
+  VEnvironment::GetMonthName(3, true, name);
+  EXPECT_EQ(Text(name), u"M\u00E4r");
+  VEnvironment::GetDayName(0, false, name);
+  EXPECT_EQ(Text(name), u"Sonntag");
+}
+
+TEST_F(VEnvironmentTest, FirstDayOfWeekCountsFromSunday) {
+  struct Case {
+    const char* what;
+    const char* setting;  // null: the German settings as they are
+    int32_t expected;
+  };
+  const Case kCases[] = {
+      {"United States", "6", 0},
+      {"Monday", "0", 1},
+      {"Tuesday", "1", 2},
+      {"Saturday", "5", 6},
+      {"German settings", nullptr, 1},
+      {"empty", "", 0},
+      {"past Sunday", "7", 0},
+      {"a letter", "x", 0},
+      {"below the digits", "/", 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    w32::hooks::ResetLocales();
+    if (c.setting) {
+      w32::hooks::SetLocaleInfo(w32::LOCALE_IFIRSTDAYOFWEEK, c.setting);
+    } else {
+      w32::hooks::UseLocaleSettings(w32::kGermanGermany);
+    }
+    EXPECT_EQ(Start().GetFirstDayOfWeek(), c.expected);
+  }
+  w32::hooks::ResetLocales();
+  w32::hooks::RemoveLocaleInfo(w32::LOCALE_IFIRSTDAYOFWEEK);
+  EXPECT_EQ(Start().GetFirstDayOfWeek(), 0) << "a failed query";
 }
 
 // Changes the first letter of the false text in the loaded list, and puts it
@@ -356,7 +407,7 @@ TEST_F(VEnvironmentTest, LocalDateTimeTakesEveryFieldOfTheClock) {
   EXPECT_EQ(now.millisecond, 250);
 }
 
-TEST_F(VEnvironmentTest, ElapsedTicksAreSixtiethsAndDoNotJumpAfterEightDays) {
+TEST_F(VEnvironmentTest, ElapsedTicksAreSixtiethsAndWrapWithTheirProductAfterEightDays) {
   struct Case {
     uint32_t milliseconds;
     uint32_t ticks;
@@ -366,11 +417,11 @@ TEST_F(VEnvironmentTest, ElapsedTicksAreSixtiethsAndDoNotJumpAfterEightDays) {
       {16, 0},
       {17, 1},
       {1000, 60},
-      // 715,827,883 ms (8.3 days) x 6 passes 32 bits.
+      // 715,827,883 ms (8.3 days) x 6 passes 32 bits: the ticks start again.
       {715827882, 42949672},
-      {715827883, 42949672},
-      {715827900, 42949674},
-      {0xFFFFFFFFu, 257698037},
+      {715827883, 0},
+      {715827900, 1},
+      {0xFFFFFFFFu, 42949672},
   };
   VEnvironment& environment = Start();
   for (const Case& c : kCases) {

@@ -62,7 +62,8 @@ bool* FlagOf(InputState& state, int32_t key) {
     case Timeline::kNumLock:
       return &state.numLock;
     default:
-      return nullptr;
+      if (key < 0 || key >= static_cast<int32_t>(state.keys.size())) return nullptr;
+      return &state.keys[static_cast<size_t>(key)];
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -45,6 +46,8 @@ struct InputState {
   /// Toggles, answered in the low bit of the key state.
   bool capsLock = false;
   bool numLock = false;
+  /// Every other key down, by virtual key (the fields above hold their own).
+  std::array<bool, 256> keys = {};
 
   friend bool operator==(const InputState&, const InputState&) = default;
 };
@@ -128,6 +131,7 @@ class Timeline {
   /// The left button up: one step.
   Timeline& Release();
   /// A key or button down or up (a lock key: its toggle on or off): one step.
+  /// Any virtual key from 0 to 255.
   Timeline& Key(int32_t virtualKey, bool down);
   /// One step that changes nothing and moves the clock `ticks` on.
   Timeline& Wait(uint32_t ticks);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "platform/win32/Input.h"
@@ -82,6 +84,31 @@ TEST_F(TimelineTest, WithoutATimelineTheInputIsIdleAndNothingAdvances) {
   EXPECT_EQ(point, (w32::POINT{0, 0}));
   EXPECT_EQ(w32::GetTickCount(), 0u);
   EXPECT_EQ(timeline_.PendingSteps(), 1u);
+}
+
+TEST_F(TimelineTest, TheKeyboardStateHoldsEveryKeyDownAndTheLockToggles) {
+  ScopedTimeline installed(timeline_);
+  timeline_.Key('A', true).Key(Timeline::kShift, true).Key(Timeline::kNumLock, true);
+  while (timeline_.PendingSteps() > 0) LeftDown();
+
+  uint8_t state[256];
+  std::fill(std::begin(state), std::end(state), uint8_t{0x55});
+  ASSERT_TRUE(w32::GetKeyboardState(state));
+  for (int32_t key = 0; key < 256; ++key) {
+    uint8_t expected = 0;
+    if (key == 'A' || key == Timeline::kShift) expected = 0x80;
+    if (key == Timeline::kNumLock) expected = 0x01;
+    EXPECT_EQ(state[key], expected) << "key " << key;
+  }
+  EXPECT_EQ(w32::GetAsyncKeyState('A'), static_cast<int16_t>(0x8000));
+  EXPECT_EQ(w32::GetAsyncKeyState('B'), 0);
+
+  timeline_.Key('A', false).Key(Timeline::kNumLock, false);
+  while (timeline_.PendingSteps() > 0) LeftDown();
+  ASSERT_TRUE(w32::GetKeyboardState(state));
+  EXPECT_EQ(state['A'], 0);
+  EXPECT_EQ(state[Timeline::kNumLock], 0);
+  EXPECT_FALSE(w32::GetKeyboardState(nullptr));
 }
 
 TEST_F(TimelineTest, AnEmptyScriptEndsAButtonDownLoop) {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/tbport/ToolboxTypes.h"
+
 // The graphics devices of the porting layer: the screen's main device and
 // the current device that drawing goes to. Code that switches devices (an
 // offscreen world, a printer) puts the previous one back afterwards.
@@ -19,6 +21,26 @@ ToolboxDevice GetGDevice();
 /// nothing.
 void SetGDevice(ToolboxDevice device);
 
+// --- The device list ---
+/// Device attributes TestDeviceAttribute answers.
+enum DeviceAttribute : int16_t {
+  kMainScreenAttribute = 11,  // the main screen
+  kScreenActiveAttribute = 15,  // a screen in use
+};
+/// The first device of the list: the main device, then the further screens
+/// (hooks::AddScreen) and the other devices, oldest first.
+ToolboxDevice GetDeviceList();
+/// The device after the given one in the list; 0 after the last or for an
+/// unknown device.
+ToolboxDevice GetNextDevice(ToolboxDevice device);
+/// Whether the device has the attribute: screens are active, the main
+/// device is the main screen; other devices and attributes answer false.
+bool TestDeviceAttribute(ToolboxDevice device, int16_t attribute);
+/// The device's bounds on the desktop: the main device at (0, 0) with the
+/// configured screen's size (SM_CXSCREEN by SM_CYSCREEN), a further screen
+/// as added, an empty rectangle for any other device.
+ToolboxRect GetDeviceBounds(ToolboxDevice device);
+
 // --- Offscreen worlds ---
 /// Forgets a further device (hooks::NewDevice); when it was current the
 /// main device is current again. The main device and unknown ones stay.
@@ -29,7 +51,11 @@ namespace hooks {
 
 /// A further device, as an offscreen world or a printer would make.
 ToolboxDevice NewDevice();
-/// Forgets the further devices and makes the main device current again.
+/// A further screen with the bounds, after the screens before it in the
+/// list.
+ToolboxDevice AddScreen(const ToolboxRect& bounds);
+/// Forgets the further devices and screens and makes the main device
+/// current again.
 void ResetDevices();
 
 }  // namespace hooks

@@ -2,12 +2,19 @@
 
 #include "platform/tbport/Devices.h"
 
+#include <vector>
+
+#include "platform/win32/SystemMetrics.h"
+
 namespace tbport {
 namespace {
 
 class TbportDevicesTest : public ::testing::Test {
  protected:
-  void TearDown() override { hooks::ResetDevices(); }
+  void TearDown() override {
+    hooks::ResetDevices();
+    w32::hooks::ResetSystemMetrics();
+  }
 };
 
 TEST_F(TbportDevicesTest, TheMainDeviceIsCurrentUntilAnotherIsMadeCurrent) {
@@ -37,6 +44,32 @@ TEST_F(TbportDevicesTest, UnknownDevicesChangeNothing) {
   SetGDevice(offscreen);  // forgotten devices stay unknown
   EXPECT_EQ(GetGDevice(), GetMainDevice());
   EXPECT_NE(hooks::NewDevice(), offscreen) << "numbers are not reused";
+}
+
+TEST_F(TbportDevicesTest, TheListHoldsTheScreensFirstAndOnlyScreensAreActive) {
+  w32::hooks::SetSystemMetric(w32::SM_CXSCREEN, 1024);
+  w32::hooks::SetSystemMetric(w32::SM_CYSCREEN, 768);
+  const ToolboxDevice offscreen = hooks::NewDevice();
+  const ToolboxDevice second = hooks::AddScreen({0, 1024, 768, 2048});
+
+  std::vector<ToolboxDevice> list;
+  for (ToolboxDevice d = GetDeviceList(); d != 0; d = GetNextDevice(d)) list.push_back(d);
+  EXPECT_EQ(list, (std::vector<ToolboxDevice>{GetMainDevice(), second, offscreen}));
+
+  EXPECT_TRUE(TestDeviceAttribute(GetMainDevice(), kScreenActiveAttribute));
+  EXPECT_TRUE(TestDeviceAttribute(GetMainDevice(), kMainScreenAttribute));
+  EXPECT_TRUE(TestDeviceAttribute(second, kScreenActiveAttribute));
+  EXPECT_FALSE(TestDeviceAttribute(second, kMainScreenAttribute));
+  EXPECT_FALSE(TestDeviceAttribute(offscreen, kScreenActiveAttribute));
+  EXPECT_EQ(GetDeviceBounds(GetMainDevice()), (ToolboxRect{0, 0, 768, 1024}));
+  EXPECT_EQ(GetDeviceBounds(second), (ToolboxRect{0, 1024, 768, 2048}));
+  EXPECT_EQ(GetDeviceBounds(offscreen), ToolboxRect{});
+  EXPECT_EQ(GetNextDevice(12345), 0u) << "an unknown device";
+
+  DisposeGDevice(second);
+  EXPECT_FALSE(TestDeviceAttribute(second, kScreenActiveAttribute));
+  hooks::ResetDevices();
+  EXPECT_EQ(GetNextDevice(GetMainDevice()), 0u);
 }
 
 }  // namespace

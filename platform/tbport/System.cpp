@@ -17,6 +17,8 @@ constexpr uint64_t kMultiplier = 16807;
 std::atomic<int32_t> systemVersion{kWindowsXpOrLater};
 std::mutex randomMutex;
 uint32_t randomState = kFirstSeed;
+std::mutex beepMutex;
+std::vector<int16_t> beeps;
 
 uint32_t SeedState(int32_t seed) {
   const uint64_t state = static_cast<uint32_t>(seed) % kModulus;
@@ -38,7 +40,17 @@ int16_t Random() {
   return static_cast<int16_t>(static_cast<uint16_t>(randomState & 0xFFFF));
 }
 
+void SysBeep(int16_t duration) {
+  std::lock_guard<std::mutex> lock(beepMutex);
+  beeps.push_back(duration);
+}
+
 namespace hooks {
+
+std::vector<int16_t> Beeps() {
+  std::lock_guard<std::mutex> lock(beepMutex);
+  return beeps;
+}
 
 void SetSystemVersion(int32_t version) { systemVersion.store(version); }
 
@@ -50,6 +62,8 @@ void SetRandomSeed(int32_t seed) {
 void ResetSystem() {
   systemVersion.store(kWindowsXpOrLater);
   SetRandomSeed(kFirstSeed);
+  std::lock_guard<std::mutex> lock(beepMutex);
+  beeps.clear();
 }
 
 }  // namespace hooks

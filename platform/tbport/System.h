@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-// The system role of the porting layer: the attribute query and the random
-// number generator.
+// The system role of the porting layer: the attribute query, the random
+// number generator and the audible alert.
 namespace tbport {
 
 /// The selector that asks for the system version: 'sysv'.
@@ -27,14 +28,21 @@ int16_t Gestalt(uint32_t selector, int32_t* response);
 /// the seed alone.
 int16_t Random();
 
+/// The audible alert. Nothing sounds here: each alert is logged with its
+/// duration.
+void SysBeep(int16_t duration);
+
 /// Controls of the stand-in, for tests.
 namespace hooks {
+
+/// The durations of the alerts since the last reset, oldest first.
+std::vector<int16_t> Beeps();
 
 /// The system version answered from now on; 7 until set.
 void SetSystemVersion(int32_t version);
 /// Restarts the random sequence; the seed 0 counts as 1.
 void SetRandomSeed(int32_t seed);
-/// System version 7, random seed 1.
+/// System version 7, random seed 1, no alerts.
 void ResetSystem();
 
 }  // namespace hooks

@@ -9,6 +9,8 @@ namespace {
 struct ImeState {
   std::mutex mutex;
   bool fakeContext = false;
+  bool failLayouts = false;
+  HKL nextLayout = 1;
   std::vector<hooks::ImeCall> calls;
   std::set<HIMC> open;
   // Contexts are never reused in a run, so a released one stays unknown.
@@ -89,7 +91,34 @@ BOOL ImmNotifyIME(HIMC context, DWORD action, DWORD index, DWORD value) {
   return Record(call) ? 1 : 0;
 }
 
+BOOL ImmSetConversionStatus(HIMC context, DWORD conversion, DWORD sentence) {
+  hooks::ImeCall call;
+  call.name = "ImmSetConversionStatus";
+  call.context = context;
+  call.conversion = conversion;
+  call.sentence = sentence;
+  return Record(call) ? 1 : 0;
+}
+
+HKL LoadKeyboardLayoutA(const char* name, UINT flags) {
+  ImeState& s = State();
+  std::lock_guard lock(s.mutex);
+  hooks::ImeCall call;
+  call.name = "LoadKeyboardLayoutA";
+  call.layoutName = name ? name : "";
+  call.layoutFlags = flags;
+  s.calls.push_back(call);
+  if (!name || s.failLayouts) return 0;
+  return s.nextLayout++;
+}
+
 namespace hooks {
+
+void FailKeyboardLayouts(bool fail) {
+  ImeState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.failLayouts = fail;
+}
 
 void SetFakeImeContext(bool on) {
   ImeState& s = State();
@@ -113,6 +142,7 @@ void ResetIme() {
   ImeState& s = State();
   std::lock_guard lock(s.mutex);
   s.fakeContext = false;
+  s.failLayouts = false;
   s.calls.clear();
   s.open.clear();
 }

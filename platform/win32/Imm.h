@@ -15,6 +15,17 @@ namespace w32 {
 
 /// An input context: a 32-bit number, 0 meaning none.
 using HIMC = uint32_t;
+/// A keyboard layout: a 32-bit number, 0 meaning none.
+using HKL = uint32_t;
+
+// LoadKeyboardLayoutA flags.
+constexpr UINT KLF_ACTIVATE = 0x00000001;
+constexpr UINT KLF_SUBSTITUTE_OK = 0x00000002;
+constexpr UINT KLF_REPLACELANG = 0x00000010;
+
+// Conversion modes.
+constexpr DWORD IME_CMODE_NATIVE = 0x0001;
+constexpr DWORD IME_CMODE_FULLSHAPE = 0x0008;
 
 // Composition window styles.
 constexpr DWORD CFS_DEFAULT = 0x0000;
@@ -42,6 +53,11 @@ BOOL ImmGetOpenStatus(HIMC context);
 BOOL ImmSetCompositionWindow(HIMC context, const COMPOSITIONFORM* form);
 BOOL ImmSetCompositionFontA(HIMC context, const LOGFONTA* font);
 BOOL ImmNotifyIME(HIMC context, DWORD action, DWORD index, DWORD value);
+BOOL ImmSetConversionStatus(HIMC context, DWORD conversion, DWORD sentence);
+/// Loads the layout named by its eight hexadecimal digits: recorded with
+/// the name and the flags (context 0), answering a layout number, or 0 while
+/// layouts fail to load.
+HKL LoadKeyboardLayoutA(const char* name, UINT flags);
 
 /// Controls and observations of the stand-in, for tests.
 namespace hooks {
@@ -58,16 +74,24 @@ struct ImeCall {
   DWORD action = 0;
   DWORD index = 0;
   DWORD value = 0;
+  /// ImmSetConversionStatus.
+  DWORD conversion = 0;
+  DWORD sentence = 0;
+  /// LoadKeyboardLayoutA: the name and the flags.
+  std::string layoutName;
+  UINT layoutFlags = 0;
 };
 
 /// From now on ImmGetContext answers an open context for every window.
 void SetFakeImeContext(bool on);
+/// From now on LoadKeyboardLayoutA answers 0 (still recorded).
+void FailKeyboardLayouts(bool fail);
 /// The calls recorded since the last reset, in order (getting and releasing
 /// contexts included).
 std::vector<ImeCall> ImeCalls();
 /// Contexts taken and not released.
 int32_t OpenImeContextCount();
-/// No fake context, no calls, no contexts out.
+/// No fake context, no calls, no contexts out, layouts loading.
 void ResetIme();
 
 }  // namespace hooks

@@ -7,6 +7,9 @@ namespace {
 
 constexpr int16_t kKeyDown = static_cast<int16_t>(0x8000);
 constexpr int16_t kToggled = 0x0001;
+constexpr uint8_t kStateDown = 0x80;
+constexpr uint8_t kStateToggled = 0x01;
+constexpr int32_t kVirtualKeyCount = 256;
 
 int16_t Down(bool down) { return down ? kKeyDown : int16_t{0}; }
 
@@ -25,8 +28,12 @@ int16_t KeyState(const standin::InputState& input, int32_t virtualKey) {
       return Down(input.control);
     case VK_MENU:
       return Down(input.alt);
-    default:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
       return 0;
+    default:
+      if (virtualKey < 0 || virtualKey >= static_cast<int32_t>(input.keys.size())) return 0;
+      return Down(input.keys[static_cast<size_t>(virtualKey)]);
   }
 }
 
@@ -42,6 +49,17 @@ int16_t GetKeyState(int32_t virtualKey) {
   if (virtualKey == VK_CAPITAL) return input.capsLock ? kToggled : int16_t{0};
   if (virtualKey == VK_NUMLOCK) return input.numLock ? kToggled : int16_t{0};
   return KeyState(input, virtualKey);
+}
+
+BOOL GetKeyboardState(uint8_t* keyState) {
+  if (!keyState) return 0;
+  const standin::InputState input = standin::CurrentInput();
+  for (int32_t key = 0; key < kVirtualKeyCount; ++key) {
+    keyState[key] = KeyState(input, key) != 0 ? kStateDown : uint8_t{0};
+  }
+  if (input.capsLock) keyState[VK_CAPITAL] |= kStateToggled;
+  if (input.numLock) keyState[VK_NUMLOCK] |= kStateToggled;
+  return 1;
 }
 
 BOOL GetCursorPos(POINT* point) {

@@ -40,5 +40,8 @@ int16_t GetAsyncKeyState(int32_t virtualKey);
 int16_t GetKeyState(int32_t virtualKey);
 /// The mouse on the screen.
 BOOL GetCursorPos(POINT* point);
+/// The 256 key states, by virtual key: 0x80 while down, bit 0 the toggle of
+/// the caps-lock and num-lock keys. Reads without advancing.
+BOOL GetKeyboardState(uint8_t* keyState);
 
 }  // namespace w32

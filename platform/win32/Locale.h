@@ -14,6 +14,11 @@ using LCTYPE = uint32_t;
 
 /// The default locale of English (United States).
 constexpr LCID kEnglishUnitedStates = 1033;
+/// German (Germany), the other set of settings the stand-in knows.
+constexpr LCID kGermanGermany = 1031;
+
+/// A language: the low 16 bits of a locale.
+using LANGID = uint16_t;
 
 /// Locales that stand for the user's and the system's defaults.
 enum DefaultLocale : LCID {
@@ -32,8 +37,13 @@ enum LocaleInfoType : LCTYPE {
   LOCALE_S2359 = 0x29,  // the text for after noon
   LOCALE_SDAYNAME1 = 0x2A,    // full day names: 1 Monday to 7 Sunday
   LOCALE_SDAYNAME7 = 0x30,
+  LOCALE_SABBREVDAYNAME1 = 0x31,  // abbreviated day names: 1 Monday to 7 Sunday
+  LOCALE_SABBREVDAYNAME7 = 0x37,
   LOCALE_SMONTHNAME1 = 0x38,  // full month names: 1 January to 12 December
   LOCALE_SMONTHNAME12 = 0x43,
+  LOCALE_SABBREVMONTHNAME1 = 0x44,  // abbreviated month names
+  LOCALE_SABBREVMONTHNAME12 = 0x4F,
+  LOCALE_IFIRSTDAYOFWEEK = 0x100C,  // "0" Monday to "6" Sunday
 };
 
 /// Flags of CompareStringW; any other bit makes the call fail.
@@ -52,6 +62,8 @@ enum CompareResult : int32_t {
 
 LCID GetUserDefaultLCID();
 LCID GetSystemDefaultLCID();
+/// The language of the system's default locale.
+LANGID GetSystemDefaultLangID();
 
 /// Copies the setting, in the Windows character set and zero-terminated,
 /// into data and answers the bytes written with the 0. With size 0 it
@@ -76,6 +88,10 @@ void SetSystemDefaultLCID(LCID locale);
 void SetLocaleInfo(LCTYPE type, std::string_view text);
 /// GetLocaleInfoA fails for the setting from now on.
 void RemoveLocaleInfo(LCTYPE type);
+/// Every setting back to those of the locale (kEnglishUnitedStates or
+/// kGermanGermany; any other gives the English ones), which becomes the
+/// user's and the system's default.
+void UseLocaleSettings(LCID locale);
 /// While on, every CompareStringW call fails.
 void FailCompareString(bool fail);
 /// Both locales back to kEnglishUnitedStates, the settings back to those of

@@ -39,7 +39,7 @@ TEST_F(Win32LocaleInfoTest, AnswersUnitedStatesSettingsForTheMachineLocales) {
   EXPECT_EQ(Query(LOCALE_USER_DEFAULT, 0x7777), "<failed>");
 }
 
-TEST_F(Win32LocaleInfoTest, AnswersFullEnglishDayAndMonthNames) {
+TEST_F(Win32LocaleInfoTest, AnswersFullAndAbbreviatedEnglishDayAndMonthNames) {
   struct Case {
     LCTYPE type;
     const char* expected;
@@ -48,20 +48,50 @@ TEST_F(Win32LocaleInfoTest, AnswersFullEnglishDayAndMonthNames) {
       {LOCALE_SDAYNAME1, "Monday"},         {LOCALE_SDAYNAME1 + 2, "Wednesday"},
       {LOCALE_SDAYNAME7, "Sunday"},         {LOCALE_SMONTHNAME1, "January"},
       {LOCALE_SMONTHNAME1 + 8, "September"}, {LOCALE_SMONTHNAME12, "December"},
+      {LOCALE_SABBREVDAYNAME1, "Mon"},      {LOCALE_SABBREVDAYNAME7, "Sun"},
+      {LOCALE_SABBREVMONTHNAME1, "Jan"},    {LOCALE_SABBREVMONTHNAME12, "Dec"},
+      {LOCALE_IFIRSTDAYOFWEEK, "6"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type);
     EXPECT_EQ(Query(LOCALE_USER_DEFAULT, c.type), c.expected);
   }
-  // The types on either side of the two runs stay unknown.
-  EXPECT_EQ(Query(LOCALE_USER_DEFAULT, LOCALE_SDAYNAME7 + 1), "<failed>");
-  EXPECT_EQ(Query(LOCALE_USER_DEFAULT, LOCALE_SMONTHNAME1 - 1), "<failed>");
-  EXPECT_EQ(Query(LOCALE_USER_DEFAULT, LOCALE_SMONTHNAME12 + 1), "<failed>");
+  // The four runs follow each other; the type after the last stays unknown.
+  EXPECT_EQ(Query(LOCALE_USER_DEFAULT, LOCALE_SABBREVMONTHNAME12 + 1), "<failed>");
 
   hooks::SetLocaleInfo(LOCALE_SDAYNAME1, "lundi");
   EXPECT_EQ(Query(LOCALE_USER_DEFAULT, LOCALE_SDAYNAME1), "lundi");
   hooks::ResetLocales();
   EXPECT_EQ(Query(LOCALE_USER_DEFAULT, LOCALE_SDAYNAME1), "Monday");
+}
+
+TEST_F(Win32LocaleInfoTest, GermanSettingsReplaceTheEnglishOnesUntilReset) {
+  hooks::UseLocaleSettings(kGermanGermany);
+  struct Case {
+    LCTYPE type;
+    const char* expected;
+  };
+  const Case kCases[] = {
+      {LOCALE_SDECIMAL, ","},        {LOCALE_ILDATE, "1"},
+      {LOCALE_S1159, ""},            {LOCALE_IFIRSTDAYOFWEEK, "0"},
+      {LOCALE_SDAYNAME7, "Sonntag"}, {LOCALE_SABBREVDAYNAME1, "Mo"},
+      {LOCALE_SMONTHNAME1 + 2, "M\xE4rz"}, {LOCALE_SABBREVMONTHNAME1 + 9, "Okt"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type);
+    EXPECT_EQ(Query(LOCALE_USER_DEFAULT, c.type), c.expected);
+  }
+  EXPECT_EQ(Query(kGermanGermany, LOCALE_SDECIMAL), ",");
+  EXPECT_EQ(GetUserDefaultLCID(), kGermanGermany);
+  EXPECT_EQ(GetSystemDefaultLangID(), kGermanGermany);
+
+  hooks::SetLocaleInfo(LOCALE_SDAYNAME1, "montags");
+  EXPECT_EQ(Query(LOCALE_USER_DEFAULT, LOCALE_SDAYNAME1), "montags") << "one entry overridden";
+  EXPECT_EQ(Query(LOCALE_USER_DEFAULT, LOCALE_SDAYNAME1 + 1), "Dienstag");
+
+  hooks::ResetLocales();
+  EXPECT_EQ(Query(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL), ".");
+  EXPECT_EQ(GetSystemDefaultLangID(), kEnglishUnitedStates);
 }
 
 TEST_F(Win32LocaleInfoTest, SizeZeroAsksTheSizeAndASmallBufferFails) {

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
-// The clock role of the Win32 kernel: the local date and time, and the
-// milliseconds since the system started. Both follow the machine until a
-// test fixes them.
+// The clock role of the Win32 kernel: the local and the universal date and
+// time, and the milliseconds since the system started; beside them the C
+// run-time's `time`. All follow the machine until a test fixes them. The
+// universal clock and `time` are one clock: fixing it fixes both. Local
+// time for the run-time's conversions comes from TZ, as on the machine.
 namespace w32 {
 
 /// A calendar date and time of day, in the kernel's field order.
@@ -19,7 +21,22 @@ struct SYSTEMTIME {
   uint16_t wMilliseconds = 0;
 };
 
+/// A count of 100-nanosecond intervals since 1 January 1601 (universal
+/// time), in two halves.
+struct FILETIME {
+  uint32_t dwLowDateTime = 0;
+  uint32_t dwHighDateTime = 0;
+};
+
 void GetLocalTime(SYSTEMTIME* time);
+/// The universal date and time.
+void GetSystemTime(SYSTEMTIME* time);
+/// The time as a FILETIME; the day of the week is not read. 0 (and nothing
+/// written) for a field out of its range or a year before 1601.
+int32_t SystemTimeToFileTime(const SYSTEMTIME* time, FILETIME* fileTime);
+/// The C run-time's `time`: seconds since 1970-01-01 00:00:00 universal
+/// time, also stored through `seconds` when it is not null.
+int64_t RuntimeTime(int64_t* seconds);
 /// Milliseconds since the system started, wrapping after about 49.7 days.
 uint32_t GetTickCount();
 
@@ -28,9 +45,13 @@ namespace hooks {
 
 /// GetLocalTime answers this time, as given, until the clock is reset.
 void SetLocalTime(const SYSTEMTIME& time);
+/// GetSystemTime and RuntimeTime answer this universal time (the day of
+/// the week as given; milliseconds count for GetSystemTime only) until the
+/// clock is reset.
+void SetSystemTime(const SYSTEMTIME& time);
 /// GetTickCount answers this count until the clock is reset.
 void SetTickCount(uint32_t milliseconds);
-/// Both follow the machine again.
+/// All follow the machine again.
 void ResetClock();
 
 }  // namespace hooks

@@ -69,5 +69,55 @@ TEST_F(Win32TimeTest, FixedTicksStayUntilResetAndMachineTicksNeverGoBack) {
   EXPECT_LT(second - first, 1000u);
 }
 
+TEST_F(Win32TimeTest, TheUniversalClockServesFileTimesAndTheRunTimesTime) {
+  SYSTEMTIME universal;
+  universal.wYear = 2000;
+  universal.wMonth = 1;
+  universal.wDay = 1;
+  universal.wHour = 0;
+  hooks::SetSystemTime(universal);
+  SYSTEMTIME read;
+  GetSystemTime(&read);
+  EXPECT_EQ(read.wYear, 2000);
+  int64_t seconds = 0;
+  EXPECT_EQ(RuntimeTime(&seconds), 946684800);
+  EXPECT_EQ(seconds, 946684800);
+
+  struct Case {
+    const char* what;
+    SYSTEMTIME time;
+    bool converts;
+    uint64_t intervals;
+  };
+  auto at = [](uint16_t year, uint16_t month, uint16_t day, uint16_t hour, uint16_t ms) {
+    SYSTEMTIME time;
+    time.wYear = year;
+    time.wMonth = month;
+    time.wDay = day;
+    time.wHour = hour;
+    time.wMilliseconds = ms;
+    return time;
+  };
+  const Case kCases[] = {
+      {"the first day", at(1601, 1, 1, 0, 0), true, 0},
+      {"2000", at(2000, 1, 1, 0, 0), true, 125911584000000000u},
+      {"a leap day and a millisecond", at(2000, 2, 29, 0, 1), true, 125962560000010000u},
+      {"before 1601", at(1600, 12, 31, 0, 0), false, 0},
+      {"month 13", at(2000, 13, 1, 0, 0), false, 0},
+      {"February 30", at(2001, 2, 29, 0, 0), false, 0},
+      {"hour 24", at(2000, 1, 1, 24, 0), false, 0},
+      {"millisecond 1000", at(2000, 1, 1, 0, 1000), false, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    FILETIME fileTime;
+    fileTime.dwLowDateTime = 7;
+    fileTime.dwHighDateTime = 7;
+    EXPECT_EQ(SystemTimeToFileTime(&c.time, &fileTime), c.converts ? 1 : 0);
+    const uint64_t expected = c.converts ? c.intervals : 0x0000000700000007u;
+    EXPECT_EQ(uint64_t{fileTime.dwHighDateTime} << 32 | fileTime.dwLowDateTime, expected);
+  }
+}
+
 }  // namespace
 }  // namespace w32
