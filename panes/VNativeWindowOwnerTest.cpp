@@ -114,6 +114,17 @@ class LoggingPane : public VPane {
   Log* log_;
 };
 
+/// A window that logs the wheel it keeps for itself.
+class WheelWindow : public VNativeWindow {
+ public:
+  explicit WheelWindow(Log* log)
+      : VNativeWindow(nullptr, kPlainBox, false, false, false), log_(log) {}
+  void MouseWheel(VEventState&) override { log_->push_back("window wheel"); }
+
+ private:
+  Log* log_;
+};
+
 class NativeWindowFormsTest : public ::testing::Test {
  protected:
   NativeWindowFormsTest() {
@@ -417,6 +428,27 @@ TEST_F(NativeWindowClickTest, WhileTheButtonIsDownTheMousePaneMovesFirst) {
   window_->TrackMouse(still);
   EXPECT_EQ(log_, (Log{"B over 40,10"}));
   w32::hooks::ResetClock();
+}
+
+TEST_F(NativeWindowFormsTest, TheWheelOffEveryPaneStaysUnheard) {
+  WheelWindow window(&log_);
+  window.SetSize(200, 100, kRedrawNone);
+  new LoggingPane(&window, "A", 0, 0, 100, 100, &log_);
+  window.Show(true);
+  VEventState off = Event(0, 150, 60);
+  window.HandleMouseWheel(off);
+  VEventState on = Event(0, 50, 60);
+  window.HandleMouseWheel(on);
+  EXPECT_EQ(log_, (Log{"A wheel 50,60"}));
+}
+
+TEST_F(NativeWindowClickTest, IdlingWithoutAButtonGivesSomePaneTheFocus) {
+  a_->LoseFocus(nullptr);
+  ASSERT_TRUE(window_->HasFocus());
+  window_->IdleTree(true);
+  EXPECT_FALSE(a_->HasFocus() || b_->HasFocus()) << "a button is down";
+  window_->IdleTree(false);
+  EXPECT_TRUE(a_->HasFocus() || b_->HasFocus());
 }
 
 TEST_F(NativeWindowFormsTest, TheLimitQueriesKeepSizesInSixteenBitsAndTenPixelsOnScreen) {
