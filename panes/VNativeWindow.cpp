@@ -412,8 +412,6 @@ void VNativeWindow::TrackMouse(VEventState& event) {
   GetSize(&width, &height);
   const bool outside = h < 0 || v < 0 || h >= width || v >= height;
   VPane* target = outside ? nullptr : FindTarget(event, false);
-  // The window itself is no pane to enter: it is where the panes are.
-  if (target == this) target = nullptr;
   EnterPane(target, event);
 }
 
