@@ -1,14 +1,19 @@
 #include "panes/VNativeWindow.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "foundation/strings/VUniStr.h"
 #include "graphics/port/VOffscreenPort.h"
 #include "graphics/shapes/VRectShape.h"
+#include "graphics/shapes/VRegionShape.h"
 #include "host/VHostBridge.h"
 #include "panes/VCommandTarget.h"
 #include "panes/VContainerPane.h"
+#include "panes/VEventState.h"
+#include "panes/VNativeWindowOwner.h"
 #include "panes/VPaneGuard.h"
 #include "panes/VPaneMessage.h"
 #include "platform/core/TokenRegistry.h"
@@ -68,6 +73,38 @@ const KindRow* RowOf(int16_t kind) {
 
 bool Take(Flag flag, bool asked) { return flag == Flag::kAsAsked && asked; }
 
+/// The kind of a window made elsewhere, by its definition id; whether it
+/// counts as having a caption.
+struct AdoptedKind {
+  int16_t definition;
+  int16_t kind;
+};
+
+constexpr AdoptedKind kAdoptedKinds[] = {
+    {0, VNativeWindow::kDocument},     {4, VNativeWindow::kDocument},
+    {8, VNativeWindow::kDocument},     {12, VNativeWindow::kDocument},
+    {1, VNativeWindow::kModalDialog},  {2, VNativeWindow::kPlainBox},
+    {3, VNativeWindow::kShadowBox},    {5, VNativeWindow::kMovableModal},
+};
+
+int16_t AdoptedKindOf(int16_t definition) {
+  for (const AdoptedKind& row : kAdoptedKinds) {
+    if (row.definition == definition) return row.kind;
+  }
+  return 0;
+}
+
+bool AdoptedHasCaption(int16_t kind) {
+  return kind == VNativeWindow::kDocument || kind == VNativeWindow::kMovableModal || kind == 0;
+}
+
+// A title as the porting layer keeps it: a Pascal string.
+constexpr int32_t kTitleBytes = 256;
+// A window is as large as 16-bit coordinates allow, and keeps this much of
+// itself on the screen while it is dragged.
+constexpr int32_t kLargestSide = 32767;
+constexpr int32_t kDragKeep = 10;
+
 /// Every live native window, in the order they registered.
 std::vector<VNativeWindow*>& Registry() {
   static std::vector<VNativeWindow*> windows;
@@ -84,15 +121,66 @@ VNativeWindow::VNativeWindow(VPane* supervisor, int16_t kind, bool resizable, bo
   Registry().push_back(this);
 }
 
+VNativeWindow::VNativeWindow(VNativeWindowOwner& owner, int16_t kind, bool resizable,
+                             bool zoomable, bool closeBox)
+    : VContainerPane(nullptr, nullptr), kind_(kind) {
+  group_ = new VCommandTarget(this);
+  CreatePortingWindow(resizable, zoomable, closeBox);
+  owner_ = &owner;
+  owner.AttachWindow(this);
+  Registry().push_back(this);
+}
+
+VNativeWindow::VNativeWindow(VPane* supervisor, ToolboxPort window)
+    : VContainerPane(nullptr, nullptr), supervisor_(supervisor), adopted_(true), window_(window) {
+  group_ = new VCommandTarget(this);
+  hwnd_ = tbport::GetWindowHwnd(window_);
+  UpdateOrigin(false);
+  ReadAdoptedWindow();
+  Registry().push_back(this);
+}
+
+void VNativeWindow::ReadAdoptedWindow() {
+  kind_ = AdoptedKindOf(tbport::GetWindowDefinition(window_));
+  caption_ = AdoptedHasCaption(kind_);
+  closeBox_ = tbport::GetWindowGoAwayFlag(window_);
+  zoomable_ = tbport::GetWindowZoomFlag(window_);
+  const auto style = static_cast<w32::DWORD>(w32::GetWindowLongPtrA(hwnd_, w32::GWL_STYLE));
+  resizable_ = (style & w32::WS_THICKFRAME) != 0;
+  const std::string title = tbport::GetWTitle(window_);
+  VUniStr255 text;
+  text.SetFromChars8(reinterpret_cast<const uint8_t*>(title.data()), 0,
+                     static_cast<int32_t>(title.size()), kMacCharset);
+  // The window has its title already: only the pane takes it.
+  VPane::SetTitle(text);
+}
+
 VNativeWindow::~VNativeWindow() {
   Close();
   if (portUses_ > 0 && port_) port_->Flush();
   port_.reset();
   ReleaseFocusGroup();
   std::erase(Registry(), this);
-  if (window_ != 0) tbport::DisposeWindow(window_);
+  if (window_ != 0 && !adopted_) tbport::DisposeWindow(window_);
   window_ = 0;
   hwnd_ = 0;
+  // An adopted window given an owner leaves it too: the owner must not
+  // keep a window that is gone.
+  if (VNativeWindowOwner* owner = std::exchange(owner_, nullptr)) owner->DetachWindow(this);
+}
+
+void VNativeWindow::SetOwner(VNativeWindowOwner* owner) {
+  if (!DetachFromOwner()) return;
+  owner_ = owner;
+  if (owner) owner->AttachWindow(this);
+}
+
+bool VNativeWindow::DetachFromOwner() {
+  VNativeWindowOwner* old = std::exchange(owner_, nullptr);
+  if (!old) return true;
+  const VPaneGuard self(this);
+  old->DetachWindow(this);
+  return self.IsAlive();
 }
 
 void VNativeWindow::CreatePortingWindow(bool resizable, bool zoomable, bool closeBox) {
@@ -121,12 +209,20 @@ void VNativeWindow::CreatePortingWindow(bool resizable, bool zoomable, bool clos
 // --- Geometry ---------------------------------------------------------------
 
 void VNativeWindow::MoveTo(int32_t x, int32_t y, int32_t redrawMode) {
+  if (adopted_) {
+    UpdateOrigin(false);
+    return;
+  }
   if (window_ == 0) return;
   tbport::MoveWindow(window_, static_cast<int16_t>(x), static_cast<int16_t>(y), false);
   VPane::MoveTo(x, y, redrawMode);
 }
 
 void VNativeWindow::SetSize(int32_t width, int32_t height, int32_t redrawMode) {
+  if (adopted_) {
+    UpdateOrigin(false);
+    return;
+  }
   if (window_ == 0) return;
   tbport::SizeWindow(window_, static_cast<int16_t>(width), static_cast<int16_t>(height), false);
   VPane::SetSize(width, height, redrawMode);
@@ -166,6 +262,28 @@ void VNativeWindow::GetFrameInsets(int32_t* left, int32_t* top, int32_t* right,
 
 void VNativeWindow::DrawContent(VGraphicsPort*) {}
 
+void VNativeWindow::SetTitle(VString& title) {
+  VPane::SetTitle(title);
+  if (hwnd_ == 0 || !GetTitle()) return;
+  char text[kTitleBytes] = {};
+  GetTitle()->GetCString8(text, kTitleBytes, kWindowsCharset);
+  w32::SetWindowTextA(hwnd_, text);
+}
+
+void VNativeWindow::GetSizeLimits(w32::RECT* limits) const {
+  *limits = w32::RECT{0, 0, kLargestSide, kLargestSide};
+}
+
+void VNativeWindow::GetDragLimits(w32::RECT* limits) const {
+  int32_t width = 0;
+  int32_t height = 0;
+  GetSize(&width, &height);
+  VRectShape screen;
+  if (gEnvironment) gEnvironment->GetScreenRect(screen);
+  *limits = w32::RECT{kDragKeep - width, kDragKeep - height,
+                      screen.GetWidth() + width - kDragKeep,
+                      screen.GetHeight() + height - kDragKeep};
+}
 // --- Showing, activation and focus ----------------------------------------------------
 
 void VNativeWindow::Show(bool shown) {
@@ -219,10 +337,124 @@ void VNativeWindow::Close() {
   VContainerPane::Close();
 }
 
+void VNativeWindow::SetFocusable(bool focusable) {
+  if (focusable == IsFocusable()) return;
+  const VPaneGuard self(this);
+  VPane::SetFocusable(focusable);
+  if (!self.IsAlive() || window_ == 0) return;
+  VHostBridge::Service418(*this, focusable);
+}
+
+void VNativeWindow::IdleTree(bool mouseDown) {
+  const VPaneGuard self(this);
+  if (!mouseDown && HasFocus() && group_) group_->EnsureFocus();
+  if (!self.IsAlive()) return;
+  VContainerPane::IdleTree(mouseDown);
+}
+
+bool VNativeWindow::HandleClick(VEventState& event) {
+  if (clickGuard_ && !event.IsButtonUp() && group_) {
+    VPane* focus = nullptr;
+    group_->HandleMessage(this, kMsgGetFocus, reinterpret_cast<intptr_t>(&focus));
+    if (focus && focus != this && focus->GetWindow() == this) {
+      int32_t x = 0, y = 0, width = 0, height = 0;
+      focus->GetOrigin(&x, &y);
+      focus->GetSize(&width, &height);
+      int32_t h = 0, v = 0;
+      event.Get(&h, &v);
+      const bool inside = h >= x && h < x + width && v >= y && v < y + height;
+      if (!inside) {
+        const VPaneGuard self(this);
+        const bool gives = focus->CanLoseFocus();
+        if (!self.IsAlive() || !gives) return true;
+      }
+    }
+  }
+  return VContainerPane::HandleClick(event);
+}
+
+void VNativeWindow::HandleMouseWheel(VEventState& event) {
+  for (int32_t index = CountChildren(); index >= 1; --index) {
+    VPane* child = GetChild(index);
+    if (!child->IsVisible() || !child->ContainsPoint(event)) continue;
+    int32_t x = 0;
+    int32_t y = 0;
+    child->GetPosition(&x, &y);
+    event.Offset(-x, -y);
+    child->HandleMouseWheel(event);
+    return;
+  }
+}
+
 VPane* VNativeWindow::GetWindow() const { return const_cast<VNativeWindow*>(this); }
 
 VCommand* VNativeWindow::FindCommand(int32_t command) {
+  if (owner_) {
+    const VPaneGuard self(this);
+    if (VCommand* found = owner_->FindWindowCommand(this, command)) return found;
+    if (!self.IsAlive()) return nullptr;
+  }
   return supervisor_ ? supervisor_->FindCommand(command) : nullptr;
+}
+
+// --- Mouse tracking --------------------------------------------------------------
+
+void VNativeWindow::TrackMouse(VEventState& event) {
+  const VPaneGuard self(this);
+  if (!SendMouseMove(event)) return;
+  int32_t h = 0;
+  int32_t v = 0;
+  event.Get(&h, &v);
+  lastMouseX_ = h;
+  lastMouseY_ = v;
+  int32_t width = 0;
+  int32_t height = 0;
+  GetSize(&width, &height);
+  const bool outside = h < 0 || v < 0 || h >= width || v >= height;
+  VPane* target = outside ? nullptr : FindTarget(event, false);
+  EnterPane(target, event);
+}
+
+bool VNativeWindow::SendMouseMove(VEventState& event) {
+  if (!mousePane_ || !gEnvironment || !gEnvironment->IsMouseButtonDown()) return true;
+  if (!mousePane_->WantsMouseMoved()) return true;
+  const VPaneGuard self(this);
+  VEventState moved(event);
+  int32_t x = 0;
+  int32_t y = 0;
+  mousePane_->GetOrigin(&x, &y);
+  moved.Set(lastMouseX_ - x, lastMouseY_ - y);
+  IdleTree(true);
+  if (!self.IsAlive()) return false;
+  // The idle pass may have taken the pane away.
+  if (mousePane_) mousePane_->DispatchMouseMoved(moved);
+  if (!self.IsAlive()) return false;
+  GetMousePosition(&x, &y);
+  event.Set(x, y);
+  return true;
+}
+
+void VNativeWindow::EnterPane(VPane* target, VEventState& event) {
+  const VPaneGuard self(this);
+  VPane* old = mousePane_;
+  if (!target) {
+    mousePane_ = nullptr;
+    if (old) old->MouseLeave(event);
+    return;
+  }
+  int32_t x = 0;
+  int32_t y = 0;
+  target->GetOrigin(&x, &y);
+  event.Offset(-x, -y);
+  if (target == old) {
+    target->MouseOver(event, false);
+    return;
+  }
+  const VPaneGuard entered(target);
+  mousePane_ = target;
+  if (old) old->MouseLeave(event);
+  if (!self.IsAlive() || !entered.IsAlive()) return;
+  target->MouseOver(event, true);
 }
 
 // --- Messages ------------------------------------------------------------------------
@@ -264,8 +496,10 @@ bool VNativeWindow::HandleMessage(VStreamable* sender, int32_t code, intptr_t ar
     default:
       break;
   }
-  if (supervisor_) return supervisor_->HandleMessage(sender, code, argument);
-  return false;
+  const VPaneGuard self(this);
+  if (supervisor_ && supervisor_->HandleMessage(sender, code, argument)) return true;
+  if (!self.IsAlive() || !owner_) return false;
+  return owner_->HandleWindowMessage(this, sender, code, argument);
 }
 
 void VNativeWindow::DrawGrowBox(VGraphicsPort* given) {
@@ -325,8 +559,12 @@ VGraphicsPort* VNativeWindow::GetPort() {
 void VNativeWindow::Flush() {
   if (portUses_ == 0 || !port_) return;
   port_->Flush();
-  port_->Reset();
   --portUses_;
+  if (adopted_) {
+    port_.reset();
+    return;
+  }
+  port_->Reset();
 }
 
 // --- Finding windows ----------------------------------------------------------------------
@@ -360,6 +598,19 @@ void InvalidateWindowRect(w32::HWND window, const VRectShape* rect, bool validat
     return;
   }
   w32::InvalidateRect(window, target, 0);
+}
+
+void InvalidateWindowRgn(w32::HWND window, VRegionShape* region, bool validate) {
+  if (!region) {
+    InvalidateWindowRect(window, nullptr, validate);
+    return;
+  }
+  const w32::HRGN handle = region->GetHandle(false);
+  if (validate) {
+    w32::ValidateRgn(window, handle);
+    return;
+  }
+  w32::InvalidateRgn(window, handle, 0);
 }
 
 // --- Zooming ----------------------------------------------------------------

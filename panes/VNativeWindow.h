@@ -8,8 +8,10 @@
 #include "platform/win32/Windows.h"
 
 class VCommandTarget;
+class VNativeWindowOwner;
 class VOffscreenPort;
 class VRectShape;
+class VRegionShape;
 
 /// A top-level window of the plug-in's own: a container pane over a window
 /// of the porting layer (which holds the pane's token as its reference
@@ -19,8 +21,9 @@ class VRectShape;
 /// out as a checkout. Every live native window is in one global list, so
 /// that it can be found from its HWND.
 ///
-/// The owner and adopting forms and the focusability change are not built
-/// yet.
+/// A window may belong to an owner (VNativeWindowOwner), which hears of it
+/// attaching and detaching, answers its commands first and takes the
+/// messages nobody else handled.
 class VNativeWindow : public VContainerPane {
  public:
   /// The window kinds of the kind table.
@@ -41,9 +44,17 @@ class VNativeWindow : public VContainerPane {
   /// asked. A kind outside 1 to 8 leaves the window without a porting-layer
   /// window (GetMacPort 0), still registered.
   VNativeWindow(VPane* supervisor, int16_t kind, bool resizable, bool zoomable, bool closeBox);
+  /// The same window without a supervisor, attached to the owner.
+  VNativeWindow(VNativeWindowOwner& owner, int16_t kind, bool resizable, bool zoomable,
+                bool closeBox);
+  /// Wraps a porting-layer window made elsewhere: the kind from its
+  /// definition id, the close and zoom boxes from its record, resizable
+  /// from its sizing frame, the title read as Mac text. The window stays
+  /// the maker's: the destructor leaves it open.
+  VNativeWindow(VPane* supervisor, ToolboxPort window);
   /// Closes the tree, deletes the port, drops its focus-group reference
-  /// (deleting the group with the last), unregisters and disposes of the
-  /// porting-layer window.
+  /// (deleting the group with the last), unregisters, disposes of the
+  /// porting-layer window it made and detaches from its owner.
   ~VNativeWindow() override;
 
   /// The porting-layer window moves (or takes the size) first, without
@@ -57,6 +68,20 @@ class VNativeWindow : public VContainerPane {
   void UpdateOrigin(bool parentScrolls) override;
   /// A window draws nothing of its own: its panes do.
   void DrawContent(VGraphicsPort* port) override;
+  /// The pane's title, then the window's, in the Windows character set
+  /// (255 characters at most).
+  void SetTitle(VString& title) override;
+  /// On a change the host hears of it (-418), once the window exists.
+  void SetFocusable(bool focusable) override;
+  /// Without a button down and with the focus here, some pane gets the
+  /// focus; then the tree idles.
+  void IdleTree(bool mouseDown) override;
+  /// Swallows a press outside the focus pane while that pane will not give
+  /// the focus up (the click guard); otherwise the tree takes the click.
+  bool HandleClick(VEventState& event) override;
+  /// The front visible child under the point takes the wheel, in its own
+  /// coordinates; nobody else.
+  void HandleMouseWheel(VEventState& event) override;
   /// An unchanged value does nothing; showing shows the porting-layer
   /// window and takes the focus; hiding drops the focus and hides it.
   void Show(bool shown) override;
@@ -70,7 +95,7 @@ class VNativeWindow : public VContainerPane {
   void TakeFocus() override;
   bool HandleMessage(VStreamable* sender, int32_t code, intptr_t argument) override;
   VPane* GetWindow() const override;
-  /// The supervisor's command; none without one.
+  /// The owner's command, else the supervisor's; none without either.
   VCommand* FindCommand(int32_t command) override;
   /// The focus group resigns, then the container closes.
   void Close() override;
@@ -79,7 +104,8 @@ class VNativeWindow : public VContainerPane {
   VGraphicsPort* GetPort() override;
   ToolboxPort GetMacPort() const override { return window_; }
   w32::HWND GetHwnd() const override { return hwnd_; }
-  /// Gives the port back; nothing while it is not out.
+  /// Gives the port back; nothing while it is not out. An adopted window
+  /// deletes it: its device context is the maker's.
   void Flush() override;
   bool IsWindow() const override { return true; }
 
@@ -89,6 +115,22 @@ class VNativeWindow : public VContainerPane {
   virtual void SetFocusGroup(VCommandTarget* group);
   /// Always true: the pane is a native window.
   virtual bool IsNativeWindow() const { return true; }
+  /// Follows the mouse (window coordinates): while a button is down the
+  /// mouse pane, when it wants moves, first gets one from the last position;
+  /// then the pane under the point is entered (the one before left) or
+  /// hovered again. Outside the window no pane is.
+  virtual void TrackMouse(VEventState& event);
+  /// Detaches from the present owner, then attaches to the new one.
+  void SetOwner(VNativeWindowOwner* owner);
+  VNativeWindowOwner* GetOwner() const { return owner_; }
+  /// True for a window wrapped, not made.
+  bool IsAdopted() const { return adopted_; }
+  /// The sizes a window may take: width from left to right, height from
+  /// top to bottom (0 to 32767 each).
+  void GetSizeLimits(w32::RECT* limits) const;
+  /// Where the window's top-left may be dragged so that 10 pixels of it
+  /// stay on the screen.
+  void GetDragLimits(w32::RECT* limits) const;
   /// Lets the user drag the window by a grey outline while the button is
   /// down; dropped inside the desktop less the windows in front, it moves
   /// by the outline's offset. Takes the focus first unless Control is held.
@@ -118,6 +160,15 @@ class VNativeWindow : public VContainerPane {
  private:
   /// Steps 1 to 4 of creating the porting-layer window.
   void CreatePortingWindow(bool resizable, bool zoomable, bool closeBox);
+  /// Kind, flags and title of an adopted window.
+  void ReadAdoptedWindow();
+  /// Leaves the owner; false when the window went meanwhile.
+  bool DetachFromOwner();
+  /// The mouse-move step of TrackMouse; false when the window went.
+  bool SendMouseMove(VEventState& event);
+  /// Moves the mouse pane to the target (null for none), leaving the one
+  /// before; the event is in window coordinates.
+  void EnterPane(VPane* target, VEventState& event);
   /// Drops this window's reference on its group; the last deletes it.
   void ReleaseFocusGroup();
   /// The hilite byte and the tree's activation.
@@ -126,6 +177,7 @@ class VNativeWindow : public VContainerPane {
   /// port (given back after) without one.
   void DrawGrowBox(VGraphicsPort* port);
 
+  VNativeWindowOwner* owner_ = nullptr;  // not owned
   VPane* supervisor_ = nullptr;  // not owned
   std::unique_ptr<VOffscreenPort> port_;
   int32_t portUses_ = 0;
@@ -133,6 +185,8 @@ class VNativeWindow : public VContainerPane {
   bool resizable_ = false;
   bool zoomable_ = false;
   bool caption_ = false;
+  bool clickGuard_ = true;
+  bool adopted_ = false;
   ToolboxPort window_ = 0;
   w32::HWND hwnd_ = 0;
   int16_t kind_ = 0;
@@ -141,6 +195,8 @@ class VNativeWindow : public VContainerPane {
   int32_t insetTop_ = 0;
   int32_t insetBottom_ = 0;
   VPane* mousePane_ = nullptr;  // not owned
+  int32_t lastMouseX_ = 0;
+  int32_t lastMouseY_ = 0;
   VCommandTarget* group_ = nullptr;
 
   // --- Zooming ---
@@ -164,3 +220,5 @@ class VNativeWindow : public VContainerPane {
 /// takes it off the update region when `validate`; the whole client area
 /// without a shape.
 void InvalidateWindowRect(w32::HWND window, const VRectShape* rect, bool validate);
+/// The same for the region's pixels; the whole client area without one.
+void InvalidateWindowRgn(w32::HWND window, VRegionShape* region, bool validate);

@@ -19,6 +19,23 @@ enum CursorId : int32_t {
   kWatchCursor = 4,
 };
 
+// The plug-in's own cursors for the grips of a cell picture: its body moves
+// it; the others resize it, in pairs of grips that share a cursor.
+constexpr int32_t kMoveCursor = 9001;
+constexpr int32_t kHandleCursors[] = {
+    0,            // no grip
+    kMoveCursor,  // 1
+    9004, 9004,   // 2, 3
+    9003, 9003,   // 4, 5
+    9005,         // 6
+    9006, 9006,   // 7, 8
+    9005,         // 9
+};
+constexpr int32_t kHandleCount = sizeof(kHandleCursors) / sizeof(kHandleCursors[0]);
+// The pair that ToggleGrabCursor swaps.
+constexpr int32_t kGrabCursor = 9005;
+constexpr int32_t kOtherGrabCursor = 9006;
+
 }  // namespace
 
 VCursorManager::VCursorManager() : cursorId_(kStartupCursor) { ApplyCursor(); }
@@ -29,6 +46,29 @@ void VCursorManager::SetCursor(int32_t id) {
   if (id == cursorId_) return;
   cursorId_ = id;
   if (id != kLeaveCursor) ApplyCursor();
+}
+
+void VCursorManager::ShowCursor(bool shown) {
+  if (shown) {
+    tbport::ShowCursor();
+  } else {
+    tbport::HideCursor();
+  }
+}
+
+void VCursorManager::ObscureCursor() { tbport::ObscureCursor(); }
+
+int32_t VCursorManager::CursorForHandle(int32_t handle) {
+  if (handle < 0 || handle >= kHandleCount) return kArrowCursor;
+  return kHandleCursors[handle];
+}
+
+void VCursorManager::ToggleGrabCursor() {
+  if (cursorId_ == kGrabCursor) {
+    SetCursor(kOtherGrabCursor);
+  } else if (cursorId_ == kOtherGrabCursor) {
+    SetCursor(kGrabCursor);
+  }
 }
 
 void VCursorManager::ApplyCursor() {

@@ -27,6 +27,17 @@ class VCursorManager : public VStreamable {
   /// The present cursor id.
   int32_t GetCursor() const { return cursorId_; }
 
+  /// Shows or hides the cursor on the screen; hides and shows nest.
+  void ShowCursor(bool shown);
+  /// Hides the cursor until the mouse next moves.
+  void ObscureCursor();
+  /// The id of the plug-in's cursor for a cell picture's grip (1 its body,
+  /// 2 to 9 the resizing grips); 0 for any other number.
+  static int32_t CursorForHandle(int32_t handle);
+  /// Swaps the cursors 9005 and 9006 (through SetCursor); any other id
+  /// stays.
+  void ToggleGrabCursor();
+
  private:
   void ApplyCursor();
   /// Holds the 'CURS' of the id from the plug-in's resource file, when it

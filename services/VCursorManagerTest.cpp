@@ -181,4 +181,52 @@ TEST_F(VCursorManagerTest, ChangesApplyOnceAndMinusOneLeavesTheScreenAlone) {
   ExpectStandard(tbport::kWatchCursor);
 }
 
+TEST(VCursorManagerHandles, EachGripHasItsCursor) {
+  struct Case {
+    int32_t handle;
+    int32_t cursor;
+  };
+  const Case kCases[] = {
+      {1, 9001}, {2, 9004}, {3, 9004}, {4, 9003}, {5, 9003}, {6, 9005},
+      {9, 9005}, {7, 9006}, {8, 9006}, {0, 0},    {10, 0},   {-1, 0},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(VCursorManager::CursorForHandle(c.handle), c.cursor) << "grip " << c.handle;
+  }
+}
+
+TEST_F(VCursorManagerTest, TheGrabToggleSwapsOnlyItsTwoCursors) {
+  VCursorManager manager;
+  manager.SetCursor(9005);
+  manager.ToggleGrabCursor();
+  EXPECT_EQ(manager.GetCursor(), 9006);
+  manager.ToggleGrabCursor();
+  EXPECT_EQ(manager.GetCursor(), 9005);
+
+  manager.SetCursor(9001);
+  const int32_t changes = tbport::hooks::CursorChangeCount();
+  manager.ToggleGrabCursor();
+  EXPECT_EQ(manager.GetCursor(), 9001);
+  EXPECT_EQ(tbport::hooks::CursorChangeCount(), changes);
+}
+
+TEST_F(VCursorManagerTest, ShowingHidingAndObscuringReachTheScreen) {
+  VCursorManager manager;
+  manager.ShowCursor(false);
+  manager.ShowCursor(false);
+  EXPECT_EQ(tbport::hooks::CursorLevel(), -2);
+  manager.ShowCursor(true);
+  EXPECT_EQ(tbport::hooks::CursorLevel(), -1);
+  manager.ShowCursor(true);
+  EXPECT_EQ(tbport::hooks::CursorLevel(), 0);
+
+  EXPECT_FALSE(tbport::hooks::IsCursorObscured());
+  manager.ObscureCursor();
+  EXPECT_TRUE(tbport::hooks::IsCursorObscured());
+  EXPECT_EQ(tbport::hooks::CursorLevel(), 0);
+  // Neither changes which cursor is shown.
+  ExpectStandard(tbport::kWatchCursor);
+  EXPECT_EQ(manager.GetCursor(), 4);
+}
+
 }  // namespace

@@ -83,6 +83,10 @@ bool VFileTypeMap::Load(VResourceFile& file) {
   // Arrays without storage could never take an entry.
   bool complete = types_.GetStorage() != 0 && aliases_.GetStorage() != 0 &&
                   extensions_.GetStorage() != 0 && flags_.GetStorage() != 0;
+  // The file's own maps only: the files opened before it (the host's) may
+  // hold maps of their own.
+  const bool alone = file.IsThisFileOnly();
+  file.SetThisFileOnly(true);
   const int16_t count = file.CountResources(kResourceType);
   for (int16_t index = 1; index <= count; ++index) {
     const ResHandle resource = file.GetIndexedResource(kResourceType, index, nullptr);
@@ -98,6 +102,7 @@ bool VFileTypeMap::Load(VResourceFile& file) {
     }
     file.ReleaseResourceHandle(resource);
   }
+  file.SetThisFileOnly(alone);
   return complete;
 }
 

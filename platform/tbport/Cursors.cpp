@@ -71,6 +71,8 @@ struct CursorState {
   std::mutex mutex;
   hooks::CursorRecord shown;
   int32_t changes = 0;
+  int32_t level = 0;
+  bool obscured = false;
 };
 
 CursorState& State() {
@@ -115,7 +117,29 @@ void SetArrowCursor() {
   ++s.changes;
 }
 
+void HideCursor() {
+  CursorState& s = State();
+  std::lock_guard lock(s.mutex);
+  --s.level;
+}
+
+void ShowCursor() {
+  CursorState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.level < 0) ++s.level;
+}
+
+void ObscureCursor() {
+  CursorState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.obscured = true;
+}
+
 namespace hooks {
+
+int32_t CursorLevel() { return standin::ReadLocked(State(), &CursorState::level); }
+
+bool IsCursorObscured() { return standin::ReadLocked(State(), &CursorState::obscured); }
 
 CursorRecord ShownCursor() { return standin::ReadLocked(State(), &CursorState::shown); }
 
@@ -126,6 +150,8 @@ void ResetCursors() {
   std::lock_guard lock(s.mutex);
   s.shown = CursorRecord{};
   s.changes = 0;
+  s.level = 0;
+  s.obscured = false;
 }
 
 }  // namespace hooks

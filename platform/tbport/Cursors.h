@@ -6,7 +6,8 @@
 #include "platform/tbport/ToolboxTypes.h"
 
 // The cursor role of the porting layer: the standard cursors by number,
-// showing a cursor from its data, and the arrow.
+// showing a cursor from its data, the arrow, and showing, hiding and
+// obscuring the cursor.
 //
 // Cursor data is 68 bytes: 16 rows of image, 16 rows of mask (one 16-bit
 // word per row), then the hot spot, vertical first; every number big-endian,
@@ -30,6 +31,14 @@ ToolboxHandle GetCursor(int16_t id);
 void SetCursor(const uint8_t* cursor);
 /// Shows the arrow.
 void SetArrowCursor();
+/// Hides and shows the cursor by a level, as the Mac does: each hide takes
+/// the level one lower, each show one higher but never above 0; the cursor
+/// is visible at level 0, so shows must match the hides before it.
+void HideCursor();
+void ShowCursor();
+/// Hides the cursor until the mouse next moves; the level stays. The
+/// stand-in has no mouse of its own, so the flag stays until a reset.
+void ObscureCursor();
 
 /// Controls of the stand-in, for tests.
 namespace hooks {
@@ -52,7 +61,10 @@ struct CursorRecord {
 CursorRecord ShownCursor();
 /// Calls that changed the cursor (SetCursor, SetArrowCursor) since the reset.
 int32_t CursorChangeCount();
-/// Nothing shown, no changes counted.
+/// 0 when the cursor is visible, below 0 while hidden.
+int32_t CursorLevel();
+bool IsCursorObscured();
+/// Nothing shown, no changes counted, the cursor visible and not obscured.
 void ResetCursors();
 
 }  // namespace hooks

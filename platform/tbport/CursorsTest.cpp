@@ -82,5 +82,30 @@ TEST_F(TbportCursorsTest, TheRecordFollowsEachChange) {
   EXPECT_EQ(hooks::CursorChangeCount(), 2);
 }
 
+// Shows match the hides before them; a show at level 0 is not saved up.
+TEST_F(TbportCursorsTest, ShowsAndHidesCountALevelThatNeverRisesAboveZero) {
+  ShowCursor();
+  EXPECT_EQ(hooks::CursorLevel(), 0);
+  HideCursor();
+  HideCursor();
+  EXPECT_EQ(hooks::CursorLevel(), -2);
+  ShowCursor();
+  EXPECT_EQ(hooks::CursorLevel(), -1);
+  ShowCursor();
+  ShowCursor();
+  EXPECT_EQ(hooks::CursorLevel(), 0);
+  HideCursor();
+  EXPECT_EQ(hooks::CursorLevel(), -1) << "an extra show was saved up";
+
+  EXPECT_FALSE(hooks::IsCursorObscured());
+  ObscureCursor();
+  EXPECT_TRUE(hooks::IsCursorObscured());
+  EXPECT_EQ(hooks::CursorLevel(), -1);
+  EXPECT_EQ(hooks::CursorChangeCount(), 0);
+  hooks::ResetCursors();
+  EXPECT_EQ(hooks::CursorLevel(), 0);
+  EXPECT_FALSE(hooks::IsCursorObscured());
+}
+
 }  // namespace
 }  // namespace tbport

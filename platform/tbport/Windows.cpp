@@ -31,6 +31,7 @@ struct WindowRecord {
   w32::HDC dc;
   w32::DWORD style = 0;
   int32_t refCon = 0;
+  int16_t definition = 0;
   bool hilited = false;
   bool closeBox = false;
   bool zoomBox = false;
@@ -128,6 +129,7 @@ ToolboxWindow NewWindow(const ToolboxRect& bounds, const std::string& title, boo
     std::lock_guard lock(s.mutex);
     WindowRecord& record = s.windows[window];
     record = WindowRecord{hwnd, dc, style, refCon};
+    record.definition = definition;
     const bool caption = (style & w32::WS_CAPTION) == w32::WS_CAPTION;
     record.closeBox = caption && closeBox;
     record.zoomBox = caption && (definition == kZoomDocument || definition == kZoomNoGrow);
@@ -569,6 +571,12 @@ void HiliteWindow(ToolboxWindow window, bool hilite) {
 }
 
 bool GetWindowHilite(ToolboxWindow window) { return RecordOf(window).hilited; }
+
+int16_t GetWindowDefinition(ToolboxWindow window) { return RecordOf(window).definition; }
+
+bool GetWindowGoAwayFlag(ToolboxWindow window) { return RecordOf(window).closeBox; }
+
+bool GetWindowZoomFlag(ToolboxWindow window) { return RecordOf(window).zoomBox; }
 
 namespace hooks {
 

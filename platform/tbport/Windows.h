@@ -208,6 +208,11 @@ void EndUpdate(ToolboxWindow window);
 void HiliteWindow(ToolboxWindow window, bool hilite);
 /// False for an unknown window.
 bool GetWindowHilite(ToolboxWindow window);
+/// The record's definition id, close-box and zoom-box bytes, for whoever
+/// wraps a window it did not make; 0 and false for an unknown window.
+int16_t GetWindowDefinition(ToolboxWindow window);
+bool GetWindowGoAwayFlag(ToolboxWindow window);
+bool GetWindowZoomFlag(ToolboxWindow window);
 // --- host-form dialogs ---
 
 /// Brings the window to the front and makes it the active (foreground)

@@ -1,6 +1,7 @@
 #include "platform/win32/DeviceBitmaps.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -193,6 +194,15 @@ int32_t GetObjectA(HGDIOBJ object, int32_t size, void* out) {
   if (!target) {
     call.InvalidHandle();
     return call.Answer(0);
+  }
+  if (target->kind == GdiKind::Palette) {
+    // A palette describes itself by its 16-bit entry count.
+    constexpr int32_t kCountSize = 2;
+    if (!out) return call.Answer(kCountSize);
+    if (size < kCountSize) return call.Answer(0);
+    const auto count = static_cast<uint16_t>(static_cast<gdi::PaletteObj*>(target)->entries.size());
+    std::memcpy(out, &count, sizeof count);
+    return call.Answer(kCountSize);
   }
   if (target->kind != GdiKind::Bitmap) return call.Answer(0);
   constexpr auto kBitmapSize = static_cast<int32_t>(sizeof(BITMAP));

@@ -41,7 +41,8 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const
 /// Writes the bitmap's description into `out` (a BITMAP, at least `size`
 /// bytes) and answers the bytes written; with a null `out`, the bytes it
 /// would write. 0 for another kind of object, an invalid handle or too
-/// small a size. bmBits is set for a DIB section only.
+/// small a size. bmBits is set for a DIB section only. A palette writes its
+/// number of entries as a 16-bit word.
 int32_t GetObjectA(HGDIOBJ object, int32_t size, void* out);
 
 }  // namespace w32

@@ -301,6 +301,13 @@ TEST_F(Win32DeviceBitmapsTest, TheDescriptionReadBackNamesTheBitsOfADibSectionOn
   EXPECT_EQ(GetObjectA(plain, 0, nullptr), static_cast<int32_t>(sizeof(BITMAP)));
   EXPECT_EQ(GetObjectA(plain, sizeof(BITMAP) - 1, &read), 0) << "too small";
   EXPECT_EQ(GetObjectA(GetStockObject(BLACK_PEN), sizeof read, &read), 0) << "not a bitmap";
+  // A palette tells its number of entries in two bytes.
+  uint8_t count[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+  EXPECT_EQ(GetObjectA(GetStockObject(DEFAULT_PALETTE), 0, nullptr), 2);
+  EXPECT_EQ(GetObjectA(GetStockObject(DEFAULT_PALETTE), 1, count), 0) << "too small";
+  EXPECT_EQ(GetObjectA(GetStockObject(DEFAULT_PALETTE), sizeof count, count), 2);
+  EXPECT_EQ(count[0] | count[1] << 8, 20);
+  EXPECT_EQ(count[2], 0xEE) << "wrote past the count";
   const uint64_t invalidBefore = hooks::InvalidHandleCount();
   EXPECT_EQ(GetObjectA(HGDIOBJ(0x70000123), sizeof read, &read), 0);
   EXPECT_EQ(hooks::InvalidHandleCount(), invalidBefore + 1);

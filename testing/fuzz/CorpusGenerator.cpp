@@ -266,16 +266,16 @@ void PlugInResources() {
   PortingResources(0x464D4150, "fuzz_plugin_resources", {0});  // FMAP
   PortingResources(0x43555253, "fuzz_plugin_resources", {1});  // CURS
 
-  // The plug-in's file holds neither a file-type map nor a cursor of its
-  // own, so these follow the layouts in this machine's order: a count and
-  // entries of type, extension, alias and two flag bytes; a cursor's 16 x 16
-  // image, mask and hot spot.
+  // Beside the plug-in's own file-type map ('FMAP' 12256) and cursors, one
+  // of each written here by their layouts in this machine's order: a count
+  // and entries of type, alias, extension (with a dot, as a map may write
+  // it) and two flag bytes; a cursor's 16 x 16 image, mask and hot spot.
   Bytes map{0, 2, 0};
-  for (const uint32_t code : {0x54455854u, 0x2E747874u, 0x54455854u}) {
+  for (const uint32_t code : {0x54455854u, 0x54455854u, 0x2E747874u}) {
     for (int shift = 0; shift < 32; shift += 8) map.push_back(static_cast<uint8_t>(code >> shift));
   }
-  map.insert(map.end(), {1, 0});
-  for (const uint32_t code : {0x50494354u, 0x2E706374u, 0x3F3F3F3Fu}) {
+  map.insert(map.end(), {0x80, 0});
+  for (const uint32_t code : {0x50494354u, 0x3F3F3F3Fu, 0x2E706374u}) {
     for (int shift = 0; shift < 32; shift += 8) map.push_back(static_cast<uint8_t>(code >> shift));
   }
   map.insert(map.end(), {0, 0});

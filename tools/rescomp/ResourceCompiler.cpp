@@ -43,6 +43,15 @@ constexpr Range kHotSpotRange = {0, 15, "a cursor's hot spot"};
 // negative number names the 'XCOM' that lists the group's members.
 constexpr uint32_t kCommandListType = 0x58434F4D;  // 'XCOM'
 
+// The file-type map: a list16 of 14-byte entries (type, alias, extension,
+// flags byte, unused byte). The plug-in walks the entries by that stride, so
+// an entry of another size shifts every one after it; only bit 7 of the
+// flags byte is read, so a flag written as 1 would read as clear.
+constexpr uint32_t kFileTypeMapType = 0x464D4150;  // 'FMAP'
+constexpr size_t kFileTypeEntrySize = 14;
+constexpr size_t kFileTypeFlagsOffset = 12;
+constexpr uint8_t kFileTypeFlagBit = 0x80;
+
 std::string FourCharCodeText(uint32_t type) {
   std::string text = "'";
   for (int32_t shift = 24; shift >= 0; shift -= 8) {
@@ -256,7 +265,11 @@ class Compiler {
         for (const LocatedText& text : definition.texts) AppendBytes(text.bytes, &record.data);
         break;
       case BodyKind::kFields:
-        EncodeFields(definition.fields, &record.data);
+        if (definition.type == kFileTypeMapType) {
+          EncodeFileTypeMap(definition, &record.data);
+        } else {
+          EncodeFields(definition.fields, &record.data);
+        }
         break;
       case BodyKind::kColorIcon:
         record.data = EncodeColorIcon(
@@ -328,6 +341,36 @@ class Compiler {
       case FieldKind::kList32:
         EncodeCount(field.records.size(), 0xFFFFFFFFu, 4, field.location, data);
         return EncodeRecords(field, data);
+    }
+  }
+
+  void EncodeFileTypeMap(const ResourceDefinition& definition, std::vector<uint8_t>* data) {
+    if (definition.fields.size() != 1 || definition.fields[0].kind != FieldKind::kList16) {
+      Error(definition.location, "an 'FMAP' holds one list16 of entries and nothing else");
+      EncodeFields(definition.fields, data);
+      return;
+    }
+    const Field& list = definition.fields[0];
+    EncodeCount(list.records.size(), kLongestCountedList, 2, list.location, data);
+    int32_t number = 0;
+    for (const std::vector<Field>& entry : list.records) {
+      const size_t start = data->size();
+      EncodeFields(entry, data);
+      const size_t size = data->size() - start;
+      const SourceLocation& location = entry.empty() ? list.location : entry[0].location;
+      const std::string what = "'FMAP' entry " + std::to_string(++number);
+      if (size != kFileTypeEntrySize) {
+        Error(location, what + " takes " + std::to_string(size) + " bytes, not " +
+                            std::to_string(kFileTypeEntrySize) +
+                            " (type, alias, extension, flags, unused)");
+        continue;
+      }
+      const uint8_t flags = (*data)[start + kFileTypeFlagsOffset];
+      const uint8_t unused = (*data)[start + kFileTypeFlagsOffset + 1];
+      if ((flags & ~kFileTypeFlagBit) != 0 || unused != 0) {
+        Error(location, what + " ends in " + std::to_string(flags) + ", " +
+                            std::to_string(unused) + ": the flags byte is 0 or 0x80, the last 0");
+      }
     }
   }
 

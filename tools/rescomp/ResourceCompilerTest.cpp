@@ -365,6 +365,51 @@ TEST(RescompReferences, ReferenceSourcesServeTheChecksOnly) {
                 "fixture.r:1: error: text reference :9000,2 names no STR# list 9000"});
 }
 
+TEST(RescompFileTypeMap, EachEntryTakesFourteenBytesWithOnlyTheFlagBit) {
+  struct Case {
+    const char* what;
+    std::string body;
+    std::vector<std::string> errors;
+  };
+  const std::string kEntry = "{ fourcc 'TEXT' fourcc 'TEXT' fourcc 'TXT ' ";
+  const Case kCases[] = {
+      {"flag clear", kEntry + "uint8 0 uint8 0 }", {}},
+      {"flag set", kEntry + "uint8 0x80 uint8 0 }", {}},
+      {"no entries", "", {}},
+      {"a flag written as 1",
+       kEntry + "uint8 1 uint8 0 }",
+       {"test.r:3: error: 'FMAP' entry 1 ends in 1, 0: the flags byte is 0 or 0x80, the last 0"}},
+      {"the unused byte set",
+       kEntry + "uint8 0x80 uint8 2 }",
+       {"test.r:3: error: 'FMAP' entry 1 ends in 128, 2: the flags byte is 0 or 0x80, the last 0"}},
+      {"the unused byte left out",
+       kEntry + "uint8 0 }",
+       {"test.r:3: error: 'FMAP' entry 1 takes 13 bytes, not 14 (type, alias, extension, "
+        "flags, unused)"}},
+      {"flags as a word",
+       kEntry + "uint8 0 uint8 0 }\n" + kEntry + "uint16 0x8000 uint8 0 }",
+       {"test.r:4: error: 'FMAP' entry 2 takes 15 bytes, not 14 (type, alias, extension, "
+        "flags, unused)"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const CompileResult result =
+        Compile("resource 'FMAP' 128 {\n  list16 {\n" + c.body + "\n  }\n}\n");
+    EXPECT_EQ(ErrorLines(result), c.errors);
+  }
+
+  const CompileResult one =
+      Compile("resource 'FMAP' 128 {\n  list16 {\n" + kEntry + "uint8 0x80 uint8 0 }\n  }\n}\n");
+  ASSERT_EQ(one.image.resources.size(), 1u);
+  EXPECT_EQ(one.image.resources[0].data,
+            Join({{0, 1}, Text("TEXTTEXTTXT "), {0x80, 0}}));
+
+  const CompileResult loose = Compile("resource 'FMAP' 128 {\n  int16 1\n  hex \"5445\"\n}\n");
+  EXPECT_EQ(ErrorLines(loose),
+            std::vector<std::string>{
+                "test.r:1: error: an 'FMAP' holds one list16 of entries and nothing else"});
+}
+
 TEST(RescompHeader, DeclaresTheNamedIdsSortedByName) {
   const CompileResult result = Compile(R"(
 resource 'STR#' kZeta = 9003 { "False" "True" }
