@@ -1,0 +1,296 @@
+#include "grid/VPaneContainer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "graphics/looks/VLook.h"
+#include "grid/VGridPane.h"
+#include "grid/VPaneDividers.h"
+#include "panes/VScrollBarPane.h"
+
+VPaneContainer::VPaneContainer(VContainerPane* parent) : VContainerPane(parent) {
+  dividers_ = new VPaneDividers(this);
+}
+
+VPaneContainer::~VPaneContainer() = default;
+
+void VPaneContainer::SetSize(int32_t width, int32_t height, int32_t redrawMode) {
+  int32_t oldWidth = 0;
+  int32_t oldHeight = 0;
+  GetSize(&oldWidth, &oldHeight);
+  VContainerPane::SetSize(width, height, redrawMode);
+  if (width != oldWidth || height != oldHeight) Relayout(oldWidth, oldHeight);
+}
+
+void VPaneContainer::Close() { VContainerPane::Close(); }
+
+void VPaneContainer::RemoveChild(VPane* pane) {
+  std::erase(panes_, pane);
+  if (pane == dividers_) dividers_ = nullptr;
+  VContainerPane::RemoveChild(pane);
+}
+
+// --- The panes -----------------------------------------------------------------------------------
+
+void VPaneContainer::AddFirstPane(VGridPane* pane, bool relayout) {
+  paneColumns_ = paneRows_ = 1;
+  currentPaneColumn_ = currentPaneRow_ = 1;
+  pane->SetPaneColumn(1);
+  pane->SetPaneRow(1);
+  JoinPanes(pane);
+  if (relayout) Relayout(0, 0);
+}
+
+void VPaneContainer::JoinPanes(VGridPane* pane) {
+  if (!IsPane(pane)) panes_.push_back(pane);
+}
+
+VGridPane* VPaneContainer::PaneAt(int32_t column, int32_t row) const {
+  for (VGridPane* pane : panes_) {
+    if (pane->PaneColumn() == column && pane->PaneRow() == row) return pane;
+  }
+  return nullptr;
+}
+
+void VPaneContainer::SetCurrentPane(VGridPane* pane) {
+  if (!pane) return;
+  currentPaneColumn_ = pane->PaneColumn();
+  currentPaneRow_ = pane->PaneRow();
+}
+
+void VPaneContainer::SetCurrentPaneAt(int32_t column, int32_t row) {
+  SetCurrentPane(PaneAt(column, row));
+}
+
+bool VPaneContainer::IsCurrentPane(const VGridPane* pane) const {
+  return pane && pane->PaneColumn() == currentPaneColumn_ && pane->PaneRow() == currentPaneRow_;
+}
+
+bool VPaneContainer::IsPane(const VPane* pane) const {
+  return std::find(panes_.begin(), panes_.end(), pane) != panes_.end();
+}
+
+// --- Sizes -------------------------------------------------------------------------------------
+
+namespace {
+
+int16_t WidthOf(const VPane* pane) {
+  int32_t width = 0;
+  int32_t height = 0;
+  if (pane) pane->GetSize(&width, &height);
+  return static_cast<int16_t>(width);
+}
+
+int16_t HeightOf(const VPane* pane) {
+  int32_t width = 0;
+  int32_t height = 0;
+  if (pane) pane->GetSize(&width, &height);
+  return static_cast<int16_t>(height);
+}
+
+}  // namespace
+
+int16_t VPaneContainer::PaneColumnWidth(int32_t index) const { return WidthOf(PaneAt(index, 1)); }
+
+int16_t VPaneContainer::PaneRowHeight(int32_t index) const { return HeightOf(PaneAt(1, index)); }
+
+void VPaneContainer::SetPaneColumnWidth(int32_t index, int32_t size) {
+  SetPaneSize(false, index, size);
+}
+
+void VPaneContainer::SetPaneRowHeight(int32_t index, int32_t size) { SetPaneSize(true, index, size); }
+
+void VPaneContainer::SetPaneSize(bool row, int32_t index, int32_t size) {
+  const int32_t count = row ? paneRows_ : paneColumns_;
+  if (count <= 1 || index < 1 || index > count || !dividers_) return;
+  auto sizeOf = [&](int32_t i) { return row ? PaneRowHeight(i) : PaneColumnWidth(i); };
+  if (index == count) {
+    // The last one has no divider after it: the one before gives way.
+    SetPaneSize(row, index - 1, sizeOf(index - 1) + sizeOf(index) - size);
+    return;
+  }
+  if (size > sizeOf(index) + sizeOf(index + 1) + dividerGap_) return;
+  const int32_t delta = size - sizeOf(index);
+  if (row) {
+    dividers_->SetRowDividerAt(index, dividers_->RowDividerAt(index) + delta);
+  } else {
+    dividers_->SetColumnDividerAt(index, dividers_->ColumnDividerAt(index) + delta);
+  }
+  PlacePanes();
+}
+
+// --- Freezing and locks ------------------------------------------------------------------------
+
+bool VPaneContainer::IsColumnFrozen(int32_t index) const {
+  const VGridPane* pane = PaneAt(index, 1);
+  return pane && pane->IsHorizontalFrozen();
+}
+
+bool VPaneContainer::IsRowFrozen(int32_t index) const {
+  const VGridPane* pane = PaneAt(1, index);
+  return pane && pane->IsVerticalFrozen();
+}
+
+void VPaneContainer::FreezeColumn(int32_t index, bool frozen) {
+  if (index > paneColumns_) return;
+  for (VGridPane* pane : std::vector<VGridPane*>(panes_)) {
+    if (pane->PaneColumn() == index) pane->SetHorizontalFrozen(frozen);
+  }
+}
+
+void VPaneContainer::FreezeRow(int32_t index, bool frozen) {
+  if (index > paneRows_) return;
+  for (VGridPane* pane : std::vector<VGridPane*>(panes_)) {
+    if (pane->PaneRow() == index) pane->SetVerticalFrozen(frozen);
+  }
+}
+
+bool VPaneContainer::IsColumnDividerLocked(int32_t index) const {
+  return dividers_ && dividers_->IsColumnLocked(index);
+}
+
+bool VPaneContainer::IsRowDividerLocked(int32_t index) const {
+  return dividers_ && dividers_->IsRowLocked(index);
+}
+
+void VPaneContainer::SetColumnDividerLocked(int32_t index, bool locked) {
+  if (dividers_) dividers_->SetColumnLocked(index, locked);
+}
+
+void VPaneContainer::SetRowDividerLocked(int32_t index, bool locked) {
+  if (dividers_) dividers_->SetRowLocked(index, locked);
+}
+
+void VPaneContainer::SetDividerGap(int32_t gap) {
+  if (gap == dividerGap_) return;
+  dividerGap_ = static_cast<int16_t>(gap);
+  PlacePanes();
+}
+
+// --- Scroll bars -------------------------------------------------------------------------------
+
+void VPaneContainer::ShowHorizontalScrollBars(bool show, bool relayout) {
+  for (VGridPane* pane : std::vector<VGridPane*>(panes_)) {
+    if (pane->PaneRow() == paneRows_) pane->ShowHorizontalBar(show, relayout);
+  }
+}
+
+void VPaneContainer::ShowVerticalScrollBars(bool show, bool relayout) {
+  for (VGridPane* pane : std::vector<VGridPane*>(panes_)) {
+    if (pane->PaneColumn() == paneColumns_) pane->ShowVerticalBar(show, relayout);
+  }
+}
+
+bool VPaneContainer::HasHorizontalScrollBar() {
+  const VGridPane* pane = PaneAt(1, paneRows_);
+  return pane && pane->GetHorizontalBar() && pane->GetHorizontalBar()->IsVisible();
+}
+
+bool VPaneContainer::HasVerticalScrollBar() {
+  const VGridPane* pane = PaneAt(paneColumns_, 1);
+  return pane && pane->GetVerticalBar() && pane->GetVerticalBar()->IsVisible();
+}
+
+void VPaneContainer::GetPaneMargins(int32_t column, int32_t row, int32_t* left, int32_t* top,
+                                    int32_t* right, int32_t* bottom) {
+  *left = *top = *right = *bottom = paneMargin_;
+  const VLook* look = GetLook();
+  const int32_t bar = look ? look->GetMetric(kMetricScrollBarWidth) : 0;
+  if (column == paneColumns_ && HasVerticalScrollBar()) *right += bar;
+  if (row == paneRows_ && HasHorizontalScrollBar()) *bottom += bar;
+}
+
+// --- Layout ------------------------------------------------------------------------------------
+
+void VPaneContainer::PlacePanes() {
+  if (!dividers_) return;
+  int32_t width = 0;
+  int32_t height = 0;
+  GetSize(&width, &height);
+  for (VGridPane* pane : std::vector<VGridPane*>(panes_)) {
+    const int32_t c = pane->PaneColumn();
+    const int32_t r = pane->PaneRow();
+    const int32_t x = c == 1 ? 0 : dividers_->ColumnDividerAt(c - 1) + dividerGap_;
+    const int32_t right = c == paneColumns_ ? width : dividers_->ColumnDividerAt(c);
+    const int32_t y = r == 1 ? 0 : dividers_->RowDividerAt(r - 1) + dividerGap_;
+    const int32_t bottom = r == paneRows_ ? height : dividers_->RowDividerAt(r);
+    pane->MoveTo(x, y, kRedrawNone);
+    pane->SetSize(std::max(0, right - x), std::max(0, bottom - y), kRedrawNone);
+  }
+  Invalidate(kRedrawLater);
+}
+
+void VPaneContainer::Relayout(int32_t oldWidth, int32_t oldHeight) {
+  int32_t width = 0;
+  int32_t height = 0;
+  GetSize(&width, &height);
+  if (dividers_) dividers_->SetSize(width, height, kRedrawNone);
+  if (panes_.empty()) return;
+  if (panes_.size() == 1) {
+    panes_.front()->SetSize(width, height, kRedrawLater);
+    return;
+  }
+  if (oldWidth == 0 && oldHeight == 0) {
+    if (const VGridPane* last = PaneAt(paneColumns_, paneRows_)) {
+      int32_t x = 0;
+      int32_t y = 0;
+      last->GetPosition(&x, &y);
+      oldWidth = x + WidthOf(last);
+      oldHeight = y + HeightOf(last);
+    }
+  }
+  if (!dividers_) return;
+  dividers_->SetSorted(false);
+  if (paneColumns_ > 1 && width != oldWidth) RelayoutAxis(false, oldWidth, width);
+  if (paneRows_ > 1 && height != oldHeight) RelayoutAxis(true, oldHeight, height);
+  dividers_->SetSorted(true);
+  PlacePanes();
+}
+
+void VPaneContainer::RelayoutAxis(bool row, int32_t oldSize, int32_t newSize) {
+  const int32_t count = row ? paneRows_ : paneColumns_;
+  const int32_t gaps = (count - 1) * dividerGap_;
+  std::vector<int32_t> sizes(count + 1, 0);
+  std::vector<bool> frozen(count + 1, false);
+  int32_t fixed = gaps;
+  int32_t unfrozen = 0;
+  for (int32_t i = 1; i <= count; ++i) {
+    sizes[i] = row ? PaneRowHeight(i) : PaneColumnWidth(i);
+    frozen[i] = row ? IsRowFrozen(i) : IsColumnFrozen(i);
+    if (frozen[i]) {
+      fixed += sizes[i];
+    } else {
+      ++unfrozen;
+    }
+  }
+  if (fixed == oldSize) fixed = gaps;
+  const int32_t room = newSize - fixed;
+  if (oldSize - fixed <= 0) {
+    // Nothing to scale from: equal shares, the rest to the first.
+    for (int32_t i = 1; i <= count; ++i) {
+      if (!frozen[i]) sizes[i] = std::max(0, room) / unfrozen;
+    }
+  } else {
+    const double scale = static_cast<double>(room) / (oldSize - fixed);
+    for (int32_t i = 1; i <= count; ++i) {
+      if (!frozen[i]) sizes[i] = std::max(0, static_cast<int32_t>(sizes[i] * scale));
+    }
+  }
+  int32_t total = gaps;
+  for (int32_t i = 1; i <= count; ++i) total += sizes[i];
+  for (int32_t i = 1; i <= count; ++i) {
+    if (frozen[i]) continue;
+    sizes[i] = std::max(0, sizes[i] + newSize - total);
+    break;
+  }
+  int32_t position = 0;
+  for (int32_t i = 1; i < count; ++i) {
+    position += sizes[i];
+    if (row) {
+      dividers_->SetRowDividerAt(i, position);
+    } else {
+      dividers_->SetColumnDividerAt(i, position);
+    }
+    position += dividerGap_;
+  }
+}

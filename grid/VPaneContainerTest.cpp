@@ -1,0 +1,365 @@
+#include "grid/VPaneContainer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "graphics/port/VGraphicsModule.h"
+#include "grid/VGridPane.h"
+#include "grid/VPaneDividers.h"
+#include "grid/VSplitterBar.h"
+#include "panes/VScrollBarPane.h"
+#include "testing/panes/PaneHarness.h"
+#include "testing/panes/ScrollerFixture.h"
+#include "testing/panes/StripedContent.h"
+
+namespace {
+
+using pane_testing::PaneHarness;
+using pane_testing::ScopedBarMetrics;
+using pane_testing::StripedContent;
+
+constexpr int16_t kWin = kAppearanceWindowsSecond;
+
+// A container whose panes the test lays out directly: pane columns and rows
+// of the given sizes, gap 5, each pane showing a striped content.
+class GridOfPanes : public VPaneContainer {
+ public:
+  using VPaneContainer::VPaneContainer;
+
+  VGridPane* MakePane(int32_t column, int32_t row) {
+    auto* pane = new VGridPane(this);
+    auto* content = new StripedContent(pane);
+    content->SetImageSize(imageWidth, imageHeight, false, 0);
+    pane->SetScrolledPane(content, false);
+    pane->SetPaneColumn(column);
+    pane->SetPaneRow(row);
+    return pane;
+  }
+
+  void Arrange(const std::vector<int32_t>& widths, const std::vector<int32_t>& heights) {
+    const auto columns = static_cast<int32_t>(widths.size());
+    const auto rows = static_cast<int32_t>(heights.size());
+    AddFirstPane(MakePane(1, 1), false);
+    for (int32_t r = 1; r <= rows; ++r) {
+      for (int32_t c = 1; c <= columns; ++c) {
+        if (c > 1 || r > 1) JoinPanes(MakePane(c, r));
+      }
+    }
+    paneColumns_ = static_cast<int16_t>(columns);
+    paneRows_ = static_cast<int16_t>(rows);
+    int32_t at = 0;
+    for (int32_t c = 1; c < columns; ++c) {
+      at += widths[c - 1];
+      dividers_->AddColumnDivider(at, false);
+      at += dividerGap_;
+    }
+    at = 0;
+    for (int32_t r = 1; r < rows; ++r) {
+      at += heights[r - 1];
+      dividers_->AddRowDivider(at, false);
+      at += dividerGap_;
+    }
+    PlacePanes();
+  }
+
+  void SetPaneMarginForTest(int32_t margin) { paneMargin_ = static_cast<int16_t>(margin); }
+
+  int32_t imageWidth = 1000;
+  int32_t imageHeight = 1000;
+};
+
+// The container in the test window, at (10, 10), sized to hold the panes.
+struct ContainerFixture {
+  ContainerFixture(const std::vector<int32_t>& widths, const std::vector<int32_t>& heights)
+      : h(kWin) {
+    container = new GridOfPanes(&h.Window());
+    container->MoveTo(10, 10, kRedrawNone);
+    int32_t width = 0;
+    for (int32_t w : widths) width += w;
+    int32_t height = 0;
+    for (int32_t v : heights) height += v;
+    width += (static_cast<int32_t>(widths.size()) - 1) * 5;
+    height += (static_cast<int32_t>(heights.size()) - 1) * 5;
+    container->VContainerPane::SetSize(width, height, kRedrawNone);
+    container->Arrange(widths, heights);
+  }
+  ~ContainerFixture() { EXPECT_EQ(h.Window().PortsOut(), 0); }
+
+  std::vector<int32_t> Widths() const {
+    std::vector<int32_t> out;
+    for (int32_t c = 1; c <= container->PaneColumns(); ++c) out.push_back(container->PaneColumnWidth(c));
+    return out;
+  }
+  std::vector<int32_t> Heights() const {
+    std::vector<int32_t> out;
+    for (int32_t r = 1; r <= container->PaneRows(); ++r) out.push_back(container->PaneRowHeight(r));
+    return out;
+  }
+
+  PaneHarness h;
+  ScopedBarMetrics metrics{16};
+  GridOfPanes* container = nullptr;
+};
+
+int32_t WidthOf(const VPane* pane) {
+  int32_t width = 0;
+  int32_t height = 0;
+  pane->GetSize(&width, &height);
+  return width;
+}
+
+// --- Relayout ------------------------------------------------------------------------------------
+
+TEST(VPaneContainerRelayout, SharesTheNewSizeAmongTheUnfrozenPanes) {
+  struct Case {
+    const char* name;
+    bool rows;                    // the sizes are pane rows, else columns
+    std::vector<int32_t> sizes;
+    std::vector<int32_t> frozen;  // indexes
+    std::vector<int32_t> resizes; // the container's size along the axis, in turn
+    std::vector<int32_t> expected;
+    int32_t divider;              // divider 1 afterwards
+  };
+  const std::vector<Case> cases = {
+      {"columns in proportion", false, {100, 195}, {}, {400}, {134, 261}, 134},
+      {"rows in proportion", true, {100, 195}, {}, {400}, {134, 261}, 134},
+      {"a frozen column keeps its width", false, {100, 195}, {1}, {400}, {100, 295}, 100},
+      {"a frozen row keeps its height", true, {100, 195}, {2}, {400}, {200, 195}, 200},
+      {"all frozen: the dividers stay", false, {100, 195}, {1, 2}, {400}, {100, 295}, 100},
+      {"squeezed to the gaps, then grown", false, {100, 195}, {}, {5, 405}, {200, 200}, 200},
+      {"rows squeezed to the gaps, then grown", true, {100, 195}, {}, {5, 405}, {200, 200}, 200},
+      {"three columns squeezed, then grown", false, {50, 50, 50}, {}, {10, 311}, {101, 100, 100},
+       101},
+      {"shrunk below the gaps, sizes stay at 0", false, {100, 195}, {}, {3}, {0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContainerFixture f(c.rows ? std::vector<int32_t>{300} : c.sizes,
+                       c.rows ? c.sizes : std::vector<int32_t>{200});
+    for (int32_t index : c.frozen) {
+      if (c.rows) {
+        f.container->FreezeRow(index, true);
+      } else {
+        f.container->FreezeColumn(index, true);
+      }
+    }
+    for (int32_t size : c.resizes) {
+      int32_t width = 0;
+      int32_t height = 0;
+      f.container->GetSize(&width, &height);
+      f.container->SetSize(c.rows ? width : size, c.rows ? size : height, kRedrawLater);
+    }
+    EXPECT_EQ(c.rows ? f.Heights() : f.Widths(), c.expected);
+    EXPECT_EQ(c.rows ? f.container->Dividers()->RowDividerAt(1)
+                     : f.container->Dividers()->ColumnDividerAt(1),
+              c.divider);
+  }
+}
+
+TEST(VPaneContainerRelayout, OnePaneFollowsTheContainer) {
+  ContainerFixture f({300}, {200});
+  f.container->SetSize(420, 250, kRedrawLater);
+  VGridPane* pane = f.container->PaneAt(1, 1);
+  int32_t width = 0;
+  int32_t height = 0;
+  pane->GetSize(&width, &height);
+  EXPECT_EQ(width, 420);
+  EXPECT_EQ(height, 250);
+  EXPECT_EQ(f.container->Dividers()->ColumnDividerCount(), 0);
+  EXPECT_EQ(f.container->Dividers()->RowDividerCount(), 0);
+  int32_t dw = 0;
+  int32_t dh = 0;
+  f.container->Dividers()->GetSize(&dw, &dh);
+  EXPECT_EQ(dw, 420);
+  EXPECT_EQ(dh, 250);
+}
+
+TEST(VPaneContainerRelayout, PanesSitBetweenTheDividers) {
+  ContainerFixture f({100, 195}, {80, 115});
+  f.container->SetSize(400, 200, kRedrawLater);
+  struct Place {
+    int32_t column, row, x, y, width, height;
+  };
+  for (const Place& p : std::vector<Place>{{1, 1, 0, 0, 134, 80},
+                                           {2, 1, 139, 0, 261, 80},
+                                           {1, 2, 0, 85, 134, 115},
+                                           {2, 2, 139, 85, 261, 115}}) {
+    SCOPED_TRACE(testing::Message() << "pane (" << p.column << ", " << p.row << ")");
+    VGridPane* pane = f.container->PaneAt(p.column, p.row);
+    ASSERT_NE(pane, nullptr);
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    pane->GetPosition(&x, &y);
+    pane->GetSize(&width, &height);
+    EXPECT_EQ(x, p.x);
+    EXPECT_EQ(y, p.y);
+    EXPECT_EQ(width, p.width);
+    EXPECT_EQ(height, p.height);
+  }
+}
+
+// --- Pane sizes ----------------------------------------------------------------------------------
+
+TEST(VPaneContainerSizes, SetPaneColumnWidthMovesTheDivider) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> widths;
+    int32_t index;
+    int32_t size;
+    std::vector<int32_t> expected;
+  };
+  const std::vector<Case> cases = {
+      {"one pane column: nothing", {300}, 1, 120, {300}},
+      {"a first column", {100, 195}, 1, 150, {150, 145}},
+      {"the last takes from the one before", {100, 100, 95}, 3, 45, {100, 150, 45}},
+      {"up to both neighbours and the gap", {100, 100, 95}, 1, 205, {205, 0, 95}},
+      {"beyond both neighbours and the gap: refused", {100, 100, 95}, 1, 206, {100, 100, 95}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContainerFixture f(c.widths, {200});
+    f.container->SetPaneColumnWidth(c.index, c.size);
+    EXPECT_EQ(f.Widths(), c.expected);
+  }
+}
+
+TEST(VPaneContainerSizes, SetPaneRowHeightMovesTheRowDivider) {
+  ContainerFixture f({300}, {100, 95});
+  f.container->SetPaneRowHeight(2, 45);
+  EXPECT_EQ(f.Heights(), (std::vector<int32_t>{150, 45}));
+  EXPECT_EQ(f.container->Dividers()->RowDividerAt(1), 150);
+}
+
+TEST(VPaneContainerSizes, ANewGapPlacesThePanesAgain) {
+  ContainerFixture f({100, 195}, {200});
+  f.container->SetDividerGap(9);
+  EXPECT_EQ(f.container->DividerGap(), 9);
+  int32_t x = 0;
+  int32_t y = 0;
+  f.container->PaneAt(2, 1)->GetPosition(&x, &y);
+  EXPECT_EQ(x, 109);
+  EXPECT_EQ(WidthOf(f.container->PaneAt(2, 1)), 191);
+}
+
+// --- Panes, bars and margins ---------------------------------------------------------------------
+
+TEST(VPaneContainerPanes, CurrentPaneAndMembership) {
+  ContainerFixture f({100, 195}, {95, 100});
+  EXPECT_EQ(f.container->CurrentPane(), f.container->PaneAt(1, 1));
+  f.container->SetCurrentPaneAt(2, 2);
+  EXPECT_EQ(f.container->CurrentPaneColumn(), 2);
+  EXPECT_EQ(f.container->CurrentPaneRow(), 2);
+  EXPECT_TRUE(f.container->PaneAt(2, 2)->IsCurrent());
+  EXPECT_FALSE(f.container->PaneAt(1, 2)->IsCurrent());
+  EXPECT_EQ(f.container->PaneAt(3, 1), nullptr);
+  EXPECT_FALSE(f.container->IsPane(f.container->Dividers()));
+
+  // A pane that goes leaves the list.
+  VGridPane* gone = f.container->PaneAt(2, 1);
+  gone->Close();
+  delete gone;
+  EXPECT_EQ(f.container->PaneAt(2, 1), nullptr);
+  EXPECT_FALSE(f.container->IsPane(gone));
+}
+
+TEST(VPaneContainerPanes, BarsBelongToTheLastRowAndColumn) {
+  ContainerFixture f({100, 195}, {95, 100});
+  f.container->ShowHorizontalScrollBars(true, true);
+  f.container->ShowVerticalScrollBars(true, true);
+  EXPECT_EQ(f.container->PaneAt(1, 1)->GetHorizontalBar(), nullptr);
+  EXPECT_NE(f.container->PaneAt(1, 2)->GetHorizontalBar(), nullptr);
+  EXPECT_NE(f.container->PaneAt(2, 2)->GetHorizontalBar(), nullptr);
+  EXPECT_EQ(f.container->PaneAt(1, 1)->GetVerticalBar(), nullptr);
+  EXPECT_NE(f.container->PaneAt(2, 1)->GetVerticalBar(), nullptr);
+  EXPECT_TRUE(f.container->HasHorizontalScrollBar());
+  EXPECT_TRUE(f.container->HasVerticalScrollBar());
+
+  f.container->SetPaneMarginForTest(16);
+  int32_t l = 0, t = 0, r = 0, b = 0;
+  f.container->GetPaneMargins(1, 1, &l, &t, &r, &b);
+  EXPECT_EQ((std::vector<int32_t>{l, t, r, b}), (std::vector<int32_t>{16, 16, 16, 16}));
+  f.container->GetPaneMargins(2, 2, &l, &t, &r, &b);
+  EXPECT_EQ((std::vector<int32_t>{l, t, r, b}), (std::vector<int32_t>{16, 16, 32, 32}));
+
+  f.container->ShowHorizontalScrollBars(false, true);
+  EXPECT_FALSE(f.container->HasHorizontalScrollBar());
+  f.container->GetPaneMargins(2, 2, &l, &t, &r, &b);
+  EXPECT_EQ(b, 16);
+}
+
+// --- Frozen panes --------------------------------------------------------------------------------
+
+TEST(VGridPaneFrozen, FreezingDisablesTheBarAndTurnsTheBoxOff) {
+  struct Case {
+    const char* name;
+    bool horizontal;
+  };
+  for (const Case& c : std::vector<Case>{{"horizontally", true}, {"vertically", false}}) {
+    SCOPED_TRACE(c.name);
+    ContainerFixture f({300}, {200});
+    VGridPane* pane = f.container->PaneAt(1, 1);
+    pane->ShowHorizontalBar(true, false);
+    pane->ShowVerticalBar(true, false);
+    pane->SetLeftRightSplittable(true, false);
+    pane->SetTopBottomSplittable(true, true);
+    auto bar = [&] { return c.horizontal ? pane->GetHorizontalBar() : pane->GetVerticalBar(); };
+    auto box = [&] { return c.horizontal ? pane->GetLeftRightBox() : pane->GetTopBottomBox(); };
+    auto freeze = [&](bool frozen) {
+      if (c.horizontal) {
+        f.container->FreezeColumn(1, frozen);
+      } else {
+        f.container->FreezeRow(1, frozen);
+      }
+    };
+    ASSERT_NE(box(), nullptr);
+
+    freeze(true);
+    EXPECT_TRUE(c.horizontal ? f.container->IsColumnFrozen(1) : f.container->IsRowFrozen(1));
+    EXPECT_TRUE(bar()->IsDisabled());
+    EXPECT_EQ(box(), nullptr);
+    // The other direction is untouched.
+    EXPECT_FALSE((c.horizontal ? pane->GetVerticalBar() : pane->GetHorizontalBar())->IsDisabled());
+
+    // A bar shown again while frozen stays disabled.
+    if (c.horizontal) {
+      pane->ShowHorizontalBar(false, true);
+      pane->ShowHorizontalBar(true, true);
+    } else {
+      pane->ShowVerticalBar(false, true);
+      pane->ShowVerticalBar(true, true);
+    }
+    EXPECT_TRUE(bar()->IsDisabled());
+
+    freeze(false);
+    EXPECT_FALSE(bar()->IsDisabled());
+    EXPECT_NE(box(), nullptr);
+  }
+}
+
+TEST(VGridPaneFrozen, UnfreezingLeavesAnUnwantedBoxOff) {
+  ContainerFixture f({300}, {200});
+  VGridPane* pane = f.container->PaneAt(1, 1);
+  pane->ShowHorizontalBar(true, true);
+  pane->SetHorizontalFrozen(true);
+  pane->SetHorizontalFrozen(false);
+  EXPECT_FALSE(pane->IsLeftRightSplittable());
+  EXPECT_EQ(pane->GetLeftRightBox(), nullptr);
+}
+
+TEST(VGridPaneClone, JoinsTheContainersPanesWithColumnRowAndFlags) {
+  ContainerFixture f({100, 195}, {200});
+  VGridPane* source = f.container->PaneAt(2, 1);
+  source->SetLeftRightSplittable(true, false);
+  source->SetVerticalFrozen(true);
+  auto* copy = static_cast<VGridPane*>(source->Clone(f.container, 0));
+  EXPECT_TRUE(f.container->IsPane(copy));
+  EXPECT_EQ(copy->PaneColumn(), 2);
+  EXPECT_EQ(copy->PaneRow(), 1);
+  EXPECT_TRUE(copy->IsVerticalFrozen());
+  EXPECT_FALSE(copy->IsHorizontalFrozen());
+  EXPECT_TRUE(copy->IsLeftRightSplittable());
+  EXPECT_NE(copy->GetScrolledPane(), nullptr);
+}
+
+}  // namespace
