@@ -127,6 +127,8 @@ TEST(VPaneContainerRelayout, SharesTheNewSizeAmongTheUnfrozenPanes) {
       {"rows in proportion", true, {100, 195}, {}, {400}, {134, 261}, 134},
       {"a frozen column keeps its width", false, {100, 195}, {1}, {400}, {100, 295}, 100},
       {"a frozen row keeps its height", true, {100, 195}, {2}, {400}, {200, 195}, 200},
+      {"a frozen column is left out of the shares", false, {100, 100, 95}, {1}, {405},
+       {100, 152, 143}, 100},
       {"all frozen: the dividers stay", false, {100, 195}, {1, 2}, {400}, {100, 295}, 100},
       {"squeezed to the gaps, then grown", false, {100, 195}, {}, {5, 405}, {200, 200}, 200},
       {"rows squeezed to the gaps, then grown", true, {100, 195}, {}, {5, 405}, {200, 200}, 200},
