@@ -2,6 +2,7 @@
 
 #include "grid/VPaneContainer.h"
 #include "panes/VPaneGuard.h"
+#include "panes/VPaneMessage.h"
 #include "panes/VScrollBarPane.h"
 
 VGridPane::VGridPane(VContainerPane* parent) : VSplitPane(parent, false, false, false, false) {}
@@ -11,6 +12,25 @@ VPaneContainer* VGridPane::Container() const { return dynamic_cast<VPaneContaine
 bool VGridPane::IsCurrent() const {
   VPaneContainer* container = Container();
   return container && container->IsCurrentPane(this);
+}
+
+bool VGridPane::HandleMessage(VStreamable* sender, int32_t code, intptr_t argument) {
+  VContainerPane* parent = GetParent();
+  if (!parent) return false;
+  switch (code) {
+    case kMsgScrollH:
+    case kMsgScrollV:
+    case kMsgScrollBoth:
+    case kMsgBeginBatchDraw:
+    case kMsgEndBatchDraw:
+      return parent->HandleMessage(this, code, argument);
+    case kMsgRelayoutScroller:
+      if (sender != parent) return parent->HandleMessage(this, code, argument);
+      if (GetScrolledPane()) Layout(static_cast<int32_t>(argument));
+      return true;
+    default:
+      return VSplitPane::HandleMessage(sender, code, argument);
+  }
 }
 
 VPane* VGridPane::Clone(VContainerPane* newParent, intptr_t argument) {

@@ -14,6 +14,10 @@ class VGridPane : public VSplitPane {
   /// Without scroll bars and without splitter boxes; column and row 1.
   explicit VGridPane(VContainerPane* parent);
 
+  /// Scrolls and the held port go to the container with this pane as
+  /// sender; -983 lays the pane out when the container sends it, else goes
+  /// up to the container.
+  bool HandleMessage(VStreamable* sender, int32_t code, intptr_t argument) override;
   /// A new grid pane, then CopyFrom.
   VPane* Clone(VContainerPane* newParent, intptr_t argument) override;
   /// Joins the new parent's panes first, then copies as a split pane and

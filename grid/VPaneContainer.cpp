@@ -6,13 +6,18 @@
 #include "graphics/looks/VLook.h"
 #include "grid/VGridPane.h"
 #include "grid/VPaneDividers.h"
+#include "graphics/port/VGraphicsPort.h"
+#include "graphics/shapes/VRegionShape.h"
+#include "panes/VPaneGuard.h"
+#include "panes/VPaneMessage.h"
 #include "panes/VScrollBarPane.h"
+#include "panes/VScrollablePane.h"
 
 VPaneContainer::VPaneContainer(VContainerPane* parent) : VContainerPane(parent) {
   dividers_ = new VPaneDividers(this);
 }
 
-VPaneContainer::~VPaneContainer() = default;
+VPaneContainer::~VPaneContainer() { ReleaseHeldPort(); }
 
 void VPaneContainer::SetSize(int32_t width, int32_t height, int32_t redrawMode) {
   int32_t oldWidth = 0;
@@ -22,7 +27,188 @@ void VPaneContainer::SetSize(int32_t width, int32_t height, int32_t redrawMode) 
   if (width != oldWidth || height != oldHeight) Relayout(oldWidth, oldHeight);
 }
 
-void VPaneContainer::Close() { VContainerPane::Close(); }
+void VPaneContainer::Close() {
+  HandleMessage(this, kMsgEndBatchDraw, 0);
+  ReleaseHeldPort();
+  VContainerPane::Close();
+}
+
+bool VPaneContainer::HandleMessage(VStreamable* sender, int32_t code, intptr_t argument) {
+  if (!GetParent()) return false;
+  auto* from = dynamic_cast<VGridPane*>(sender);
+  switch (code) {
+    case kMsgScrollH:
+    case kMsgScrollV:
+    case kMsgScrollBoth: {
+      if (!from) break;
+      int32_t dx = 0;
+      int32_t dy = 0;
+      if (code == kMsgScrollH) dx = static_cast<int32_t>(argument);
+      if (code == kMsgScrollV) dy = static_cast<int32_t>(argument);
+      if (code == kMsgScrollBoth) UnpackScroll(argument, &dx, &dy);
+      ScrollPanes(dx, dy, from->PaneColumn(), from->PaneRow(), kRedrawNow);
+      return true;
+    }
+    case kMsgRelayoutScroller:
+      Relayout(0, 0);
+      return true;
+    case kMsgGetFocusedScrolledPane: {
+      auto* out = reinterpret_cast<VPane**>(argument);
+      *out = nullptr;
+      for (VGridPane* pane : std::vector<VGridPane*>(panes_)) {
+        pane->HandleMessage(this, code, argument);
+        if (*out) break;
+      }
+      return true;
+    }
+    case kMsgBeginBatchDraw:
+      HoldPort();
+      return true;
+    case kMsgEndBatchDraw:
+      ReleaseHeldPort();
+      return true;
+    default:
+      break;
+  }
+  return VContainerPane::HandleMessage(sender, code, argument);
+}
+
+void VPaneContainer::HoldPort() {
+  if (heldPort_) return;
+  VGraphicsPort* port = GetPort();
+  if (!port) return;
+  VRegionShape visible;
+  GetVisibleRegion(&visible);
+  port->SaveClip(false);
+  port->SetClipRegion(visible, false);
+  port->BeginDraw(this);
+  heldPort_ = port;
+}
+
+void VPaneContainer::ReleaseHeldPort() {
+  if (!heldPort_) return;
+  VGraphicsPort* port = heldPort_;
+  heldPort_ = nullptr;
+  port->DropBuffer();
+  port->RestoreClip();
+  Flush();
+}
+
+// --- Scrolling ---------------------------------------------------------------------------------
+
+void VPaneContainer::ScrollPanes(int32_t dx, int32_t dy, int32_t column, int32_t row,
+                                 int32_t mode) {
+  VGridPane* origin = PaneAt(column, row);
+  VScrollablePane* scrolled = origin ? origin->GetScrolledPane() : nullptr;
+  if (!scrolled) return;
+  dx = scrolled->ScrollHorizontallyBy(dx);
+  dy = scrolled->ScrollVerticallyBy(dy);
+  if (dx == 0 && dy == 0) return;
+  const int32_t barMode = mode == kRedrawNow ? kRedrawNone : mode;
+  if (dx != 0) {
+    VGridPane* last = PaneAt(column, paneRows_);
+    if (VScrollBarPane* bar = last ? last->GetHorizontalBar() : nullptr) {
+      bar->SetValue(bar->GetValue() + dx, barMode);
+    }
+  }
+  if (dy != 0) {
+    VGridPane* last = PaneAt(paneColumns_, row);
+    if (VScrollBarPane* bar = last ? last->GetVerticalBar() : nullptr) {
+      bar->SetValue(bar->GetValue() + dy, barMode);
+    }
+  }
+  std::vector<VGridPane*> affected;
+  for (VGridPane* pane : panes_) {
+    if ((dx != 0 && pane->PaneColumn() == column) || (dy != 0 && pane->PaneRow() == row)) {
+      affected.push_back(pane);
+    }
+  }
+  auto deltaX = [&](const VGridPane* pane) { return pane->PaneColumn() == column ? dx : 0; };
+  auto deltaY = [&](const VGridPane* pane) { return pane->PaneRow() == row ? dy : 0; };
+  if (mode != kRedrawNow) {
+    for (VGridPane* pane : affected) {
+      pane->OffsetScroll(deltaX(pane), deltaY(pane));
+      if (mode != kRedrawNone) pane->Invalidate(mode);
+    }
+    return;
+  }
+  const bool held = heldPort_ != nullptr;
+  VGraphicsPort* port = heldPort_;
+  if (!port) {
+    port = GetPort();
+    if (!port) return;
+    VRegionShape visible;
+    GetVisibleRegion(&visible);
+    port->SaveClip(false);
+    port->SetClipRegion(visible, false);
+    port->BeginDraw(this);
+  }
+  const VPaneGuard self(this);
+  VRegionShape drawn;
+  if (blitScroll_) {
+    BlitPanes(port, affected, dx, dy, column, row, &drawn);
+    if (!drawn.IsEmpty()) {
+      port->EndDrawRegion(&drawn, held);
+    } else if (!held) {
+      port->DropBuffer();
+    }
+  } else {
+    const int32_t look = port->GetLookIndex();
+    for (VGridPane* pane : affected) {
+      pane->OffsetScroll(deltaX(pane), deltaY(pane));
+      int32_t x = 0, y = 0, width = 0, height = 0;
+      pane->GetPosition(&x, &y);
+      pane->GetSize(&width, &height);
+      port->PushOrigin(x, y);
+      port->SetLookIndex(look);
+      pane->Draw(port);
+      port->PopOrigin();
+      drawn.UnionRectLTWH(x, y, width, height);
+    }
+    port->EndDrawRegion(&drawn, held);
+  }
+  if (!held) {
+    port->RestoreClip();
+    if (self.IsAlive()) Flush();
+  }
+}
+
+void VPaneContainer::BlitPanes(VGraphicsPort* port, const std::vector<VGridPane*>& affected,
+                               int32_t dx, int32_t dy, int32_t column, int32_t row,
+                               VRegionShape* drawn) {
+  const int32_t look = port->GetLookIndex();
+  for (VGridPane* pane : affected) {
+    const int32_t paneDx = pane->PaneColumn() == column ? dx : 0;
+    const int32_t paneDy = pane->PaneRow() == row ? dy : 0;
+    for (int32_t index = 1; index <= pane->CountChildren(); ++index) {
+      VPane* child = pane->GetChild(index);
+      if (!child->IsVisible()) continue;
+      if (child == pane->GetHorizontalBar() && paneDx == 0) continue;
+      if (child == pane->GetVerticalBar() && paneDy == 0) continue;
+      child->SetRedrawMark(true);
+    }
+    int32_t px = 0;
+    int32_t py = 0;
+    pane->GetPosition(&px, &py);
+    port->PushOrigin(px, py);
+    port->SetLookIndex(look);
+    pane->ScrollContentBy(port, paneDx, paneDy);
+    for (int32_t index = 1; index <= pane->CountChildren(); ++index) {
+      VPane* child = pane->GetChild(index);
+      if (!child->IsVisible() || !child->GetRedrawMark()) continue;
+      int32_t x = 0, y = 0, width = 0, height = 0;
+      child->GetPosition(&x, &y);
+      child->GetSize(&width, &height);
+      port->PushOrigin(x, y);
+      port->SetLookIndex(look);
+      child->Draw(port);
+      port->PopOrigin();
+      child->SetRedrawMark(false);
+      drawn->UnionRectLTWH(px + x, py + y, width, height);
+    }
+    port->PopOrigin();
+  }
+}
 
 void VPaneContainer::RemoveChild(VPane* pane) {
   std::erase(panes_, pane);

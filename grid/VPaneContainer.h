@@ -9,6 +9,7 @@
 class VGraphicsPort;
 class VGridPane;
 class VPaneDividers;
+class VRegionShape;
 
 /// Holds grid panes in pane rows and pane columns, numbered from 1, with
 /// the dividers between them. The panes of a pane column share their
@@ -23,11 +24,18 @@ class VPaneContainer : public VContainerPane, public VDividerOwner {
 
   /// On a change of size, Relayout with the old one.
   void SetSize(int32_t width, int32_t height, int32_t redrawMode) override;
+  /// -989, -988, -987 (from a grid pane), -983, -974, -972 and -971; the
+  /// others as a pane. Without a parent every message answers false.
+  bool HandleMessage(VStreamable* sender, int32_t code, intptr_t argument) override;
   /// Gives back a held port, then closes as a container.
   void Close() override;
   /// A grid pane that goes also leaves the pane list.
   void RemoveChild(VPane* pane) override;
 
+  /// Scrolls the pane column by dx and the pane row by dy, as far as the
+  /// scrolled pane of (column, row) allows, with the bars of the last pane
+  /// row and column. Mode 2 draws at once; others scroll with that mode.
+  virtual void ScrollPanes(int32_t dx, int32_t dy, int32_t column, int32_t row, int32_t mode);
   virtual void GetPaneMargins(int32_t column, int32_t row, int32_t* left, int32_t* top,
                               int32_t* right, int32_t* bottom);
   virtual void SetCurrentPane(VGridPane* pane);
@@ -98,4 +106,9 @@ class VPaneContainer : public VContainerPane, public VDividerOwner {
   /// New sizes of one direction's pane columns (rows) and their dividers.
   void RelayoutAxis(bool row, int32_t oldSize, int32_t newSize);
   void SetPaneSize(bool row, int32_t index, int32_t size);
+  void HoldPort();
+  void ReleaseHeldPort();
+  /// Each pane scrolled by pixels; the children left to draw are drawn.
+  void BlitPanes(VGraphicsPort* port, const std::vector<VGridPane*>& affected, int32_t dx,
+                 int32_t dy, int32_t column, int32_t row, VRegionShape* drawn);
 };

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "graphics/port/VGraphicsModule.h"
 #include "grid/VGridPane.h"
 #include "grid/VPaneDividers.h"
 #include "grid/VSplitterBar.h"
+#include "panes/VPaneMessage.h"
 #include "panes/VScrollBarPane.h"
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/ScrollerFixture.h"
@@ -64,6 +66,7 @@ class GridOfPanes : public VPaneContainer {
     PlacePanes();
   }
 
+  void SetBlitForTest(bool blit) { blitScroll_ = blit ? 1 : 0; }
   void SetPaneMarginForTest(int32_t margin) { paneMargin_ = static_cast<int16_t>(margin); }
 
   int32_t imageWidth = 1000;
@@ -362,6 +365,155 @@ TEST(VGridPaneClone, JoinsTheContainersPanesWithColumnRowAndFlags) {
   EXPECT_FALSE(copy->IsHorizontalFrozen());
   EXPECT_TRUE(copy->IsLeftRightSplittable());
   EXPECT_NE(copy->GetScrolledPane(), nullptr);
+}
+
+// --- Scrolling -----------------------------------------------------------------------------------
+
+StripedContent* ContentOf(VGridPane* pane) {
+  return static_cast<StripedContent*>(pane->GetScrolledPane());
+}
+
+using XY = std::pair<int32_t, int32_t>;
+
+XY ScrollOf(VGridPane* pane) {
+  int32_t x = 0;
+  int32_t y = 0;
+  pane->GetScrolledPane()->GetScrollPosition(&x, &y);
+  return {x, y};
+}
+
+// 2 x 2 panes, pane columns 100 and 195, pane rows 95 and 100, with the bars
+// of the last pane row and column.
+struct FourPanes : ContainerFixture {
+  explicit FourPanes(bool blit) : ContainerFixture({100, 195}, {95, 100}) {
+    container->SetBlitForTest(blit);
+    container->ShowHorizontalScrollBars(true, true);
+    container->ShowVerticalScrollBars(true, true);
+    h.Update();
+    for (VGridPane* pane : All()) ContentOf(pane)->draws = 0;
+  }
+  std::vector<VGridPane*> All() const {
+    return {container->PaneAt(1, 1), container->PaneAt(2, 1), container->PaneAt(1, 2),
+            container->PaneAt(2, 2)};
+  }
+};
+
+TEST(VPaneContainerScrolling, AHorizontalScrollMovesOnlyThePaneColumn) {
+  for (const bool blit : {false, true}) {
+    SCOPED_TRACE(blit ? "blit" : "redraw");
+    FourPanes f(blit);
+    VGridPane* from = f.container->PaneAt(1, 2);
+    EXPECT_TRUE(from->HandleMessage(from->GetHorizontalBar(), kMsgScrollH, 30));
+    EXPECT_EQ(ScrollOf(f.container->PaneAt(1, 1)), XY(30, 0));
+    EXPECT_EQ(ScrollOf(f.container->PaneAt(1, 2)), XY(30, 0));
+    EXPECT_EQ(ScrollOf(f.container->PaneAt(2, 1)), XY(0, 0));
+    EXPECT_EQ(ScrollOf(f.container->PaneAt(2, 2)), XY(0, 0));
+    EXPECT_EQ(f.container->PaneAt(1, 2)->GetHorizontalBar()->GetValue(), 30);
+    EXPECT_EQ(f.container->PaneAt(2, 2)->GetHorizontalBar()->GetValue(), 0);
+    EXPECT_EQ(f.container->PaneAt(2, 1)->GetVerticalBar()->GetValue(), 0);
+    EXPECT_EQ(f.h.Window().PortsOut(), 0);
+  }
+}
+
+TEST(VPaneContainerScrolling, BothDeltasMoveTheColumnAndTheRow) {
+  FourPanes f(true);
+  VGridPane* from = f.container->PaneAt(2, 2);
+  from->HandleMessage(from, kMsgScrollBoth, PackScroll(20, 10));
+  EXPECT_EQ(ScrollOf(f.container->PaneAt(1, 1)), XY(0, 0));
+  EXPECT_EQ(ScrollOf(f.container->PaneAt(2, 1)), XY(20, 0));
+  EXPECT_EQ(ScrollOf(f.container->PaneAt(1, 2)), XY(0, 10));
+  EXPECT_EQ(ScrollOf(f.container->PaneAt(2, 2)), XY(20, 10));
+  EXPECT_EQ(f.container->PaneAt(2, 2)->GetHorizontalBar()->GetValue(), 20);
+  EXPECT_EQ(f.container->PaneAt(2, 2)->GetVerticalBar()->GetValue(), 10);
+  EXPECT_EQ(f.container->PaneAt(2, 1)->GetVerticalBar()->GetValue(), 0);
+}
+
+TEST(VPaneContainerScrolling, BlitScrollingDrawsOnlyWhatWasUncovered) {
+  struct Case {
+    bool blit;
+    int32_t wholeDraws;      // of each content in the scrolled pane row
+    size_t uncoveredStrips;  // likewise
+  };
+  for (const Case& c : std::vector<Case>{{false, 1, 0}, {true, 0, 1}}) {
+    SCOPED_TRACE(c.blit ? "blit" : "redraw");
+    FourPanes f(c.blit);
+    VGridPane* from = f.container->PaneAt(1, 1);
+    from->HandleMessage(from, kMsgScrollV, 40);
+    for (VGridPane* pane : f.All()) {
+      SCOPED_TRACE(testing::Message() << "pane (" << pane->PaneColumn() << ", "
+                                      << pane->PaneRow() << ")");
+      const bool moved = pane->PaneRow() == 1;
+      EXPECT_EQ(ContentOf(pane)->draws, moved ? c.wholeDraws : 0);
+      EXPECT_EQ(ContentOf(pane)->uncoveredDraws.size(), moved ? c.uncoveredStrips : 0U);
+    }
+    if (c.blit) {
+      const w32::RECT strip = ContentOf(from)->uncoveredDraws[0];
+      EXPECT_EQ(strip.top, 95);
+      EXPECT_EQ(strip.bottom, 135);
+    }
+    // Pane (1, 1) sits at (10, 10) on the window and now shows rows 40 on;
+    // pane (1, 2) below it has not moved.
+    for (const int32_t y : {0, 30, 54, 55, 94}) {
+      EXPECT_EQ(f.h.Pixel(10, 10 + y), StripedContent::RowColor(y + 40)) << y;
+      EXPECT_EQ(f.h.Pixel(109, 10 + y), StripedContent::RowColor(y + 40)) << y;
+    }
+    EXPECT_EQ(f.h.Pixel(10, 110), StripedContent::RowColor(0));
+    EXPECT_EQ(f.container->PaneAt(2, 1)->GetVerticalBar()->GetValue(), 40);
+    EXPECT_EQ(f.h.Window().PortsOut(), 0);
+  }
+}
+
+TEST(VPaneContainerScrolling, AHeldPortServesEveryScrollUntilGivenBack) {
+  struct Case {
+    const char* name;
+    bool closeBetween;
+  };
+  for (const Case& c : std::vector<Case>{{"-971", false}, {"Close", true}}) {
+    SCOPED_TRACE(c.name);
+    FourPanes f(true);
+    VGridPane* from = f.container->PaneAt(1, 1);
+    const int32_t before = f.h.Window().Checkouts();
+    from->HandleMessage(from, kMsgBeginBatchDraw, 0);
+    EXPECT_EQ(f.h.Window().PortsOut(), 1);
+    from->HandleMessage(from, kMsgScrollV, 10);
+    from->HandleMessage(from, kMsgScrollH, 10);
+    EXPECT_EQ(f.h.Window().Checkouts() - before, 1);
+    EXPECT_EQ(ScrollOf(from), XY(10, 10));
+    if (c.closeBetween) {
+      f.container->Close();
+      EXPECT_EQ(f.h.Window().PortsOut(), 0);
+      delete f.container;
+      f.container = nullptr;
+    } else {
+      from->HandleMessage(from, kMsgEndBatchDraw, 0);
+      EXPECT_EQ(f.h.Window().PortsOut(), 0);
+    }
+  }
+}
+
+TEST(VPaneContainerMessages, FindsTheFocusedScrolledPane) {
+  FourPanes f(false);
+  VPane* answer = f.container;
+  EXPECT_TRUE(f.container->HandleMessage(f.container, kMsgGetFocusedScrolledPane,
+                                         reinterpret_cast<intptr_t>(&answer)));
+  EXPECT_EQ(answer, nullptr);
+  VScrollablePane* focused = f.container->PaneAt(2, 2)->GetScrolledPane();
+  focused->TakeFocus();
+  ASSERT_TRUE(focused->HasFocus());
+  EXPECT_TRUE(f.container->HandleMessage(f.container, kMsgGetFocusedScrolledPane,
+                                         reinterpret_cast<intptr_t>(&answer)));
+  EXPECT_EQ(answer, focused);
+}
+
+TEST(VPaneContainerMessages, PackingRoundTrips) {
+  for (const auto& [position, distance] :
+       std::vector<std::pair<int32_t, int32_t>>{{100, -3}, {-200, 5}, {32767, -32768}}) {
+    int32_t a = 0;
+    int32_t b = 0;
+    UnpackScroll(PackScroll(position, distance), &a, &b);
+    EXPECT_EQ(a, position);
+    EXPECT_EQ(b, distance);
+  }
 }
 
 }  // namespace
