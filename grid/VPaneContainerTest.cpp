@@ -447,6 +447,7 @@ TEST(VPaneContainerScrolling, BlitScrollingDrawsOnlyWhatWasUncovered) {
       EXPECT_EQ(ContentOf(pane)->uncoveredDraws.size(), moved ? c.uncoveredStrips : 0U);
     }
     if (c.blit) {
+      ASSERT_EQ(ContentOf(from)->uncoveredDraws.size(), 1U);
       const w32::RECT strip = ContentOf(from)->uncoveredDraws[0];
       EXPECT_EQ(strip.top, 95);
       EXPECT_EQ(strip.bottom, 135);
@@ -497,7 +498,7 @@ TEST(VPaneContainerMessages, FindsTheFocusedScrolledPane) {
   EXPECT_TRUE(f.container->HandleMessage(f.container, kMsgGetFocusedScrolledPane,
                                          reinterpret_cast<intptr_t>(&answer)));
   EXPECT_EQ(answer, nullptr);
-  VScrollablePane* focused = f.container->PaneAt(2, 2)->GetScrolledPane();
+  VScrollablePane* focused = f.container->PaneAt(2, 1)->GetScrolledPane();
   focused->TakeFocus();
   ASSERT_TRUE(focused->HasFocus());
   EXPECT_TRUE(f.container->HandleMessage(f.container, kMsgGetFocusedScrolledPane,
