@@ -61,6 +61,9 @@ bool VPaneContainer::HandleMessage(VStreamable* sender, int32_t code, intptr_t a
       }
       return true;
     }
+    case kMsgRemoveAtDivider:
+      RemoveAtDivider(argument);
+      return true;
     case kMsgBeginBatchDraw:
       HoldPort();
       return true;
@@ -71,6 +74,16 @@ bool VPaneContainer::HandleMessage(VStreamable* sender, int32_t code, intptr_t a
       break;
   }
   return VContainerPane::HandleMessage(sender, code, argument);
+}
+
+void VPaneContainer::RemoveAtDivider(intptr_t argument) {
+  if (!dividers_) return;
+  const auto signedPosition = static_cast<int32_t>(argument);
+  const bool row = signedPosition < 0;
+  const int32_t position = row ? -signedPosition : signedPosition;
+  const int32_t index =
+      row ? dividers_->RowDividerIndex(position) : dividers_->ColumnDividerIndex(position);
+  RemoveRowOrColumn(row, index);
 }
 
 void VPaneContainer::HoldPort() {
@@ -479,4 +492,72 @@ void VPaneContainer::RelayoutAxis(bool row, int32_t oldSize, int32_t newSize) {
     }
     position += dividerGap_;
   }
+}
+
+// --- Removing a pane row or column ---------------------------------------------------------------
+
+void VPaneContainer::RemoveRowOrColumn(bool row, int32_t index) {
+  const int32_t count = row ? paneRows_ : paneColumns_;
+  if (!dividers_ || count <= 1 || index < 1 || index > count) return;
+  if (index == count) {
+    // The last one has no divider after it: the one above takes its place.
+    int32_t x = 0, y = 0, beforeX = 0, beforeY = 0;
+    VGridPane* last = row ? PaneAt(1, index) : PaneAt(index, 1);
+    VGridPane* before = row ? PaneAt(1, index - 1) : PaneAt(index - 1, 1);
+    if (last && last->GetScrolledPane() && before && before->GetScrolledPane()) {
+      last->GetScrolledPane()->GetScrollPosition(&x, &y);
+      before->GetScrolledPane()->GetScrollPosition(&beforeX, &beforeY);
+      if (row) {
+        ScrollPanes(0, y - beforeY, 1, index - 1, kRedrawNone);
+      } else {
+        ScrollPanes(x - beforeX, 0, index - 1, 1, kRedrawNone);
+      }
+    }
+    --index;
+  }
+  // The current pane stays on the pane row (column) that stays.
+  int16_t& current = row ? currentPaneRow_ : currentPaneColumn_;
+  if (current > index) --current;
+
+  if (row) {
+    dividers_->RemoveRowDivider(index);
+  } else {
+    dividers_->RemoveColumnDivider(index);
+  }
+  static constexpr VSplitView kRowViews[] = {kSplitTopLeftCorner, kSplitColumnHeader,
+                                             kSplitTopRightCorner, kSplitVerticalBarLead};
+  static constexpr VSplitView kColumnViews[] = {kSplitTopLeftCorner, kSplitRowHeader,
+                                                kSplitBottomLeftCorner, kSplitHorizontalBarLead};
+  const int32_t across = row ? paneColumns_ : paneRows_;
+  for (int32_t other = 1; other <= across; ++other) {
+    VGridPane* removed = row ? PaneAt(other, index + 1) : PaneAt(index + 1, other);
+    VGridPane* staying = row ? PaneAt(other, index) : PaneAt(index, other);
+    if (!removed) continue;
+    if (index == 1 && staying) {
+      for (VSplitView point : row ? kRowViews : kColumnViews) {
+        if (VPane* view = removed->DetachView(point, false)) staying->SetView(point, view, false);
+      }
+    }
+    const bool hadBar = (row ? removed->GetHorizontalBar() : removed->GetVerticalBar()) != nullptr;
+    const VPaneGuard guard(removed);
+    removed->Close();
+    if (guard.IsAlive()) delete removed;
+    if (hadBar && staying) {
+      if (row) {
+        staying->ShowHorizontalBar(true, false);
+      } else {
+        staying->ShowVerticalBar(true, false);
+      }
+    }
+  }
+  for (VGridPane* pane : panes_) {
+    if (row && pane->PaneRow() > index) pane->SetPaneRow(pane->PaneRow() - 1);
+    if (!row && pane->PaneColumn() > index) pane->SetPaneColumn(pane->PaneColumn() - 1);
+  }
+  if (row) {
+    --paneRows_;
+  } else {
+    --paneColumns_;
+  }
+  PlacePanes();
 }

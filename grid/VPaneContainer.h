@@ -36,6 +36,10 @@ class VPaneContainer : public VContainerPane, public VDividerOwner {
   /// scrolled pane of (column, row) allows, with the bars of the last pane
   /// row and column. Mode 2 draws at once; others scroll with that mode.
   virtual void ScrollPanes(int32_t dx, int32_t dy, int32_t column, int32_t row, int32_t mode);
+  /// Removes pane row (column) index + 1 and the divider before it; for
+  /// the last index the row (column) above takes the last one's scroll
+  /// position and the last one goes.
+  virtual void RemoveRowOrColumn(bool row, int32_t index);
   virtual void GetPaneMargins(int32_t column, int32_t row, int32_t* left, int32_t* top,
                               int32_t* right, int32_t* bottom);
   virtual void SetCurrentPane(VGridPane* pane);
@@ -106,6 +110,9 @@ class VPaneContainer : public VContainerPane, public VDividerOwner {
   /// New sizes of one direction's pane columns (rows) and their dividers.
   void RelayoutAxis(bool row, int32_t oldSize, int32_t newSize);
   void SetPaneSize(bool row, int32_t index, int32_t size);
+  /// -975: the divider at the position (negative for a row) goes with the
+  /// pane row (column) after it.
+  void RemoveAtDivider(intptr_t argument);
   void HoldPort();
   void ReleaseHeldPort();
   /// Each pane scrolled by pixels; the children left to draw are drawn.

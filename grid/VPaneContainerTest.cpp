@@ -10,6 +10,7 @@
 #include "grid/VGridPane.h"
 #include "grid/VPaneDividers.h"
 #include "grid/VSplitterBar.h"
+#include "panes/VPaneGuard.h"
 #include "panes/VPaneMessage.h"
 #include "panes/VScrollBarPane.h"
 #include "testing/panes/PaneHarness.h"
@@ -514,6 +515,88 @@ TEST(VPaneContainerMessages, PackingRoundTrips) {
     UnpackScroll(PackScroll(position, distance), &a, &b);
     EXPECT_EQ(a, position);
     EXPECT_EQ(b, distance);
+  }
+}
+
+// --- Removing ------------------------------------------------------------------------------------
+
+TEST(VPaneContainerRemoving, TheLastRowLeavesItsBarAndScrollPositionToTheRowAbove) {
+  FourPanes f(false);
+  f.container->ScrollPanes(0, 50, 1, 2, kRedrawNone);
+  f.container->SetCurrentPaneAt(2, 2);
+  f.container->RemoveRowOrColumn(true, 2);
+  EXPECT_EQ(f.container->PaneRows(), 1);
+  EXPECT_EQ(f.container->Dividers()->RowDividerCount(), 0);
+  EXPECT_EQ(f.container->PaneAt(1, 2), nullptr);
+  VGridPane* kept = f.container->PaneAt(1, 1);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_NE(kept->GetHorizontalBar(), nullptr);
+  EXPECT_TRUE(f.container->HasHorizontalScrollBar());
+  EXPECT_EQ(ScrollOf(kept), XY(0, 50));
+  EXPECT_EQ(ScrollOf(f.container->PaneAt(2, 1)), XY(0, 50));
+  EXPECT_EQ(f.container->CurrentPane(), f.container->PaneAt(2, 1));
+  int32_t width = 0;
+  int32_t height = 0;
+  kept->GetSize(&width, &height);
+  EXPECT_EQ(height, 200);
+  EXPECT_EQ(f.h.Window().PortsOut(), 0);
+}
+
+TEST(VPaneContainerRemoving, ARemovalAtIndexOneMovesTheHeaderViewsToTheStayingPane) {
+  struct Case {
+    const char* name;
+    bool row;
+    VSplitView moving;   // moves to the staying pane
+    VSplitView staying;  // goes with the removed pane
+  };
+  const std::vector<Case> cases = {
+      {"row", true, kSplitColumnHeader, kSplitColumnBand},
+      {"row, top-right corner", true, kSplitTopRightCorner, kSplitBottomRightCorner},
+      {"column", false, kSplitRowHeader, kSplitRowBand},
+      {"column, bottom-left corner", false, kSplitBottomLeftCorner, kSplitBottomRightCorner},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FourPanes f(false);
+    VGridPane* removed = c.row ? f.container->PaneAt(1, 2) : f.container->PaneAt(2, 1);
+    VGridPane* staying = f.container->PaneAt(1, 1);
+    auto* moving = new VScrollablePane(removed);
+    moving->SetSize(20, 20, kRedrawNone);
+    auto* going = new VScrollablePane(removed);
+    going->SetSize(20, 20, kRedrawNone);
+    removed->SetView(c.moving, moving, false);
+    removed->SetView(c.staying, going, true);
+    const VPaneGuard goingGuard(going);
+
+    f.container->RemoveRowOrColumn(c.row, 1);
+    EXPECT_FALSE(f.container->IsPane(removed));
+    EXPECT_EQ(staying->GetView(c.moving), moving);
+    EXPECT_EQ(moving->GetParent(), staying);
+    EXPECT_EQ(staying->GetView(c.staying), nullptr);
+    EXPECT_FALSE(goingGuard.IsAlive());
+  }
+}
+
+TEST(VPaneContainerRemoving, ADoubleClickedDividerRemovesThePaneAfterIt) {
+  struct Case {
+    const char* name;
+    intptr_t argument;
+    int32_t columns, rows;
+  };
+  for (const Case& c : std::vector<Case>{{"row divider", -95, 2, 1}, {"column divider", 100, 1, 2}}) {
+    SCOPED_TRACE(c.name);
+    FourPanes f(false);
+    VGridPane* kept = f.container->PaneAt(1, 1);
+    f.container->SetCurrentPane(kept);
+    EXPECT_TRUE(f.container->HandleMessage(f.container->Dividers(), kMsgRemoveAtDivider,
+                                           c.argument));
+    EXPECT_EQ(f.container->PaneColumns(), c.columns);
+    EXPECT_EQ(f.container->PaneRows(), c.rows);
+    EXPECT_EQ(f.container->PaneAt(1, 1), kept);
+    EXPECT_EQ(f.container->CurrentPane(), kept);
+    EXPECT_EQ(f.container->PaneAt(c.columns, c.rows)->PaneColumn(), c.columns);
+    EXPECT_EQ(f.container->PaneAt(c.columns + 1, 1), nullptr);
+    EXPECT_EQ(f.container->PaneAt(1, c.rows + 1), nullptr);
   }
 }
 
