@@ -61,6 +61,9 @@ bool VPaneContainer::HandleMessage(VStreamable* sender, int32_t code, intptr_t a
       }
       return true;
     }
+    case kMsgMoveDivider:
+      MoveDivider(argument);
+      return true;
     case kMsgRemoveAtDivider:
       RemoveAtDivider(argument);
       return true;
@@ -84,6 +87,60 @@ void VPaneContainer::RemoveAtDivider(intptr_t argument) {
   const int32_t index =
       row ? dividers_->RowDividerIndex(position) : dividers_->ColumnDividerIndex(position);
   RemoveRowOrColumn(row, index);
+}
+
+int32_t VPaneContainer::AdjustDividerPosition(bool, int32_t, int32_t position) {
+  return position;
+}
+
+void VPaneContainer::DividerMoved(bool, int32_t) {}
+
+void VPaneContainer::MoveDivider(intptr_t argument) {
+  if (!dividers_) return;
+  int32_t signedPosition = 0;
+  int32_t distance = 0;
+  UnpackScroll(argument, &signedPosition, &distance);
+  const bool row = signedPosition < 0;
+  const int32_t position = row ? -signedPosition : signedPosition;
+  const int32_t index =
+      row ? dividers_->RowDividerIndex(position) : dividers_->ColumnDividerIndex(position);
+  if (index < 1) return;
+  const int32_t count = row ? dividers_->RowDividerCount() : dividers_->ColumnDividerCount();
+  auto at = [&](int32_t i) {
+    return row ? dividers_->RowDividerAt(i) : dividers_->ColumnDividerAt(i);
+  };
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  GetPaneMargins(row ? 1 : index, row ? index : 1, &left, &top, &right, &bottom);
+  const int32_t leading = row ? top : left;
+  const int32_t trailing = row ? bottom : right;
+  int32_t width = 0;
+  int32_t height = 0;
+  GetSize(&width, &height);
+  int32_t end = 0;
+  if (index < count) {
+    end = at(index + 1) - dividerGap_;
+  } else {
+    end = (row ? height : width) - dividerGap_;
+    const VLook* look = GetLook();
+    if (look && (row ? HasHorizontalScrollBar() : HasVerticalScrollBar())) {
+      end -= look->GetMetric(kMetricScrollBarWidth);
+    }
+  }
+  const int32_t low = (index == 1 ? 0 : at(index - 1) + dividerGap_) + leading;
+  const int32_t high = end - trailing;
+  const int32_t moved = AdjustDividerPosition(row, index, position + distance);
+  if (moved == position) return;
+  if (moved >= low && moved <= high) {
+    if (row) {
+      dividers_->SetRowDividerAt(index, moved);
+    } else {
+      dividers_->SetColumnDividerAt(index, moved);
+    }
+    PlacePanes();
+  } else {
+    RemoveRowOrColumn(row, index);
+  }
+  DividerMoved(row, index);
 }
 
 void VPaneContainer::HoldPort() {

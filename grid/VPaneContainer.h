@@ -36,6 +36,10 @@ class VPaneContainer : public VContainerPane, public VDividerOwner {
   /// scrolled pane of (column, row) allows, with the bars of the last pane
   /// row and column. Mode 2 draws at once; others scroll with that mode.
   virtual void ScrollPanes(int32_t dx, int32_t dy, int32_t column, int32_t row, int32_t mode);
+  /// Where divider index may go when moved to the position; as given.
+  virtual int32_t AdjustDividerPosition(bool row, int32_t index, int32_t position);
+  /// After a divider drag moved the divider or removed the pane after it.
+  virtual void DividerMoved(bool row, int32_t index);
   /// Removes pane row (column) index + 1 and the divider before it; for
   /// the last index the row (column) above takes the last one's scroll
   /// position and the last one goes.
@@ -113,6 +117,9 @@ class VPaneContainer : public VContainerPane, public VDividerOwner {
   /// -975: the divider at the position (negative for a row) goes with the
   /// pane row (column) after it.
   void RemoveAtDivider(intptr_t argument);
+  /// -976: the divider moved by a drag, or the pane after it removed when
+  /// dragged out of its room.
+  void MoveDivider(intptr_t argument);
   void HoldPort();
   void ReleaseHeldPort();
   /// Each pane scrolled by pixels; the children left to draw are drawn.

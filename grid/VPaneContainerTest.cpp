@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,20 @@ class GridOfPanes : public VPaneContainer {
     }
     PlacePanes();
   }
+
+  int32_t AdjustDividerPosition(bool row, int32_t index, int32_t position) override {
+    calls.push_back((testing::Message() << "adjust " << (row ? "row " : "column ") << index
+                                        << " " << position)
+                        .GetString());
+    return position + adjustBy;
+  }
+  void DividerMoved(bool row, int32_t index) override {
+    calls.push_back(
+        (testing::Message() << "moved " << (row ? "row " : "column ") << index).GetString());
+  }
+
+  std::vector<std::string> calls;
+  int32_t adjustBy = 0;
 
   void SetBlitForTest(bool blit) { blitScroll_ = blit ? 1 : 0; }
   void SetPaneMarginForTest(int32_t margin) { paneMargin_ = static_cast<int16_t>(margin); }
@@ -597,6 +612,42 @@ TEST(VPaneContainerRemoving, ADoubleClickedDividerRemovesThePaneAfterIt) {
     EXPECT_EQ(f.container->PaneAt(c.columns, c.rows)->PaneColumn(), c.columns);
     EXPECT_EQ(f.container->PaneAt(c.columns + 1, 1), nullptr);
     EXPECT_EQ(f.container->PaneAt(1, c.rows + 1), nullptr);
+  }
+}
+
+TEST(VPaneContainerRemoving, ADraggedDividerMovesOrRemovesThePaneAfterIt) {
+  struct Case {
+    const char* name;
+    int32_t position;  // negative for a row divider
+    int32_t distance;
+    int32_t adjustBy;
+    int32_t divider;   // divider 1 of that direction afterwards, 0 when removed
+    std::vector<std::string> calls;
+  };
+  // Pane rows 95 and 100 (bottom bar 16), pane columns 100 and 195 (right
+  // bar 16), margin 16: row divider 1 may go from 16 to 200 - 5 - 16 - 16.
+  const std::vector<Case> cases = {
+      {"row down", -95, 30, 0, 125, {"adjust row 1 125", "moved row 1"}},
+      {"column left", 100, -20, 0, 80, {"adjust column 1 80", "moved column 1"}},
+      {"row to its far limit", -95, 68, 0, 163, {"adjust row 1 163", "moved row 1"}},
+      {"row to its near limit", -95, -79, 0, 16, {"adjust row 1 16", "moved row 1"}},
+      {"row past its far limit", -95, 69, 0, 0, {"adjust row 1 164", "moved row 1"}},
+      {"row past its near limit", -95, -80, 0, 0, {"adjust row 1 15", "moved row 1"}},
+      {"adjusted as asked", -95, 30, 7, 132, {"adjust row 1 125", "moved row 1"}},
+      {"adjusted back: nothing", -95, 30, -30, 95, {"adjust row 1 125"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FourPanes f(false);
+    f.container->SetPaneMarginForTest(16);
+    f.container->adjustBy = c.adjustBy;
+    const bool row = c.position < 0;
+    EXPECT_TRUE(f.container->HandleMessage(f.container->Dividers(), kMsgMoveDivider,
+                                           PackScroll(c.position, c.distance)));
+    EXPECT_EQ(f.container->calls, c.calls);
+    VPaneDividers* dividers = f.container->Dividers();
+    EXPECT_EQ(row ? dividers->RowDividerAt(1) : dividers->ColumnDividerAt(1), c.divider);
+    EXPECT_EQ(row ? f.container->PaneRows() : f.container->PaneColumns(), c.divider ? 2 : 1);
   }
 }
 
