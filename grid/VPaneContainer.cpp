@@ -4,10 +4,11 @@
 #include <vector>
 
 #include "graphics/looks/VLook.h"
-#include "grid/VGridPane.h"
-#include "grid/VPaneDividers.h"
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/shapes/VRegionShape.h"
+#include "grid/VGridPane.h"
+#include "grid/VPaneDividers.h"
+#include "panes/VClippedPort.h"
 #include "panes/VPaneGuard.h"
 #include "panes/VPaneMessage.h"
 #include "panes/VScrollBarPane.h"
@@ -145,13 +146,8 @@ void VPaneContainer::MoveDivider(intptr_t argument) {
 
 void VPaneContainer::HoldPort() {
   if (heldPort_) return;
-  VGraphicsPort* port = GetPort();
+  VGraphicsPort* port = CheckOutClippedPort(*this);
   if (!port) return;
-  VRegionShape visible;
-  GetVisibleRegion(&visible);
-  port->SaveClip(false);
-  port->SetClipRegion(visible, false);
-  port->BeginDraw(this);
   heldPort_ = port;
 }
 
@@ -204,15 +200,8 @@ void VPaneContainer::ScrollPanes(int32_t dx, int32_t dy, int32_t column, int32_t
   }
   const bool held = heldPort_ != nullptr;
   VGraphicsPort* port = heldPort_;
-  if (!port) {
-    port = GetPort();
-    if (!port) return;
-    VRegionShape visible;
-    GetVisibleRegion(&visible);
-    port->SaveClip(false);
-    port->SetClipRegion(visible, false);
-    port->BeginDraw(this);
-  }
+  if (!port) port = CheckOutClippedPort(*this);
+  if (!port) return;
   const VPaneGuard self(this);
   VRegionShape drawn;
   if (blitScroll_) {

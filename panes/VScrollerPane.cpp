@@ -5,6 +5,7 @@
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/shapes/VRectShape.h"
 #include "graphics/shapes/VRegionShape.h"
+#include "panes/VClippedPort.h"
 #include "panes/VPaneGuard.h"
 #include "panes/VPaneMessage.h"
 #include "panes/VScrollBarPane.h"
@@ -186,13 +187,8 @@ void VScrollerPane::Flush() {
 
 void VScrollerPane::BeginBatch() {
   if (batchPort_) return;
-  VGraphicsPort* port = GetPort();
+  VGraphicsPort* port = CheckOutClippedPort(*this);
   if (!port) return;
-  VRegionShape visible;
-  GetVisibleRegion(&visible);
-  port->SaveClip(false);
-  port->SetClipRegion(visible, false);
-  port->BeginDraw(this);
   batchPort_ = port;
 }
 
@@ -208,14 +204,7 @@ void VScrollerPane::EndBatch() {
 VGraphicsPort* VScrollerPane::TakeDrawingPort(bool* batch) {
   *batch = batchPort_ != nullptr;
   if (batchPort_) return batchPort_;
-  VGraphicsPort* port = GetPort();
-  if (!port) return nullptr;
-  VRegionShape visible;
-  GetVisibleRegion(&visible);
-  port->SaveClip(false);
-  port->SetClipRegion(visible, false);
-  port->BeginDraw(this);
-  return port;
+  return CheckOutClippedPort(*this);
 }
 
 void VScrollerPane::GiveBackDrawingPort(VGraphicsPort* port, bool batch) {
