@@ -222,12 +222,15 @@ void VSplitPane::UpdateBox(bool topBottom) {
   }
 }
 
+bool VSplitPane::PassToHalves(void (VSplitPane::*set)(bool, bool), bool value, bool relayout) {
+  if (!IsSplit()) return false;
+  (firstHalf_->*set)(value, relayout);
+  (secondHalf_->*set)(value, relayout);
+  return true;
+}
+
 void VSplitPane::SetLeftRightSplittable(bool wanted, bool relayout) {
-  if (IsSplit()) {
-    firstHalf_->SetLeftRightSplittable(wanted, relayout);
-    secondHalf_->SetLeftRightSplittable(wanted, relayout);
-    return;
-  }
+  if (PassToHalves(&VSplitPane::SetLeftRightSplittable, wanted, relayout)) return;
   if (leftRightSplittable_ == wanted) return;
   leftRightSplittable_ = wanted;
   UpdateBox(false);
@@ -235,11 +238,7 @@ void VSplitPane::SetLeftRightSplittable(bool wanted, bool relayout) {
 }
 
 void VSplitPane::SetTopBottomSplittable(bool wanted, bool relayout) {
-  if (IsSplit()) {
-    firstHalf_->SetTopBottomSplittable(wanted, relayout);
-    secondHalf_->SetTopBottomSplittable(wanted, relayout);
-    return;
-  }
+  if (PassToHalves(&VSplitPane::SetTopBottomSplittable, wanted, relayout)) return;
   if (topBottomSplittable_ == wanted) return;
   topBottomSplittable_ = wanted;
   UpdateBox(true);
@@ -247,22 +246,14 @@ void VSplitPane::SetTopBottomSplittable(bool wanted, bool relayout) {
 }
 
 void VSplitPane::ShowHorizontalBar(bool show, bool relayout) {
-  if (IsSplit()) {
-    firstHalf_->ShowHorizontalBar(show, relayout);
-    secondHalf_->ShowHorizontalBar(show, relayout);
-    return;
-  }
+  if (PassToHalves(&VSplitPane::ShowHorizontalBar, show, relayout)) return;
   VScrollerPane::ShowHorizontalBar(show, false);
   UpdateBox(false);
   if (relayout) Layout(kRedrawLater);
 }
 
 void VSplitPane::ShowVerticalBar(bool show, bool relayout) {
-  if (IsSplit()) {
-    firstHalf_->ShowVerticalBar(show, relayout);
-    secondHalf_->ShowVerticalBar(show, relayout);
-    return;
-  }
+  if (PassToHalves(&VSplitPane::ShowVerticalBar, show, relayout)) return;
   VScrollerPane::ShowVerticalBar(show, false);
   UpdateBox(true);
   if (relayout) Layout(kRedrawLater);

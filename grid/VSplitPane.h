@@ -220,6 +220,9 @@ class VSplitPane : public VScrollerPane {
   void DragSeparator(VEventState& event);
   /// Makes or deletes a splitter box as the wish and the bar say.
   void UpdateBox(bool topBottom);
+  /// A split pane hands a setting to both halves (through the virtual
+  /// call); false when the pane is not split.
+  bool PassToHalves(void (VSplitPane::*set)(bool, bool), bool value, bool relayout);
   /// Moves every child of `from` but `except` into `to`, quietly.
   static void MoveChildren(VContainerPane* from, VContainerPane* to, const VPane* except);
   /// Hands the scrolled pane, bars, boxes, views and splittable flags of
