@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/geometry/VPoint.h"
 #include "graphics/port/VGraphicsPort.h"
 #include "panes/VPane.h"
 
@@ -71,4 +72,20 @@ void VDividerTracker::PlaceBand(int32_t position) {
   } else {
     feedbackRect_.SetOrigin(position, 0);
   }
+}
+
+int32_t VDividerTracker::TrackDistance() {
+  Track();
+  VPoint from(0, 0);
+  VPoint to(0, 0);
+  GetStartPoint(&from, kDragSpaceTopWindow);
+  GetCurrentPoint(&to, kDragSpaceTopWindow);
+  int32_t fromX = 0;
+  int32_t fromY = 0;
+  int32_t toX = 0;
+  int32_t toY = 0;
+  from.Get(&fromX, &fromY);
+  to.Get(&toX, &toY);
+  const int64_t distance = vertical_ ? int64_t{toY} - fromY : int64_t{toX} - fromX;
+  return static_cast<int32_t>(std::clamp<int64_t>(distance, INT32_MIN, INT32_MAX));
 }

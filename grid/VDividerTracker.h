@@ -28,6 +28,10 @@ class VDividerTracker : public VDragTracker {
   /// Drawing the band twice at one place takes it off again.
   void DrawFeedback(VGraphicsPort* port, bool erase) override;
 
+  /// Runs the drag and answers how far the mouse moved along the axis,
+  /// in top-window coordinates.
+  int32_t TrackDistance();
+
   /// Where the band is shown.
   int32_t GetCurrentPosition() const { return currentPosition_; }
 

@@ -24,6 +24,9 @@ bool VGridPane::HandleMessage(VStreamable* sender, int32_t code, intptr_t argume
     case kMsgBeginBatchDraw:
     case kMsgEndBatchDraw:
       return parent->HandleMessage(this, code, argument);
+    case kMsgSplitFromBox:
+      // Splitting belongs to the container: the box goes along as sender.
+      return parent->HandleMessage(sender, code, argument);
     case kMsgRelayoutScroller:
       if (sender != parent) return parent->HandleMessage(this, code, argument);
       if (GetScrolledPane()) Layout(static_cast<int32_t>(argument));

@@ -15,7 +15,8 @@ class VGridPane : public VSplitPane {
   explicit VGridPane(VContainerPane* parent);
 
   /// Scrolls and the held port go to the container with this pane as
-  /// sender; -983 lays the pane out when the container sends it, else goes
+  /// sender; a splitter box drag (-978) goes there with the box as sender;
+  /// -983 lays the pane out when the container sends it, else goes
   /// up to the container.
   bool HandleMessage(VStreamable* sender, int32_t code, intptr_t argument) override;
   /// A new grid pane, then CopyFrom.

@@ -1,13 +1,19 @@
 #include "grid/VPaneContainer.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <vector>
 
 #include "graphics/looks/VLook.h"
+#include "graphics/port/VBitmapPort.h"
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/shapes/VRegionShape.h"
+#include "grid/VDividerTracker.h"
 #include "grid/VGridPane.h"
 #include "grid/VPaneDividers.h"
+#include "grid/VSplitterBar.h"
+#include "panes/VEventState.h"
 #include "panes/VClippedPort.h"
 #include "panes/VPaneGuard.h"
 #include "panes/VPaneMessage.h"
@@ -61,6 +67,11 @@ bool VPaneContainer::HandleMessage(VStreamable* sender, int32_t code, intptr_t a
         if (*out) break;
       }
       return true;
+    }
+    case kMsgSplitFromBox: {
+      auto* box = dynamic_cast<VSplitterBar*>(sender);
+      if (!box) break;
+      return SplitFromBox(box, *reinterpret_cast<VEventState*>(argument));
     }
     case kMsgMoveDivider:
       MoveDivider(argument);
@@ -333,6 +344,26 @@ int16_t HeightOf(const VPane* pane) {
   return static_cast<int16_t>(height);
 }
 
+using ViewSet = std::array<VSplitView, 4>;
+
+// The views at the top of a pane row (at the left of a pane column): they
+// go with the pane that comes first.
+ViewSet LeadingViews(bool row) {
+  if (row) {
+    return {kSplitTopLeftCorner, kSplitColumnHeader, kSplitTopRightCorner, kSplitVerticalBarLead};
+  }
+  return {kSplitTopLeftCorner, kSplitRowHeader, kSplitBottomLeftCorner, kSplitHorizontalBarLead};
+}
+
+// The views at the bottom of a pane row (at the right of a pane column).
+ViewSet TrailingViews(bool row) {
+  if (row) {
+    return {kSplitBottomLeftCorner, kSplitColumnBand, kSplitBottomRightCorner,
+            kSplitHorizontalBarLead};
+  }
+  return {kSplitTopRightCorner, kSplitRowBand, kSplitBottomRightCorner, kSplitVerticalBarLead};
+}
+
 }  // namespace
 
 int16_t VPaneContainer::PaneColumnWidth(int32_t index) const { return WidthOf(PaneAt(index, 1)); }
@@ -545,6 +576,8 @@ void VPaneContainer::RelayoutAxis(bool row, int32_t oldSize, int32_t newSize) {
 void VPaneContainer::RemoveRowOrColumn(bool row, int32_t index) {
   const int32_t count = row ? paneRows_ : paneColumns_;
   if (!dividers_ || count <= 1 || index < 1 || index > count) return;
+  const VPaneGuard self(this);
+  const VPaneGuard focus(GetFocus());
   if (index == count) {
     // The last one has no divider after it: the one above takes its place.
     int32_t x = 0, y = 0, beforeX = 0, beforeY = 0;
@@ -570,23 +603,20 @@ void VPaneContainer::RemoveRowOrColumn(bool row, int32_t index) {
   } else {
     dividers_->RemoveColumnDivider(index);
   }
-  static constexpr VSplitView kRowViews[] = {kSplitTopLeftCorner, kSplitColumnHeader,
-                                             kSplitTopRightCorner, kSplitVerticalBarLead};
-  static constexpr VSplitView kColumnViews[] = {kSplitTopLeftCorner, kSplitRowHeader,
-                                                kSplitBottomLeftCorner, kSplitHorizontalBarLead};
   const int32_t across = row ? paneColumns_ : paneRows_;
   for (int32_t other = 1; other <= across; ++other) {
     VGridPane* removed = row ? PaneAt(other, index + 1) : PaneAt(index + 1, other);
     VGridPane* staying = row ? PaneAt(other, index) : PaneAt(index, other);
     if (!removed) continue;
     if (index == 1 && staying) {
-      for (VSplitView point : row ? kRowViews : kColumnViews) {
+      for (VSplitView point : LeadingViews(row)) {
         if (VPane* view = removed->DetachView(point, false)) staying->SetView(point, view, false);
       }
     }
     const bool hadBar = (row ? removed->GetHorizontalBar() : removed->GetVerticalBar()) != nullptr;
     const VPaneGuard guard(removed);
     removed->Close();
+    if (!self.IsAlive()) return;
     if (guard.IsAlive()) delete removed;
     if (hadBar && staying) {
       if (row) {
@@ -606,4 +636,153 @@ void VPaneContainer::RemoveRowOrColumn(bool row, int32_t index) {
     --paneColumns_;
   }
   PlacePanes();
+  // A focus that went with the removed panes is not asked back.
+  VPane* remembered = focus.Get();
+  if (remembered && GetFocus() != remembered) remembered->RequestFocus();
+}
+
+// --- Splitting off a pane row or column ------------------------------------------------------------
+
+bool VPaneContainer::SplitRowOrColumn(bool row, int32_t index, int32_t position, bool adjust,
+                                      bool locked) {
+  const int32_t count = row ? paneRows_ : paneColumns_;
+  if (!dividers_ || index < 1 || index > count) return false;
+  if (adjust) position = AdjustDividerPosition(row, index, position);
+  if (position < 1) return false;
+  VGridPane* reference = row ? PaneAt(1, index) : PaneAt(index, 1);
+  if (!reference) return false;
+  int32_t x = 0, y = 0, width = 0, height = 0;
+  reference->GetPosition(&x, &y);
+  reference->GetSize(&width, &height);
+  int32_t minWidth = 0;
+  int32_t minHeight = 0;
+  reference->GetMinimumHalfSizeSettings(&minWidth, &minHeight);
+  const int32_t size = row ? height : width;
+  const int32_t minimum = row ? minHeight : minWidth;
+  if (size < position) return false;
+  if (minimum != -1 && (size - dividerGap_) / 2 < minimum) return false;
+  if (row) {
+    dividers_->AddRowDivider(y + position, locked);
+  } else {
+    dividers_->AddColumnDivider(x + position, locked);
+  }
+
+  const VPaneGuard self(this);
+  const VPaneGuard focus(GetFocus());
+  const bool active = IsActiveWindow();
+  {
+    // Some content measures text while it is copied: the clones get a port
+    // of their own, gone with this scope.
+    const auto port = std::make_unique<VBitmapPort>();
+    for (VGridPane* pane : panes_) {
+      if (row && pane->PaneRow() >= index) pane->SetPaneRow(pane->PaneRow() + 1);
+      if (!row && pane->PaneColumn() >= index) pane->SetPaneColumn(pane->PaneColumn() + 1);
+    }
+    int16_t& current = row ? currentPaneRow_ : currentPaneColumn_;
+    if (current >= index) ++current;
+    if (row) {
+      ++paneRows_;
+    } else {
+      ++paneColumns_;
+    }
+    const int32_t across = row ? paneColumns_ : paneRows_;
+    for (int32_t other = 1; other <= across; ++other) {
+      VGridPane* old = row ? PaneAt(other, index + 1) : PaneAt(index + 1, other);
+      if (old) SplitPane(row, old, other, index, position, port.get(), active);
+      if (!self.IsAlive()) return true;
+    }
+  }
+  Invalidate(kRedrawLater);
+  VPane* remembered = focus.Get();
+  if (remembered && GetFocus() != remembered) remembered->RequestFocus();
+  return true;
+}
+
+void VPaneContainer::SplitPane(bool row, VGridPane* old, int32_t other, int32_t index,
+                               int32_t position, VGraphicsPort* clonePort, bool active) {
+  const ViewSet leading = LeadingViews(row);
+  const ViewSet trailing = TrailingViews(row);
+  const VPane* header = old->GetView(row ? kSplitColumnHeader : kSplitRowHeader);
+  int32_t headerWidth = 0;
+  int32_t headerHeight = 0;
+  if (header) header->GetSize(&headerWidth, &headerHeight);
+  std::array<VPane*, 4> leadingViews{};
+  std::array<VPane*, 4> trailingViews{};
+  for (size_t i = 0; i < leading.size(); ++i) {
+    leadingViews[i] = old->DetachView(leading[i], false);
+    trailingViews[i] = old->DetachView(trailing[i], false);
+  }
+  // Detached views stay the old pane's children but are not cloned.
+  auto* clone = static_cast<VGridPane*>(old->Clone(this, reinterpret_cast<intptr_t>(clonePort)));
+  JoinPanes(clone);
+  if (row) {
+    const VScrollBarPane* bar = old->GetVerticalBar();
+    clone->ShowVerticalBar(bar && bar->IsVisible(), false);
+    clone->ShowHorizontalBar(false, false);
+  } else {
+    const VScrollBarPane* bar = old->GetHorizontalBar();
+    clone->ShowHorizontalBar(bar && bar->IsVisible(), false);
+    clone->ShowVerticalBar(false, false);
+  }
+  for (size_t i = 0; i < leading.size(); ++i) {
+    if (leadingViews[i]) clone->SetView(leading[i], leadingViews[i], false);
+    if (trailingViews[i]) old->SetView(trailing[i], trailingViews[i], false);
+  }
+  clone->SetPaneColumn(row ? other : index);
+  clone->SetPaneRow(row ? index : other);
+
+  int32_t x = 0, y = 0, width = 0, height = 0;
+  old->GetPosition(&x, &y);
+  old->GetSize(&width, &height);
+  const int32_t moved = position + dividerGap_;
+  // The old pane's content goes on where the new pane's ends; the header
+  // above it has gone to the new pane.
+  const int32_t scroll = moved - (index == 1 ? (row ? headerHeight : headerWidth) : 0);
+  clone->Activate(active);
+  if (row) {
+    clone->MoveTo(x, y, kRedrawNone);
+    clone->SetSize(width, position, kRedrawNone);
+    old->OffsetScroll(0, scroll);
+    old->MoveTo(x, y + moved, kRedrawNone);
+    old->SetSize(width, std::max(0, height - moved), kRedrawNone);
+  } else {
+    clone->MoveTo(x, y, kRedrawNone);
+    clone->SetSize(position, height, kRedrawNone);
+    old->OffsetScroll(scroll, 0);
+    old->MoveTo(x + moved, y, kRedrawNone);
+    old->SetSize(std::max(0, width - moved), height, kRedrawNone);
+  }
+}
+
+bool VPaneContainer::SplitFromBox(VSplitterBar* box, const VEventState& event) {
+  auto* pane = dynamic_cast<VGridPane*>(box->GetParent());
+  if (!pane || !IsPane(pane)) return false;
+  const bool row = box->IsHorizontal();
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  GetPaneMargins(pane->PaneColumn(), pane->PaneRow(), &left, &top, &right, &bottom);
+  int32_t paneX = 0, paneY = 0, width = 0, height = 0;
+  pane->GetPosition(&paneX, &paneY);
+  pane->GetSize(&width, &height);
+  int32_t boxX = 0;
+  int32_t boxY = 0;
+  box->GetPosition(&boxX, &boxY);
+  // The event comes in the box's coordinates; the band runs in ours.
+  VEventState local(event);
+  int32_t mouseX = 0;
+  int32_t mouseY = 0;
+  local.Get(&mouseX, &mouseY);
+  local.Set(mouseX + boxX + paneX, mouseY + boxY + paneY);
+  const int32_t start = row ? paneY : paneX;
+  const int32_t end = start + (row ? height : width);
+  const int32_t leading = row ? top : left;
+  const int32_t trailing = row ? bottom : right;
+
+  const VPaneGuard self(this);
+  const VPaneGuard paneGuard(pane);
+  VDividerTracker tracker(this, local, (row ? boxY : boxX) + start, start, end - dividerGap_, row);
+  const int32_t distance = tracker.TrackDistance();
+  if (!self.IsAlive() || !paneGuard.IsAlive()) return false;
+  if (distance <= leading || start + distance >= end - trailing) return false;
+  return SplitRowOrColumn(row, row ? pane->PaneRow() : pane->PaneColumn(), distance, false,
+                          false);
 }

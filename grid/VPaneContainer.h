@@ -9,7 +9,9 @@
 class VGraphicsPort;
 class VGridPane;
 class VPaneDividers;
+class VEventState;
 class VRegionShape;
+class VSplitterBar;
 
 /// Holds grid panes in pane rows and pane columns, numbered from 1, with
 /// the dividers between them. The panes of a pane column share their
@@ -24,8 +26,8 @@ class VPaneContainer : public VContainerPane, public VDividerOwner {
 
   /// On a change of size, Relayout with the old one.
   void SetSize(int32_t width, int32_t height, int32_t redrawMode) override;
-  /// -989, -988, -987 (from a grid pane), -983, -974, -972 and -971; the
-  /// others as a pane. Without a parent every message answers false.
+  /// -989, -988, -987 and -978 (from a grid pane), -983, -974, -976, -975,
+  /// -972 and -971; the others as a pane. Without a parent every message answers false.
   bool HandleMessage(VStreamable* sender, int32_t code, intptr_t argument) override;
   /// Gives back a held port, then closes as a container.
   void Close() override;
@@ -36,6 +38,13 @@ class VPaneContainer : public VContainerPane, public VDividerOwner {
   /// scrolled pane of (column, row) allows, with the bars of the last pane
   /// row and column. Mode 2 draws at once; others scroll with that mode.
   virtual void ScrollPanes(int32_t dx, int32_t dy, int32_t column, int32_t row, int32_t mode);
+  /// Adds a pane row above the part of pane row index below the position
+  /// (pane-local), or a pane column left of the part right of it; with
+  /// adjust the position goes through AdjustDividerPosition first. The new
+  /// pane row takes the top views and the current pane row follows the old
+  /// panes. False when refused.
+  virtual bool SplitRowOrColumn(bool row, int32_t index, int32_t position, bool adjust,
+                                bool locked);
   /// Where divider index may go when moved to the position; as given.
   virtual int32_t AdjustDividerPosition(bool row, int32_t index, int32_t position);
   /// After a divider drag moved the divider or removed the pane after it.
@@ -120,6 +129,13 @@ class VPaneContainer : public VContainerPane, public VDividerOwner {
   /// -976: the divider moved by a drag, or the pane after it removed when
   /// dragged out of its room.
   void MoveDivider(intptr_t argument);
+  /// -978: a drag from a grid pane's splitter box splits its pane row
+  /// (column) where the drag ends.
+  bool SplitFromBox(VSplitterBar* box, const VEventState& event);
+  /// The pane (column, row) split at the position, the old pane keeping
+  /// the part after it.
+  void SplitPane(bool row, VGridPane* old, int32_t other, int32_t index, int32_t position,
+                 VGraphicsPort* clonePort, bool active);
   void HoldPort();
   void ReleaseHeldPort();
   /// Each pane scrolled by pixels; the children left to draw are drawn.

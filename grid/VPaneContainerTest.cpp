@@ -14,113 +14,14 @@
 #include "panes/VPaneGuard.h"
 #include "panes/VPaneMessage.h"
 #include "panes/VScrollBarPane.h"
-#include "testing/panes/PaneHarness.h"
-#include "testing/panes/ScrollerFixture.h"
-#include "testing/panes/StripedContent.h"
+#include "panes/VEventState.h"
+#include "testing/panes/ContainerFixture.h"
 
 namespace {
 
+using pane_testing::ContainerFixture;
 using pane_testing::PaneHarness;
-using pane_testing::ScopedBarMetrics;
 using pane_testing::StripedContent;
-
-constexpr int16_t kWin = kAppearanceWindowsSecond;
-
-// A container whose panes the test lays out directly: pane columns and rows
-// of the given sizes, gap 5, each pane showing a striped content.
-class GridOfPanes : public VPaneContainer {
- public:
-  using VPaneContainer::VPaneContainer;
-
-  VGridPane* MakePane(int32_t column, int32_t row) {
-    auto* pane = new VGridPane(this);
-    auto* content = new StripedContent(pane);
-    content->SetImageSize(imageWidth, imageHeight, false, 0);
-    pane->SetScrolledPane(content, false);
-    pane->SetPaneColumn(column);
-    pane->SetPaneRow(row);
-    return pane;
-  }
-
-  void Arrange(const std::vector<int32_t>& widths, const std::vector<int32_t>& heights) {
-    const auto columns = static_cast<int32_t>(widths.size());
-    const auto rows = static_cast<int32_t>(heights.size());
-    AddFirstPane(MakePane(1, 1), false);
-    for (int32_t r = 1; r <= rows; ++r) {
-      for (int32_t c = 1; c <= columns; ++c) {
-        if (c > 1 || r > 1) JoinPanes(MakePane(c, r));
-      }
-    }
-    paneColumns_ = static_cast<int16_t>(columns);
-    paneRows_ = static_cast<int16_t>(rows);
-    int32_t at = 0;
-    for (int32_t c = 1; c < columns; ++c) {
-      at += widths[c - 1];
-      dividers_->AddColumnDivider(at, false);
-      at += dividerGap_;
-    }
-    at = 0;
-    for (int32_t r = 1; r < rows; ++r) {
-      at += heights[r - 1];
-      dividers_->AddRowDivider(at, false);
-      at += dividerGap_;
-    }
-    PlacePanes();
-  }
-
-  int32_t AdjustDividerPosition(bool row, int32_t index, int32_t position) override {
-    calls.push_back((testing::Message() << "adjust " << (row ? "row " : "column ") << index
-                                        << " " << position)
-                        .GetString());
-    return position + adjustBy;
-  }
-  void DividerMoved(bool row, int32_t index) override {
-    calls.push_back(
-        (testing::Message() << "moved " << (row ? "row " : "column ") << index).GetString());
-  }
-
-  std::vector<std::string> calls;
-  int32_t adjustBy = 0;
-
-  void SetBlitForTest(bool blit) { blitScroll_ = blit ? 1 : 0; }
-  void SetPaneMarginForTest(int32_t margin) { paneMargin_ = static_cast<int16_t>(margin); }
-
-  int32_t imageWidth = 1000;
-  int32_t imageHeight = 1000;
-};
-
-// The container in the test window, at (10, 10), sized to hold the panes.
-struct ContainerFixture {
-  ContainerFixture(const std::vector<int32_t>& widths, const std::vector<int32_t>& heights)
-      : h(kWin) {
-    container = new GridOfPanes(&h.Window());
-    container->MoveTo(10, 10, kRedrawNone);
-    int32_t width = 0;
-    for (int32_t w : widths) width += w;
-    int32_t height = 0;
-    for (int32_t v : heights) height += v;
-    width += (static_cast<int32_t>(widths.size()) - 1) * 5;
-    height += (static_cast<int32_t>(heights.size()) - 1) * 5;
-    container->VContainerPane::SetSize(width, height, kRedrawNone);
-    container->Arrange(widths, heights);
-  }
-  ~ContainerFixture() { EXPECT_EQ(h.Window().PortsOut(), 0); }
-
-  std::vector<int32_t> Widths() const {
-    std::vector<int32_t> out;
-    for (int32_t c = 1; c <= container->PaneColumns(); ++c) out.push_back(container->PaneColumnWidth(c));
-    return out;
-  }
-  std::vector<int32_t> Heights() const {
-    std::vector<int32_t> out;
-    for (int32_t r = 1; r <= container->PaneRows(); ++r) out.push_back(container->PaneRowHeight(r));
-    return out;
-  }
-
-  PaneHarness h;
-  ScopedBarMetrics metrics{16};
-  GridOfPanes* container = nullptr;
-};
 
 int32_t WidthOf(const VPane* pane) {
   int32_t width = 0;
@@ -648,6 +549,278 @@ TEST(VPaneContainerRemoving, ADraggedDividerMovesOrRemovesThePaneAfterIt) {
     VPaneDividers* dividers = f.container->Dividers();
     EXPECT_EQ(row ? dividers->RowDividerAt(1) : dividers->ColumnDividerAt(1), c.divider);
     EXPECT_EQ(row ? f.container->PaneRows() : f.container->PaneColumns(), c.divider ? 2 : 1);
+  }
+}
+
+// --- Splitting -----------------------------------------------------------------------------------
+
+TEST(VPaneContainerSplitting, RefusalsChangeNothing) {
+  struct Case {
+    const char* name;
+    bool row;
+    int32_t position;
+    bool adjust;
+    int32_t adjustBy;
+    int32_t minHalf;  // of the reference pane, -1 for none
+    std::vector<std::string> calls;
+  };
+  // Pane (1, 1) is 100 wide and 95 high.
+  const std::vector<Case> cases = {
+      {"row at 0", true, 0, false, 0, -1, {}},
+      {"row below 0", true, -4, false, 0, -1, {}},
+      {"row past the pane", true, 96, false, 0, -1, {}},
+      {"column past the pane", false, 101, false, 0, -1, {}},
+      {"adjusted to 0", true, 30, true, -30, -1, {"adjust row 1 30"}},
+      {"halves below the minimum", true, 40, false, 0, 46, {}},
+      {"column halves below the minimum", false, 40, false, 0, 48, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FourPanes f(false);
+    f.container->adjustBy = c.adjustBy;
+    f.container->PaneAt(1, 1)->SetMinimumHalfSizes(c.minHalf, c.minHalf);
+    EXPECT_FALSE(f.container->SplitRowOrColumn(c.row, 1, c.position, c.adjust, false));
+    EXPECT_EQ(f.container->calls, c.calls);
+    EXPECT_EQ(f.container->PaneRows(), 2);
+    EXPECT_EQ(f.container->PaneColumns(), 2);
+    EXPECT_EQ(f.container->Dividers()->RowDividerCount(), 1);
+    EXPECT_EQ(f.container->Dividers()->ColumnDividerCount(), 1);
+    EXPECT_EQ(f.container->CountChildren(), 5);
+    EXPECT_EQ(f.Widths(), (std::vector<int32_t>{100, 195}));
+    EXPECT_EQ(f.Heights(), (std::vector<int32_t>{95, 100}));
+  }
+}
+
+TEST(VPaneContainerSplitting, TheNewPanesComeBeforeTheOldOnesAndTheCurrentPaneFollows) {
+  struct Case {
+    const char* name;
+    bool row;
+    int32_t index;
+    int32_t position;
+    bool locked;
+    std::vector<int32_t> widths, heights;
+    std::pair<int32_t, int32_t> current;  // the current pane (2, 2) afterwards
+    XY oldScroll;                         // of the old pane (2, 2) afterwards
+  };
+  const std::vector<Case> cases = {
+      {"row 2 at 50", true, 2, 50, false, {100, 195}, {95, 50, 45}, {2, 3}, {0, 55}},
+      {"row 1 at 40, locked", true, 1, 40, true, {100, 195}, {40, 50, 100}, {2, 3}, {0, 0}},
+      {"column 1 at 30", false, 1, 30, false, {30, 65, 195}, {95, 100}, {3, 2}, {0, 0}},
+      {"column 2 at 95, all of it", false, 2, 195, false, {100, 195, 0}, {95, 100}, {3, 2},
+       {200, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FourPanes f(false);
+    f.container->SetCurrentPaneAt(2, 2);
+    VGridPane* old = f.container->PaneAt(2, 2);
+    VScrollablePane* oldContent = old->GetScrolledPane();
+    EXPECT_TRUE(f.container->SplitRowOrColumn(c.row, c.index, c.position, false, c.locked));
+    EXPECT_EQ(f.Widths(), c.widths);
+    EXPECT_EQ(f.Heights(), c.heights);
+    EXPECT_EQ(f.container->CurrentPaneColumn(), c.current.first);
+    EXPECT_EQ(f.container->CurrentPaneRow(), c.current.second);
+    EXPECT_EQ(f.container->CountChildren(), 7);
+    // Every place holds one pane, joined to the list.
+    for (int32_t column = 1; column <= f.container->PaneColumns(); ++column) {
+      for (int32_t row = 1; row <= f.container->PaneRows(); ++row) {
+        VGridPane* pane = f.container->PaneAt(column, row);
+        ASSERT_NE(pane, nullptr) << column << ", " << row;
+        EXPECT_TRUE(f.container->IsPane(pane));
+        EXPECT_NE(dynamic_cast<StripedContent*>(pane->GetScrolledPane()), nullptr);
+      }
+    }
+    // The old pane is the one after the split, its content its own.
+    const bool moved = c.index <= 2;
+    VGridPane* now = c.row ? f.container->PaneAt(2, moved ? 3 : 2)
+                           : f.container->PaneAt(moved ? 3 : 2, 2);
+    EXPECT_EQ(now, old);
+    EXPECT_EQ(old->GetScrolledPane(), oldContent);
+    EXPECT_EQ(ScrollOf(old), c.oldScroll);
+    VPaneDividers* dividers = f.container->Dividers();
+    EXPECT_EQ(c.row ? dividers->IsRowLocked(c.index) : dividers->IsColumnLocked(c.index),
+              c.locked);
+    EXPECT_EQ(c.row ? dividers->RowDividerCount() : dividers->ColumnDividerCount(), 2);
+  }
+}
+
+// A single pane of 300 x 200 with every view, both bars and both boxes,
+// its content scrolled to (100, 100).
+struct OnePaneWithViews : ContainerFixture {
+  OnePaneWithViews() : ContainerFixture({300}, {200}) {
+    pane = container->PaneAt(1, 1);
+    // The bars first: a lead view without its bar is put away at size 0.
+    container->ShowHorizontalScrollBars(true, false);
+    container->ShowVerticalScrollBars(true, false);
+    AddViews(pane);
+    pane->SetTopBottomSplittable(true, false);
+    pane->SetLeftRightSplittable(true, true);
+    container->ScrollPanes(100, 100, 1, 1, kRedrawNone);
+    h.Update();
+  }
+  VGridPane* pane = nullptr;
+};
+
+// Presses the box, drags it by the distance along its axis and lets go: the
+// box's own MouseDown runs the drag.
+void DragBox(PaneHarness& h, VSplitterBar* box, int32_t distance) {
+  const bool topBottom = box->IsHorizontal();
+  VEventState event = h.PressAt(*box, 2, 2);
+  h.DragTo(*box, topBottom ? 2 : 2 + distance, topBottom ? 2 + distance : 2, 2);
+  box->MouseDown(event);
+}
+
+TEST(VPaneContainerSplitting, ABoxDragSplitsThePaneAndSharesItsViews) {
+  struct Case {
+    const char* name;
+    bool row;
+    std::vector<VSplitView> toNew;  // the same view objects, moved
+    std::vector<VSplitView> kept;   // stay with the old pane, the new one has none
+    std::vector<VSplitView> copied; // both have one
+    XY oldScroll;                   // position + gap less the header's thickness
+  };
+  const std::vector<Case> cases = {
+      {"row",
+       true,
+       {kSplitTopLeftCorner, kSplitColumnHeader, kSplitTopRightCorner, kSplitVerticalBarLead},
+       {kSplitBottomLeftCorner, kSplitColumnBand, kSplitBottomRightCorner,
+        kSplitHorizontalBarLead},
+       {kSplitRowHeader, kSplitRowBand},
+       {100, 100 + 60 + 5 - 20}},
+      {"column",
+       false,
+       {kSplitTopLeftCorner, kSplitRowHeader, kSplitBottomLeftCorner, kSplitHorizontalBarLead},
+       {kSplitTopRightCorner, kSplitRowBand, kSplitBottomRightCorner, kSplitVerticalBarLead},
+       {kSplitColumnHeader, kSplitColumnBand},
+       {100 + 60 + 5 - 40, 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OnePaneWithViews f;
+    VGridPane* old = f.pane;
+    std::vector<VPane*> moving;
+    for (VSplitView point : c.toNew) moving.push_back(old->GetView(point));
+    std::vector<VPane*> staying;
+    for (VSplitView point : c.kept) staying.push_back(old->GetView(point));
+    VSplitterBar* box = c.row ? old->GetTopBottomBox() : old->GetLeftRightBox();
+    ASSERT_NE(box, nullptr);
+
+    DragBox(f.h, box, 60);
+    ASSERT_EQ(c.row ? f.container->PaneRows() : f.container->PaneColumns(), 2);
+    VGridPane* added = f.container->PaneAt(1, 1);
+    ASSERT_NE(added, old);
+    EXPECT_EQ(c.row ? f.container->PaneAt(1, 2) : f.container->PaneAt(2, 1), old);
+    EXPECT_EQ(c.row ? f.Heights() : f.Widths(), (std::vector<int32_t>{60, c.row ? 135 : 235}));
+    EXPECT_EQ(c.row ? f.container->CurrentPaneRow() : f.container->CurrentPaneColumn(), 2);
+    for (size_t i = 0; i < c.toNew.size(); ++i) {
+      SCOPED_TRACE(c.toNew[i]);
+      EXPECT_EQ(added->GetView(c.toNew[i]), moving[i]);
+      EXPECT_EQ(moving[i]->GetParent(), added);
+      EXPECT_EQ(old->GetView(c.toNew[i]), nullptr);
+    }
+    for (size_t i = 0; i < c.kept.size(); ++i) {
+      SCOPED_TRACE(c.kept[i]);
+      EXPECT_EQ(old->GetView(c.kept[i]), staying[i]);
+      EXPECT_EQ(added->GetView(c.kept[i]), nullptr);
+    }
+    for (VSplitView point : c.copied) {
+      SCOPED_TRACE(point);
+      ASSERT_NE(added->GetView(point), nullptr);
+      EXPECT_NE(added->GetView(point), old->GetView(point));
+    }
+    // The new pane goes on the old pane's bars but the one across.
+    EXPECT_EQ(added->GetHorizontalBar() != nullptr, !c.row);
+    EXPECT_EQ(added->GetVerticalBar() != nullptr, c.row);
+    EXPECT_NE(old->GetHorizontalBar(), nullptr);
+    EXPECT_NE(old->GetVerticalBar(), nullptr);
+    EXPECT_EQ(ScrollOf(added), XY(100, 100));
+    EXPECT_EQ(ScrollOf(old), c.oldScroll);
+    VScrollBarPane* bar = c.row ? old->GetVerticalBar() : old->GetHorizontalBar();
+    EXPECT_EQ(bar->GetValue(), c.row ? c.oldScroll.second : c.oldScroll.first);
+  }
+}
+
+TEST(VPaneContainerSplitting, ABoxDragWithinTheMarginsDoesNotSplit) {
+  struct Case {
+    const char* name;
+    bool row;
+    int32_t distance;
+    bool splits;
+  };
+  // Margins 10, and the bar's 16 at the far end: a row split must land
+  // between 10 and 200 - 26.
+  const std::vector<Case> cases = {
+      {"inside the leading margin", true, 10, false}, {"just past it", true, 11, true},
+      {"backwards", true, -20, false},                {"into the trailing margin", true, 174, false},
+      {"just short of it", true, 173, true},          {"column, leading", false, 10, false},
+      {"column, past it", false, 11, true},           {"column, trailing", false, 274, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OnePaneWithViews f;
+    f.container->SetPaneMarginForTest(10);
+    DragBox(f.h, c.row ? f.pane->GetTopBottomBox() : f.pane->GetLeftRightBox(), c.distance);
+    EXPECT_EQ(f.container->PaneRows() * f.container->PaneColumns(), c.splits ? 2 : 1);
+  }
+}
+
+TEST(VPaneContainerSplitting, TheFocusStaysWhereItWas) {
+  FourPanes f(false);
+  VScrollablePane* focused = f.container->PaneAt(2, 2)->GetScrolledPane();
+  focused->TakeFocus();
+  ASSERT_TRUE(focused->HasFocus());
+  EXPECT_TRUE(f.container->SplitRowOrColumn(true, 2, 40, false, false));
+  EXPECT_TRUE(focused->HasFocus());
+  EXPECT_TRUE(f.container->SplitRowOrColumn(false, 2, 40, false, false));
+  EXPECT_TRUE(focused->HasFocus());
+}
+
+TEST(VPaneContainerRemoving, AFocusThatWentWithTheRemovedPaneIsNotAskedBack) {
+  for (const bool focusGoes : {true, false}) {
+    SCOPED_TRACE(focusGoes ? "focus in the removed pane" : "focus in a staying pane");
+    FourPanes f(false);
+    VScrollablePane* focused =
+        f.container->PaneAt(focusGoes ? 2 : 1, 1)->GetScrolledPane();
+    const VPaneGuard guard(focused);
+    focused->TakeFocus();
+    f.container->RemoveRowOrColumn(false, 1);
+    EXPECT_EQ(guard.IsAlive(), !focusGoes);
+    if (!focusGoes) {
+      EXPECT_TRUE(focused->HasFocus());
+    }
+  }
+}
+
+// --- Drawing -------------------------------------------------------------------------------------
+
+uint32_t PixelIn(const PaneHarness& h, const VPane* pane, int32_t x, int32_t y) {
+  int32_t ox = 0;
+  int32_t oy = 0;
+  pane->GetOrigin(&ox, &oy);
+  return h.Pixel(ox + x, oy + y);
+}
+
+TEST(VPaneContainerDrawing, TwoByTwoPanesInEveryLook) {
+  for (int16_t look = 0; look < kAppearanceCount; ++look) {
+    SCOPED_TRACE(look);
+    ContainerFixture f({400}, {300}, look);
+    VGridPane* pane = f.container->PaneAt(1, 1);
+    f.container->ShowHorizontalScrollBars(true, false);
+    f.container->ShowVerticalScrollBars(true, false);
+    ContainerFixture::AddViews(pane);
+    pane->SetTopBottomSplittable(true, false);
+    pane->SetLeftRightSplittable(true, true);
+    ASSERT_TRUE(f.container->SplitRowOrColumn(true, 1, 120, false, false));
+    ASSERT_TRUE(f.container->SplitRowOrColumn(false, 1, 160, false, false));
+    f.h.Update();
+    f.h.WriteImage("PaneContainer." + std::to_string(look), false);
+    // Each pane shows its own corner of the stripes: the lower panes go on
+    // where the upper ones end.
+    const uint32_t upper = PixelIn(f.h, f.container->PaneAt(2, 1)->GetScrolledPane(), 5, 5);
+    const uint32_t lower = PixelIn(f.h, f.container->PaneAt(2, 2)->GetScrolledPane(), 5, 5);
+    EXPECT_EQ(upper, StripedContent::RowColor(5));
+    EXPECT_EQ(lower, StripedContent::RowColor(120 + 5 - 20 + 5));
+    EXPECT_EQ(f.container->PaneAt(2, 2)->GetTopBottomBox() != nullptr, true);
   }
 }
 

@@ -286,18 +286,7 @@ void VPaneDividers::PressDivider(bool row, int32_t index, VEventState& event) {
 
   const VPaneGuard self(this);
   VDividerTracker tracker(this, event, position, minimum, maximum, row);
-  tracker.Track();
+  const int32_t distance = tracker.TrackDistance();
   if (!self.IsAlive()) return;
-  VPoint start(0, 0);
-  VPoint current(0, 0);
-  tracker.GetStartPoint(&start, kDragSpaceTopWindow);
-  tracker.GetCurrentPoint(&current, kDragSpaceTopWindow);
-  int32_t startX = 0;
-  int32_t startY = 0;
-  int32_t currentX = 0;
-  int32_t currentY = 0;
-  start.Get(&startX, &startY);
-  current.Get(&currentX, &currentY);
-  const int64_t distance = row ? int64_t{currentY} - startY : int64_t{currentX} - startX;
   HandleMessage(this, kMsgMoveDivider, PackScroll(signedPosition, Clamp16(distance)));
 }

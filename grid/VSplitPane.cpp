@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "foundation/geometry/VPoint.h"
 #include "graphics/looks/VLook.h"
 #include "graphics/port/VBitmapPort.h"
 #include "graphics/port/VGraphicsPort.h"
@@ -111,23 +110,11 @@ void FollowScroll(VPane* view, VScrollablePane* scrolled, bool horizontal) {
 }
 
 /// Runs a band drag on the source and answers the distance the mouse moved
-/// along the axis, in top-window coordinates. The one place a band drag is
-/// made here.
+/// along the axis. The one place a band drag is made here.
 int32_t TrackBand(VPane* source, const VEventState& event, bool vertical, int32_t start,
                   int32_t minimum, int32_t maximum) {
   VDividerTracker tracker(source, event, start, minimum, maximum, vertical);
-  tracker.Track();
-  VPoint from(0, 0);
-  VPoint to(0, 0);
-  tracker.GetStartPoint(&from, kDragSpaceTopWindow);
-  tracker.GetCurrentPoint(&to, kDragSpaceTopWindow);
-  int32_t fromX = 0;
-  int32_t fromY = 0;
-  int32_t toX = 0;
-  int32_t toY = 0;
-  from.Get(&fromX, &fromY);
-  to.Get(&toX, &toY);
-  return vertical ? toY - fromY : toX - fromX;
+  return tracker.TrackDistance();
 }
 
 }  // namespace

@@ -9,6 +9,12 @@
 
 namespace pane_testing {
 
+VPane* StripedContent::Clone(VContainerPane* newParent, intptr_t argument) {
+  auto* copy = new StripedContent(newParent);
+  copy->CopyFrom(newParent, this, argument);
+  return copy;
+}
+
 void StripedContent::DrawContent(VGraphicsPort* port) {
   int32_t width = 0;
   int32_t height = 0;

@@ -22,6 +22,8 @@ class StripedContent : public VScrollablePane {
            (static_cast<uint32_t>(row / 256) << 16);
   }
 
+  /// Another striped content, at the same scroll position.
+  VPane* Clone(VContainerPane* newParent, intptr_t argument) override;
   void DrawContent(VGraphicsPort* port) override;
   void ScrollContentBy(VGraphicsPort* port, int32_t dx, int32_t dy) override;
 
