@@ -72,6 +72,13 @@ class VGridArea {
   /// A new item for a cell; the sheet makes contents.
   virtual VGridItem* NewCellItem();
 
+  /// Marks the cell for redrawing in the current pane only or in every
+  /// pane (mode 0 nothing, 1 invalidate, 2 draw at once). Until the panes
+  /// exist there is nothing to invalidate.
+  void InvalidateCell(int32_t column, int32_t row, bool currentPaneOnly, int16_t mode);
+
+  // --- Geometry: sizes, positions, zoom and extents (VGridGeometry.cpp) ---
+
   /// Column 0 answers the default width; a column past the displayed count
   /// 0; a hidden column 0. Zoomed sizes are computed wide, truncated and
   /// clamped to 32767.
@@ -85,10 +92,17 @@ class VGridArea {
   /// Rows past the displayed count still have a height.
   void SetRowsPastEnd(bool on) { rowsPastEnd_ = on; }
 
-  /// Marks the cell for redrawing in the current pane only or in every
-  /// pane (mode 0 nothing, 1 invalidate, 2 draw at once). Until the panes
-  /// exist there is nothing to invalidate.
-  void InvalidateCell(int32_t column, int32_t row, bool currentPaneOnly, int16_t mode);
+  /// Every path that adds, removes, takes, puts or changes a column (row)
+  /// record outside the geometry calls this with its number, so that the
+  /// geometry's own bookkeeping stays exact.
+  void ColumnRecordChanged(int32_t column);
+  void RowRecordChanged(int32_t row);
+  /// After the keys of the column (row) store moved: insertion, deletion,
+  /// a new capacity, closing.
+  void ColumnKeysShifted();
+  void RowKeysShifted();
+
+  // --- End of geometry ---
 
  protected:
   /// Disposes and deletes every item and record. A derived area whose
