@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VUniStr.h"
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/shapes/VRectShape.h"
@@ -323,8 +324,9 @@ TEST_F(NativeWindowFormsTest, FocusabilityReachesTheHostOnlyOnAChangeAndTitlesAr
   EXPECT_EQ(std::string(read), "Sheet 1");
 
   const std::u16string longText(300, u'x');
-  VUniStr255 longTitle;
+  VUniHandleString longTitle;
   longTitle.SetFromUniCString(longText.c_str());
+  ASSERT_EQ(longTitle.GetLength(), 300);
   window.SetTitle(longTitle);
   EXPECT_EQ(w32::GetWindowTextA(window.GetHwnd(), read, sizeof read), 255);
   EXPECT_EQ(tbport::GetWTitle(window.GetMacPort()).size(), 255u);
