@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VUniStr.h"
+#include "graphics/port/VGraphicsPort.h"
 #include "graphics/shapes/VRectShape.h"
 #include "graphics/shapes/VRegionShape.h"
 #include "panes/VEventState.h"
@@ -14,7 +16,13 @@
 #include "panes/VNativeWindowOwner.h"
 #include "panes/VPaneMessage.h"
 #include "platform/core/Timeline.h"
+#include "platform/tbport/Drawing.h"
 #include "platform/tbport/Windows.h"
+#include "platform/win32/Brushes.h"
+#include "platform/win32/DcAttributes.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/GdiDrawing.h"
+#include "platform/win32/GdiObjects.h"
 #include "platform/win32/SystemMetrics.h"
 #include "platform/win32/Time.h"
 #include "platform/win32/Windows.h"
@@ -27,6 +35,7 @@ namespace {
 using Log = std::vector<std::string>;
 
 constexpr int32_t kUnknownMessage = 4242;
+constexpr w32::COLORREF kWhite = 0x00FFFFFF;
 
 class RecordingOwner : public VNativeWindowOwner {
  public:
@@ -255,6 +264,48 @@ TEST_F(NativeWindowFormsTest, AnAdoptedWindowTakesItsKindFromItsDefinitionAndSta
   }
 }
 
+// The device context is the maker's: a port on it selects its own state
+// (text alignment, brushes) into it, and deleting the port gives the
+// maker's state back. So the maker's setting reappearing after a flush
+// shows the port went, and the GDI objects it made went with it.
+TEST_F(NativeWindowFormsTest, AnAdoptedWindowDeletesItsPortAtEachFlushAndMakesANewOneToDraw) {
+  const tbport::ToolboxWindow made =
+      tbport::NewWindow(ToolboxRect{100, 100, 200, 300}, "Made", true, 8, 0, true);
+  const w32::HWND hwnd = tbport::GetWindowHwnd(made);
+  const w32::HDC dc = tbport::GetPortDC(made);
+  ASSERT_TRUE(dc);
+  w32::SetTextAlign(dc, w32::TA_CENTER);
+  auto* window = new VNativeWindow(nullptr, made);
+  const size_t objects = w32::hooks::LiveObjectCount();
+  const w32::HBRUSH white = w32::CreateSolidBrush(kWhite);
+  const w32::RECT all{0, 0, 200, 100};
+
+  for (int32_t round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    w32::FillRect(dc, &all, white);
+    VGraphicsPort* port = window->GetPort();
+    ASSERT_NE(port, nullptr) << "a new port once the last was flushed";
+    EXPECT_EQ(window->GetPortUseCount(), 1);
+    EXPECT_EQ(w32::GetTextAlign(dc), w32::TA_BASELINE | w32::TA_UPDATECP);
+    port->PaintRect(10 + round * 20, 10, 10, 10);
+    window->Flush();
+    EXPECT_NE(w32::GetPixel(dc, 15 + round * 20, 15), kWhite) << "drawn into the maker's window";
+    EXPECT_EQ(window->GetPortUseCount(), 0);
+    EXPECT_EQ(w32::GetTextAlign(dc), w32::TA_CENTER) << "the port outlived the flush";
+    EXPECT_EQ(w32::hooks::LiveObjectCount(), objects + 1) << "the port's objects outlived it";
+  }
+
+  // Deleted with its port out, the window still leaves the maker's window
+  // open and its context as the maker had it.
+  ASSERT_NE(window->GetPort(), nullptr);
+  delete window;
+  EXPECT_TRUE(w32::IsWindow(hwnd));
+  EXPECT_EQ(tbport::GetPortDC(made), dc);
+  EXPECT_EQ(w32::GetTextAlign(dc), w32::TA_CENTER);
+  w32::DeleteObject(white);
+  tbport::DisposeWindow(made);
+}
+
 TEST_F(NativeWindowFormsTest, FocusabilityReachesTheHostOnlyOnAChangeAndTitlesAreCut) {
   VNativeWindow window(nullptr, VNativeWindow::kDocument, false, false, false);
   host_.ClearCalls();
@@ -273,8 +324,9 @@ TEST_F(NativeWindowFormsTest, FocusabilityReachesTheHostOnlyOnAChangeAndTitlesAr
   EXPECT_EQ(std::string(read), "Sheet 1");
 
   const std::u16string longText(300, u'x');
-  VUniStr255 longTitle;
+  VUniHandleString longTitle;
   longTitle.SetFromUniCString(longText.c_str());
+  ASSERT_EQ(longTitle.GetLength(), 300);
   window.SetTitle(longTitle);
   EXPECT_EQ(w32::GetWindowTextA(window.GetHwnd(), read, sizeof read), 255);
   EXPECT_EQ(tbport::GetWTitle(window.GetMacPort()).size(), 255u);

@@ -91,6 +91,10 @@ TEST_F(VEnvironmentDialogsTest, AKeyboardLayoutIsLoadedAndTheInputSetToNativeFul
   const w32::HWND window = w32::CreateWindowExA(0, "Main", "Norvo", w32::WS_OVERLAPPEDWINDOW, 0,
                                                 0, 100, 100, 0, 0, 0, nullptr);
   w32::SetForegroundWindow(window);
+  // Made later, it is the top window but not the foreground one.
+  const w32::HWND other = w32::CreateWindowExA(0, "Other", "", w32::WS_OVERLAPPEDWINDOW, 0, 0,
+                                               50, 50, 0, 0, 0, nullptr);
+  ASSERT_EQ(w32::GetForegroundWindow(), window);
   struct Case {
     const char* what;
     int32_t layout;
@@ -120,7 +124,12 @@ TEST_F(VEnvironmentDialogsTest, AKeyboardLayoutIsLoadedAndTheInputSetToNativeFul
     environment_->SelectKeyboardLayout(c.layout);
     EXPECT_EQ(ImeLog(), c.log);
     EXPECT_EQ(w32::hooks::OpenImeContextCount(), 0);
+    for (const w32::hooks::ImeCall& call : w32::hooks::ImeCalls()) {
+      if (call.name == "ImmGetContext" || call.name == "ImmReleaseContext")
+        EXPECT_EQ(call.window, window) << call.name << ": the foreground window's context";
+    }
   }
+  w32::DestroyWindow(other);
   w32::DestroyWindow(window);
 }
 

@@ -52,6 +52,9 @@ TEST_F(VEnvironmentScreensTest, TheDeviceForARectangleShowsStrictlyMoreOfIt) {
   const tbport::ToolboxDevice main = tbport::GetMainDevice();
   ASSERT_NE(second, main);
   ASSERT_NE(offscreen, second);
+  // A screen below the main one, switched off.
+  const tbport::ToolboxDevice off = tbport::hooks::AddScreen({768, 0, 1536, 1024});
+  tbport::hooks::SetScreenActive(off, false);
 
   struct Case {
     const char* what;
@@ -67,6 +70,8 @@ TEST_F(VEnvironmentScreensTest, TheDeviceForARectangleShowsStrictlyMoreOfIt) {
       {"off every screen", VShape(5000, 5000, 10, 10), main},
       {"above every screen", VShape(1100, -200, 10, 100), main},
       {"empty on the second", VShape(1100, 10, 0, 0), main},
+      {"on the screen switched off", VShape(10, 800, 100, 100), main},
+      {"mostly on the screen switched off", VShape(10, 760, 100, 100), main},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -78,6 +83,8 @@ TEST_F(VEnvironmentScreensTest, TheDeviceAtAPointIsTheFirstScreenHoldingIt) {
   SetScreen(1024, 768);
   const tbport::ToolboxDevice second = tbport::hooks::AddScreen({-600, 0, 0, 800});
   tbport::hooks::NewDevice();
+  const tbport::ToolboxDevice off = tbport::hooks::AddScreen({768, 0, 1536, 1024});
+  tbport::hooks::SetScreenActive(off, false);
   const tbport::ToolboxDevice main = tbport::GetMainDevice();
   struct Case {
     const char* what;
@@ -93,6 +100,7 @@ TEST_F(VEnvironmentScreensTest, TheDeviceAtAPointIsTheFirstScreenHoldingIt) {
       {"on the screen above", 10, -1, second},
       {"the top of the screen above", 799, -600, second},
       {"left of both", -1, -1, 0},
+      {"on the screen switched off", 10, 800, 0},
       {"far off", 5000, 5000, 0},
   };
   for (const Case& c : kCases) {

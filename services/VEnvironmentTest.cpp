@@ -219,6 +219,7 @@ TEST_F(VEnvironmentTest, FirstDayOfWeekCountsFromSunday) {
     EXPECT_EQ(Start().GetFirstDayOfWeek(), c.expected);
   }
   w32::hooks::ResetLocales();
+  EXPECT_EQ(Start().GetFirstDayOfWeek(), 0) << "the United States settings as they come";
   w32::hooks::RemoveLocaleInfo(w32::LOCALE_IFIRSTDAYOFWEEK);
   EXPECT_EQ(Start().GetFirstDayOfWeek(), 0) << "a failed query";
 }

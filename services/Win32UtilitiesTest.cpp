@@ -10,6 +10,7 @@
 #include "foundation/memory/VBlockHeap.h"
 #include "foundation/strings/VUniStr.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/GlobalMemory.h"
 #include "services/VEnvironment.h"
 
 namespace {
@@ -23,8 +24,10 @@ TEST(Win32UtilitiesTest, TheDefaultPaletteIsTheStockColoursThenTheCube) {
   w32::PALETTEENTRY stockEntries[20];
   w32::GetPaletteEntries(stock, 0, 20, stockEntries);
 
+  const size_t blocks = w32::hooks::LiveBlockCount();
   const w32::HPALETTE palette = MakeDefaultPalette();
   ASSERT_TRUE(palette);
+  EXPECT_EQ(w32::hooks::LiveBlockCount(), blocks) << "the LOGPALETTE block is kept";
   ASSERT_EQ(w32::GetPaletteEntries(palette, 0, 0, nullptr), 236u);
   w32::PALETTEENTRY entries[236];
   ASSERT_EQ(w32::GetPaletteEntries(palette, 0, 236, entries), 236u);
@@ -49,8 +52,6 @@ TEST(Win32UtilitiesTest, TheDefaultPaletteIsTheStockColoursThenTheCube) {
     EXPECT_EQ(entries[c.index].peBlue, c.blue);
   }
   for (const w32::PALETTEENTRY& entry : entries) EXPECT_EQ(entry.peFlags, 0);
-  // The LOGPALETTE block went back to the memory manager: LeakSanitizer
-  // would tell at the end of the run.
   w32::DeleteObject(palette);
 }
 

@@ -20,6 +20,8 @@ struct DeviceState {
   // The further screens and their bounds; they come first after the main
   // device in the list, as a system lists its screens before other devices.
   std::map<ToolboxDevice, ToolboxRect> screens;
+  // Further screens switched off.
+  std::set<ToolboxDevice> inactive;
   // Numbers are never reused in a run, so a forgotten device stays unknown.
   ToolboxDevice nextDevice = kMainDevice + 1;
   ToolboxDevice current = kMainDevice;
@@ -75,7 +77,7 @@ bool TestDeviceAttribute(ToolboxDevice device, int16_t attribute) {
   DeviceState& s = State();
   std::lock_guard lock(s.mutex);
   const bool screen = device == kMainDevice || s.screens.count(device) != 0;
-  if (attribute == kScreenActiveAttribute) return screen;
+  if (attribute == kScreenActiveAttribute) return screen && s.inactive.count(device) == 0;
   if (attribute == kMainScreenAttribute) return device == kMainDevice;
   return false;
 }
@@ -99,6 +101,7 @@ void DisposeGDevice(ToolboxDevice device) {
   std::lock_guard lock(s.mutex);
   if (device == kMainDevice || s.devices.erase(device) == 0) return;
   s.screens.erase(device);
+  s.inactive.erase(device);
   if (s.current == device) s.current = kMainDevice;
 }
 
@@ -120,11 +123,23 @@ ToolboxDevice AddScreen(const ToolboxRect& bounds) {
   return device;
 }
 
+void SetScreenActive(ToolboxDevice screen, bool active) {
+  DeviceState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.screens.count(screen) == 0) return;
+  if (active) {
+    s.inactive.erase(screen);
+  } else {
+    s.inactive.insert(screen);
+  }
+}
+
 void ResetDevices() {
   DeviceState& s = State();
   std::lock_guard lock(s.mutex);
   s.devices = {kMainDevice};
   s.screens.clear();
+  s.inactive.clear();
   s.current = kMainDevice;
 }
 

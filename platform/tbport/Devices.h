@@ -33,8 +33,9 @@ ToolboxDevice GetDeviceList();
 /// The device after the given one in the list; 0 after the last or for an
 /// unknown device.
 ToolboxDevice GetNextDevice(ToolboxDevice device);
-/// Whether the device has the attribute: screens are active, the main
-/// device is the main screen; other devices and attributes answer false.
+/// Whether the device has the attribute: screens are active unless
+/// switched off (hooks::SetScreenActive), the main device is the main
+/// screen; other devices and attributes answer false.
 bool TestDeviceAttribute(ToolboxDevice device, int16_t attribute);
 /// The device's bounds on the desktop: the main device at (0, 0) with the
 /// configured screen's size (SM_CXSCREEN by SM_CYSCREEN), a further screen
@@ -54,6 +55,10 @@ ToolboxDevice NewDevice();
 /// A further screen with the bounds, after the screens before it in the
 /// list.
 ToolboxDevice AddScreen(const ToolboxRect& bounds);
+/// Switches a further screen off (it keeps its place in the list and its
+/// bounds but is no active screen) or on again. Other devices stay as they
+/// are.
+void SetScreenActive(ToolboxDevice screen, bool active);
 /// Forgets the further devices and screens and makes the main device
 /// current again.
 void ResetDevices();

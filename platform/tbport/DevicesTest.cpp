@@ -66,6 +66,19 @@ TEST_F(TbportDevicesTest, TheListHoldsTheScreensFirstAndOnlyScreensAreActive) {
   EXPECT_EQ(GetDeviceBounds(offscreen), ToolboxRect{});
   EXPECT_EQ(GetNextDevice(12345), 0u) << "an unknown device";
 
+  // Switched off, a screen keeps its place and bounds but is not active.
+  hooks::SetScreenActive(second, false);
+  EXPECT_FALSE(TestDeviceAttribute(second, kScreenActiveAttribute));
+  EXPECT_EQ(GetDeviceBounds(second), (ToolboxRect{0, 1024, 768, 2048}));
+  EXPECT_EQ(GetNextDevice(GetMainDevice()), second);
+  hooks::SetScreenActive(GetMainDevice(), false);
+  hooks::SetScreenActive(offscreen, true);
+  EXPECT_TRUE(TestDeviceAttribute(GetMainDevice(), kScreenActiveAttribute))
+      << "only further screens";
+  EXPECT_FALSE(TestDeviceAttribute(offscreen, kScreenActiveAttribute)) << "no screen";
+  hooks::SetScreenActive(second, true);
+  EXPECT_TRUE(TestDeviceAttribute(second, kScreenActiveAttribute));
+
   DisposeGDevice(second);
   EXPECT_FALSE(TestDeviceAttribute(second, kScreenActiveAttribute));
   hooks::ResetDevices();

@@ -42,17 +42,19 @@ HIMC ImmGetContext(HWND window) {
   hooks::ImeCall call;
   call.name = "ImmGetContext";
   call.context = context;
+  call.window = window;
   s.calls.push_back(call);
   return context;
 }
 
-BOOL ImmReleaseContext(HWND /*window*/, HIMC context) {
+BOOL ImmReleaseContext(HWND window, HIMC context) {
   ImeState& s = State();
   std::lock_guard lock(s.mutex);
   if (s.open.erase(context) == 0) return 0;
   hooks::ImeCall call;
   call.name = "ImmReleaseContext";
   call.context = context;
+  call.window = window;
   s.calls.push_back(call);
   return 1;
 }

@@ -66,6 +66,8 @@ namespace hooks {
 struct ImeCall {
   std::string name;  // "ImmSetCompositionWindow", ...
   HIMC context = 0;
+  /// ImmGetContext and ImmReleaseContext: the window named.
+  HWND window = 0;
   /// ImmSetCompositionWindow.
   COMPOSITIONFORM form;
   /// ImmSetCompositionFontA.

@@ -56,6 +56,8 @@ TEST_F(ImmTest, TheFakeContextIsOpenAndRecordsEveryCallInOrder) {
     EXPECT_EQ(calls[i].name, kNames[i]);
     EXPECT_EQ(calls[i].context, calls[0].context);
   }
+  EXPECT_EQ(calls[0].window, window_);
+  EXPECT_EQ(calls[4].window, window_);
   EXPECT_EQ(calls[1].form.dwStyle, CFS_POINT);
   EXPECT_EQ(calls[1].form.ptCurrentPos, (POINT{14, 27}));
   EXPECT_EQ(calls[2].font.lfHeight, -16);
