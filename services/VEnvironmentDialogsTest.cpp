@@ -125,8 +125,9 @@ TEST_F(VEnvironmentDialogsTest, AKeyboardLayoutIsLoadedAndTheInputSetToNativeFul
     EXPECT_EQ(ImeLog(), c.log);
     EXPECT_EQ(w32::hooks::OpenImeContextCount(), 0);
     for (const w32::hooks::ImeCall& call : w32::hooks::ImeCalls()) {
-      if (call.name == "ImmGetContext" || call.name == "ImmReleaseContext")
+      if (call.name == "ImmGetContext" || call.name == "ImmReleaseContext") {
         EXPECT_EQ(call.window, window) << call.name << ": the foreground window's context";
+      }
     }
   }
   w32::DestroyWindow(other);
