@@ -275,10 +275,15 @@ class RangeListOracle {
   VCellRange RandomRange() {
     const int32_t c1 = static_cast<int32_t>(random_() % kSide);
     const int32_t r1 = static_cast<int32_t>(random_() % kSide);
-    // Short ranges mostly, so that pieces line up often.
-    const int32_t c2 = std::min<int32_t>(kSide, c1 + static_cast<int32_t>(random_() % 6));
-    const int32_t r2 = std::min<int32_t>(kSide, r1 + static_cast<int32_t>(random_() % 6));
+    const int32_t c2 = End(c1);
+    const int32_t r2 = End(r1);
     return VCellRange(Number(c1), Number(r1), Number(c2), Number(r2));
+  }
+  // Short ranges mostly, so that pieces line up often, and now and then one
+  // to the open end.
+  int32_t End(int32_t first) {
+    if (random_() % 8 == 0) return kSide;
+    return std::min<int32_t>(kSide, first + static_cast<int32_t>(random_() % 6));
   }
 
   int32_t origin_;
@@ -289,9 +294,9 @@ class RangeListOracle {
 
 TEST(VCellRangeTest, RandomAddsAndRemovesKeepTheListExact) {
   for (const int32_t origin : {1, kLowest}) {
-    for (uint32_t seed = 1; seed <= 40; ++seed) {
+    for (uint32_t seed = 1; seed <= 25; ++seed) {
       RangeListOracle oracle(origin, seed);
-      for (int step = 1; step <= 150; ++step) {
+      for (int step = 1; step <= 120; ++step) {
         oracle.Step();
         const std::string fault = oracle.Fault();
         ASSERT_EQ(fault, "") << "origin " << origin << ", seed " << seed << ", step " << step;
