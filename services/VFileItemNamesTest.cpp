@@ -12,6 +12,7 @@ namespace {
 
 constexpr uint32_t kText = 0x54455854;  // 'TEXT'
 constexpr uint32_t kTtxt = 0x74747874;  // 'ttxt'
+constexpr uint32_t kUnknown = 0x3F3F3F3F;  // '????'
 constexpr uint32_t kData = 0x44415441;  // 'DATA', which the map does not list
 
 std::u16string Uni(VString& text) {
@@ -47,6 +48,9 @@ TEST_F(VFileItemNames, TheExtensionComesFromTheTypeOrStaysAsWritten) {
        0},
       // An empty kept extension keeps the map out of it.
       {"M:\\Docs\\README", 0, 0, u"M:\\Docs\\README", u"README", u"M:\\Docs\\README", u"", 0, 0},
+      // The map's extension for four question marks is four question marks.
+      {"M:\\Docs\\README", kUnknown, 0, u"M:\\Docs\\README", u"README", u"M:\\Docs\\README", u"",
+       kUnknown, 0},
       {"M:\\x.y\\README", 0, 0, u"M:\\x.y\\README", u"README", u"M:\\x.y\\README", u"", 0, 0},
       // A type the map does not list adds nothing.
       {"M:\\Docs\\Data.bin", kData, 0, u"M:\\Docs\\Data", u"Data", u"M:\\Docs\\Data", u"", kData,
