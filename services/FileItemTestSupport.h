@@ -9,13 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <iterator>
 #include <system_error>
+#include <vector>
 
-#include "foundation/resources/PlugInResourceFile.h"
-#include "foundation/resources/VMacResourceFile.h"
-#include "platform/tbport/Resources.h"
 #include "platform/win32/FileSystem.h"
-#include "services/VEnvironment.h"
 
 class MappedFolderTest : public ::testing::Test {
  protected:
@@ -42,38 +40,26 @@ class MappedFolderTest : public ::testing::Test {
     std::ofstream(root_ / relative) << "x";
   }
 
+  /// Makes a file holding the bytes at the relative host path, and its
+  /// folders.
+  void PutBytes(const std::filesystem::path& relative, const std::vector<uint8_t>& bytes) const {
+    std::filesystem::create_directories(root_ / relative.parent_path());
+    std::ofstream(root_ / relative, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+
+  /// The bytes of the file at the relative host path; empty when missing.
+  std::vector<uint8_t> Bytes(const std::filesystem::path& relative) const {
+    std::ifstream in(root_ / relative, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }
+
+  bool HostExists(const std::filesystem::path& relative) const {
+    std::error_code ignored;
+    return std::filesystem::exists(root_ / relative, ignored);
+  }
+
   const char* prefix_;
   std::filesystem::path root_;
-};
-
-/// The same folder, with an environment whose file-type map is the plug-in's
-/// own ('FMAP' of the resource file the test main opened), so that items
-/// split their extensions and take them from their types.
-class MappedFolderWithMapTest : public MappedFolderTest {
- protected:
-  explicit MappedFolderWithMapTest(const char* prefix) : MappedFolderTest(prefix) {}
-
-  void SetUp() override {
-    MappedFolderTest::SetUp();
-    if (HasFatalFailure()) return;
-    previous_ = gEnvironment;
-    gEnvironment = new VEnvironment();
-    VMacResourceFile file(tbport::CurResFile());
-    VResourceFile* previousFile = GetPlugInResourceFile();
-    SetPlugInResourceFile(&file);
-    ASSERT_TRUE(gEnvironment->LoadFileTypeMap());
-    SetPlugInResourceFile(previousFile);
-    ASSERT_NE(gEnvironment->ExtensionOfType(kTextType), 0u);
-  }
-
-  void TearDown() override {
-    delete gEnvironment;
-    gEnvironment = previous_;
-    MappedFolderTest::TearDown();
-  }
-
-  static constexpr uint32_t kTextType = 0x54455854;  // 'TEXT'
-
- private:
-  VEnvironment* previous_ = nullptr;
 };

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "foundation/strings/VHandleString.h"
-#include "services/FileItemTestSupport.h"
+#include "services/FileTypeMapTestSupport.h"
 #include "services/VFileItem.h"
 #include "services/VFolderItem.h"
 
@@ -120,6 +120,28 @@ TEST_F(VFileItemNames, AFoldersNameLeavesItsBackslashOut) {
     EXPECT_EQ(Uni(name), c.name);
     folder.GetExtension(name);
     EXPECT_EQ(Uni(name), u"");
+  }
+}
+
+TEST_F(VFileItemNames, AFoldersFullPathIsTheOneTheSystemResolves) {
+  std::filesystem::create_directories(root_ / "Data" / "Sub");
+  ASSERT_TRUE(w32::SetCurrentDirectoryA("M:\\Data"));
+  struct Case {
+    const char* path;
+    const char16_t* fullPath;
+  };
+  for (const Case& c : {Case{"M:\\Data\\Sub\\", u"M:\\Data\\Sub"}, Case{"M:\\", u"M:\\"},
+                        Case{"M:\\data\\.\\sub", u"M:\\data\\sub"}}) {
+    SCOPED_TRACE(c.path);
+    VFolderItem folder(c.path);
+    VUniHandleString full;
+    folder.GetFullPath(full);
+    EXPECT_EQ(Uni(full), c.fullPath);
+    folder.GetFullPathString(full);
+    EXPECT_EQ(Uni(folder.Path()), Uni(full)) << "the string form is the path itself";
+    char current[260] = {};
+    w32::GetCurrentDirectoryA(sizeof current, current);
+    EXPECT_STREQ(current, "M:\\Data");
   }
 }
 

@@ -43,6 +43,20 @@ VFolderItem::State VFolderItem::ReadState() {
   return (attributes & w32::FILE_ATTRIBUTE_DIRECTORY) ? kExists : kOtherKind;
 }
 
+void VFolderItem::GetFullPath(VString& out) {
+  out.SetEmpty(false);
+  // The system resolves the path when the folder is made current; the
+  // process's current folder is put back afterwards.
+  char noted[kLongestFolderPath + 1] = {};
+  const w32::DWORD notedLength = w32::GetCurrentDirectoryA(sizeof noted, noted);
+  char path[kLongestFolderPath + 2] = {};
+  if (SystemPath(path)) w32::SetCurrentDirectoryA(path);
+  char current[kLongestFolderPath + 1] = {};
+  const w32::DWORD length = w32::GetCurrentDirectoryA(sizeof current, current);
+  if (length != 0 && length < sizeof current) out.SetFromWinCString(current);
+  if (notedLength != 0 && notedLength < sizeof noted) w32::SetCurrentDirectoryA(noted);
+}
+
 void VFolderItem::GetName(VString& out) { ExtractFileName(Path(), out, false, true); }
 
 VFolderItem* VFolderItem::GetParentFolder() {

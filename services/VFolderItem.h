@@ -18,6 +18,10 @@ class VFolderItem : public VFileSystemItem {
   void GetName(VString& out) override;
   /// The folder up to the second-to-last backslash; a root gives a new item
   /// for the same path.
+  /// The folder's absolute path as the system resolves it, without a
+  /// trailing backslash unless it is a root; the process's current folder
+  /// when the folder cannot be made current.
+  void GetFullPath(VString& out) override;
   VFolderItem* GetParentFolder() override;
   bool IsFolder() override { return true; }
 
