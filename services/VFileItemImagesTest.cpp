@@ -107,6 +107,12 @@ TEST_F(VFileItemImages, AVolumeWithoutNamedStreamsTakesNoRecord) {
   EXPECT_EQ(item.Close(true), kFileOK);
   EXPECT_TRUE(HostExists("Table.LUT"));
   EXPECT_FALSE(HostExists(Side("Table.LUT")));
+  // Such a volume is no failure: nothing is written.
+  VWin32FileHandle holder;
+  holder.Attach(&item);
+  bool written = true;
+  EXPECT_EQ(holder.WriteFinderInfo(kLutd, kNvlu, written), kFileOK);
+  EXPECT_FALSE(written);
 }
 
 TEST_F(VFileItemImages, AnExistingRecordChangesOnlyTheTypeAndCreator) {
