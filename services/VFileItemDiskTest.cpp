@@ -78,6 +78,20 @@ TEST_F(VFileItemDisk, ATypedItemFindsItsFileWhateverTheCase) {
   EXPECT_EQ(item.GetState(), VFileSystemItem::kExists);
 }
 
+TEST_F(VFileItemDisk, ANameTheCurrentFolderKnowsBecomesItsFullPath) {
+  PutBytes(fs::path("Docs") / "Report.txt", {1, 2});
+  ASSERT_TRUE(w32::SetCurrentDirectoryA("M:\\Docs"));
+  VFileItem item("Report.txt", 0, 0);
+  EXPECT_TRUE(item.Exists());
+  VUniHandleString full;
+  item.GetFullPath(full);
+  std::string text(static_cast<size_t>(full.GetLength()), ' ');
+  full.GetChars8(reinterpret_cast<uint8_t*>(text.data()), full.GetLength(), kWindowsCharset);
+  EXPECT_EQ(text, "M:\\Docs\\Report.txt");
+  EXPECT_EQ(item.GetFileType(), kText);
+  EXPECT_EQ(item.GetSize(), 2);
+}
+
 TEST_F(VFileItemDisk, AReadOnlyFileOpensForReadingOnly) {
   PutBytes("Locked.txt", {1, 2, 3, 4, 5});
   ASSERT_TRUE(w32::SetFileAttributesA("M:\\Locked.txt", w32::FILE_ATTRIBUTE_READONLY));
