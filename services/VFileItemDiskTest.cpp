@@ -88,6 +88,8 @@ TEST_F(VFileItemDisk, ANameTheCurrentFolderKnowsBecomesItsFullPath) {
   std::string text(static_cast<size_t>(full.GetLength()), ' ');
   full.GetChars8(reinterpret_cast<uint8_t*>(text.data()), full.GetLength(), kWindowsCharset);
   EXPECT_EQ(text, "M:\\Docs\\Report.txt");
+  item.GetName(full);
+  EXPECT_EQ(full.GetLength(), 6) << "Report, its extension split off again";
   EXPECT_EQ(item.GetFileType(), kText);
   EXPECT_EQ(item.GetSize(), 2);
 }
