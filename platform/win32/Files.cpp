@@ -157,8 +157,9 @@ DWORD MissingError(const fs::path& host) {
   return IsFolder(host.parent_path()) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
 }
 
-HANDLE Open(const std::string& windows, DWORD access, DWORD share, DWORD disposition) {
-  detail::LogFileCall("CreateFile", windows);
+HANDLE Open(const char* function, const std::string& windows, DWORD access, DWORD share,
+            DWORD disposition) {
+  detail::LogFileCall(function, windows);
   if (const DWORD error = PlannedError(hooks::FileFunction::kCreateFile))
     return Fail(error, INVALID_HANDLE_VALUE);
   if (disposition < CREATE_NEW || disposition > OPEN_ALWAYS || (share & ~kKnownShare))
@@ -255,15 +256,18 @@ bool Narrow(const char16_t* path, std::string* narrow) {
 HANDLE CreateFileA(const char* path, DWORD access, DWORD share, const SECURITY_ATTRIBUTES*,
                    DWORD disposition, DWORD, HANDLE) {
   if (!path) return Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
-  return Open(path, access, share, disposition);
+  return Open("CreateFileA", path, access, share, disposition);
 }
 
 HANDLE CreateFileW(const char16_t* path, DWORD access, DWORD share, const SECURITY_ATTRIBUTES*,
                    DWORD disposition, DWORD, HANDLE) {
   if (!path) return Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
   std::string narrow;
-  if (!Narrow(path, &narrow)) return Fail(ERROR_INVALID_NAME, INVALID_HANDLE_VALUE);
-  return Open(narrow, access, share, disposition);
+  if (!Narrow(path, &narrow)) {
+    detail::LogFileCall("CreateFileW", narrow);
+    return Fail(ERROR_INVALID_NAME, INVALID_HANDLE_VALUE);
+  }
+  return Open("CreateFileW", narrow, access, share, disposition);
 }
 
 BOOL ReadFile(HANDLE file, void* buffer, DWORD bytes, DWORD* read, void* overlapped) {
