@@ -273,7 +273,6 @@ TEST_F(FilesTest, DispositionsCreateOpenOrReplaceAndSayWhetherTheFileExisted) {
     EXPECT_EQ(file != INVALID_HANDLE_VALUE, c.opens);
     EXPECT_EQ(GetLastError(), c.error);
     CloseHandle(file);
-    const fs::path name = fs::path(c.path).filename();
     const std::string leaf = std::string(c.path).substr(3);
     if (c.left) {
       EXPECT_EQ(Get(leaf), c.left);
