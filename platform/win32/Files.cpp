@@ -157,8 +157,9 @@ DWORD MissingError(const fs::path& host) {
   return IsFolder(host.parent_path()) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
 }
 
-HANDLE Open(const std::string& windows, DWORD access, DWORD share, DWORD disposition) {
-  detail::LogFileCall("CreateFile", windows);
+HANDLE Open(const char* function, const std::string& windows, DWORD access, DWORD share,
+            DWORD disposition) {
+  detail::LogFileCall(function, windows);
   if (const DWORD error = PlannedError(hooks::FileFunction::kCreateFile))
     return Fail(error, INVALID_HANDLE_VALUE);
   if (disposition < CREATE_NEW || disposition > OPEN_ALWAYS || (share & ~kKnownShare))
@@ -255,15 +256,18 @@ bool Narrow(const char16_t* path, std::string* narrow) {
 HANDLE CreateFileA(const char* path, DWORD access, DWORD share, const SECURITY_ATTRIBUTES*,
                    DWORD disposition, DWORD, HANDLE) {
   if (!path) return Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
-  return Open(path, access, share, disposition);
+  return Open("CreateFileA", path, access, share, disposition);
 }
 
 HANDLE CreateFileW(const char16_t* path, DWORD access, DWORD share, const SECURITY_ATTRIBUTES*,
                    DWORD disposition, DWORD, HANDLE) {
   if (!path) return Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
   std::string narrow;
-  if (!Narrow(path, &narrow)) return Fail(ERROR_INVALID_NAME, INVALID_HANDLE_VALUE);
-  return Open(narrow, access, share, disposition);
+  if (!Narrow(path, &narrow)) {
+    detail::LogFileCall("CreateFileW", narrow);
+    return Fail(ERROR_INVALID_NAME, INVALID_HANDLE_VALUE);
+  }
+  return Open("CreateFileW", narrow, access, share, disposition);
 }
 
 BOOL ReadFile(HANDLE file, void* buffer, DWORD bytes, DWORD* read, void* overlapped) {
@@ -420,33 +424,44 @@ BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime) {
   const uint64_t intervals =
       (uint64_t{fileTime->dwHighDateTime} << 32) | uint64_t{fileTime->dwLowDateTime};
   if (intervals > kLargestFileTime) return Fail(ERROR_INVALID_PARAMETER, 0);
+  constexpr int64_t kSecondsPerMinute = 60;
+  constexpr int64_t kSecondsPerHour = 3600;
   constexpr int64_t kSecondsPerDay = 86400;
+  constexpr int64_t kDaysPerWeek = 7;
+  constexpr int64_t kFirstYear = 1601;  // began on a Monday
+  constexpr int64_t kYearsPerCycle = 400;
+  constexpr int64_t kDaysPerCycle = 146097;
+  constexpr uint64_t kIntervalsPerMillisecond = 10000;
+  constexpr uint64_t kMillisecondsPerSecond = 1000;
+  constexpr int32_t kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  constexpr int32_t kFebruary = 1;
+  auto leap = [](int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; };
+  auto yearLength = [&](int64_t y) { return leap(y) ? 366 : 365; };
+
   const auto seconds = static_cast<int64_t>(intervals / kIntervalsPerSecond);
   int64_t days = seconds / kSecondsPerDay;
   const int64_t inDay = seconds % kSecondsPerDay;
-  systemTime->wDayOfWeek = static_cast<uint16_t>((days + 1) % 7);  // 1601-01-01 was a Monday
-  // Civil date from days since 1601-01-01, by 400-year cycles of 146097 days.
-  int64_t year = 1601 + 400 * (days / 146097);
-  days %= 146097;
-  auto leap = [](int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; };
-  while (days >= (leap(year) ? 366 : 365)) {
-    days -= leap(year) ? 366 : 365;
+  systemTime->wDayOfWeek = static_cast<uint16_t>((days + 1) % kDaysPerWeek);
+  int64_t year = kFirstYear + kYearsPerCycle * (days / kDaysPerCycle);
+  days %= kDaysPerCycle;
+  while (days >= yearLength(year)) {
+    days -= yearLength(year);
     ++year;
   }
-  constexpr int32_t kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   int32_t month = 0;
   for (; month < 11; ++month) {
-    const int32_t length = kMonthDays[month] + (month == 1 && leap(year) ? 1 : 0);
+    const int32_t length = kMonthDays[month] + (month == kFebruary && leap(year) ? 1 : 0);
     if (days < length) break;
     days -= length;
   }
   systemTime->wYear = static_cast<uint16_t>(year);
   systemTime->wMonth = static_cast<uint16_t>(month + 1);
   systemTime->wDay = static_cast<uint16_t>(days + 1);
-  systemTime->wHour = static_cast<uint16_t>(inDay / 3600);
-  systemTime->wMinute = static_cast<uint16_t>(inDay / 60 % 60);
-  systemTime->wSecond = static_cast<uint16_t>(inDay % 60);
-  systemTime->wMilliseconds = static_cast<uint16_t>(intervals / 10000 % 1000);
+  systemTime->wHour = static_cast<uint16_t>(inDay / kSecondsPerHour);
+  systemTime->wMinute = static_cast<uint16_t>(inDay / kSecondsPerMinute % kSecondsPerMinute);
+  systemTime->wSecond = static_cast<uint16_t>(inDay % kSecondsPerMinute);
+  systemTime->wMilliseconds =
+      static_cast<uint16_t>(intervals / kIntervalsPerMillisecond % kMillisecondsPerSecond);
   return 1;
 }
 

@@ -273,7 +273,6 @@ TEST_F(FilesTest, DispositionsCreateOpenOrReplaceAndSayWhetherTheFileExisted) {
     EXPECT_EQ(file != INVALID_HANDLE_VALUE, c.opens);
     EXPECT_EQ(GetLastError(), c.error);
     CloseHandle(file);
-    const fs::path name = fs::path(c.path).filename();
     const std::string leaf = std::string(c.path).substr(3);
     if (c.left) {
       EXPECT_EQ(Get(leaf), c.left);
@@ -628,19 +627,24 @@ TEST_F(FilesTest, MoveAndDeleteAnswerWhatIsMissing) {
 }
 
 TEST_F(FilesTest, CallsAreLoggedWithTheirPathAndBytes) {
-  const HANDLE file = Open("M:\\log.txt", GENERIC_WRITE, 0, CREATE_NEW);
+  Put("log.txt", "");
   hooks::ClearFileCalls();
+  const HANDLE file = Open("M:\\log.txt", GENERIC_WRITE);
   DWORD count = 0;
   WriteFile(file, "abc", 3, &count, nullptr);
   CloseHandle(file);
   GetFileAttributesA("M:\\log.txt");
+  CloseHandle(CreateFileW(u"M:\\log.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, 0));
   const std::vector<hooks::FileCall> calls = hooks::FileCalls();
-  ASSERT_EQ(calls.size(), 3u);
-  EXPECT_EQ(calls[0].function, "WriteFile");
-  EXPECT_EQ(calls[0].path, "M:\\log.txt");
-  EXPECT_EQ(calls[0].bytes, 3u);
-  EXPECT_EQ(calls[1].function, "CloseHandle");
-  EXPECT_EQ(calls[2].function, "GetFileAttributesA");
+  ASSERT_EQ(calls.size(), 6u);
+  EXPECT_EQ(calls[0].function, "CreateFileA");
+  EXPECT_EQ(calls[1].function, "WriteFile");
+  EXPECT_EQ(calls[1].path, "M:\\log.txt");
+  EXPECT_EQ(calls[1].bytes, 3u);
+  EXPECT_EQ(calls[2].function, "CloseHandle");
+  EXPECT_EQ(calls[3].function, "GetFileAttributesA");
+  EXPECT_EQ(calls[4].function, "CreateFileW");
+  EXPECT_EQ(calls[5].function, "CloseHandle");
 }
 
 }  // namespace
