@@ -112,6 +112,16 @@ TEST_F(VFileItemDisk, AReadOnlyFileOpensForReadingOnly) {
   EXPECT_EQ(item.Close(true), kFileOK);
   EXPECT_EQ(Bytes("Locked.txt"), (ByteList{1, 2, 3, 4, 5}));
 
+  // Held without sharing elsewhere: no mode opens.
+  const w32::HANDLE held = w32::CreateFileA("M:\\Locked.txt", w32::GENERIC_READ, 0, nullptr,
+                                            w32::OPEN_EXISTING, 0, 0);
+  ASSERT_NE(held, w32::INVALID_HANDLE_VALUE);
+  VFileItem blocked("M:\\Locked.txt", 0, 0);
+  EXPECT_EQ(blocked.Open(0), kFileCannotOpen);
+  EXPECT_EQ(blocked.Open(1), kFileFailed) << "a sharing violation has no code of its own";
+  EXPECT_EQ(blocked.GetState(), VFileSystemItem::kExists);
+  w32::CloseHandle(held);
+
   VFileItem missing("M:\\Gone.txt", 0, 0);
   EXPECT_EQ(missing.Open(1), kFileMissing);
   EXPECT_EQ(missing.Open(0), kFileMissing);
