@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <iterator>
 #include <system_error>
+#include <vector>
 
 #include "platform/win32/FileSystem.h"
 
@@ -36,6 +38,26 @@ class MappedFolderTest : public ::testing::Test {
   void AddFile(const std::filesystem::path& relative) const {
     std::filesystem::create_directories(root_ / relative.parent_path());
     std::ofstream(root_ / relative) << "x";
+  }
+
+  /// Makes a file holding the bytes at the relative host path, and its
+  /// folders.
+  void PutBytes(const std::filesystem::path& relative, const std::vector<uint8_t>& bytes) const {
+    std::filesystem::create_directories(root_ / relative.parent_path());
+    std::ofstream(root_ / relative, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+
+  /// The bytes of the file at the relative host path; empty when missing.
+  std::vector<uint8_t> Bytes(const std::filesystem::path& relative) const {
+    std::ifstream in(root_ / relative, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }
+
+  bool HostExists(const std::filesystem::path& relative) const {
+    std::error_code ignored;
+    return std::filesystem::exists(root_ / relative, ignored);
   }
 
   const char* prefix_;

@@ -31,7 +31,9 @@
 #include "platform/win32/SystemMetrics.h"
 #include "platform/win32/Time.h"
 #include "platform/win32/Version.h"
+#include "platform/win32/Process.h"
 #include "platform/win32/Windows.h"
+#include "services/VFileItem.h"
 #include "services/VEnvironmentHost.h"
 #include "services/VEnvironmentKeyEvents.h"
 
@@ -683,3 +685,12 @@ uint32_t VEnvironment::GetBlinkInterval() const { return tbport::GetCaretTime();
 // --- Menu bar ---------------------------------------------------------------------
 
 int32_t VEnvironment::GetMenuBarHeight() const { return w32::GetSystemMetrics(w32::SM_CYMENU); }
+
+VFileItem* VEnvironment::GetApplicationFile() {
+  // The system's paths of old: 260 characters with the zero.
+  constexpr w32::DWORD kModulePathSize = 260;
+  char path[kModulePathSize] = {};
+  const w32::DWORD length = w32::GetModuleFileNameA(0, path, kModulePathSize);
+  if (length == 0 || length >= kModulePathSize) return nullptr;
+  return new VFileItem(path, 0, 0);
+}

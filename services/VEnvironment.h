@@ -12,6 +12,7 @@ class PointerList;
 class VPoint;
 class VShape;
 class VResourceFile;
+class VFileItem;
 class VString;
 class VKeyStroke;
 class VDateRef;
@@ -198,6 +199,9 @@ class VEnvironment : public VStreamable, public VLocale {
   void ShowAlertString(VResourceFile* file, int16_t listId, int16_t index);
   /// Shows the text as a host alert.
   void ShowAlert(VString& text);
+  /// A new file item (the caller's) for the running program; null when the
+  /// system cannot say which it is.
+  VFileItem* GetApplicationFile();
 
   // The file-type map (VFileTypeMap tells the rules).
   uint32_t ExtensionOfType(uint32_t type) { return fileTypes_.ExtensionOfType(type); }

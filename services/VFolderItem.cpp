@@ -1,5 +1,6 @@
 #include "services/VFolderItem.h"
 
+#include "foundation/strings/VHandleString.h"
 #include "platform/win32/FileSystem.h"
 
 namespace {
@@ -34,21 +35,40 @@ bool VFolderItem::SystemPath(char* buffer) {
   return true;
 }
 
-VFolderItem::State VFolderItem::GetState() {
-  if (state_ != kUnchecked) return state_;
+VFolderItem::State VFolderItem::ReadState() {
   char path[kLongestFolderPath + 2] = {};
   const w32::DWORD attributes =
       SystemPath(path) ? w32::GetFileAttributesA(path) : w32::INVALID_FILE_ATTRIBUTES;
-  if (attributes == w32::INVALID_FILE_ATTRIBUTES)
-    state_ = kMissing;
-  else if (attributes & w32::FILE_ATTRIBUTE_DIRECTORY)
-    state_ = kExists;
-  else
-    state_ = kOtherKind;
-  return state_;
+  if (attributes == w32::INVALID_FILE_ATTRIBUTES) return kMissing;
+  return (attributes & w32::FILE_ATTRIBUTE_DIRECTORY) ? kExists : kOtherKind;
 }
 
-bool VFolderItem::Exists() { return GetState() > kOtherKind; }
+void VFolderItem::GetFullPath(VString& out) {
+  out.SetEmpty(false);
+  // The system resolves the path when the folder is made current; the
+  // process's current folder is put back afterwards.
+  char noted[kLongestFolderPath + 1] = {};
+  const w32::DWORD notedLength = w32::GetCurrentDirectoryA(sizeof noted, noted);
+  char path[kLongestFolderPath + 2] = {};
+  if (SystemPath(path)) w32::SetCurrentDirectoryA(path);
+  char current[kLongestFolderPath + 1] = {};
+  const w32::DWORD length = w32::GetCurrentDirectoryA(sizeof current, current);
+  if (length != 0 && length < sizeof current) out.SetFromWinCString(current);
+  if (notedLength != 0 && notedLength < sizeof noted) w32::SetCurrentDirectoryA(noted);
+}
+
+void VFolderItem::GetName(VString& out) { ExtractFileName(Path(), out, false, true); }
+
+VFolderItem* VFolderItem::GetParentFolder() {
+  // The scan starts before the folder's own trailing backslash.
+  int32_t separator = Path().GetLength() - 1;
+  while (separator >= 1 && Path().GetCharAt(separator) != kFolderSeparator) --separator;
+  if (separator < 1) return new VFolderItem(Path());
+  VUniHandleString parent;
+  parent.Assign(Path());
+  parent.Keep(1, separator - 1);
+  return new VFolderItem(parent);
+}
 
 int32_t VFolderItem::Create(bool replace) {
   if (Exists()) return replace ? kNotSupported : kAlreadyExists;

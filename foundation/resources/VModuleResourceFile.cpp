@@ -49,7 +49,7 @@ VModuleResourceFile::VModuleResourceFile(VString& path) { LoadModule(path); }
 
 VModuleResourceFile::VModuleResourceFile(VFileSystemItem& file) {
   VUniHandleString path;
-  file.PathWithExtension(path);
+  file.GetFullPathString(path);
   LoadModule(path);
 }
 

@@ -17,6 +17,8 @@ enum class HandleKind : uint16_t {
   ModuleResourceData = 7,
   // --- Text-edit records ---
   TextEditRecord = 8,
+  // --- Open files ---
+  File = 9,
 };
 
 using HandleTable = NumberedTable<HandleKind>;

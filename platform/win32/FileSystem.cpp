@@ -4,9 +4,13 @@
 #include <cctype>
 #include <map>
 #include <mutex>
+#include <set>
+#include <vector>
 #include <system_error>
 
+#include "platform/win32/CodePage.h"
 #include "platform/win32/ErrorCodes.h"
+#include "platform/win32/FileSystemPrivate.h"
 
 namespace w32 {
 namespace {
@@ -17,10 +21,15 @@ constexpr std::string_view kLongPathPrefix = "\\\\?\\";
 constexpr std::string_view kForbiddenInNames = "<>:\"|?*";
 constexpr char kFirstPrintable = 0x20;
 
+constexpr const char* kFirstCurrentFolder = "C:\\";
+
 struct FileSystemState {
   std::mutex mutex;
   std::map<char, fs::path> drives;  // by upper-case letter
+  std::set<char> streamDrives;      // drives whose files have named streams
   std::map<fs::path, hooks::FileAccess> access;
+  std::map<fs::path, DWORD> attributes;  // read-only and hidden bits set by tests
+  std::string currentFolder = kFirstCurrentFolder;
   DWORD securityFailure = ERROR_SUCCESS;
 };
 
@@ -64,54 +73,170 @@ std::string MatchName(const fs::path& folder, const std::string& name) {
   return found.empty() ? name : found;
 }
 
-struct Resolved {
-  std::optional<fs::path> path;
-  DWORD error = ERROR_SUCCESS;
+/// The drive letter and names of a path made absolute against the current
+/// folder, with "." dropped and ".." applied (never above the drive); none for
+/// UNC paths and "D:name" forms.
+struct AbsolutePath {
+  char drive = 0;
+  std::vector<std::string> names;
 };
 
-Resolved Resolve(std::string_view windowsPath) {
-  const std::string_view path = WithoutLongPathPrefix(windowsPath);
-  if (!IsDrivePath(path)) return {std::nullopt, ERROR_PATH_NOT_FOUND};
-  fs::path host;
-  {
-    FileSystemState& s = State();
-    std::lock_guard lock(s.mutex);
-    const auto drive = s.drives.find(Upper(path[0]));
-    if (drive == s.drives.end()) return {std::nullopt, ERROR_PATH_NOT_FOUND};
-    host = drive->second;
-  }
-  int32_t depth = 0;
-  size_t start = 2;
-  while (start <= path.size()) {
+void AppendNames(std::string_view rest, std::vector<std::string>* names) {
+  size_t start = 0;
+  while (start <= rest.size()) {
     size_t stop = start;
-    while (stop < path.size() && !IsSeparator(path[stop])) ++stop;
-    const std::string name(path.substr(start, stop - start));
+    while (stop < rest.size() && !IsSeparator(rest[stop])) ++stop;
+    const std::string name(rest.substr(start, stop - start));
     start = stop + 1;
     if (name.empty() || name == ".") continue;
     if (name == "..") {
-      if (depth > 0) {
-        host = host.parent_path();
-        --depth;
-      }
+      if (!names->empty()) names->pop_back();
       continue;
     }
-    if (!IsValidName(name)) return {std::nullopt, ERROR_INVALID_NAME};
-    host /= MatchName(host, name);
-    ++depth;
+    names->push_back(name);
   }
-  return {host, ERROR_SUCCESS};
 }
 
-/// The host path, or none with the thread's error set.
-std::optional<fs::path> ResolveOrFail(const char* path) {
+std::optional<AbsolutePath> Absolute(std::string_view path, const std::string& current) {
+  AbsolutePath absolute;
+  if (path.substr(0, kLongPathPrefix.size()) == kLongPathPrefix) {
+    path.remove_prefix(kLongPathPrefix.size());
+    if (!IsDrivePath(path)) return std::nullopt;
+  }
+  if (IsDrivePath(path)) {
+    absolute.drive = Upper(path[0]);
+    AppendNames(path.substr(3), &absolute.names);
+    return absolute;
+  }
+  if (path.size() >= 2 && path[1] == ':') return std::nullopt;
+  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) return std::nullopt;
+  if (current.size() < 3) return std::nullopt;
+  absolute.drive = current[0];
+  if (!path.empty() && IsSeparator(path[0])) {
+    AppendNames(path.substr(1), &absolute.names);
+  } else {
+    AppendNames(std::string_view(current).substr(3), &absolute.names);
+    AppendNames(path, &absolute.names);
+  }
+  return absolute;
+}
+
+std::string WindowsForm(const AbsolutePath& absolute) {
+  std::string windows{absolute.drive, ':', '\\'};
+  for (size_t i = 0; i < absolute.names.size(); ++i) {
+    if (i > 0) windows += '\\';
+    windows += absolute.names[i];
+  }
+  return windows;
+}
+
+/// "file:stream" with both parts valid names.
+bool SplitStream(const std::string& name, std::string* file, std::string* stream) {
+  const size_t colon = name.find(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == name.size()) return false;
+  *file = name.substr(0, colon);
+  *stream = name.substr(colon + 1);
+  return IsValidName(*file) && IsValidName(*stream);
+}
+
+}  // namespace
+
+namespace detail {
+
+ResolvedPath ResolvePath(std::string_view windowsPath) {
+  ResolvedPath resolved;
+  fs::path host;
+  bool streams = false;
+  std::optional<AbsolutePath> absolute;
+  {
+    FileSystemState& s = State();
+    std::lock_guard lock(s.mutex);
+    absolute = Absolute(windowsPath, s.currentFolder);
+    if (!absolute) {
+      resolved.error = ERROR_PATH_NOT_FOUND;
+      return resolved;
+    }
+    const auto drive = s.drives.find(absolute->drive);
+    if (drive == s.drives.end()) {
+      resolved.error = ERROR_PATH_NOT_FOUND;
+      return resolved;
+    }
+    host = drive->second;
+    streams = s.streamDrives.count(absolute->drive) != 0;
+  }
+  for (size_t i = 0; i < absolute->names.size(); ++i) {
+    const std::string& name = absolute->names[i];
+    if (IsValidName(name)) {
+      host /= MatchName(host, name);
+      continue;
+    }
+    std::string file;
+    std::string stream;
+    const bool last = i + 1 == absolute->names.size();
+    if (!streams || !last || !SplitStream(name, &file, &stream)) {
+      resolved.error = ERROR_INVALID_NAME;
+      return resolved;
+    }
+    const std::string matched = MatchName(host, file);
+    host /= MatchName(host, matched + ":" + stream);
+    resolved.stream = true;
+  }
+  resolved.host = host;
+  resolved.windows = WindowsForm(*absolute);
+  return resolved;
+}
+
+std::optional<fs::path> ResolveOrFail(const char* path, bool* stream) {
   if (!path) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return std::nullopt;
   }
-  Resolved resolved = Resolve(path);
-  if (!resolved.path) SetLastError(resolved.error);
-  return resolved.path;
+  ResolvedPath resolved = ResolvePath(path);
+  if (!resolved.host) SetLastError(resolved.error);
+  if (stream) *stream = resolved.stream;
+  return resolved.host;
 }
+
+DWORD AttributesOf(const fs::path& host) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(host, ec);
+  if (!fs::exists(status)) return INVALID_FILE_ATTRIBUTES;
+  DWORD attributes = 0;
+  if (fs::is_directory(status)) {
+    attributes |= FILE_ATTRIBUTE_DIRECTORY;
+  } else if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) {
+    attributes |= FILE_ATTRIBUTE_READONLY;
+  }
+  {
+    FileSystemState& s = State();
+    std::lock_guard lock(s.mutex);
+    const auto kept = s.attributes.find(host.lexically_normal());
+    if (kept != s.attributes.end()) attributes |= kept->second;
+  }
+  return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
+void MoveKept(const fs::path& from, const fs::path& to) {
+  FileSystemState& s = State();
+  std::lock_guard lock(s.mutex);
+  const fs::path source = from.lexically_normal();
+  const auto attributes = s.attributes.find(source);
+  if (attributes != s.attributes.end()) {
+    if (!to.empty()) s.attributes[to.lexically_normal()] = attributes->second;
+    s.attributes.erase(source);
+  }
+  const auto access = s.access.find(source);
+  if (access != s.access.end()) {
+    if (!to.empty()) s.access[to.lexically_normal()] = access->second;
+    s.access.erase(source);
+  }
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::ResolveOrFail;
 
 bool Exists(const fs::path& path) {
   std::error_code ec;
@@ -150,6 +275,26 @@ void KeepAccess(const fs::path& path, const SECURITY_DESCRIPTOR& descriptor) {
   s.access[path.lexically_normal()] = AccessFrom(descriptor);
 }
 
+/// Path text of a UTF-16 path in the Windows character set; false when a
+/// character has no byte there.
+bool ToWindowsCharset(const char16_t* path, std::string* narrow) {
+  for (; *path; ++path) {
+    const int32_t byte = UnicodeToCp1252(*path);
+    if (byte < 0) return false;
+    narrow->push_back(static_cast<char>(byte));
+  }
+  return true;
+}
+
+/// The kernel's way of answering a text: its length when it fits with its
+/// zero, else the size it needs.
+DWORD CopyOut(const std::string& text, DWORD size, char* buffer) {
+  if (!buffer || size <= text.size()) return static_cast<DWORD>(text.size() + 1);
+  text.copy(buffer, text.size());
+  buffer[text.size()] = 0;
+  return static_cast<DWORD>(text.size());
+}
+
 }  // namespace
 
 bool IsDrivePath(std::string_view path) {
@@ -159,18 +304,102 @@ bool IsDrivePath(std::string_view path) {
 }
 
 std::optional<std::filesystem::path> HostPathOf(std::string_view path) {
-  return Resolve(path).path;
+  return detail::ResolvePath(path).host;
 }
 
 DWORD GetFileAttributesA(const char* path) {
+  detail::LogFileCall("GetFileAttributesA", path ? path : "");
   const std::optional<fs::path> host = ResolveOrFail(path);
   if (!host) return INVALID_FILE_ATTRIBUTES;
-  std::error_code ec;
-  const fs::file_status status = fs::status(*host, ec);
-  if (fs::is_directory(status)) return FILE_ATTRIBUTE_DIRECTORY;
-  if (fs::exists(status)) return FILE_ATTRIBUTE_NORMAL;
-  SetLastError(FolderExists(host->parent_path()) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
-  return INVALID_FILE_ATTRIBUTES;
+  const DWORD attributes = detail::AttributesOf(*host);
+  if (attributes == INVALID_FILE_ATTRIBUTES)
+    SetLastError(FolderExists(host->parent_path()) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
+  return attributes;
+}
+
+DWORD GetFileAttributesW(const char16_t* path) {
+  std::string narrow;
+  if (!path || !ToWindowsCharset(path, &narrow)) {
+    detail::LogFileCall("GetFileAttributesW", narrow);
+    SetLastError(path ? ERROR_INVALID_NAME : ERROR_INVALID_PARAMETER);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  detail::LogFileCall("GetFileAttributesW", narrow);
+  const std::optional<fs::path> host = ResolveOrFail(narrow.c_str());
+  if (!host) return INVALID_FILE_ATTRIBUTES;
+  const DWORD attributes = detail::AttributesOf(*host);
+  if (attributes == INVALID_FILE_ATTRIBUTES)
+    SetLastError(FolderExists(host->parent_path()) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
+  return attributes;
+}
+
+BOOL SetFileAttributesA(const char* path, DWORD attributes) {
+  detail::LogFileCall("SetFileAttributesA", path ? path : "");
+  const std::optional<fs::path> host = ResolveOrFail(path);
+  if (!host) return 0;
+  if (!Exists(*host)) {
+    return Fail(FolderExists(host->parent_path()) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
+  }
+  const DWORD kept = attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+  FileSystemState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (kept)
+    s.attributes[host->lexically_normal()] = kept;
+  else
+    s.attributes.erase(host->lexically_normal());
+  return 1;
+}
+
+DWORD GetCurrentDirectoryA(DWORD size, char* buffer) {
+  std::string current;
+  {
+    FileSystemState& s = State();
+    std::lock_guard lock(s.mutex);
+    current = s.currentFolder;
+  }
+  return CopyOut(current, size, buffer);
+}
+
+BOOL SetCurrentDirectoryA(const char* path) {
+  detail::LogFileCall("SetCurrentDirectoryA", path ? path : "");
+  if (!path) return Fail(ERROR_INVALID_PARAMETER);
+  const detail::ResolvedPath resolved = detail::ResolvePath(path);
+  if (!resolved.host) return Fail(resolved.error);
+  if (!Exists(*resolved.host)) return Fail(ERROR_FILE_NOT_FOUND);
+  if (!FolderExists(*resolved.host)) return Fail(ERROR_DIRECTORY);
+  FileSystemState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.currentFolder = resolved.windows;
+  return 1;
+}
+
+DWORD SearchPathA(const char* folder, const char* fileName, const char* extension, DWORD size,
+                  char* buffer, char** filePart) {
+  detail::LogFileCall("SearchPathA", fileName ? fileName : "");
+  if (!fileName || !*fileName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::string candidate = fileName;
+  const bool absolute = IsDrivePath(candidate) ||
+                        (candidate.size() >= 2 && IsSeparator(candidate[0]) &&
+                         IsSeparator(candidate[1]));
+  if (!absolute && folder && *folder) {
+    candidate = folder;
+    if (!IsSeparator(candidate.back())) candidate += '\\';
+    candidate += fileName;
+  }
+  const size_t nameStart = candidate.find_last_of("\\/") + 1;  // npos + 1 is 0
+  if (extension && *extension && candidate.find('.', nameStart) == std::string::npos)
+    candidate += extension;
+  const detail::ResolvedPath resolved = detail::ResolvePath(candidate);
+  if (!resolved.host || !Exists(*resolved.host)) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return 0;
+  }
+  const DWORD answer = CopyOut(resolved.windows, size, buffer);
+  if (filePart && answer < size) *filePart = buffer + resolved.windows.find_last_of('\\') + 1;
+  return answer;
 }
 
 BOOL CreateDirectoryA(const char* path, const SECURITY_ATTRIBUTES* security) {
@@ -268,7 +497,7 @@ void SetDriveRoot(char drive, std::string hostFolder) {
 
 std::optional<FileAccess> AccessOf(const char* path) {
   if (!path) return std::nullopt;
-  const std::optional<fs::path> host = Resolve(path).path;
+  const std::optional<fs::path> host = detail::ResolvePath(path).host;
   if (!host) return std::nullopt;
   FileSystemState& s = State();
   std::lock_guard lock(s.mutex);
@@ -283,11 +512,24 @@ void FailFileSecurity(DWORD error) {
   s.securityFailure = error;
 }
 
+void SetNamedStreams(char drive, bool on) {
+  FileSystemState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (on)
+    s.streamDrives.insert(Upper(drive));
+  else
+    s.streamDrives.erase(Upper(drive));
+}
+
 void ResetFileSystem() {
+  detail::ResetFiles();
   FileSystemState& s = State();
   std::lock_guard lock(s.mutex);
   s.drives.clear();
+  s.streamDrives.clear();
   s.access.clear();
+  s.attributes.clear();
+  s.currentFolder = kFirstCurrentFolder;
   s.securityFailure = ERROR_SUCCESS;
 }
 

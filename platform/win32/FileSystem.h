@@ -15,9 +15,16 @@
 // host folder, "\" (or "/") separates names, and a name matches an existing
 // one without regard to the case of ASCII letters (an exact match wins; a new
 // name is used as written). "." is skipped and ".." goes up, never above the
-// drive's folder. A path on a drive no test mapped, a relative path and a
-// name holding one of < > : " | ? * or a control character name nothing.
-// Path bytes are taken as they are: no character set is converted.
+// drive's folder. A relative path is taken from the current folder, which
+// the stand-in keeps itself (C:\ until set; the process's own never
+// changes). A path on a drive no test mapped, a UNC path, a "D:name" path
+// and a name holding one of < > : " | ? * or a control character name
+// nothing. Path bytes are taken as they are; a UTF-16 path is converted to
+// the Windows character set first.
+//
+// Named streams ("file:stream") exist only on drives a test gives them; a
+// stream is a side file named "file:stream" beside its file. Elsewhere the
+// colon is a bad name (ERROR_INVALID_NAME), as on a volume without streams.
 //
 // Security: the stand-in keeps the access list last set on each file or
 // folder, so that tests can read it; it never changes what the machine
@@ -25,11 +32,14 @@
 namespace w32 {
 
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
+constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x02;
 constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 
 constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 constexpr DWORD ERROR_INVALID_NAME = 123;
+constexpr DWORD ERROR_DIRECTORY = 267;
 constexpr DWORD ERROR_INVALID_ACL = 1336;
 constexpr DWORD ERROR_INVALID_SID = 1337;
 constexpr DWORD ERROR_INVALID_SECURITY_DESCR = 1338;
@@ -87,11 +97,34 @@ struct SECURITY_ATTRIBUTES {
   BOOL bInheritHandle = 0;
 };
 
-/// The attribute bits of a file or folder: FILE_ATTRIBUTE_DIRECTORY or
-/// FILE_ATTRIBUTE_NORMAL. INVALID_FILE_ATTRIBUTES with ERROR_FILE_NOT_FOUND
-/// when it is missing, ERROR_PATH_NOT_FOUND when its folder is or the path
-/// names nothing, ERROR_INVALID_NAME for a bad name.
+/// The attribute bits of a file or folder: FILE_ATTRIBUTE_DIRECTORY, or
+/// FILE_ATTRIBUTE_READONLY for a file whose owner may not write it, with
+/// the bits SetFileAttributesA set; FILE_ATTRIBUTE_NORMAL when none.
+/// INVALID_FILE_ATTRIBUTES with ERROR_FILE_NOT_FOUND when it is missing,
+/// ERROR_PATH_NOT_FOUND when its folder is or the path names nothing,
+/// ERROR_INVALID_NAME for a bad name.
 DWORD GetFileAttributesA(const char* path);
+/// The same for a UTF-16 path ("\\?\" accepted); ERROR_INVALID_NAME for a
+/// character the Windows character set lacks.
+DWORD GetFileAttributesW(const char16_t* path);
+/// Keeps the read-only and hidden bits of an existing file or folder in the
+/// stand-in's table (the machine's permissions stay as they are); other bits
+/// are ignored.
+BOOL SetFileAttributesA(const char* path, DWORD attributes);
+
+/// The current folder ("M:\Docs", "C:\"): its length when it fits buffer with
+/// its zero, else the size it needs.
+DWORD GetCurrentDirectoryA(DWORD size, char* buffer);
+/// An existing folder becomes the current one; ERROR_FILE_NOT_FOUND when it
+/// is missing, ERROR_DIRECTORY for a file.
+BOOL SetCurrentDirectoryA(const char* path);
+/// Looks for the file in the folder (the current folder when null) alone,
+/// or at the file name itself when that is a full path; the extension is
+/// added when the name has none. Answers the full path's length, written as
+/// GetCurrentDirectoryA writes, with filePart at its name; 0 with
+/// ERROR_FILE_NOT_FOUND when there is no such file or folder.
+DWORD SearchPathA(const char* folder, const char* fileName, const char* extension, DWORD size,
+                  char* buffer, char** filePart);
 /// Makes a folder in an existing one; with security attributes whose
 /// descriptor has an access list, that list is kept as set on it.
 /// ERROR_ALREADY_EXISTS, ERROR_PATH_NOT_FOUND or ERROR_ACCESS_DENIED on
@@ -147,7 +180,10 @@ struct FileAccess {
 std::optional<FileAccess> AccessOf(const char* path);
 /// SetFileSecurityA fails with the error from now on; 0 lets it work again.
 void FailFileSecurity(DWORD error);
-/// Unmaps every drive, forgets what was set and clears the failure.
+/// Whether the drive's files have named streams (none until set).
+void SetNamedStreams(char drive, bool on);
+/// Unmaps every drive, forgets what was set, clears the failures, closes
+/// every file handle and makes C:\ current again.
 void ResetFileSystem();
 
 }  // namespace hooks

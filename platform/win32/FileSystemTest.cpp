@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -253,6 +254,101 @@ TEST_F(FileSystemTest, CreateDirectoryKeepsTheAccessItWasGiven) {
   ASSERT_TRUE(kept);
   ASSERT_EQ(kept->grants.size(), 1u);
   EXPECT_EQ(kept->grants[0].mask, GENERIC_WRITE);
+}
+
+TEST_F(FileSystemTest, RelativePathsFollowTheStandInsCurrentFolder) {
+  MakeFile("Docs/Sub/Note.txt");
+  MakeFile("Top.txt");
+  const fs::path before = fs::current_path();
+  char buffer[260];
+  EXPECT_EQ(GetCurrentDirectoryA(sizeof buffer, buffer), 3u);
+  EXPECT_STREQ(buffer, "C:\\");
+  EXPECT_FALSE(HostPathOf("Note.txt")) << "C: is not mapped";
+
+  ASSERT_TRUE(SetCurrentDirectoryA("D:\\Docs\\.\\Sub\\"));
+  EXPECT_EQ(GetCurrentDirectoryA(sizeof buffer, buffer), 11u);
+  EXPECT_STREQ(buffer, "D:\\Docs\\Sub");
+  EXPECT_EQ(GetCurrentDirectoryA(5, buffer), 12u) << "too small: the size it needs";
+  EXPECT_EQ(fs::current_path(), before) << "the process's own never moves";
+
+  struct Case {
+    const char* path;
+    const char* host;  // relative to the drive's folder; null: names nothing
+  };
+  const Case kCases[] = {
+      {"Note.txt", "Docs/Sub/Note.txt"},
+      {"..\\..\\Top.txt", "Top.txt"},
+      {"..\\..\\..\\..\\Top.txt", "Top.txt"},
+      {"\\Top.txt", "Top.txt"},
+      {".", "Docs/Sub"},
+      {"D:Top.txt", nullptr},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.path);
+    const std::optional<fs::path> host = HostPathOf(c.path);
+    if (!c.host) {
+      EXPECT_FALSE(host);
+      continue;
+    }
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->lexically_normal(), (root_ / c.host).lexically_normal());
+  }
+  EXPECT_EQ(GetFileAttributesA("note.TXT"), FILE_ATTRIBUTE_NORMAL);
+
+  ASSERT_TRUE(SetCurrentDirectoryA(".."));
+  GetCurrentDirectoryA(sizeof buffer, buffer);
+  EXPECT_STREQ(buffer, "D:\\Docs");
+  EXPECT_FALSE(SetCurrentDirectoryA("Gone"));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(SetCurrentDirectoryA("D:\\Top.txt"));
+  EXPECT_EQ(GetLastError(), ERROR_DIRECTORY);
+  GetCurrentDirectoryA(sizeof buffer, buffer);
+  EXPECT_STREQ(buffer, "D:\\Docs") << "unchanged by a failure";
+
+  hooks::ResetFileSystem();
+  GetCurrentDirectoryA(sizeof buffer, buffer);
+  EXPECT_STREQ(buffer, "C:\\");
+}
+
+TEST_F(FileSystemTest, SearchPathLooksInTheOneFolderOnly) {
+  MakeFile("Docs/Note.txt");
+  MakeFile("Docs/Sub/Deep.txt");
+  MakeFile("Other/Away.txt");
+  ASSERT_TRUE(SetCurrentDirectoryA("D:\\Other"));
+  struct Case {
+    const char* folder;
+    const char* name;
+    const char* extension;
+    const char* found;  // null: not found
+  };
+  const Case kCases[] = {
+      {"D:\\Docs", "Note.txt", nullptr, "D:\\Docs\\Note.txt"},
+      {"D:\\Docs\\", "note.TXT", nullptr, "D:\\Docs\\note.TXT"},
+      {"D:\\Docs", "Note", ".txt", "D:\\Docs\\Note.txt"},
+      {"D:\\Docs", "Deep.txt", nullptr, nullptr},  // not in subfolders
+      {"D:\\Docs", "Away.txt", nullptr, nullptr},  // nor in the current folder
+      {nullptr, "Away.txt", nullptr, "D:\\Other\\Away.txt"},
+      {"D:\\Other", "D:\\Docs\\Sub\\Deep.txt", nullptr, "D:\\Docs\\Sub\\Deep.txt"},
+      {"D:\\Docs", "Gone.txt", nullptr, nullptr},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    char buffer[260] = {};
+    char* name = nullptr;
+    SetLastError(0);
+    const DWORD length = SearchPathA(c.folder, c.name, c.extension, sizeof buffer, buffer, &name);
+    if (!c.found) {
+      EXPECT_EQ(length, 0u);
+      EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+      continue;
+    }
+    EXPECT_EQ(length, std::strlen(c.found));
+    EXPECT_STREQ(buffer, c.found);
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name, std::strrchr(c.found, '\\') + 1);
+  }
+  char tiny[4];
+  EXPECT_EQ(SearchPathA("D:\\Docs", "Note.txt", nullptr, sizeof tiny, tiny, nullptr), 17u);
 }
 
 }  // namespace

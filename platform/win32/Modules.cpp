@@ -11,6 +11,7 @@
 
 #include "platform/core/HandleTable.h"
 #include "platform/win32/ErrorCodes.h"
+#include "platform/win32/Files.h"
 #include "platform/win32/Msimg32.h"
 #include "platform/win32/Version.h"
 
@@ -45,6 +46,8 @@ const Export kExports[] = {
     {kMsimg32, "TransparentBlt", reinterpret_cast<FARPROC>(&TransparentBlt), nullptr},
     {kKernel32, "VerifyVersionInfoA", reinterpret_cast<FARPROC>(&VerifyVersionInfoA),
      &detail::VerifyVersionInfoExported},
+    {kKernel32, "GetFileAttributesExW", reinterpret_cast<FARPROC>(&GetFileAttributesExW),
+     &detail::GetFileAttributesExExported},
 };
 constexpr const char* kLibrarySuffix = ".DLL";
 

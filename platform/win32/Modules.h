@@ -63,7 +63,8 @@ HMODULE GetModuleHandleA(const char* name);
 /// The named export of a loaded module, matched with case; null with
 /// ERROR_PROC_NOT_FOUND when it has none. msimg32 exports TransparentBlt
 /// (a TransparentBltProc of platform/win32/Msimg32.h), kernel32
-/// VerifyVersionInfoA (platform/win32/Version.h) unless a test removed it.
+/// VerifyVersionInfoA (platform/win32/Version.h) and GetFileAttributesExW
+/// (platform/win32/Files.h) unless a test removed them.
 FARPROC GetProcAddress(HMODULE module, const char* name);
 /// 0 with ERROR_RESOURCE_TYPE_NOT_FOUND or ERROR_RESOURCE_NAME_NOT_FOUND
 /// when absent. The same resource always answers the same locator.

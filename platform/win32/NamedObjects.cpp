@@ -19,6 +19,7 @@
 #include "platform/core/FailurePlan.h"
 #include "platform/core/HandleTable.h"
 #include "platform/core/ReadLocked.h"
+#include "platform/win32/Files.h"
 
 namespace w32 {
 namespace {
@@ -505,6 +506,8 @@ SIZE_T VirtualQuery(const void* address, MEMORY_BASIC_INFORMATION* info, SIZE_T 
 }
 
 BOOL CloseHandle(HANDLE object) {
+  BOOL closedFile = 0;
+  if (detail::CloseFileHandle(object, &closedFile)) return closedFile;
   State& s = Global();
   std::lock_guard lock(s.mutex);
   HandleEntry* entry = FindHandle(object, ObjectKind::Mapping);

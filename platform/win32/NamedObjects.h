@@ -68,7 +68,7 @@ BOOL FlushViewOfFile(const void* address, SIZE_T bytes);
 /// The pages of a view from the page holding the address to the view's end.
 /// Answers the bytes written to info, 0 for an address outside every view.
 SIZE_T VirtualQuery(const void* address, MEMORY_BASIC_INFORMATION* info, SIZE_T length);
-/// Closes a mapping or mutex handle.
+/// Closes a mapping, mutex or file handle (platform/win32/Files.h).
 BOOL CloseHandle(HANDLE object);
 
 /// A mutex, owned at once by the calling thread when initialOwner is set and

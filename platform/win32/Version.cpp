@@ -112,6 +112,15 @@ bool VersionPasses(const std::vector<Field>& fields, DWORDLONG conditionMask) {
 
 }  // namespace
 
+DWORD GetVersion() {
+  constexpr DWORD kBuildBits = 0x7FFF;
+  constexpr DWORD kNotNt = 0x8000;
+  const SystemVersion version = Current();
+  DWORD high = version.build & kBuildBits;
+  if (version.platform != VER_PLATFORM_WIN32_NT) high |= kNotNt;
+  return (high << 16) | ((version.minor & 0xFF) << 8) | (version.major & 0xFF);
+}
+
 BOOL GetVersionExA(OSVERSIONINFOA* info) { return FillVersion(info, sizeof(OSVERSIONINFOA)); }
 
 BOOL GetVersionExA(OSVERSIONINFOEXA* info) {

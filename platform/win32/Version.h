@@ -65,6 +65,11 @@ struct OSVERSIONINFOEXA {
 };
 static_assert(sizeof(OSVERSIONINFOEXA) == 156);
 
+/// The running Windows in one number: the major version in the lowest byte,
+/// the minor in the next, and in the high word the build number (15 bits)
+/// with the top bit set for a system outside the NT family.
+DWORD GetVersion();
+
 /// Fills the record whose size field says 148; FALSE with
 /// ERROR_INVALID_PARAMETER for any other size.
 BOOL GetVersionExA(OSVERSIONINFOA* info);

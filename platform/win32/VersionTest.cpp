@@ -151,5 +151,25 @@ TEST_F(Win32VersionTest, Kernel32IsAlwaysThereAndNeverCounted) {
   EXPECT_EQ(GetModuleHandleA(nullptr), 0u);
 }
 
+TEST_F(Win32VersionTest, GetVersionPacksMajorMinorAndBuildWithTheFamilyInTheTopBit) {
+  struct Case {
+    DWORD platform;
+    DWORD major;
+    DWORD minor;
+    DWORD build;
+    DWORD packed;
+  };
+  const Case kCases[] = {
+      {VER_PLATFORM_WIN32_NT, 5, 1, 2600, 0x0A280105},
+      {VER_PLATFORM_WIN32_NT, 6, 0, 6002, 0x17720006},
+      {VER_PLATFORM_WIN32_WINDOWS, 4, 10, 2222, 0x88AE0A04},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.packed);
+    hooks::SetWindowsVersion(c.platform, c.major, c.minor, c.build);
+    EXPECT_EQ(GetVersion(), c.packed);
+  }
+}
+
 }  // namespace
 }  // namespace w32

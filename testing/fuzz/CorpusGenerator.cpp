@@ -500,6 +500,31 @@ void PutData(Bytes& out, const Bytes& data) {
   out.insert(out.end(), data.begin(), data.end());
 }
 
+// fuzz_file_paths: a split byte (where the folder part ends), then the
+// path. The split falls after the last backslash, so the name is the last
+// component; the ".." seed splits before it, so the name climbs.
+void FilePaths() {
+  const std::string longPath = "M:\\" + std::string(2095, 'p') + ".t";
+  const struct {
+    const char* name;
+    std::string path;
+    size_t split;
+  } kSeeds[] = {
+      {"drive_path", "C:\\Docs\\Report.txt", 8},
+      {"climbing", "..\\..\\x", 0},
+      {"relative", "a\\b", 2},
+      {"long_form", "\\\\?\\M:\\a\\b.TXT", 9},
+      {"two_dots", "x.tar.gz", 0},
+      {"trailing_dot", "name.", 0},
+      {"long_path", longPath, 3},
+  };
+  for (const auto& seed : kSeeds) {
+    Bytes bytes{static_cast<uint8_t>(seed.split)};
+    bytes.insert(bytes.end(), seed.path.begin(), seed.path.end());
+    Write("fuzz_file_paths", seed.name, bytes);
+  }
+}
+
 void ModuleFiles() {
   Bytes module{'S', 'P', 'M', 'D', 1, 0, 3, 0};
   PutKeyText(module, "STR#");
@@ -675,6 +700,7 @@ int main(int argc, char** argv) {
   CellReferences();
   HostValues();
   ModuleFiles();
+  FilePaths();
   HostFieldRefs();
   PreferencesLists();
   fuzzing::WriteCellCorpora(gRoot);
