@@ -150,6 +150,15 @@ BOOL SetSecurityDescriptorDacl(SECURITY_DESCRIPTOR* descriptor, BOOL present, co
 /// folder; only DACL_SECURITY_INFORMATION is kept.
 BOOL SetFileSecurityA(const char* path, DWORD info, const SECURITY_DESCRIPTOR* descriptor);
 
+// The security calls as advapi32 exports them (platform/win32/Modules.h).
+using AllocateAndInitializeSidProc = decltype(&AllocateAndInitializeSid);
+using FreeSidProc = decltype(&FreeSid);
+using InitializeAclProc = decltype(&InitializeAcl);
+using AddAccessAllowedAceProc = decltype(&AddAccessAllowedAce);
+using InitializeSecurityDescriptorProc = decltype(&InitializeSecurityDescriptor);
+using SetSecurityDescriptorDaclProc = decltype(&SetSecurityDescriptorDacl);
+using SetFileSecurityAProc = decltype(&SetFileSecurityA);
+
 // The porting layer's bridge to these files (not calls of the kernel).
 
 /// True for a path of the drive form: a letter, ":" and a separator, or

@@ -11,6 +11,7 @@
 
 #include "platform/core/HandleTable.h"
 #include "platform/win32/ErrorCodes.h"
+#include "platform/win32/FileSystem.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Msimg32.h"
 #include "platform/win32/Version.h"
@@ -31,7 +32,8 @@ constexpr uint32_t kLargestId = 0xFFFF;
 constexpr const char* kMsimg32 = "MSIMG32";
 // Mapped into every process: never unloaded, and not counted as loaded.
 constexpr const char* kKernel32 = "KERNEL32";
-constexpr const char* kBuiltInModules[] = {kMsimg32, kKernel32};
+constexpr const char* kAdvapi32 = "ADVAPI32";
+constexpr const char* kBuiltInModules[] = {kMsimg32, kKernel32, kAdvapi32};
 constexpr const char* kBuiltInPrefix = "builtin:";
 
 struct Export {
@@ -48,6 +50,16 @@ const Export kExports[] = {
      &detail::VerifyVersionInfoExported},
     {kKernel32, "GetFileAttributesExW", reinterpret_cast<FARPROC>(&GetFileAttributesExW),
      &detail::GetFileAttributesExExported},
+    {kAdvapi32, "AllocateAndInitializeSid", reinterpret_cast<FARPROC>(&AllocateAndInitializeSid),
+     nullptr},
+    {kAdvapi32, "FreeSid", reinterpret_cast<FARPROC>(&FreeSid), nullptr},
+    {kAdvapi32, "InitializeAcl", reinterpret_cast<FARPROC>(&InitializeAcl), nullptr},
+    {kAdvapi32, "AddAccessAllowedAce", reinterpret_cast<FARPROC>(&AddAccessAllowedAce), nullptr},
+    {kAdvapi32, "InitializeSecurityDescriptor",
+     reinterpret_cast<FARPROC>(&InitializeSecurityDescriptor), nullptr},
+    {kAdvapi32, "SetSecurityDescriptorDacl", reinterpret_cast<FARPROC>(&SetSecurityDescriptorDacl),
+     nullptr},
+    {kAdvapi32, "SetFileSecurityA", reinterpret_cast<FARPROC>(&SetFileSecurityA), nullptr},
 };
 constexpr const char* kLibrarySuffix = ".DLL";
 
@@ -75,6 +87,7 @@ struct ModuleTable {
   std::mutex mutex;
   std::map<HMODULE, std::unique_ptr<Module>> modules;
   bool msimg32Present = true;
+  bool advapi32Present = true;
 };
 
 ModuleTable& Table() {
@@ -234,6 +247,7 @@ std::string BuiltInIdentity(const ModuleTable& table, const std::string& name) {
   if (upper.size() > suffix.size() && upper.ends_with(suffix))
     upper.resize(upper.size() - suffix.size());
   if (upper == kMsimg32 && !table.msimg32Present) return {};
+  if (upper == kAdvapi32 && !table.advapi32Present) return {};
   for (const char* builtIn : kBuiltInModules)
     if (upper == builtIn) return kBuiltInPrefix + upper;
   return {};
@@ -488,6 +502,11 @@ size_t LoadedModuleCount() {
 void SetMsimg32Present(bool present) {
   std::lock_guard lock(Table().mutex);
   Table().msimg32Present = present;
+}
+
+void SetAdvapi32Present(bool present) {
+  std::lock_guard lock(Table().mutex);
+  Table().advapi32Present = present;
 }
 
 }  // namespace hooks

@@ -10,8 +10,8 @@
 // uses them. A module, a resource locator and a loaded resource are 32-bit
 // numbers of the platform's handle table.
 //
-// A module is either built in, known by name (msimg32 or kernel32, with or
-// without ".dll", in any case), or a module file of the stand-in's own
+// A module is either built in, known by name (msimg32, kernel32 or advapi32,
+// with or without ".dll", in any case), or a module file of the stand-in's own
 // format, known by its host path. Loading the same module again answers the
 // same handle and counts one more reference; FreeLibrary undoes one.
 // kernel32, part of every process, is never unloaded.
@@ -64,7 +64,8 @@ HMODULE GetModuleHandleA(const char* name);
 /// ERROR_PROC_NOT_FOUND when it has none. msimg32 exports TransparentBlt
 /// (a TransparentBltProc of platform/win32/Msimg32.h), kernel32
 /// VerifyVersionInfoA (platform/win32/Version.h) and GetFileAttributesExW
-/// (platform/win32/Files.h) unless a test removed them.
+/// (platform/win32/Files.h) unless a test removed them, advapi32 the
+/// security calls of platform/win32/FileSystem.h.
 FARPROC GetProcAddress(HMODULE module, const char* name);
 /// 0 with ERROR_RESOURCE_TYPE_NOT_FOUND or ERROR_RESOURCE_NAME_NOT_FOUND
 /// when absent. The same resource always answers the same locator.
@@ -97,6 +98,8 @@ size_t LoadedModuleCount();
 /// Whether LoadLibraryA finds msimg32 (it does unless a test says not);
 /// a module loaded before stays loaded.
 void SetMsimg32Present(bool present);
+/// The same for advapi32.
+void SetAdvapi32Present(bool present);
 
 }  // namespace hooks
 }  // namespace w32

@@ -1,3 +1,4 @@
+#include "platform/win32/FileSystem.h"
 #include "platform/win32/Modules.h"
 
 #include <gtest/gtest.h>
@@ -277,6 +278,31 @@ TEST_F(Win32ModulesTest, LoadingAgainCountsReferences) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   EXPECT_EQ(FreeLibrary(builtIn), 1);
   EXPECT_EQ(FreeLibrary(builtIn), 1);
+  EXPECT_EQ(hooks::LoadedModuleCount(), 0u);
+}
+
+TEST_F(Win32ModulesTest, Advapi32ExportsTheSecurityCallsUntilATestRemovesIt) {
+  const HMODULE advapi = LoadLibraryA("advapi32.dll");
+  ASSERT_NE(advapi, 0u);
+  const char* const kNames[] = {"AllocateAndInitializeSid",     "FreeSid",
+                                "InitializeAcl",                "AddAccessAllowedAce",
+                                "InitializeSecurityDescriptor", "SetSecurityDescriptorDacl",
+                                "SetFileSecurityA"};
+  for (const char* name : kNames) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(GetProcAddress(advapi, name), nullptr);
+  }
+  const auto initialize = reinterpret_cast<InitializeSecurityDescriptorProc>(
+      GetProcAddress(advapi, "InitializeSecurityDescriptor"));
+  SECURITY_DESCRIPTOR descriptor;
+  EXPECT_TRUE(initialize(&descriptor, SECURITY_DESCRIPTOR_REVISION));
+  EXPECT_EQ(GetProcAddress(advapi, "RegOpenKeyExA"), nullptr);
+  EXPECT_EQ(FreeLibrary(advapi), 1);
+
+  hooks::SetAdvapi32Present(false);
+  EXPECT_EQ(LoadLibraryA("ADVAPI32"), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+  hooks::SetAdvapi32Present(true);
   EXPECT_EQ(hooks::LoadedModuleCount(), 0u);
 }
 
