@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/tbport/Files.h"
 #include "platform/win32/FileSystem.h"
 
 class MappedFolderTest : public ::testing::Test {
@@ -30,6 +31,7 @@ class MappedFolderTest : public ::testing::Test {
 
   void TearDown() override {
     w32::hooks::ResetFileSystem();
+    tbport::hooks::ResetFiles();
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
   }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/tbport/Resources.h"
 #include "platform/win32/NamedObjects.h"
 
 // The porting layer's file records: a file specification names a file by
@@ -16,7 +17,7 @@
 namespace tbport {
 
 constexpr int16_t kFileSpecVolume = -1;
-constexpr int16_t fnfErr = -43;
+// fnfErr is the resource manager's code, shared.
 constexpr int16_t dirNFErr = -120;
 constexpr int16_t bdNamErr = -37;
 /// Longest name of a file specification.
