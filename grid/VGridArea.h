@@ -3,10 +3,12 @@
 #include <cstdint>
 
 #include "foundation/collections/VSparseArray.h"
+#include "grid/VSizeIndex.h"
 
 class VGridColumn;
 class VGridItem;
 class VGridRow;
+class VRectShape;
 
 /// The grid of a spreadsheet area: the column and row counts, sparse
 /// stores of the column and row records that differ from the defaults
@@ -28,12 +30,6 @@ class VGridArea {
   virtual ~VGridArea();
   VGridArea(const VGridArea&) = delete;
   VGridArea& operator=(const VGridArea&) = delete;
-
-  /// The zoom factor; 1.0 unzoomed.
-  double GetZoom() const { return zoom_; }
-  /// Stores the factor and nothing more: callers clamp it and update the
-  /// sizes that depend on it.
-  void SetZoom(double zoom) { zoom_ = zoom; }
 
   int32_t ColumnCount() const { return columnCount_; }
   int32_t RowCount() const { return rowCount_; }
@@ -79,28 +75,138 @@ class VGridArea {
 
   // --- Geometry: sizes, positions, zoom and extents (VGridGeometry.cpp) ---
 
+  /// The zoom factor; 1.0 unzoomed.
+  double GetZoom() const { return zoom_; }
+  /// Stores the factor; callers update the sizes that depend on it. A zoom
+  /// that is not finite or not above 0 is ignored: sizes get divided by it.
+  void SetZoom(double zoom);
+
   /// Column 0 answers the default width; a column past the displayed count
-  /// 0; a hidden column 0. Zoomed sizes are computed wide, truncated and
-  /// clamped to 32767.
-  int16_t ColumnWidth(int32_t column, bool zoomed);
-  int16_t RowHeight(int32_t row, bool zoomed);
+  /// 0; a hidden column 0. A zoomed size is trunc(size x zoom), saturated
+  /// to the 32-bit range: nothing zoomed is stored, so nothing is cut.
+  int32_t ColumnWidth(int32_t column, bool zoomed);
+  /// Rows past the displayed count are 0 high unless rows past the end are on.
+  int32_t RowHeight(int32_t row, bool zoomed);
+  int32_t ColumnHeaderHeight(bool zoomed) const;
+  int32_t RowHeaderWidth(bool zoomed) const;
+  int32_t ColumnBandHeight(bool zoomed) const;
+  /// The record's limits, or the area's without a record (and for 0); -1
+  /// is unset. Zoomed maxima are limited to 32000, minima are not.
+  void GetColumnSizeLimits(int32_t& minimum, int32_t& maximum, int32_t column, bool zoomed);
+  void GetRowSizeLimits(int32_t& minimum, int32_t& maximum, int32_t row, bool zoomed);
+  /// The size that fits the contents; the grid knows none and answers the
+  /// default.
+  virtual int16_t FitColumnWidth(int32_t column, int32_t firstRow, int32_t lastRow);
+  virtual int16_t FitRowHeight(int32_t row, int32_t firstColumn, int32_t lastColumn);
+
   /// Column 0 sets the default width. A record made default by the change
-  /// is removed; a size equal to the default makes no record. Extents and
-  /// redraws come with the panes; redrawMode is kept for them.
+  /// is removed; -1 or the default on a column without a record changes
+  /// nothing, not even the extent. With the total kept, the difference is
+  /// taken from the columns after it.
   void SetColumnWidth(int16_t width, int32_t column, int16_t redrawMode);
   void SetRowHeight(int16_t height, int32_t row, int16_t redrawMode);
+  /// A hidden column keeps its width but is 0 wide everywhere.
+  void SetColumnVisible(int32_t column, bool visible, int16_t redrawMode);
+  void SetRowVisible(int32_t row, bool visible, int16_t redrawMode);
+  bool IsColumnVisible(int32_t column);
+  bool IsRowVisible(int32_t row);
+  /// 1 when first..last are all visible, 0 when all hidden, 2 when mixed.
+  int16_t ColumnsVisibility(int32_t first, int32_t last);
+  int16_t RowsVisibility(int32_t first, int32_t last);
+  /// Column 0 sets the area's limits.
+  void SetColumnSizeLimits(int16_t minimum, int16_t maximum, int32_t column);
+  void SetRowSizeLimits(int16_t minimum, int16_t maximum, int32_t row);
+  void SetColumnHeaderHeight(int16_t height) { columnHeaderHeight_ = height; }
+  void SetRowHeaderWidth(int16_t width) { rowHeaderWidth_ = width; }
+  void SetColumnBandHeight(int16_t height) { columnBandHeight_ = height; }
+  void SetColumnsResizable(bool on) { columnsResizable_ = on; }
+  void SetRowsResizable(bool on) { rowsResizable_ = on; }
+  bool ColumnsResizable() const { return columnsResizable_; }
+  bool RowsResizable() const { return rowsResizable_; }
+  void SetKeepTotalWidth(bool on) { keepTotalWidth_ = on ? 1 : 0; }
+  void SetKeepTotalHeight(bool on) { keepTotalHeight_ = on ? 1 : 0; }
+  bool KeepsTotalWidth() const { return keepTotalWidth_ > 0; }
+  bool KeepsTotalHeight() const { return keepTotalHeight_ > 0; }
+  void SetSnapColumns(bool on) { snapColumns_ = on; }
+  void SetSnapRows(bool on) { snapRows_ = on; }
+  bool SnapsColumns() const { return snapColumns_; }
+  bool SnapsRows() const { return snapRows_; }
   /// Rows past the displayed count still have a height.
   void SetRowsPastEnd(bool on) { rowsPastEnd_ = on; }
+  /// While suspended, size and visibility changes leave the extents alone;
+  /// bulk changes suspend, change, resume and update the extents once.
+  VGridArea& SuspendUpdates();
+  VGridArea& ResumeUpdates();
+
+  /// 0 for a negative column or one past the displayed count; column 0 is
+  /// a default column just before column 1. Saturated to the 32-bit range.
+  int32_t ColumnLeft(int32_t column, bool zoomed);
+  int32_t RowTop(int32_t row, bool zoomed);
+  int32_t ColumnRight(int32_t column, bool zoomed);
+  int32_t RowBottom(int32_t row, bool zoomed);
+  /// The column under x; a right edge belongs to the next column. 0 for a
+  /// negative x, without columns, past the displayed count, or when the
+  /// default width is 0 and x lies after the last record.
+  int32_t ColumnAtX(int32_t x, bool zoomed);
+  int32_t RowAtY(int32_t y, bool zoomed);
+  void CellAtPoint(int32_t x, int32_t y, int32_t& column, int32_t& row, bool zoomed);
+  /// As CellAtPoint, but a point outside the cells gives the last column
+  /// (row) after them and the first before them.
+  void CellAtPointClamped(int32_t x, int32_t y, int32_t& column, int32_t& row, bool zoomed);
+  void GetCellRect(int32_t column, int32_t row, VRectShape& rect, bool zoomed);
+
+  /// Hands the total width to the panes; the panes come later, so only the
+  /// calls are in place.
+  virtual void UpdateColumnExtent(int16_t redrawMode);
+  virtual void UpdateRowExtent(int16_t redrawMode);
 
   /// Every path that adds, removes, takes, puts or changes a column (row)
   /// record outside the geometry calls this with its number, so that the
-  /// geometry's own bookkeeping stays exact.
+  /// size index stays exact.
   void ColumnRecordChanged(int32_t column);
   void RowRecordChanged(int32_t row);
   /// After the keys of the column (row) store moved: insertion, deletion,
   /// a new capacity, closing.
   void ColumnKeysShifted();
   void RowKeysShifted();
+
+ private:
+  /// Limits given to the walks; the rules of one direction.
+  struct Axis;
+  Axis Columns();
+  Axis Rows();
+  int32_t Zoomed(int32_t size, bool zoomed) const;
+  /// The walk's position of a number's leading edge.
+  int64_t Before(Axis& axis, int64_t number, bool zoomed);
+  /// The unzoomed sizes of first..last.
+  int64_t SizesOf(Axis& axis, int64_t first, int64_t last);
+  int32_t AtPosition(Axis& axis, int32_t position, bool zoomed);
+  /// The walk of every record, for sizes that make positions fall.
+  int32_t WalkToPosition(Axis& axis, int32_t position, bool zoomed);
+  int16_t Visibility(Axis& axis, int32_t first, int32_t last);
+  void TakeWidthFromFollowing(int32_t column, int32_t oldWidth, int32_t newWidth);
+  void TakeHeightFromFollowing(int32_t row, int32_t oldHeight, int32_t newHeight);
+
+  VSizeIndex columnSizes_;
+  VSizeIndex rowSizes_;
+  int16_t minColumnWidth_ = 0;
+  int16_t maxColumnWidth_ = kLargestLimit;
+  int16_t minRowHeight_ = 0;
+  int16_t maxRowHeight_ = kLargestLimit;
+  int16_t columnHeaderHeight_ = 20;
+  int16_t columnBandHeight_ = 20;
+  int16_t rowHeaderWidth_ = 50;
+  int16_t keepTotalWidth_ = 0;
+  int16_t keepTotalHeight_ = 0;
+  int16_t updateSuspension_ = 0;
+  bool columnsResizable_ = true;
+  bool rowsResizable_ = true;
+  bool snapColumns_ = false;
+  bool snapRows_ = false;
+
+ public:
+  /// The largest size limit, zoomed or not.
+  static constexpr int16_t kLargestLimit = 32000;
 
   // --- End of geometry ---
 
@@ -113,7 +219,6 @@ class VGridArea {
   /// The record, made with every default and stored when missing.
   VGridColumn* ColumnRecordForChange(int32_t column);
   VGridRow* RowRecordForChange(int32_t row);
-  int16_t Zoomed(int32_t size, bool zoomed) const;
 
   double zoom_ = 1.0;
   int32_t columnCount_ = 0;

@@ -4,11 +4,11 @@
 
 namespace {
 
-// The grid stores the zoom as given: callers clamp it.
+// The grid stores a usable zoom as given: callers clamp it.
 TEST(VGridAreaTest, ZoomStartsUnzoomedAndIsStoredAsGiven) {
   VGridArea grid;
   EXPECT_EQ(grid.GetZoom(), 1.0);
-  for (double zoom : {0.75, 10.0, 0.01, 0.0}) {
+  for (double zoom : {0.75, 10.0, 0.01}) {
     grid.SetZoom(zoom);
     EXPECT_EQ(grid.GetZoom(), zoom);
   }

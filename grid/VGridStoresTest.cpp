@@ -193,10 +193,10 @@ TEST_F(VGridStoresTest, SizesComeFromRecordsOrDefaults) {
   grid_.SetRowsPastEnd(true);
   EXPECT_EQ(grid_.RowHeight(11, false), 20);
 
-  // A zoomed size that would pass 16 bits is held at the largest.
+  // Nothing zoomed is stored, so a zoomed size may pass 16 bits.
   grid_.SetColumnWidth(30000, 5, 0);
   grid_.SetZoom(4.0);
-  EXPECT_EQ(grid_.ColumnWidth(5, true), 32767);
+  EXPECT_EQ(grid_.ColumnWidth(5, true), 120000);
   EXPECT_EQ(grid_.ColumnWidth(5, false), 30000);
 
   // Back to the default width removes the record.
