@@ -69,6 +69,12 @@ TEST(VGridGeometryTest, DefaultColumnsZoomAndHiddenColumns) {
   EXPECT_EQ(grid.ColumnsVisibility(4, 4), 0);
   EXPECT_EQ(grid.ColumnsVisibility(4, 11), 2);
   EXPECT_EQ(grid.ColumnsVisibility(11, 20), 0);
+  grid.SetColumnVisible(7, false, 0);
+  EXPECT_EQ(grid.ColumnsVisibility(4, 7), 2);
+  grid.SetColumnVisible(5, false, 0);
+  grid.SetColumnVisible(6, false, 0);
+  EXPECT_EQ(grid.ColumnsVisibility(4, 7), 0);
+  for (int32_t column : {5, 6, 7}) grid.SetColumnVisible(column, true, 0);
   grid.SetColumnVisible(4, true, 0);
   EXPECT_EQ(grid.GetColumnRecord(4), nullptr);
 }
