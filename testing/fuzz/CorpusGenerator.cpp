@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz targets from the system's own writers:
 // small valid inputs, one file each, in <folder>/<target>/. Run by
 // tools/fuzz/make_corpus.sh; the output is checked in.
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/shapes/VPolygonShape.h"
 #include "graphics/shapes/VRegionShape.h"
+#include "grid/ColumnLetters.h"
 #include "host/VHostBridge.h"
 #include "host/VHostFieldRef.h"
 #include "host/VHostValue.h"
@@ -388,6 +390,39 @@ void Texts() {
   }
 }
 
+// --- Cell references ----------------------------------------------------------
+
+void CellReferences() {
+  struct Reference {
+    int32_t column;
+    int32_t row;
+  };
+  const Reference kReferences[] = {{1, 1},         {2, 12},          {28, 0},
+                                   {703, 65536},   {16384, 1048576}, {2147483647, 2147483647}};
+  for (const Reference& reference : kReferences) {
+    VUniStr255 letters;
+    ColumnLetters(letters, reference.column);
+    std::string text;
+    for (int32_t i = 1; i <= letters.GetLength(); ++i) text.push_back(static_cast<char>(letters.GetCharAt(i)));
+    if (reference.row > 0) text += std::to_string(reference.row);
+    Bytes bytes(text.begin(), text.end());
+    // Windows storage and set, then the same in lower case as UTF-16 units.
+    Write("fuzz_cell_reference", "win_" + text, Join({0x21}, bytes));
+    Bytes units;
+    for (const char c : text) {
+      units.push_back(0);
+      units.push_back(static_cast<uint8_t>(std::tolower(static_cast<unsigned char>(c))));
+    }
+    Write("fuzz_cell_reference", "utf16_" + text, Join({0x12}, units));
+  }
+  // Texts the reader refuses.
+  int number = 0;
+  for (const char* text : {"12", "A1B", "A-1", "$A$1", "A2147483648"}) {
+    Write("fuzz_cell_reference", "refused" + std::to_string(++number),
+          Join({0x00}, Bytes(text, text + std::strlen(text))));
+  }
+}
+
 // --- Host value records -------------------------------------------------------
 
 Bytes Chunk(ToolboxHandle handle) {
@@ -637,6 +672,7 @@ int main(int argc, char** argv) {
   Pictures();
   ShapeForms();
   Texts();
+  CellReferences();
   HostValues();
   ModuleFiles();
   HostFieldRefs();
