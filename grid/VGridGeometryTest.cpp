@@ -235,6 +235,29 @@ TEST(VGridGeometryTest, OnlyUsableZoomsAreTaken) {
   EXPECT_EQ(grid.ColumnBandHeight(true), 200);
 }
 
+// Stores changed outside the geometry tell it so; positions then follow.
+TEST(VGridGeometryTest, PositionsFollowRecordsChangedOrMovedOutsideTheGeometry) {
+  VGridArea grid;
+  Sized(grid, 10, 10);
+  grid.SetColumnWidth(30, 2, 0);
+  grid.SetColumnVisible(4, false, 0);
+  EXPECT_EQ(grid.ColumnLeft(6, false), 30 + 80 * 3);
+
+  grid.GetColumnRecord(2)->width = 50;
+  grid.ColumnRecordChanged(2);
+  EXPECT_EQ(grid.ColumnLeft(6, false), 50 + 80 * 3);
+
+  // Two columns inserted before column 2 move both records up by two.
+  grid.ColumnStore().InsertSlots(2, 2);
+  grid.ColumnKeysShifted();
+  EXPECT_EQ(grid.ColumnWidth(4, false), 50);
+  EXPECT_EQ(grid.ColumnWidth(6, false), 0);
+  EXPECT_EQ(grid.ColumnLeft(4, false), 240);
+  EXPECT_EQ(grid.ColumnLeft(8, false), 240 + 50 + 80 + 0 + 80);
+  EXPECT_EQ(grid.ColumnAtX(449, false), 7);
+  EXPECT_EQ(grid.ColumnAtX(450, false), 8);
+}
+
 // ---- The walks, as written out for the records, as the reference ----
 
 struct Record {
