@@ -1,21 +1,31 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
+#include "foundation/collections/PointerList.h"
 #include "foundation/collections/VSparseArray.h"
+#include "grid/VPaneContainer.h"
 #include "grid/VSizeIndex.h"
 
+class VCellsPane;
 class VGridColumn;
 class VGridItem;
 class VGridRow;
 class VRectShape;
 
-/// The grid of a spreadsheet area: the column and row counts, sparse
-/// stores of the column and row records that differ from the defaults
-/// (each column with its cell items), the sizes and the zoom. The panes,
-/// selection and drawing come with the grid itself; the grid knows nothing
-/// of cell contents, a cell is something only once an item is stored.
-class VGridArea {
+/// The grid of a spreadsheet area: a pane container whose grid panes show
+/// one sheet of columns and rows. It keeps what is per sheet rather than
+/// per pane: the column and row counts, sparse stores of the column and
+/// row records that differ from the defaults (each column with its cell
+/// items), an item per cell, column, band cell and row made on demand, the
+/// selection, the current cell, the sizes and the zoom. The grid knows
+/// nothing of cell contents: a cell is something only once an item is
+/// stored.
+///
+/// Numbers outside 1 ... a store's capacity reach no store: look-ups answer
+/// null, nothing is made and setters change nothing.
+class VGridArea : public VPaneContainer {
  public:
   /// The capacity of the column and row stores.
   static constexpr int32_t kStoreCapacity = 2147483647;
@@ -24,39 +34,118 @@ class VGridArea {
   /// What a zoomed size is clamped to: sizes are 16-bit.
   static constexpr int32_t kLargestSize = 32767;
 
-  VGridArea();
-  /// Releases every item as closing does: the cells of each column in
-  /// increasing row order, its band and column items, then the row items.
-  virtual ~VGridArea();
+  /// The first grid pane with its cells view, the bars and splitter boxes
+  /// asked for, the columns and rows, and the headers and band asked for.
+  /// The calls made here run the grid's own operations, never a derived
+  /// area's.
+  explicit VGridArea(VContainerPane* parent = nullptr, bool verticalBar = false,
+                     bool horizontalBar = false, bool topBottomSplittable = false,
+                     bool leftRightSplittable = false, int32_t columns = 0, int32_t rows = 0,
+                     bool rowHeaders = false, bool columnHeaders = false,
+                     bool columnBand = false);
+  /// Closes the area, when that was not done before.
+  ~VGridArea() override;
   VGridArea(const VGridArea&) = delete;
   VGridArea& operator=(const VGridArea&) = delete;
 
+  /// Releases every item once: per column the cells by increasing row, the
+  /// band item, the column item; then the row items. The views stay with
+  /// their panes, which the container then closes and deletes. The stores
+  /// are left empty; nothing but the destructor may follow.
+  void Close() override;
+  bool IsClosed() const { return closed_; }
+
   int32_t ColumnCount() const { return columnCount_; }
   int32_t RowCount() const { return rowCount_; }
-  /// Growing only: stores the count, and the displayed count with it unless
-  /// the displayed counts are kept. Shrinking comes with the grid's
-  /// deletion of columns and does nothing yet.
-  void SetColumnCount(int32_t count);
-  void SetRowCount(int32_t count);
+  /// More columns are appended (adjusting the selection). Fewer come with
+  /// the grid's deletion of columns and do nothing yet; removeViews is for
+  /// them.
+  void SetColumnCount(int32_t count, bool removeViews);
+  void SetRowCount(int32_t count, bool removeViews);
   int32_t DisplayedColumnCount() const { return displayedColumnCount_; }
   int32_t DisplayedRowCount() const { return displayedRowCount_; }
   void SetKeepDisplayedCounts(bool keep) { keepDisplayedCounts_ = keep; }
+  int32_t CurrentColumn() const { return currentColumn_; }
+  int32_t CurrentRow() const { return currentRow_; }
+  bool IsDragFrameShown() const { return dragFrameShown_ != 0; }
+  bool RowsPastEnd() const { return rowsPastEnd_; }
+
+  // --- Inserting columns and rows ---
+
+  /// Inserts count columns before the position (past the end appends);
+  /// the records, cells and views from there on move up, and with adjust
+  /// the selection and the current column follow. Nothing for a count or
+  /// position below 1.
+  virtual void InsertColumns(int32_t position, int32_t count, bool adjustSelection);
+  /// The row twin: every column's cells move too.
+  virtual void InsertRows(int32_t position, int32_t count, bool adjustSelection);
+  void AppendColumns(int32_t count, bool adjustSelection);
+  void AppendRows(int32_t count, bool adjustSelection);
+  /// A derived area that keeps views in header or band cells answers true,
+  /// to have its set-up hooks called for every pane and new column (row).
+  virtual bool HasColumnHeaderViews();
+  virtual bool HasRowHeaderViews();
+  virtual bool HasColumnBandViews();
+
+  // --- Header and band views ---
+
+  /// Makes the column header views missing in the first pane row, then
+  /// shows or hides them all. Nothing when unchanged and not forced; views
+  /// once made stay.
+  void ShowColumnHeaders(bool shown, bool force);
+  /// The same for the row headers of the first pane column.
+  void ShowRowHeaders(bool shown, bool force);
+  /// The same for the column band of the last pane row.
+  void ShowColumnBand(bool shown);
+  /// The pane at (1, 1) has that view and shows it.
+  bool ColumnHeadersVisible() const;
+  bool RowHeadersVisible() const;
+  /// The pane at (1, last pane row) has a band view and shows it.
+  bool ColumnBandVisible() const;
+  /// Called for every new header or band view, and per inserted column or
+  /// row when asked for.
+  virtual void SetUpColumnHeaderView(VCellsPane* view);
+  virtual void SetUpRowHeaderView(VCellsPane* view);
+  virtual void SetUpColumnBandView(VCellsPane* view);
+
+  // --- Records and items ---
 
   /// The record, or null.
   VGridColumn* GetColumnRecord(int32_t column);
   VGridRow* GetRowRecord(int32_t row);
+  /// Takes the record out of the store without deleting it; null when none.
+  VGridColumn* TakeColumnRecord(int32_t column);
+  VGridRow* TakeRowRecord(int32_t row);
+  /// The store takes the record over; false (the caller keeps it) for a
+  /// number outside the store.
+  bool PutColumnRecord(VGridColumn* record, int32_t column);
+  bool PutRowRecord(VGridRow* record, int32_t row);
   /// The column store itself, for walks over the existing records.
   VSparseArray& ColumnStore() { return columnStore_; }
+  int32_t ColumnStoreCapacity() const { return columnStore_.Capacity(); }
+  int32_t RowStoreCapacity() const { return rowStore_.Capacity(); }
+  /// A new capacity for the store, and for the row store every cell store
+  /// too; nothing changes when a record would fall outside it.
+  void SetColumnStoreCapacity(int32_t capacity);
+  void SetRowStoreCapacity(int32_t capacity);
 
   /// The cell item, or null; nothing is created.
   VGridItem* GetCell(int32_t column, int32_t row);
+  VGridItem* GetColumnItem(int32_t column);
+  VGridItem* GetColumnBandItem(int32_t column);
+  VGridItem* GetRowItem(int32_t row);
   /// The cell item, made by NewCellItem and stored when missing (with a
   /// column record when that is missing too). Attached is not called.
   VGridItem* GetOrCreateCell(int32_t column, int32_t row);
+  /// The item, made by its factory and stored when missing.
+  VGridItem* GetOrCreateColumnItem(int32_t column);
+  VGridItem* GetOrCreateColumnBandItem(int32_t column);
+  VGridItem* GetOrCreateRowItem(int32_t row);
   /// Puts the item (or null) in the cell. The item already there is
   /// disposed and deleted with disposeOld, else detached and answered (the
   /// caller takes it over); the new item is told Attached. Storing the
-  /// item that is already there does nothing and answers it.
+  /// item that is already there does nothing and answers it; so does a
+  /// cell outside the stores, where nothing is stored.
   VGridItem* SetCell(int32_t column, int32_t row, VGridItem* item, bool disposeOld);
   /// Removes and deletes the cell's item when it is disposable, then the
   /// column record when it has become default.
@@ -64,9 +153,33 @@ class VGridArea {
   /// Removes and deletes the record when it is default.
   void CompactColumn(int32_t column);
   void CompactRow(int32_t row);
+  /// The nearest cell in the row left (right) of *column, found by walking
+  /// the column records; *column becomes its column. Null when none.
+  VGridItem* PreviousCellInRow(int32_t* column, int32_t row);
+  VGridItem* NextCellInRow(int32_t* column, int32_t row);
 
-  /// A new item for a cell; the sheet makes contents.
+  /// New items for a cell, a column, a band cell and a row; the sheet makes
+  /// its own.
   virtual VGridItem* NewCellItem();
+  virtual VGridItem* NewColumnItem();
+  virtual VGridItem* NewColumnBandItem();
+  virtual VGridItem* NewRowItem();
+
+  // --- Views held by items ---
+
+  /// Records the view in the item of the cell (row -1 the column item, -2
+  /// the band item; column -1 the row item), made when missing, after
+  /// taking it out of any item that held it. The item, or null for a place
+  /// outside the stores.
+  VGridItem* RecordView(VPane* view, int32_t column, int32_t row);
+  /// The cell whose item holds the view; both 0 when none holds it.
+  void FindCellOfView(const VPane* view, int32_t* column, int32_t* row);
+  /// Takes the view out of the item that holds it; an item left disposable
+  /// goes, and a record left default with it. The view is left alone.
+  void RemoveView(VPane* view);
+  /// The area no longer finds the item's views (before they are closed or
+  /// their list emptied).
+  void ForgetViewsOf(VGridItem& item);
 
   /// Marks the cell for redrawing in the current pane only or in every
   /// pane (mode 0 nothing, 1 invalidate, 2 draw at once). Until the panes
@@ -189,20 +302,6 @@ class VGridArea {
 
   VSizeIndex columnSizes_;
   VSizeIndex rowSizes_;
-  int16_t minColumnWidth_ = 0;
-  int16_t maxColumnWidth_ = kLargestLimit;
-  int16_t minRowHeight_ = 0;
-  int16_t maxRowHeight_ = kLargestLimit;
-  int16_t columnHeaderHeight_ = 20;
-  int16_t columnBandHeight_ = 20;
-  int16_t rowHeaderWidth_ = 50;
-  int16_t keepTotalWidth_ = 0;
-  int16_t keepTotalHeight_ = 0;
-  int16_t updateSuspension_ = 0;
-  bool columnsResizable_ = true;
-  bool rowsResizable_ = true;
-  bool snapColumns_ = false;
-  bool snapRows_ = false;
 
  public:
   /// The largest size limit, zoomed or not.
@@ -210,12 +309,14 @@ class VGridArea {
 
   // --- End of geometry ---
 
- protected:
-  /// Disposes and deletes every item and record. A derived area whose
-  /// items need it while they are disposed calls this in its destructor.
-  void ReleaseAll();
-
  private:
+  /// Where a view is recorded: its item and that item's place.
+  struct ViewPlace {
+    VGridItem* item;
+    int32_t column;
+    int32_t row;
+  };
+
   /// The record, made with every default and stored when missing.
   VGridColumn* ColumnRecordForChange(int32_t column);
   VGridRow* RowRecordForChange(int32_t row);
@@ -231,4 +332,53 @@ class VGridArea {
   int32_t displayedColumnCount_ = 0;
   int32_t displayedRowCount_ = 0;
   bool keepDisplayedCounts_ = false;
+
+  bool InColumnStore(int32_t column) const;
+  bool InRowStore(int32_t row) const;
+  /// The item at a view's place, from the stores; null when none.
+  VGridItem* ItemAt(int32_t column, int32_t row);
+  /// The views of the record's items are listed (forgotten) at the column.
+  void ListViewsOfColumn(VGridColumn& record, int32_t column);
+  void ForgetViewsOfColumn(VGridColumn& record);
+  void ListViews(VGridItem* item, int32_t column, int32_t row);
+
+  int32_t currentColumn_ = 0;
+  int32_t currentRow_ = 0;
+  // The selection: disjoint ranges the list owns.
+  PointerList selection_;
+  int16_t cellOrder_ = 0;
+  int16_t passCount_ = 1;
+  int16_t firstCellPass_ = 1;
+  int16_t lastCellPass_ = 1;
+  int16_t minColumnWidth_ = 0;
+  int16_t maxColumnWidth_ = 32000;
+  uint8_t columnsResizable_ = 1;
+  uint8_t doubleClickFitsColumn_ = 1;
+  uint8_t snapColumns_ = 0;
+  uint8_t columnHeadersShown_ = 0;
+  uint8_t columnBandShown_ = 0;
+  int16_t keepTotalWidth_ = 0;
+  int16_t columnHeaderHeight_ = 20;
+  int16_t columnBandHeight_ = 20;
+  int16_t minRowHeight_ = 0;
+  int16_t maxRowHeight_ = 32000;
+  uint8_t rowsResizable_ = 1;
+  uint8_t doubleClickFitsRow_ = 1;
+  uint8_t snapRows_ = 0;
+  uint8_t rowHeadersShown_ = 0;
+  int16_t keepTotalHeight_ = 0;
+  int16_t rowHeaderWidth_ = 50;
+  int16_t selectionMode_ = 0;
+  uint8_t clickDeselectsRow_ = 1;
+  uint8_t selectionShown_ = 0;
+  uint8_t currentCellShown_ = 0;
+  int16_t updateSuspension_ = 0;
+  uint8_t dragFrameShown_ = 1;
+  bool closed_ = false;
+  // The capacity the cell stores are made with: the row store's.
+  int32_t cellCapacity_ = kStoreCapacity;
+  // Every recorded view with the item holding it, so that finding or
+  // removing a view walks no cells. An entry counts only while the stores
+  // still hold that item at that place and it still lists the view.
+  std::map<const VPane*, ViewPlace> viewPlaces_;
 };

@@ -29,13 +29,20 @@ class CountingGrid : public VGridArea {
     ++rowExtents;
     VGridArea::UpdateRowExtent(redrawMode);
   }
+  /// Sized, and the extent updates of the sizing forgotten.
+  CountingGrid& Sized(int32_t columns, int32_t rows) {
+    SetColumnCount(columns, false);
+    SetRowCount(rows, false);
+    columnExtents = rowExtents = 0;
+    return *this;
+  }
   int columnExtents = 0;
   int rowExtents = 0;
 };
 
 VGridArea& Sized(VGridArea& grid, int32_t columns, int32_t rows) {
-  grid.SetColumnCount(columns);
-  grid.SetRowCount(rows);
+  grid.SetColumnCount(columns, false);
+  grid.SetRowCount(rows, false);
   return grid;
 }
 
@@ -111,7 +118,7 @@ TEST(VGridGeometryTest, PastTheDisplayedCountsNothingIsHitOrWide) {
 // even the extent; on a record that held only its width it removes it.
 TEST(VGridGeometryTest, DefaultWidthOnAColumnWithoutRecordUpdatesNothing) {
   CountingGrid grid;
-  Sized(grid, 5, 5);
+  grid.Sized(5, 5);
   grid.SetColumnWidth(-1, 3, 1);
   grid.SetColumnWidth(80, 3, 1);
   grid.SetColumnVisible(3, true, 1);
@@ -141,7 +148,7 @@ TEST(VGridGeometryTest, DefaultWidthOnAColumnWithoutRecordUpdatesNothing) {
 // Keys outside the stores change nothing.
 TEST(VGridGeometryTest, SettersRefuseNumbersBelowOne) {
   CountingGrid grid;
-  Sized(grid, 5, 5);
+  grid.Sized(5, 5);
   grid.SetColumnWidth(50, -1, 1);
   grid.SetColumnVisible(0, false, 1);
   grid.SetColumnVisible(-3, false, 1);
@@ -170,7 +177,7 @@ TEST(VGridGeometryTest, KeepingTheTotalTakesTheDifferenceFromTheColumnsAfter) {
   };
   for (const Case& c : kCases) {
     CountingGrid grid;
-    Sized(grid, 5, 5);
+    grid.Sized(5, 5);
     grid.SetKeepTotalWidth(true);
     grid.SetColumnWidth(c.width, c.column, 1);
     std::vector<int32_t> widths;
@@ -361,7 +368,7 @@ Direction ColumnsOf(VGridArea& grid) {
           [&grid] { return grid.DisplayedColumnCount(); },
           [&grid](int32_t n, bool keep) {
             grid.SetKeepDisplayedCounts(keep);
-            grid.SetColumnCount(n);
+            grid.SetColumnCount(n, false);
           }};
 }
 
@@ -381,7 +388,7 @@ Direction RowsOf(VGridArea& grid) {
           [&grid] { return grid.DisplayedRowCount(); },
           [&grid](int32_t n, bool keep) {
             grid.SetKeepDisplayedCounts(keep);
-            grid.SetRowCount(n);
+            grid.SetRowCount(n, false);
           }};
 }
 

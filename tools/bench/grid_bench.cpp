@@ -208,8 +208,8 @@ void SizesAndLookUps(VGridArea& grid, const Direction& direction, int32_t n, int
 
 void Rows(int32_t n, int64_t lookUps) {
   VGridArea grid;
-  grid.SetColumnCount(kCellColumns);
-  grid.SetRowCount(n);
+  grid.SetColumnCount(kCellColumns, false);
+  grid.SetRowCount(n, false);
   const Direction rows{"rows",
                        "N",
                        [&](int16_t h, int32_t r) { grid.SetRowHeight(h, r, 0); },
@@ -224,8 +224,8 @@ void Rows(int32_t n, int64_t lookUps) {
 
 void Columns(int32_t c, int64_t lookUps) {
   VGridArea grid;
-  grid.SetColumnCount(c);
-  grid.SetRowCount(1);
+  grid.SetColumnCount(c, false);
+  grid.SetRowCount(1, false);
   const Direction columns{"columns",
                           "C",
                           [&](int16_t w, int32_t col) { grid.SetColumnWidth(w, col, 0); },
@@ -241,8 +241,8 @@ void Columns(int32_t c, int64_t lookUps) {
 /// N cells over 256 columns: storing, then reading them.
 void Cells(int32_t n) {
   VGridArea grid;
-  grid.SetColumnCount(kCellColumns);
-  grid.SetRowCount(n / kCellColumns + 1);
+  grid.SetColumnCount(kCellColumns, false);
+  grid.SetRowCount(n / kCellColumns + 1, false);
   double seconds = Seconds([&] {
     for (int32_t i = 0; i < n; ++i) grid.SetCell(1 + i % kCellColumns, 1 + i / kCellColumns, new VGridItem(), true);
   });
