@@ -8,6 +8,7 @@
 #include "grid/VPaneContainer.h"
 #include "grid/VSizeIndex.h"
 
+class VCellRange;
 class VCellsPane;
 class VGridColumn;
 class VGridItem;
@@ -182,8 +183,8 @@ class VGridArea : public VPaneContainer {
   void ForgetViewsOf(VGridItem& item);
 
   /// Marks the cell for redrawing in the current pane only or in every
-  /// pane (mode 0 nothing, 1 invalidate, 2 draw at once). Until the panes
-  /// exist there is nothing to invalidate.
+  /// pane (mode 0 nothing, 1 invalidate, 2 draw at once): its zoomed
+  /// rectangle in the cells views.
   void InvalidateCell(int32_t column, int32_t row, bool currentPaneOnly, int16_t mode);
 
   // --- Geometry: sizes, positions, zoom and extents (VGridGeometry.cpp) ---
@@ -229,9 +230,11 @@ class VGridArea : public VPaneContainer {
   /// Column 0 sets the area's limits.
   void SetColumnSizeLimits(int16_t minimum, int16_t maximum, int32_t column);
   void SetRowSizeLimits(int16_t minimum, int16_t maximum, int32_t row);
-  void SetColumnHeaderHeight(int16_t height) { columnHeaderHeight_ = height; }
-  void SetRowHeaderWidth(int16_t width) { rowHeaderWidth_ = width; }
-  void SetColumnBandHeight(int16_t height) { columnBandHeight_ = height; }
+  /// Stores the size and gives it to every pane's header (band) view as
+  /// it is, not zoomed, keeping the view's other dimension.
+  void SetColumnHeaderHeight(int16_t height);
+  void SetRowHeaderWidth(int16_t width);
+  void SetColumnBandHeight(int16_t height);
   void SetColumnsResizable(bool on) { columnsResizable_ = on; }
   void SetRowsResizable(bool on) { rowsResizable_ = on; }
   bool ColumnsResizable() const { return columnsResizable_; }
@@ -268,10 +271,36 @@ class VGridArea : public VPaneContainer {
   void CellAtPointClamped(int32_t x, int32_t y, int32_t& column, int32_t& row, bool zoomed);
   void GetCellRect(int32_t column, int32_t row, VRectShape& rect, bool zoomed);
 
-  /// Hands the total width to the panes; the panes come later, so only the
-  /// calls are in place.
+  /// The cells the pane shows; an end past the cells is the displayed count.
+  void VisibleRange(VCellsPane* pane, VCellRange& range);
+  /// Of the cells view of pane (paneColumn, 1) or (1, paneRow); 0 without
+  /// that pane.
+  int32_t FirstVisibleColumn(int32_t paneColumn);
+  int32_t LastVisibleColumn(int32_t paneColumn);
+  int32_t FirstVisibleRow(int32_t paneRow);
+  int32_t LastVisibleRow(int32_t paneRow);
+
+  /// Hands the right edge of the last displayed column (with snapping, so
+  /// far that the furthest scroll starts at a column edge) to every cells
+  /// view as its image width, moves and sizes the views items hold to
+  /// their columns, and invalidates the area with the mode.
   virtual void UpdateColumnExtent(int16_t redrawMode);
+  /// The row twin; the image and the views always redraw, the mode is for
+  /// the last invalidation only.
   virtual void UpdateRowExtent(int16_t redrawMode);
+  /// How far a scroll by pixels goes: whole columns (rows), at least as far
+  /// as asked.
+  virtual int32_t ScrollAmountForColumns(VCellsPane* pane, int32_t pixels);
+  virtual int32_t ScrollAmountForRows(VCellsPane* pane, int32_t pixels);
+  /// The container's margins, the first pane column (row) with room for the
+  /// row (column) headers, unzoomed.
+  void GetPaneMargins(int32_t column, int32_t row, int32_t* left, int32_t* top, int32_t* right,
+                      int32_t* bottom) override;
+  void InvalidateCurrentCell(bool currentPaneOnly, int16_t mode);
+  /// The whole column, from the top to the bottom of the last row (the row
+  /// twin to the right edge of the last column), zoomed.
+  void InvalidateColumn(int32_t column, bool currentPaneOnly, int16_t mode);
+  void InvalidateRow(int32_t row, bool currentPaneOnly, int16_t mode);
 
   /// Every path that adds, removes, takes, puts or changes a column (row)
   /// record outside the geometry calls this with its number, so that the
@@ -297,6 +326,12 @@ class VGridArea : public VPaneContainer {
   /// The walk of every record, for sizes that make positions fall.
   int32_t WalkToPosition(Axis& axis, int32_t position, bool zoomed);
   int16_t Visibility(Axis& axis, int32_t first, int32_t last);
+  int64_t SnappedExtent(Axis& axis, int64_t extent);
+  void PlaceHeldViews(bool columns, int32_t redrawMode);
+  int32_t ScrollAmount(Axis& axis, VCellsPane* pane, int32_t pixels);
+  void InvalidateArea(int64_t x, int64_t y, int64_t width, int64_t height, bool currentPaneOnly, int16_t mode);
+  int32_t VisibleEdge(bool columns, int32_t index, bool last);
+  void SizeStrips(VPane* (VGridPane::*strip)() const, bool across, int32_t size);
   void TakeWidthFromFollowing(int32_t column, int32_t oldWidth, int32_t newWidth);
   void TakeHeightFromFollowing(int32_t row, int32_t oldHeight, int32_t newHeight);
 

@@ -2,9 +2,15 @@
 #include <cmath>
 #include <limits>
 
+#include <vector>
+
 #include "graphics/shapes/VRectShape.h"
+#include "grid/VCellRange.h"
+#include "grid/VCellsPane.h"
 #include "grid/VGridArea.h"
 #include "grid/VGridColumn.h"
+#include "grid/VGridItem.h"
+#include "grid/VGridPane.h"
 #include "grid/VGridRow.h"
 
 // Sizes, positions, zoom and extents of the grid. Positions come from the
@@ -508,11 +514,234 @@ void VGridArea::GetCellRect(int32_t column, int32_t row, VRectShape& rect, bool 
                     RowHeight(row, zoomed));
 }
 
-void VGridArea::UpdateColumnExtent(int16_t) {}
+// ---- Extents, scrolling, margins and invalidation: over the panes ----
 
-void VGridArea::UpdateRowExtent(int16_t) {}
+namespace {
 
-void VGridArea::InvalidateCell(int32_t, int32_t, bool, int16_t) {}
+VScrollablePane* CellsView(VGridPane* pane) { return pane ? pane->GetScrolledPane() : nullptr; }
+
+}  // namespace
+
+int64_t VGridArea::SnappedExtent(Axis& axis, int64_t extent) {
+  VScrollablePane* first = CellsView(PaneAt(1, 1));
+  int32_t width = 0;
+  int32_t height = 0;
+  if (first) first->GetSize(&width, &height);
+  const int64_t room = axis.columns ? width : height;
+  const int32_t start = Saturated(extent - room);
+  const int32_t k = AtPosition(axis, start, true);
+  const int64_t leading = k <= axis.displayed ? Before(axis, k, true) : 0;
+  if (k >= 0 && leading == extent - room) return extent;
+  // The columns after k: the furthest scroll then puts column k + 1 at the
+  // pane's left edge.
+  const int64_t after = k < axis.displayed ? Before(axis, int64_t{axis.displayed} + 1, true) - Before(axis, int64_t{k} + 1, true) : 0;
+  return extent + room - after;
+}
+
+void VGridArea::UpdateColumnExtent(int16_t redrawMode) {
+  Axis axis = Columns();
+  int64_t extent = displayedColumnCount_ > 0 ? ColumnRight(displayedColumnCount_, true) : 0;
+  if (snapColumns_) extent = SnappedExtent(axis, extent);
+  for (VGridPane* pane : std::vector<VGridPane*>(panes_)) {
+    if (VScrollablePane* view = CellsView(pane)) view->SetImageWidth(Saturated(extent), true, redrawMode);
+  }
+  PlaceHeldViews(true, redrawMode);
+  Invalidate(redrawMode);
+}
+
+void VGridArea::UpdateRowExtent(int16_t redrawMode) {
+  Axis axis = Rows();
+  int64_t extent = displayedRowCount_ > 0 ? RowBottom(displayedRowCount_, true) : 0;
+  if (snapRows_) extent = SnappedExtent(axis, extent);
+  // Unlike the columns, the image and the views always redraw; only the
+  // last invalidation takes the mode.
+  for (VGridPane* pane : std::vector<VGridPane*>(panes_)) {
+    if (VScrollablePane* view = CellsView(pane)) view->SetImageHeight(Saturated(extent), true, kRedrawNow);
+  }
+  PlaceHeldViews(false, kRedrawNow);
+  Invalidate(redrawMode);
+}
+
+void VGridArea::PlaceHeldViews(bool columns, int32_t redrawMode) {
+  for (auto& [key, place] : viewPlaces_) {
+    auto* view = const_cast<VPane*>(key);
+    if (!place.item->HasView(view)) continue;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    view->GetPosition(&x, &y);
+    view->GetSize(&width, &height);
+    if (columns) {
+      if (place.column < 1) continue;  // a row item's views span no column
+      view->MoveTo(ColumnLeft(place.column, true), y, redrawMode);
+      view->SetSize(ColumnWidth(place.column, true), height, redrawMode);
+    } else {
+      if (place.row < 1) continue;  // column and band items span no row
+      view->MoveTo(x, RowTop(place.row, true), redrawMode);
+      view->SetSize(width, RowHeight(place.row, true), redrawMode);
+    }
+  }
+}
+
+int32_t VGridArea::ScrollAmount(Axis& axis, VCellsPane* pane, int32_t pixels) {
+  int32_t sx = 0;
+  int32_t sy = 0;
+  pane->GetScrollPosition(&sx, &sy);
+  const int32_t scroll = axis.columns ? sx : sy;
+  auto size = [&](int32_t number) {
+    return axis.columns ? ColumnWidth(number, true) : RowHeight(number, true);
+  };
+  int64_t amount = 0;
+  int64_t left = pixels;
+  // With a default size of 0, a run of columns without records moves
+  // nothing: it is passed at once rather than column by column.
+  const bool emptyDefault = Zoomed(axis.defaultSize, true) == 0;
+  if (pixels >= 1) {
+    for (int64_t i = AtPosition(axis, scroll, true); left > 0 && i <= axis.displayed; ++i) {
+      const int32_t step = size(static_cast<int32_t>(i));
+      if (step == 0 && emptyDefault && i >= 1 && !axis.store.Get(static_cast<int32_t>(i))) {
+        int32_t next = static_cast<int32_t>(i);
+        if (!axis.store.FindFrom(next)) break;
+        i = int64_t{next} - 1;
+        continue;
+      }
+      amount += step;
+      left -= step;
+    }
+  } else {
+    const int32_t before = scroll == INT32_MIN ? scroll : scroll - 1;
+    for (int32_t i = AtPosition(axis, before, true); left < 0 && i != 0; --i) {
+      const int32_t step = size(i);
+      if (step == 0 && emptyDefault && i >= 1 && !axis.store.Get(i)) {
+        int32_t previous = i;
+        if (!axis.store.FindBefore(previous)) break;
+        i = previous + 1;
+        continue;
+      }
+      amount -= step;
+      left += step;
+    }
+  }
+  return Saturated(amount);
+}
+
+int32_t VGridArea::ScrollAmountForColumns(VCellsPane* pane, int32_t pixels) {
+  Axis axis = Columns();
+  return ScrollAmount(axis, pane, pixels);
+}
+
+int32_t VGridArea::ScrollAmountForRows(VCellsPane* pane, int32_t pixels) {
+  Axis axis = Rows();
+  return ScrollAmount(axis, pane, pixels);
+}
+
+void VGridArea::GetPaneMargins(int32_t column, int32_t row, int32_t* left, int32_t* top, int32_t* right,
+                               int32_t* bottom) {
+  // The container adds the bars; the headers sit in the margins of the
+  // first pane column and row, unzoomed.
+  VPaneContainer::GetPaneMargins(column, row, left, top, right, bottom);
+  if (column == 1 && rowHeadersShown_) *left += rowHeaderWidth_;
+  if (row == 1 && columnHeadersShown_) *top += columnHeaderHeight_;
+}
+
+void VGridArea::InvalidateArea(int64_t x, int64_t y, int64_t width, int64_t height, bool currentPaneOnly,
+                               int16_t mode) {
+  if (mode == kRedrawNone) return;
+  auto invalidate = [&](VGridPane* pane) {
+    if (VScrollablePane* view = CellsView(pane)) {
+      view->InvalidateRect(Saturated(x), Saturated(y), Saturated(width), Saturated(height), mode);
+    }
+  };
+  if (currentPaneOnly) {
+    invalidate(CurrentPane());
+    return;
+  }
+  for (VGridPane* pane : std::vector<VGridPane*>(panes_)) invalidate(pane);
+}
+
+void VGridArea::InvalidateCell(int32_t column, int32_t row, bool currentPaneOnly, int16_t mode) {
+  InvalidateArea(ColumnLeft(column, true), RowTop(row, true), ColumnWidth(column, true), RowHeight(row, true),
+                 currentPaneOnly, mode);
+}
+
+void VGridArea::InvalidateCurrentCell(bool currentPaneOnly, int16_t mode) {
+  if (currentColumn_ < 1 || currentRow_ < 1) return;
+  InvalidateCell(currentColumn_, currentRow_, currentPaneOnly, mode);
+}
+
+void VGridArea::InvalidateColumn(int32_t column, bool currentPaneOnly, int16_t mode) {
+  InvalidateArea(ColumnLeft(column, true), 0, ColumnWidth(column, true), RowBottom(displayedRowCount_, true),
+                 currentPaneOnly, mode);
+}
+
+void VGridArea::InvalidateRow(int32_t row, bool currentPaneOnly, int16_t mode) {
+  InvalidateArea(0, RowTop(row, true), ColumnRight(displayedColumnCount_, true), RowHeight(row, true),
+                 currentPaneOnly, mode);
+}
+
+void VGridArea::VisibleRange(VCellsPane* pane, VCellRange& range) {
+  int32_t sx = 0;
+  int32_t sy = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  pane->GetScrollPosition(&sx, &sy);
+  pane->GetSize(&width, &height);
+  const int32_t lastColumn = ColumnAtX(Saturated(int64_t{sx} + width), true);
+  const int32_t lastRow = RowAtY(Saturated(int64_t{sy} + height), true);
+  range.Set(ColumnAtX(sx, true), RowAtY(sy, true), lastColumn ? lastColumn : displayedColumnCount_,
+            lastRow ? lastRow : displayedRowCount_);
+}
+
+int32_t VGridArea::VisibleEdge(bool columns, int32_t index, bool last) {
+  VGridPane* pane = columns ? PaneAt(index, 1) : PaneAt(1, index);
+  VScrollablePane* view = CellsView(pane);
+  if (!view) return 0;
+  int32_t sx = 0;
+  int32_t sy = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  view->GetScrollPosition(&sx, &sy);
+  view->GetSize(&width, &height);
+  if (columns) return ColumnAtX(last ? Saturated(int64_t{sx} + width) : sx, true);
+  return RowAtY(last ? Saturated(int64_t{sy} + height) : sy, true);
+}
+
+int32_t VGridArea::FirstVisibleColumn(int32_t paneColumn) { return VisibleEdge(true, paneColumn, false); }
+int32_t VGridArea::LastVisibleColumn(int32_t paneColumn) { return VisibleEdge(true, paneColumn, true); }
+int32_t VGridArea::FirstVisibleRow(int32_t paneRow) { return VisibleEdge(false, paneRow, false); }
+int32_t VGridArea::LastVisibleRow(int32_t paneRow) { return VisibleEdge(false, paneRow, true); }
+
+void VGridArea::SizeStrips(VPane* (VGridPane::*strip)() const, bool across, int32_t size) {
+  // The value as given, not zoomed: the caller sizes for the zoom.
+  for (VGridPane* pane : std::vector<VGridPane*>(panes_)) {
+    VPane* view = (pane->*strip)();
+    if (!view) continue;
+    int32_t width = 0;
+    int32_t height = 0;
+    view->GetSize(&width, &height);
+    if (across) {
+      view->SetSize(width, size, kRedrawLater);
+    } else {
+      view->SetSize(size, height, kRedrawLater);
+    }
+  }
+}
+
+void VGridArea::SetColumnHeaderHeight(int16_t height) {
+  columnHeaderHeight_ = height;
+  SizeStrips(&VGridPane::ColumnHeaderView, true, height);
+}
+
+void VGridArea::SetRowHeaderWidth(int16_t width) {
+  rowHeaderWidth_ = width;
+  SizeStrips(&VGridPane::RowHeaderView, false, width);
+}
+
+void VGridArea::SetColumnBandHeight(int16_t height) {
+  columnBandHeight_ = height;
+  SizeStrips(&VGridPane::ColumnBandView, true, height);
+}
 
 void VGridArea::ColumnRecordChanged(int32_t column) { Sync<VGridColumn>(columnSizes_, columnStore_, column); }
 

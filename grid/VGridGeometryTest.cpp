@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -10,9 +11,13 @@
 #include <vector>
 
 #include "graphics/shapes/VRectShape.h"
+#include "grid/VCellRange.h"
+#include "grid/VCellsPane.h"
 #include "grid/VGridArea.h"
 #include "grid/VGridColumn.h"
+#include "grid/VGridPane.h"
 #include "grid/VGridRow.h"
+#include "testing/panes/GridFixture.h"
 
 namespace {
 
@@ -505,6 +510,201 @@ TEST(VGridGeometryTest, NegativeSizesStillAnswerWhatTheWalksAnswer) {
       EXPECT_EQ(grid.ColumnLeft(column, false), walks.Left(column)) << column;
     for (int32_t x = -1; x < 700; ++x) ASSERT_EQ(grid.ColumnAtX(x, false), walks.At(x)) << x;
   }
+}
+
+// ---- Over the panes ----
+
+using pane_testing::GridFixture;
+using pane_testing::GridOptions;
+
+VScrollablePane* CellsView(VGridArea& grid, int32_t column, int32_t row) {
+  VGridPane* pane = grid.PaneAt(column, row);
+  return pane ? pane->GetScrolledPane() : nullptr;
+}
+
+int32_t ImageWidth(VScrollablePane* view) {
+  int32_t width = 0;
+  int32_t height = 0;
+  view->GetImageSize(&width, &height);
+  return width;
+}
+
+GridOptions Options(int32_t columns, int32_t rows) {
+  GridOptions options;
+  options.columns = columns;
+  options.rows = rows;
+  options.verticalBar = options.horizontalBar = true;
+  return options;
+}
+
+TEST(VGridGeometryPanesTest, EveryPaneGetsTheRightEdgeOfTheLastColumn) {
+  GridFixture f(Options(5, 4));
+  ASSERT_TRUE(f.grid->SplitRowOrColumn(false, 1, 150, false, false));
+  ASSERT_EQ(f.grid->PaneColumns(), 2);
+  f.grid->SetColumnWidth(120, 2, kRedrawLater);
+  for (int32_t column : {1, 2}) EXPECT_EQ(ImageWidth(CellsView(*f.grid, column, 1)), 440) << column;
+  f.grid->SetZoom(1.5);
+  f.grid->UpdateColumnExtent(kRedrawNone);
+  for (int32_t column : {1, 2}) EXPECT_EQ(ImageWidth(CellsView(*f.grid, column, 1)), 660) << column;
+}
+
+TEST(VGridGeometryPanesTest, SnappingEndsTheScrollAtAColumnEdge) {
+  GridFixture f(Options(10, 4));
+  f.grid->SetColumnWidth(37, 8, kRedrawNone);
+  VScrollablePane* view = CellsView(*f.grid, 1, 1);
+  int32_t width = 0;
+  int32_t height = 0;
+  view->GetSize(&width, &height);
+  const int32_t right = f.grid->ColumnRight(10, true);
+  EXPECT_EQ(ImageWidth(view), right);
+
+  f.grid->SetSnapColumns(true);
+  f.grid->UpdateColumnExtent(kRedrawNone);
+  const int32_t extent = ImageWidth(view);
+  EXPECT_GT(extent, right);
+  const int32_t furthest = extent - width;
+  EXPECT_EQ(f.grid->ColumnLeft(f.grid->ColumnAtX(furthest, true), true), furthest);
+}
+
+TEST(VGridGeometryPanesTest, HeldViewsFollowTheirColumnAndRow) {
+  GridFixture f(Options(5, 4));
+  VGridPane* pane = f.grid->PaneAt(1, 1);
+  VPane* view = f.NewView(pane);
+  view->SetSize(10, 10, kRedrawNone);
+  view->MoveTo(3, 4, kRedrawNone);
+  f.grid->RecordView(view, 3, 2);
+  f.grid->SetColumnWidth(100, 2, kRedrawLater);
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  view->GetPosition(&x, &y);
+  view->GetSize(&width, &height);
+  EXPECT_EQ(x, 180);
+  EXPECT_EQ(width, 80);
+  EXPECT_EQ(y, 4);
+  EXPECT_EQ(height, 10);
+  f.grid->SetZoom(2.0);
+  f.grid->SetRowHeight(30, 1, kRedrawLater);
+  view->GetPosition(&x, &y);
+  view->GetSize(&width, &height);
+  EXPECT_EQ(y, 60);
+  EXPECT_EQ(height, 40);
+  EXPECT_EQ(x, 180);
+}
+
+TEST(VGridGeometryPanesTest, ScrollingMovesByWholeColumns) {
+  GridFixture f(Options(10, 4));
+  f.grid->SetColumnWidth(50, 1, kRedrawNone);
+  auto* view = dynamic_cast<VCellsPane*>(CellsView(*f.grid, 1, 1));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(f.grid->ScrollAmountForColumns(view, 1), 50);
+  EXPECT_EQ(f.grid->ScrollAmountForColumns(view, 51), 130);
+  EXPECT_EQ(f.grid->ScrollAmountForColumns(view, 0), 0);
+  f.grid->SetColumnWidth(-1, 1, kRedrawNone);
+  view->ScrollToX(200, false, kRedrawNone);
+  EXPECT_EQ(f.grid->ScrollAmountForColumns(view, -1), -80);
+  EXPECT_EQ(f.grid->ScrollAmountForRows(view, 1), 20);
+}
+
+TEST(VGridGeometryPanesTest, InvalidatingACellMarksItsZoomedRectangle) {
+  GridFixture f(Options(5, 5));
+  ASSERT_TRUE(f.grid->SplitRowOrColumn(true, 1, 120, false, false));
+  f.grid->SetZoom(1.5);
+  f.h.Update();
+  ASSERT_TRUE(f.h.UpdateRects().empty());
+  f.grid->InvalidateCell(2, 3, false, kRedrawLater);
+  std::vector<w32::RECT> want;
+  for (int32_t row : {1, 2}) {
+    VScrollablePane* view = CellsView(*f.grid, 1, row);
+    int32_t ox = 0;
+    int32_t oy = 0;
+    int32_t sx = 0;
+    int32_t sy = 0;
+    view->GetOrigin(&ox, &oy);
+    view->GetScrollPosition(&sx, &sy);
+    int32_t width = 0;
+    int32_t height = 0;
+    view->GetSize(&width, &height);
+    const int32_t top = std::max(oy, oy + 60 - sy);
+    const int32_t bottom = std::min(oy + height, oy + 90 - sy);
+    if (top < bottom) want.push_back({ox + 120 - sx, top, ox + 240 - sx, bottom});
+  }
+  std::sort(want.begin(), want.end(), [](const w32::RECT& a, const w32::RECT& b) { return a.top < b.top; });
+  ASSERT_FALSE(want.empty());
+  EXPECT_EQ(f.h.UpdateRects(), want);
+}
+
+TEST(VGridGeometryPanesTest, PaneMarginsMakeRoomForHeadersAndBars) {
+  struct Case {
+    bool rowHeaders;
+    bool columnHeaders;
+    bool bars;
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+  };
+  for (const Case& c : {Case{false, false, false, 16, 16, 16, 16}, Case{true, false, false, 66, 16, 16, 16},
+                        Case{false, true, true, 16, 36, 32, 32}, Case{true, true, true, 66, 36, 32, 32}}) {
+    // Enough cells that the bars, when there, have a range and show.
+    GridOptions options = Options(100, 100);
+    options.rowHeaders = c.rowHeaders;
+    options.columnHeaders = c.columnHeaders;
+    options.verticalBar = options.horizontalBar = c.bars;
+    GridFixture f(options);
+    // Unzoomed: the headers keep their margins at any zoom.
+    f.grid->SetZoom(2.0);
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    f.grid->GetPaneMargins(1, 1, &left, &top, &right, &bottom);
+    EXPECT_EQ((std::vector<int32_t>{left, top, right, bottom}),
+              (std::vector<int32_t>{c.left, c.top, c.right, c.bottom}))
+        << c.rowHeaders << c.columnHeaders << c.bars;
+  }
+}
+
+TEST(VGridGeometryPanesTest, TheVisiblePartFollowsTheScroll) {
+  GridFixture f(Options(100, 100));
+  auto* view = dynamic_cast<VCellsPane*>(CellsView(*f.grid, 1, 1));
+  ASSERT_NE(view, nullptr);
+  view->ScrollTo(200, 45, false, kRedrawNone);
+  int32_t width = 0;
+  int32_t height = 0;
+  view->GetSize(&width, &height);
+  VCellRange range;
+  f.grid->VisibleRange(view, range);
+  EXPECT_EQ(range.firstColumn, 3);
+  EXPECT_EQ(range.firstRow, 3);
+  EXPECT_EQ(range.lastColumn, (200 + width) / 80 + 1);
+  EXPECT_EQ(range.lastRow, (45 + height) / 20 + 1);
+  EXPECT_EQ(f.grid->FirstVisibleColumn(1), 3);
+  EXPECT_EQ(f.grid->LastVisibleColumn(1), range.lastColumn);
+  EXPECT_EQ(f.grid->FirstVisibleRow(1), 3);
+  EXPECT_EQ(f.grid->LastVisibleRow(1), range.lastRow);
+  EXPECT_EQ(f.grid->FirstVisibleColumn(2), 0);
+}
+
+TEST(VGridGeometryPanesTest, HeaderSizesGoToTheViewsUnzoomed) {
+  GridOptions options = Options(3, 3);
+  options.rowHeaders = options.columnHeaders = options.columnBand = true;
+  GridFixture f(options);
+  f.grid->SetZoom(2.0);
+  f.grid->SetColumnHeaderHeight(30);
+  f.grid->SetRowHeaderWidth(70);
+  f.grid->SetColumnBandHeight(25);
+  VGridPane* pane = f.grid->PaneAt(1, 1);
+  int32_t width = 0;
+  int32_t height = 0;
+  pane->ColumnHeaderView()->GetSize(&width, &height);
+  EXPECT_EQ(height, 30);
+  pane->RowHeaderView()->GetSize(&width, &height);
+  EXPECT_EQ(width, 70);
+  pane->ColumnBandView()->GetSize(&width, &height);
+  EXPECT_EQ(height, 25);
+  EXPECT_EQ(f.grid->ColumnHeaderHeight(true), 60);
 }
 
 }  // namespace
