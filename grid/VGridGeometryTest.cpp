@@ -604,6 +604,11 @@ TEST(VGridGeometryPanesTest, ScrollingMovesByWholeColumns) {
   f.grid->SetColumnWidth(-1, 1, kRedrawNone);
   view->ScrollToX(200, false, kRedrawNone);
   EXPECT_EQ(f.grid->ScrollAmountForColumns(view, -1), -80);
+  // From a column's left edge back, the whole column before it.
+  f.grid->SetColumnWidth(50, 2, kRedrawNone);
+  view->ScrollToX(130, false, kRedrawNone);
+  EXPECT_EQ(f.grid->ScrollAmountForColumns(view, -1), -50);
+  EXPECT_EQ(f.grid->ScrollAmountForColumns(view, 1), 80);
   EXPECT_EQ(f.grid->ScrollAmountForRows(view, 1), 20);
 }
 
