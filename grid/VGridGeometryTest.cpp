@@ -355,6 +355,10 @@ struct Direction {
   std::function<int32_t()> count;
   std::function<int32_t()> displayed;
   std::function<void(int32_t, bool)> grow;
+  std::function<void(int32_t, int32_t)> insert;
+  /// Takes the record at the first number and puts it at the second, or
+  /// back when that one has a record.
+  std::function<void(int32_t, int32_t)> move;
 };
 
 Direction ColumnsOf(VGridArea& grid) {
@@ -374,6 +378,11 @@ Direction ColumnsOf(VGridArea& grid) {
           [&grid](int32_t n, bool keep) {
             grid.SetKeepDisplayedCounts(keep);
             grid.SetColumnCount(n, false);
+          },
+          [&grid](int32_t p, int32_t n) { grid.InsertColumns(p, n, false); },
+          [&grid](int32_t from, int32_t to) {
+            VGridColumn* record = grid.TakeColumnRecord(from);
+            if (record) ASSERT_TRUE(grid.PutColumnRecord(record, grid.GetColumnRecord(to) ? from : to));
           }};
 }
 
@@ -394,12 +403,18 @@ Direction RowsOf(VGridArea& grid) {
           [&grid](int32_t n, bool keep) {
             grid.SetKeepDisplayedCounts(keep);
             grid.SetRowCount(n, false);
+          },
+          [&grid](int32_t p, int32_t n) { grid.InsertRows(p, n, false); },
+          [&grid](int32_t from, int32_t to) {
+            VGridRow* record = grid.TakeRowRecord(from);
+            if (record) ASSERT_TRUE(grid.PutRowRecord(record, grid.GetRowRecord(to) ? from : to));
           }};
 }
 
 // After every step of a seeded random sequence of size, visibility, limit,
-// default, zoom and count changes, positions and hits answer what the
-// walks over the records answer, for every kind of number and position.
+// default, zoom and count changes, insertions and records taken and put
+// elsewhere, positions and hits answer what the walks over the records
+// answer, for every kind of number and position.
 TEST(VGridGeometryTest, PositionsAndHitsAnswerWhatTheWalksAnswer) {
   const int32_t kNumbers[] = {1, 2, 3, 4, 5, 6, 7, 9, 12, 40, 255, 256, 1000, 65536, 16777216,
                               2147483646, kOpen};
@@ -418,7 +433,23 @@ TEST(VGridGeometryTest, PositionsAndHitsAnswerWhatTheWalksAnswer) {
     };
     axis.grow(kCounts[random() % 2], false);
     for (int step = 0; step < 400; ++step) {
-      switch (random() % 10) {
+      switch (random() % 12) {
+        case 10: {
+          const int32_t position = 1 + static_cast<int32_t>(random() % 12);
+          const int32_t count = 1 + static_cast<int32_t>(random() % 3);
+          axis.insert(position, count);
+          // Both the old and the moved numbers are looked at afterwards.
+          std::set<int32_t> moved = touched;
+          for (int32_t number : touched) {
+            if (number >= position && int64_t{number} + count <= kOpen) moved.insert(number + count);
+          }
+          for (int32_t n = position; n <= 12 + count; ++n) moved.insert(n);
+          touched = moved;
+          break;
+        }
+        case 11:
+          axis.move(pick(), pick());
+          break;
         case 0:
         case 1:
         case 2:
