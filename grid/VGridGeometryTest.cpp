@@ -447,9 +447,15 @@ TEST(VGridGeometryTest, PositionsAndHitsAnswerWhatTheWalksAnswer) {
           touched = moved;
           break;
         }
-        case 11:
-          axis.move(pick(), pick());
+        case 11: {
+          std::vector<int32_t> held;
+          Record record{};
+          for (int32_t number : touched) {
+            if (axis.record(number, record)) held.push_back(number);
+          }
+          if (!held.empty()) axis.move(held[random() % held.size()], pick());
           break;
+        }
         case 0:
         case 1:
         case 2:
