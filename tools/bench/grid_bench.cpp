@@ -30,6 +30,8 @@
 #include "grid/VCellRange.h"
 #include "grid/VGridArea.h"
 #include "grid/VGridItem.h"
+#include "grid/VGridPane.h"
+#include "panes/VScrollablePane.h"
 
 namespace {
 
@@ -254,6 +256,43 @@ void Cells(int32_t n) {
   Report("cells", "GetCell", "N", n, seconds, n);
   if (found != n) {
     std::fprintf(stderr, "grid_bench: %lld of %d cells found\n", static_cast<long long>(found), n);
+    ++failures;
+  }
+
+  // One view recorded in a cell among the N: finding and removing it, and
+  // a width change that places the views, walk no cells.
+  VScrollablePane* cells = grid.PaneAt(1, 1) ? grid.PaneAt(1, 1)->GetScrolledPane() : nullptr;
+  if (!cells) {
+    std::fprintf(stderr, "grid_bench: the grid has no cells view\n");
+    ++failures;
+    return;
+  }
+  auto* view = new VPane(cells, nullptr);
+  const int32_t viewColumn = kCellColumns / 2;
+  const int32_t viewRow = n / kCellColumns / 2 + 1;
+  grid.RecordView(view, viewColumn, viewRow);
+  int32_t column = 0;
+  int32_t row = 0;
+  seconds = Seconds([&] { grid.FindCellOfView(view, &column, &row); });
+  Report("views", "FindCellOfView", "N", n, seconds, 1);
+  seconds = Seconds([&] { grid.SetColumnWidth(50, viewColumn, kRedrawLater); });
+  Report("views", "SetColumnWidth", "N", n, seconds, 1);
+  int32_t x = 0;
+  int32_t y = 0;
+  view->GetPosition(&x, &y);
+  if (column != viewColumn || row != viewRow || x != grid.ColumnLeft(viewColumn, true)) {
+    std::fprintf(stderr, "grid_bench: the view was found at %d, %d and placed at %d\n", column, row, x);
+    ++failures;
+  }
+  seconds = Seconds([&] { grid.RemoveView(view); });
+  Report("views", "RemoveView", "N", n, seconds, 1);
+
+  seconds = Seconds([&] { grid.InsertRows(1, 1, true); });
+  Report("cells", "InsertRows", "N", n, seconds, 1);
+  seconds = Seconds([&] { grid.InsertColumns(1, 1, true); });
+  Report("cells", "InsertColumns", "N", n, seconds, 1);
+  if (!grid.GetCell(2, 2) || grid.GetCell(1, 1)) {
+    std::fprintf(stderr, "grid_bench: the cells did not move with the insertions\n");
     ++failures;
   }
 }
