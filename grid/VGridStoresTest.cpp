@@ -377,6 +377,19 @@ TEST(VGridStoresOfAreaTest, RemovingARowItemsOnlyViewDeletesItAndItsRecord) {
   f.grid->RemoveView(kept);
   ASSERT_NE(f.grid->GetRowRecord(8), nullptr);
   EXPECT_EQ(f.grid->GetRowItem(8), nullptr);
+
+  // An item replaced behind the grid's back: the entry of its view no longer
+  // counts, and removing the view leaves the new item alone.
+  VPane* stale = f.NewView(pane);
+  f.grid->RecordView(stale, -1, 3);
+  auto* replacement = new pane_testing::RecordingItem(f.grid->log, "replacement");
+  f.grid->GetRowRecord(3)->SetItem(replacement);
+  f.grid->RemoveView(stale);
+  EXPECT_EQ(f.grid->GetRowItem(3), replacement);
+  int32_t column = 0;
+  int32_t row = 0;
+  f.grid->FindCellOfView(stale, &column, &row);
+  EXPECT_EQ(row, 0);
 }
 
 TEST(VGridStoresOfAreaTest, AnItemLeavingItsCellTakesItsViewsAlong) {
