@@ -359,6 +359,17 @@ TEST(VGridStoresOfAreaTest, ARecordedViewIsFoundInItsCellUntilRemoved) {
   delete view;
   EXPECT_EQ(f.grid->GetCell(5, 6), nullptr);
   EXPECT_TRUE(f.grid->ColumnStore().IsEmpty());
+
+  // A cell item replaced behind the grid's back holds none of the grid's
+  // views.
+  VPane* other = f.NewView(pane);
+  VGridItem* old = f.grid->RecordView(other, 2, 2);
+  auto* replacement = new pane_testing::RecordingItem(f.grid->log, "replacement");
+  f.grid->GetColumnRecord(2)->SetCell(replacement, 2, VGridArea::kStoreCapacity);
+  delete old;
+  f.grid->FindCellOfView(other, &column, &row);
+  EXPECT_EQ(column, 0);
+  EXPECT_EQ(row, 0);
 }
 
 TEST(VGridStoresOfAreaTest, RemovingARowItemsOnlyViewDeletesItAndItsRecord) {
