@@ -266,19 +266,29 @@ class VGridArea : public VPaneContainer {
   int16_t passCount_ = 1;
   int16_t firstCellPass_ = 1;
   int16_t lastCellPass_ = 1;
+  int16_t minColumnWidth_ = 0;
+  int16_t maxColumnWidth_ = 32000;
+  uint8_t columnsResizable_ = 1;
   uint8_t doubleClickFitsColumn_ = 1;
+  uint8_t snapColumns_ = 0;
   uint8_t columnHeadersShown_ = 0;
   uint8_t columnBandShown_ = 0;
-  uint8_t doubleClickFitsRow_ = 1;
-  uint8_t rowHeadersShown_ = 0;
-  // The header and band sizes the new views take; the geometry owns them.
+  int16_t keepTotalWidth_ = 0;
   int16_t columnHeaderHeight_ = 20;
   int16_t columnBandHeight_ = 20;
+  int16_t minRowHeight_ = 0;
+  int16_t maxRowHeight_ = 32000;
+  uint8_t rowsResizable_ = 1;
+  uint8_t doubleClickFitsRow_ = 1;
+  uint8_t snapRows_ = 0;
+  uint8_t rowHeadersShown_ = 0;
+  int16_t keepTotalHeight_ = 0;
   int16_t rowHeaderWidth_ = 50;
   int16_t selectionMode_ = 0;
   uint8_t clickDeselectsRow_ = 1;
   uint8_t selectionShown_ = 0;
   uint8_t currentCellShown_ = 0;
+  int16_t updateSuspension_ = 0;
   uint8_t dragFrameShown_ = 1;
   bool closed_ = false;
   // The capacity the cell stores are made with: the row store's.
