@@ -359,6 +359,17 @@ TEST(VGridStoresOfAreaTest, ARecordedViewIsFoundInItsCellUntilRemoved) {
   delete view;
   EXPECT_EQ(f.grid->GetCell(5, 6), nullptr);
   EXPECT_TRUE(f.grid->ColumnStore().IsEmpty());
+
+  // A cell item replaced behind the grid's back holds none of the grid's
+  // views.
+  VPane* other = f.NewView(pane);
+  VGridItem* old = f.grid->RecordView(other, 2, 2);
+  auto* replacement = new pane_testing::RecordingItem(f.grid->log, "replacement");
+  f.grid->GetColumnRecord(2)->SetCell(replacement, 2, VGridArea::kStoreCapacity);
+  delete old;
+  f.grid->FindCellOfView(other, &column, &row);
+  EXPECT_EQ(column, 0);
+  EXPECT_EQ(row, 0);
 }
 
 TEST(VGridStoresOfAreaTest, RemovingARowItemsOnlyViewDeletesItAndItsRecord) {
@@ -377,6 +388,19 @@ TEST(VGridStoresOfAreaTest, RemovingARowItemsOnlyViewDeletesItAndItsRecord) {
   f.grid->RemoveView(kept);
   ASSERT_NE(f.grid->GetRowRecord(8), nullptr);
   EXPECT_EQ(f.grid->GetRowItem(8), nullptr);
+
+  // An item replaced behind the grid's back: the entry of its view no longer
+  // counts, and removing the view leaves the new item alone.
+  VPane* stale = f.NewView(pane);
+  f.grid->RecordView(stale, -1, 3);
+  auto* replacement = new pane_testing::RecordingItem(f.grid->log, "replacement");
+  f.grid->GetRowRecord(3)->SetItem(replacement);
+  f.grid->RemoveView(stale);
+  EXPECT_EQ(f.grid->GetRowItem(3), replacement);
+  int32_t column = 0;
+  int32_t row = 0;
+  f.grid->FindCellOfView(stale, &column, &row);
+  EXPECT_EQ(row, 0);
 }
 
 TEST(VGridStoresOfAreaTest, AnItemLeavingItsCellTakesItsViewsAlong) {
