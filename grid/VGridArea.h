@@ -32,8 +32,6 @@ class VGridArea : public VPaneContainer {
   static constexpr int32_t kStoreCapacity = 2147483647;
   static constexpr int16_t kDefaultColumnWidth = 80;
   static constexpr int16_t kDefaultRowHeight = 20;
-  /// What a zoomed size is clamped to: sizes are 16-bit.
-  static constexpr int32_t kLargestSize = 32767;
 
   /// The first grid pane with its cells view, the bars and splitter boxes
   /// asked for, the columns and rows, and the headers and band asked for.

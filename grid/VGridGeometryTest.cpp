@@ -382,7 +382,9 @@ Direction ColumnsOf(VGridArea& grid) {
           [&grid](int32_t p, int32_t n) { grid.InsertColumns(p, n, false); },
           [&grid](int32_t from, int32_t to) {
             VGridColumn* record = grid.TakeColumnRecord(from);
-            if (record) ASSERT_TRUE(grid.PutColumnRecord(record, grid.GetColumnRecord(to) ? from : to));
+            if (record) {
+              ASSERT_TRUE(grid.PutColumnRecord(record, grid.GetColumnRecord(to) ? from : to));
+            }
           }};
 }
 
@@ -407,7 +409,9 @@ Direction RowsOf(VGridArea& grid) {
           [&grid](int32_t p, int32_t n) { grid.InsertRows(p, n, false); },
           [&grid](int32_t from, int32_t to) {
             VGridRow* record = grid.TakeRowRecord(from);
-            if (record) ASSERT_TRUE(grid.PutRowRecord(record, grid.GetRowRecord(to) ? from : to));
+            if (record) {
+              ASSERT_TRUE(grid.PutRowRecord(record, grid.GetRowRecord(to) ? from : to));
+            }
           }};
 }
 
