@@ -131,8 +131,26 @@ void VSizeIndex::Rezoom(int32_t node) {
   Pull(node);
 }
 
+int32_t VSizeIndex::LayOut(int32_t node, std::vector<Node>& laid) const {
+  if (node == kNone) return kNone;
+  const int32_t at = static_cast<int32_t>(laid.size());
+  laid.push_back(nodes_[node]);
+  const int32_t left = LayOut(nodes_[node].left, laid);
+  laid[at].left = left;
+  const int32_t right = LayOut(nodes_[node].right, laid);
+  laid[at].right = right;
+  return at;
+}
+
 void VSizeIndex::RefreshZoomed() {
   if (!zoomedStale_) return;
+  // Every node is visited anyway: they are first laid out parent before
+  // children, so that later descents and rebuilds read nearby memory.
+  std::vector<Node> laid;
+  laid.reserve(static_cast<size_t>(Count()));
+  root_ = LayOut(root_, laid);
+  nodes_.swap(laid);
+  free_.clear();
   Rezoom(root_);
   zoomedStale_ = false;
 }

@@ -77,6 +77,8 @@ class VSizeIndex {
   void Split(int32_t node, int64_t number, int32_t* below, int32_t* rest);
   int32_t Merge(int32_t left, int32_t right);
   int32_t Find(int32_t number) const;
+  /// Copies the subtree into laid, parent before children; its new index.
+  int32_t LayOut(int32_t node, std::vector<Node>& laid) const;
   void Rezoom(int32_t node);
   void RefreshZoomed();
   int64_t CountOf(int32_t node) const { return node == kNone ? 0 : nodes_[node].count; }
