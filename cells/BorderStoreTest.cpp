@@ -432,8 +432,8 @@ TEST(BorderStoreTest, RangeBordersVisitAsTheRecursiveSummary) {
 
 TEST(BorderStoreTest, UsedExtentStopsOneShortOfTheRangesEnd) {
   VGridArea area;
-  area.SetColumnCount(10);
-  area.SetRowCount(20);
+  area.SetColumnCount(10, false);
+  area.SetRowCount(20, false);
   struct Case {
     const char* name;
     Segments horizontal;

@@ -14,6 +14,7 @@
 #include "foundation/values/VScalarValues.h"
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/port/VGraphicsPortTestFixture.h"
+#include "panes/VPane.h"
 #include "host/VHostValue.h"
 #include "platform/win32/GdiObjects.h"
 #include "services/VEnvironment.h"
@@ -127,8 +128,8 @@ TEST(CellContentTest, OnlyAnEmptyContentWithoutAttributesOrViewsIsDisposable) {
   SharedAttributes::Release(holder);  // the content's reference is the last
   ConstantContent none(nullptr);
   EmptyContent viewed;
-  int view = 0;
-  viewed.AddView(&view);
+  // A view of its own, which the release closes and deletes.
+  viewed.AddView(new VPane(nullptr, nullptr));
 
   EXPECT_TRUE(bare.IsDisposable());
   EXPECT_FALSE(styled.IsDisposable());

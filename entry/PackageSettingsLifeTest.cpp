@@ -92,8 +92,8 @@ TEST_F(PackageSettingsLife, EachStartInstallsThemBeforeFirstUseAndEachStopRemove
     {
       // The first formula and the first area made after the start read them.
       SheetArea area;
-      area.SetColumnCount(10);
-      area.SetRowCount(10);
+      area.SetColumnCount(10, false);
+      area.SetRowCount(10, false);
       VUniStr31 name;
       name.SetFromCString8("Q1", 1);
       area.SetName(name);

@@ -1,66 +1,150 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
+#include "foundation/collections/PointerList.h"
 #include "foundation/collections/VSparseArray.h"
+#include "grid/VPaneContainer.h"
+#include "grid/VSizeIndex.h"
 
+class VCellRange;
+class VCellsPane;
 class VGridColumn;
 class VGridItem;
 class VGridRow;
+class VRectShape;
 
-/// The grid of a spreadsheet area: the column and row counts, sparse
-/// stores of the column and row records that differ from the defaults
-/// (each column with its cell items), the sizes and the zoom. The panes,
-/// selection and drawing come with the grid itself; the grid knows nothing
-/// of cell contents, a cell is something only once an item is stored.
-class VGridArea {
+/// The grid of a spreadsheet area: a pane container whose grid panes show
+/// one sheet of columns and rows. It keeps what is per sheet rather than
+/// per pane: the column and row counts, sparse stores of the column and
+/// row records that differ from the defaults (each column with its cell
+/// items), an item per cell, column, band cell and row made on demand, the
+/// selection, the current cell, the sizes and the zoom. The grid knows
+/// nothing of cell contents: a cell is something only once an item is
+/// stored.
+///
+/// Numbers outside 1 ... a store's capacity reach no store: look-ups answer
+/// null, nothing is made and setters change nothing.
+class VGridArea : public VPaneContainer {
  public:
   /// The capacity of the column and row stores.
   static constexpr int32_t kStoreCapacity = 2147483647;
   static constexpr int16_t kDefaultColumnWidth = 80;
   static constexpr int16_t kDefaultRowHeight = 20;
-  /// What a zoomed size is clamped to: sizes are 16-bit.
-  static constexpr int32_t kLargestSize = 32767;
 
-  VGridArea();
-  /// Releases every item as closing does: the cells of each column in
-  /// increasing row order, its band and column items, then the row items.
-  virtual ~VGridArea();
+  /// The first grid pane with its cells view, the bars and splitter boxes
+  /// asked for, the columns and rows, and the headers and band asked for.
+  /// The calls made here run the grid's own operations, never a derived
+  /// area's.
+  explicit VGridArea(VContainerPane* parent = nullptr, bool verticalBar = false,
+                     bool horizontalBar = false, bool topBottomSplittable = false,
+                     bool leftRightSplittable = false, int32_t columns = 0, int32_t rows = 0,
+                     bool rowHeaders = false, bool columnHeaders = false,
+                     bool columnBand = false);
+  /// Closes the area, when that was not done before.
+  ~VGridArea() override;
   VGridArea(const VGridArea&) = delete;
   VGridArea& operator=(const VGridArea&) = delete;
 
-  /// The zoom factor; 1.0 unzoomed.
-  double GetZoom() const { return zoom_; }
-  /// Stores the factor and nothing more: callers clamp it and update the
-  /// sizes that depend on it.
-  void SetZoom(double zoom) { zoom_ = zoom; }
+  /// Releases every item once: per column the cells by increasing row, the
+  /// band item, the column item; then the row items. The views stay with
+  /// their panes, which the container then closes and deletes. The stores
+  /// are left empty; nothing but the destructor may follow.
+  void Close() override;
+  bool IsClosed() const { return closed_; }
 
   int32_t ColumnCount() const { return columnCount_; }
   int32_t RowCount() const { return rowCount_; }
-  /// Growing only: stores the count, and the displayed count with it unless
-  /// the displayed counts are kept. Shrinking comes with the grid's
-  /// deletion of columns and does nothing yet.
-  void SetColumnCount(int32_t count);
-  void SetRowCount(int32_t count);
+  /// More columns are appended (adjusting the selection). Fewer come with
+  /// the grid's deletion of columns and do nothing yet; removeViews is for
+  /// them.
+  void SetColumnCount(int32_t count, bool removeViews);
+  void SetRowCount(int32_t count, bool removeViews);
   int32_t DisplayedColumnCount() const { return displayedColumnCount_; }
   int32_t DisplayedRowCount() const { return displayedRowCount_; }
   void SetKeepDisplayedCounts(bool keep) { keepDisplayedCounts_ = keep; }
+  int32_t CurrentColumn() const { return currentColumn_; }
+  int32_t CurrentRow() const { return currentRow_; }
+  bool IsDragFrameShown() const { return dragFrameShown_ != 0; }
+  bool RowsPastEnd() const { return rowsPastEnd_; }
+
+  // --- Inserting columns and rows ---
+
+  /// Inserts count columns before the position (past the end appends);
+  /// the records, cells and views from there on move up, and with adjust
+  /// the selection and the current column follow. Nothing for a count or
+  /// position below 1.
+  virtual void InsertColumns(int32_t position, int32_t count, bool adjustSelection);
+  /// The row twin: every column's cells move too.
+  virtual void InsertRows(int32_t position, int32_t count, bool adjustSelection);
+  void AppendColumns(int32_t count, bool adjustSelection);
+  void AppendRows(int32_t count, bool adjustSelection);
+  /// A derived area that keeps views in header or band cells answers true,
+  /// to have its set-up hooks called for every pane and new column (row).
+  virtual bool HasColumnHeaderViews();
+  virtual bool HasRowHeaderViews();
+  virtual bool HasColumnBandViews();
+
+  // --- Header and band views ---
+
+  /// Makes the column header views missing in the first pane row, then
+  /// shows or hides them all. Nothing when unchanged and not forced; views
+  /// once made stay.
+  void ShowColumnHeaders(bool shown, bool force);
+  /// The same for the row headers of the first pane column.
+  void ShowRowHeaders(bool shown, bool force);
+  /// The same for the column band of the last pane row.
+  void ShowColumnBand(bool shown);
+  /// The pane at (1, 1) has that view and shows it.
+  bool ColumnHeadersVisible() const;
+  bool RowHeadersVisible() const;
+  /// The pane at (1, last pane row) has a band view and shows it.
+  bool ColumnBandVisible() const;
+  /// Called for every new header or band view, and per inserted column or
+  /// row when asked for.
+  virtual void SetUpColumnHeaderView(VCellsPane* view);
+  virtual void SetUpRowHeaderView(VCellsPane* view);
+  virtual void SetUpColumnBandView(VCellsPane* view);
+
+  // --- Records and items ---
 
   /// The record, or null.
   VGridColumn* GetColumnRecord(int32_t column);
   VGridRow* GetRowRecord(int32_t row);
+  /// Takes the record out of the store without deleting it; null when none.
+  VGridColumn* TakeColumnRecord(int32_t column);
+  VGridRow* TakeRowRecord(int32_t row);
+  /// The store takes the record over; false (the caller keeps it) for a
+  /// number outside the store.
+  bool PutColumnRecord(VGridColumn* record, int32_t column);
+  bool PutRowRecord(VGridRow* record, int32_t row);
   /// The column store itself, for walks over the existing records.
   VSparseArray& ColumnStore() { return columnStore_; }
+  int32_t ColumnStoreCapacity() const { return columnStore_.Capacity(); }
+  int32_t RowStoreCapacity() const { return rowStore_.Capacity(); }
+  /// A new capacity for the store, and for the row store every cell store
+  /// too; nothing changes when a record would fall outside it.
+  void SetColumnStoreCapacity(int32_t capacity);
+  void SetRowStoreCapacity(int32_t capacity);
 
   /// The cell item, or null; nothing is created.
   VGridItem* GetCell(int32_t column, int32_t row);
+  VGridItem* GetColumnItem(int32_t column);
+  VGridItem* GetColumnBandItem(int32_t column);
+  VGridItem* GetRowItem(int32_t row);
   /// The cell item, made by NewCellItem and stored when missing (with a
   /// column record when that is missing too). Attached is not called.
   VGridItem* GetOrCreateCell(int32_t column, int32_t row);
+  /// The item, made by its factory and stored when missing.
+  VGridItem* GetOrCreateColumnItem(int32_t column);
+  VGridItem* GetOrCreateColumnBandItem(int32_t column);
+  VGridItem* GetOrCreateRowItem(int32_t row);
   /// Puts the item (or null) in the cell. The item already there is
   /// disposed and deleted with disposeOld, else detached and answered (the
   /// caller takes it over); the new item is told Attached. Storing the
-  /// item that is already there does nothing and answers it.
+  /// item that is already there does nothing and answers it; so does a
+  /// cell outside the stores, where nothing is stored.
   VGridItem* SetCell(int32_t column, int32_t row, VGridItem* item, bool disposeOld);
   /// Removes and deletes the cell's item when it is disposable, then the
   /// column record when it has become default.
@@ -68,33 +152,157 @@ class VGridArea {
   /// Removes and deletes the record when it is default.
   void CompactColumn(int32_t column);
   void CompactRow(int32_t row);
+  /// The nearest cell in the row left (right) of *column, found by walking
+  /// the column records; *column becomes its column. Null when none.
+  VGridItem* PreviousCellInRow(int32_t* column, int32_t row);
+  VGridItem* NextCellInRow(int32_t* column, int32_t row);
 
-  /// A new item for a cell; the sheet makes contents.
+  /// New items for a cell, a column, a band cell and a row; the sheet makes
+  /// its own.
   virtual VGridItem* NewCellItem();
+  virtual VGridItem* NewColumnItem();
+  virtual VGridItem* NewColumnBandItem();
+  virtual VGridItem* NewRowItem();
+
+  // --- Views held by items ---
+
+  /// Records the view in the item of the cell (row -1 the column item, -2
+  /// the band item; column -1 the row item), made when missing, after
+  /// taking it out of any item that held it. The item, or null for a place
+  /// outside the stores.
+  VGridItem* RecordView(VPane* view, int32_t column, int32_t row);
+  /// The cell whose item holds the view; both 0 when none holds it.
+  void FindCellOfView(const VPane* view, int32_t* column, int32_t* row);
+  /// Takes the view out of the item that holds it; an item left disposable
+  /// goes, and a record left default with it. The view is left alone.
+  void RemoveView(VPane* view);
+  /// The area no longer finds the item's views (before they are closed or
+  /// their list emptied).
+  void ForgetViewsOf(VGridItem& item);
 
   /// Marks the cell for redrawing in the current pane only or in every
-  /// pane (mode 0 nothing, 1 invalidate, 2 draw at once). Until the panes
-  /// exist there is nothing to invalidate.
+  /// pane (mode 0 nothing, 1 invalidate, 2 draw at once): its zoomed
+  /// rectangle in the cells views.
   void InvalidateCell(int32_t column, int32_t row, bool currentPaneOnly, int16_t mode);
 
   // --- Geometry: sizes, positions, zoom and extents (VGridGeometry.cpp) ---
 
+  /// The zoom factor; 1.0 unzoomed.
+  double GetZoom() const { return zoom_; }
+  /// Stores the factor; callers update the sizes that depend on it. A zoom
+  /// that is not finite or not above 0 is ignored: sizes get divided by it.
+  void SetZoom(double zoom);
+
   /// Column 0 answers the default width; a column past the displayed count
-  /// 0; a hidden column 0. Zoomed sizes are computed wide, truncated and
-  /// clamped to 32767.
-  int16_t ColumnWidth(int32_t column, bool zoomed);
-  int16_t RowHeight(int32_t row, bool zoomed);
+  /// 0; a hidden column 0. A zoomed size is trunc(size x zoom), saturated
+  /// to the 32-bit range: nothing zoomed is stored, so nothing is cut.
+  int32_t ColumnWidth(int32_t column, bool zoomed);
+  /// Rows past the displayed count are 0 high unless rows past the end are on.
+  int32_t RowHeight(int32_t row, bool zoomed);
+  int32_t ColumnHeaderHeight(bool zoomed) const;
+  int32_t RowHeaderWidth(bool zoomed) const;
+  int32_t ColumnBandHeight(bool zoomed) const;
+  /// The record's limits, or the area's without a record (and for 0); -1
+  /// is unset. Zoomed maxima are limited to 32000, minima are not.
+  void GetColumnSizeLimits(int32_t& minimum, int32_t& maximum, int32_t column, bool zoomed);
+  void GetRowSizeLimits(int32_t& minimum, int32_t& maximum, int32_t row, bool zoomed);
+  /// The size that fits the contents; the grid knows none and answers the
+  /// default.
+  virtual int16_t FitColumnWidth(int32_t column, int32_t firstRow, int32_t lastRow);
+  virtual int16_t FitRowHeight(int32_t row, int32_t firstColumn, int32_t lastColumn);
+
   /// Column 0 sets the default width. A record made default by the change
-  /// is removed; a size equal to the default makes no record. Extents and
-  /// redraws come with the panes; redrawMode is kept for them.
+  /// is removed; -1 or the default on a column without a record changes
+  /// nothing, not even the extent. With the total kept, the difference is
+  /// taken from the columns after it.
   void SetColumnWidth(int16_t width, int32_t column, int16_t redrawMode);
   void SetRowHeight(int16_t height, int32_t row, int16_t redrawMode);
+  /// A hidden column keeps its width but is 0 wide everywhere.
+  void SetColumnVisible(int32_t column, bool visible, int16_t redrawMode);
+  void SetRowVisible(int32_t row, bool visible, int16_t redrawMode);
+  bool IsColumnVisible(int32_t column);
+  bool IsRowVisible(int32_t row);
+  /// 1 when first..last are all visible, 0 when all hidden, 2 when mixed.
+  int16_t ColumnsVisibility(int32_t first, int32_t last);
+  int16_t RowsVisibility(int32_t first, int32_t last);
+  /// Column 0 sets the area's limits.
+  void SetColumnSizeLimits(int16_t minimum, int16_t maximum, int32_t column);
+  void SetRowSizeLimits(int16_t minimum, int16_t maximum, int32_t row);
+  /// Stores the size and gives it to every pane's header (band) view as
+  /// it is, not zoomed, keeping the view's other dimension.
+  void SetColumnHeaderHeight(int16_t height);
+  void SetRowHeaderWidth(int16_t width);
+  void SetColumnBandHeight(int16_t height);
+  void SetColumnsResizable(bool on) { columnsResizable_ = on; }
+  void SetRowsResizable(bool on) { rowsResizable_ = on; }
+  bool ColumnsResizable() const { return columnsResizable_; }
+  bool RowsResizable() const { return rowsResizable_; }
+  void SetKeepTotalWidth(bool on) { keepTotalWidth_ = on ? 1 : 0; }
+  void SetKeepTotalHeight(bool on) { keepTotalHeight_ = on ? 1 : 0; }
+  bool KeepsTotalWidth() const { return keepTotalWidth_ > 0; }
+  bool KeepsTotalHeight() const { return keepTotalHeight_ > 0; }
+  void SetSnapColumns(bool on) { snapColumns_ = on; }
+  void SetSnapRows(bool on) { snapRows_ = on; }
+  bool SnapsColumns() const { return snapColumns_; }
+  bool SnapsRows() const { return snapRows_; }
   /// Rows past the displayed count still have a height.
   void SetRowsPastEnd(bool on) { rowsPastEnd_ = on; }
+  /// While suspended, size and visibility changes leave the extents alone;
+  /// bulk changes suspend, change, resume and update the extents once.
+  VGridArea& SuspendUpdates();
+  VGridArea& ResumeUpdates();
+
+  /// 0 for a negative column or one past the displayed count; column 0 is
+  /// a default column just before column 1. Saturated to the 32-bit range.
+  int32_t ColumnLeft(int32_t column, bool zoomed);
+  int32_t RowTop(int32_t row, bool zoomed);
+  int32_t ColumnRight(int32_t column, bool zoomed);
+  int32_t RowBottom(int32_t row, bool zoomed);
+  /// The column under x; a right edge belongs to the next column. 0 for a
+  /// negative x, without columns, past the displayed count, or when the
+  /// default width is 0 and x lies after the last record.
+  int32_t ColumnAtX(int32_t x, bool zoomed);
+  int32_t RowAtY(int32_t y, bool zoomed);
+  void CellAtPoint(int32_t x, int32_t y, int32_t& column, int32_t& row, bool zoomed);
+  /// As CellAtPoint, but a point outside the cells gives the last column
+  /// (row) after them and the first before them.
+  void CellAtPointClamped(int32_t x, int32_t y, int32_t& column, int32_t& row, bool zoomed);
+  void GetCellRect(int32_t column, int32_t row, VRectShape& rect, bool zoomed);
+
+  /// The cells the pane shows; an end past the cells is the displayed count.
+  void VisibleRange(VCellsPane* pane, VCellRange& range);
+  /// Of the cells view of pane (paneColumn, 1) or (1, paneRow); 0 without
+  /// that pane.
+  int32_t FirstVisibleColumn(int32_t paneColumn);
+  int32_t LastVisibleColumn(int32_t paneColumn);
+  int32_t FirstVisibleRow(int32_t paneRow);
+  int32_t LastVisibleRow(int32_t paneRow);
+
+  /// Hands the right edge of the last displayed column (with snapping, so
+  /// far that the furthest scroll starts at a column edge) to every cells
+  /// view as its image width, moves and sizes the views items hold to
+  /// their columns, and invalidates the area with the mode.
+  virtual void UpdateColumnExtent(int16_t redrawMode);
+  /// The row twin; the image and the views always redraw, the mode is for
+  /// the last invalidation only.
+  virtual void UpdateRowExtent(int16_t redrawMode);
+  /// How far a scroll by pixels goes: whole columns (rows), at least as far
+  /// as asked.
+  virtual int32_t ScrollAmountForColumns(VCellsPane* pane, int32_t pixels);
+  virtual int32_t ScrollAmountForRows(VCellsPane* pane, int32_t pixels);
+  /// The container's margins, the first pane column (row) with room for the
+  /// row (column) headers, unzoomed.
+  void GetPaneMargins(int32_t column, int32_t row, int32_t* left, int32_t* top, int32_t* right,
+                      int32_t* bottom) override;
+  void InvalidateCurrentCell(bool currentPaneOnly, int16_t mode);
+  /// The whole column, from the top to the bottom of the last row (the row
+  /// twin to the right edge of the last column), zoomed.
+  void InvalidateColumn(int32_t column, bool currentPaneOnly, int16_t mode);
+  void InvalidateRow(int32_t row, bool currentPaneOnly, int16_t mode);
 
   /// Every path that adds, removes, takes, puts or changes a column (row)
   /// record outside the geometry calls this with its number, so that the
-  /// geometry's own bookkeeping stays exact.
+  /// size index stays exact.
   void ColumnRecordChanged(int32_t column);
   void RowRecordChanged(int32_t row);
   /// After the keys of the column (row) store moved: insertion, deletion,
@@ -102,18 +310,49 @@ class VGridArea {
   void ColumnKeysShifted();
   void RowKeysShifted();
 
+ private:
+  /// Limits given to the walks; the rules of one direction.
+  struct Axis;
+  Axis Columns();
+  Axis Rows();
+  int32_t Zoomed(int32_t size, bool zoomed) const;
+  /// The walk's position of a number's leading edge.
+  int64_t Before(Axis& axis, int64_t number, bool zoomed);
+  /// The unzoomed sizes of first..last.
+  int64_t SizesOf(Axis& axis, int64_t first, int64_t last);
+  int32_t AtPosition(Axis& axis, int32_t position, bool zoomed);
+  /// The walk of every record, for sizes that make positions fall.
+  int32_t WalkToPosition(Axis& axis, int32_t position, bool zoomed);
+  int16_t Visibility(Axis& axis, int32_t first, int32_t last);
+  int64_t SnappedExtent(Axis& axis, int64_t extent);
+  void PlaceHeldViews(bool columns, int32_t redrawMode);
+  int32_t ScrollAmount(Axis& axis, VCellsPane* pane, int32_t pixels);
+  void InvalidateArea(int64_t x, int64_t y, int64_t width, int64_t height, bool currentPaneOnly, int16_t mode);
+  int32_t VisibleEdge(bool columns, int32_t index, bool last);
+  void SizeStrips(VPane* (VGridPane::*strip)() const, bool across, int32_t size);
+  void TakeWidthFromFollowing(int32_t column, int32_t oldWidth, int32_t newWidth);
+  void TakeHeightFromFollowing(int32_t row, int32_t oldHeight, int32_t newHeight);
+
+  VSizeIndex columnSizes_;
+  VSizeIndex rowSizes_;
+
+ public:
+  /// The largest size limit, zoomed or not.
+  static constexpr int16_t kLargestLimit = 32000;
+
   // --- End of geometry ---
 
- protected:
-  /// Disposes and deletes every item and record. A derived area whose
-  /// items need it while they are disposed calls this in its destructor.
-  void ReleaseAll();
-
  private:
+  /// Where a view is recorded: its item and that item's place.
+  struct ViewPlace {
+    VGridItem* item;
+    int32_t column;
+    int32_t row;
+  };
+
   /// The record, made with every default and stored when missing.
   VGridColumn* ColumnRecordForChange(int32_t column);
   VGridRow* RowRecordForChange(int32_t row);
-  int16_t Zoomed(int32_t size, bool zoomed) const;
 
   double zoom_ = 1.0;
   int32_t columnCount_ = 0;
@@ -126,4 +365,53 @@ class VGridArea {
   int32_t displayedColumnCount_ = 0;
   int32_t displayedRowCount_ = 0;
   bool keepDisplayedCounts_ = false;
+
+  bool InColumnStore(int32_t column) const;
+  bool InRowStore(int32_t row) const;
+  /// The item at a view's place, from the stores; null when none.
+  VGridItem* ItemAt(int32_t column, int32_t row);
+  /// The views of the record's items are listed (forgotten) at the column.
+  void ListViewsOfColumn(VGridColumn& record, int32_t column);
+  void ForgetViewsOfColumn(VGridColumn& record);
+  void ListViews(VGridItem* item, int32_t column, int32_t row);
+
+  int32_t currentColumn_ = 0;
+  int32_t currentRow_ = 0;
+  // The selection: disjoint ranges the list owns.
+  PointerList selection_;
+  int16_t cellOrder_ = 0;
+  int16_t passCount_ = 1;
+  int16_t firstCellPass_ = 1;
+  int16_t lastCellPass_ = 1;
+  int16_t minColumnWidth_ = 0;
+  int16_t maxColumnWidth_ = 32000;
+  uint8_t columnsResizable_ = 1;
+  uint8_t doubleClickFitsColumn_ = 1;
+  uint8_t snapColumns_ = 0;
+  uint8_t columnHeadersShown_ = 0;
+  uint8_t columnBandShown_ = 0;
+  int16_t keepTotalWidth_ = 0;
+  int16_t columnHeaderHeight_ = 20;
+  int16_t columnBandHeight_ = 20;
+  int16_t minRowHeight_ = 0;
+  int16_t maxRowHeight_ = 32000;
+  uint8_t rowsResizable_ = 1;
+  uint8_t doubleClickFitsRow_ = 1;
+  uint8_t snapRows_ = 0;
+  uint8_t rowHeadersShown_ = 0;
+  int16_t keepTotalHeight_ = 0;
+  int16_t rowHeaderWidth_ = 50;
+  int16_t selectionMode_ = 0;
+  uint8_t clickDeselectsRow_ = 1;
+  uint8_t selectionShown_ = 0;
+  uint8_t currentCellShown_ = 0;
+  int16_t updateSuspension_ = 0;
+  uint8_t dragFrameShown_ = 1;
+  bool closed_ = false;
+  // The capacity the cell stores are made with: the row store's.
+  int32_t cellCapacity_ = kStoreCapacity;
+  // Every recorded view with the item holding it, so that finding or
+  // removing a view walks no cells. An entry counts only while the stores
+  // still hold that item at that place and it still lists the view.
+  std::map<const VPane*, ViewPlace> viewPlaces_;
 };

@@ -1,5 +1,6 @@
 #include "grid/VGridColumn.h"
 
+#include "grid/VGridArea.h"
 #include "grid/VGridItem.h"
 
 namespace {
@@ -36,9 +37,82 @@ void VGridColumn::SetCell(VGridItem* item, int32_t row, int32_t capacity) {
 
 int32_t VGridColumn::CellCount() { return cells_ ? cells_->Count() : 0; }
 
+void VGridColumn::SetColumnItem(VGridItem* item) {
+  if (item == columnItem) return;
+  delete columnItem;
+  columnItem = item;
+}
+
+void VGridColumn::SetBandItem(VGridItem* item) {
+  if (item == bandItem) return;
+  delete bandItem;
+  bandItem = item;
+}
+
 bool VGridColumn::IsDefault() {
   return width == kDefaultSize && minWidth == kDefaultSize && maxWidth == kDefaultSize &&
          visible && !columnItem && !bandItem && CellCount() == 0;
+}
+
+void VGridColumn::InsertCells(int32_t row, int32_t count) {
+  if (cells_) cells_->InsertSlots(row, count);
+}
+
+int32_t VGridColumn::FindRowOfView(const VPane* view) {
+  int32_t found = 0;
+  ForEachCell([&](int32_t row, VGridItem* item) {
+    if (!found && item->HasView(view)) found = row;
+  });
+  return found;
+}
+
+VGridItem* VGridColumn::PreviousCell(int32_t row, int32_t* found) {
+  *found = 0;
+  if (!cells_) return nullptr;
+  int32_t at = row;
+  VStreamable* item = cells_->FindBefore(at);
+  if (!item) return nullptr;
+  *found = at;
+  return static_cast<VGridItem*>(item);
+}
+
+VGridItem* VGridColumn::NextCell(int32_t row, int32_t* found) {
+  *found = 0;
+  if (!cells_ || row >= kLastIndex) return nullptr;
+  int32_t at = row < 0 ? 1 : row + 1;
+  VStreamable* item = cells_->FindFrom(at);
+  if (!item) return nullptr;
+  *found = at;
+  return static_cast<VGridItem*>(item);
+}
+
+void VGridColumn::RemoveView(const VPane* view, int32_t row, int32_t capacity) {
+  VGridItem*& held = row == VGridItem::kWholeLine ? columnItem : bandItem;
+  if (row == VGridItem::kWholeLine || row == VGridItem::kBandRow) {
+    if (!held) return;
+    held->RemoveView(view);
+    if (!held->IsDisposable()) return;
+    delete held;
+    held = nullptr;
+    return;
+  }
+  VGridItem* item = GetCell(row);
+  if (!item) return;
+  item->RemoveView(view);
+  if (!item->IsDisposable()) return;
+  SetCell(nullptr, row, capacity);
+  delete item;
+}
+
+void VGridColumn::CloseViews(VGridArea& area) {
+  auto close = [&](VGridItem* item) {
+    if (!item || item->ViewCount() == 0) return;
+    area.ForgetViewsOf(*item);
+    item->ClearViews();
+  };
+  close(columnItem);
+  close(bandItem);
+  ForEachCell([&](int32_t, VGridItem* item) { close(item); });
 }
 
 void VGridColumn::ReleaseItems(VGridArea& area, int32_t column) {

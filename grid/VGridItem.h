@@ -6,12 +6,18 @@
 #include "foundation/memory/VStreamable.h"
 
 class CellContent;
+class VContainerPane;
 class VGridArea;
+class VPane;
 
 /// What the grid keeps for a cell, a column, a column-band cell or a row:
 /// the views placed there, and hooks the grid calls as the item is stored,
 /// taken out and deleted. For a column item the row is -1, for a band item
 /// -2; for a row item the column is -1.
+///
+/// The views are children of the cells panes; the item only lists them.
+/// The grid records a view through VGridArea::RecordView, which also keeps
+/// its table of views, so a view is added here only through the grid.
 class VGridItem : public VStreamable {
  public:
   /// The row of a column item's hooks, and the column of a row item's.
@@ -37,15 +43,23 @@ class VGridItem : public VStreamable {
   /// Called just before the item is deleted.
   virtual void Disposing(VGridArea& area, int32_t column, int32_t row);
 
-  /// Detached, Disposing, then the views are let go; the caller deletes
-  /// the item afterwards.
+  /// Detached, Disposing, then the views are closed and deleted (the area
+  /// forgets them first); the caller deletes the item afterwards.
   void Dispose(VGridArea& area, int32_t column, int32_t row);
 
-  void AddView(void* view);
-  bool HasView(void* view) { return views_ && views_->IndexOf(view) > 0; }
+  void AddView(VPane* view);
+  bool HasView(const VPane* view);
+  /// The listed view whose parent is the pane, or null.
+  VPane* FindViewIn(const VContainerPane* pane);
   int32_t ViewCount() { return views_ ? views_->Count() : 0; }
-  /// Empties the list without touching the views: until the panes exist
-  /// nothing here can close them.
+  /// The view at index 1 .. ViewCount.
+  VPane* ViewAt(int32_t index);
+  /// Takes the view out of the list; the view is left alone.
+  void RemoveView(const VPane* view);
+  /// Empties the list, leaving the views in their panes.
+  void ClearViews();
+  /// Until the list is empty: takes the first view out, closes it and
+  /// deletes it.
   void ReleaseViews();
 
  private:

@@ -6,6 +6,8 @@
 #include "foundation/memory/VBlockHeap.h"
 #include "grid/VGridArea.h"
 #include "grid/VGridItem.h"
+#include "panes/VContainerPane.h"
+#include "panes/VPane.h"
 
 namespace {
 
@@ -16,6 +18,22 @@ int32_t UsedHeapBlocks() {
                          &freeBlocks, &freeBytes, &largestFree);
   return used;
 }
+
+/// A view that notes its close and its deletion.
+class NotingView : public VPane {
+ public:
+  NotingView(VContainerPane* parent, std::vector<std::string>& log, std::string name)
+      : VPane(parent, nullptr), log_(log), name_(std::move(name)) {}
+  ~NotingView() override { log_.push_back("delete " + name_); }
+  void Close() override {
+    log_.push_back("close " + name_);
+    VPane::Close();
+  }
+
+ private:
+  std::vector<std::string>& log_;
+  std::string name_;
+};
 
 /// Notes how many views the item lists at each hook.
 class CountingItem : public VGridItem {
@@ -31,29 +49,31 @@ class CountingItem : public VGridItem {
   std::vector<std::string>& log_;
 };
 
-// The list of views is made with the first one and given back with the
-// release; each step reads the same either side of that.
-TEST(VGridItemViewsTest, ViewsAreListedFromTheFirstUntilReleased) {
-  int first = 0;
-  int second = 0;
+// The list of views is made with the first one and given back when it is
+// emptied; each step reads the same either side of that.
+TEST(VGridItemViewsTest, ViewsAreListedFromTheFirstUntilCleared) {
+  VPane first(nullptr, nullptr);
+  VPane second(nullptr, nullptr);
   const int32_t before = UsedHeapBlocks();
   auto* made = new VGridItem();
   VGridItem& item = *made;
   struct Step {
     const char* what;
-    void (*act)(VGridItem&, int*, int*);
+    void (*act)(VGridItem&, VPane*, VPane*);
     int32_t count;
     bool hasFirst;
     bool hasSecond;
   };
   const Step steps[] = {
-      {"new", [](VGridItem&, int*, int*) {}, 0, false, false},
-      {"first", [](VGridItem& i, int* a, int*) { i.AddView(a); }, 1, true, false},
-      {"first again", [](VGridItem& i, int* a, int*) { i.AddView(a); }, 2, true, false},
-      {"second", [](VGridItem& i, int*, int* b) { i.AddView(b); }, 3, true, true},
-      {"released", [](VGridItem& i, int*, int*) { i.ReleaseViews(); }, 0, false, false},
-      {"released again", [](VGridItem& i, int*, int*) { i.ReleaseViews(); }, 0, false, false},
-      {"second after release", [](VGridItem& i, int*, int* b) { i.AddView(b); }, 1, false, true},
+      {"new", [](VGridItem&, VPane*, VPane*) {}, 0, false, false},
+      {"first", [](VGridItem& i, VPane* a, VPane*) { i.AddView(a); }, 1, true, false},
+      {"first again", [](VGridItem& i, VPane* a, VPane*) { i.AddView(a); }, 2, true, false},
+      {"second", [](VGridItem& i, VPane*, VPane* b) { i.AddView(b); }, 3, true, true},
+      {"second out", [](VGridItem& i, VPane*, VPane* b) { i.RemoveView(b); }, 2, true, false},
+      {"cleared", [](VGridItem& i, VPane*, VPane*) { i.ClearViews(); }, 0, false, false},
+      {"cleared again", [](VGridItem& i, VPane*, VPane*) { i.ClearViews(); }, 0, false, false},
+      {"second after clearing", [](VGridItem& i, VPane*, VPane* b) { i.AddView(b); }, 1, false,
+       true},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
@@ -63,20 +83,36 @@ TEST(VGridItemViewsTest, ViewsAreListedFromTheFirstUntilReleased) {
     EXPECT_EQ(item.HasView(&first), step.hasFirst);
     EXPECT_EQ(item.HasView(&second), step.hasSecond);
   }
-  // Deleted with a view listed: the list and its nodes go with the item.
+  // Deleted with a view listed: the list and its nodes go with the item,
+  // the view stays.
   delete made;
   EXPECT_EQ(UsedHeapBlocks(), before);
 }
 
-TEST(VGridItemViewsTest, DisposeLetsTheViewsGoAfterItsHooks) {
+TEST(VGridItemViewsTest, AViewIsFoundInThePaneItsParentIs) {
+  VContainerPane one(nullptr);
+  VContainerPane other(nullptr);
+  VContainerPane empty(nullptr);
+  auto* inOne = new VPane(&one, nullptr);
+  auto* inOther = new VPane(&other, nullptr);
+  VGridItem item;
+  item.AddView(inOne);
+  item.AddView(inOther);
+  EXPECT_EQ(item.FindViewIn(&one), inOne);
+  EXPECT_EQ(item.FindViewIn(&other), inOther);
+  EXPECT_EQ(item.FindViewIn(&empty), nullptr);
+  item.ClearViews();
+}
+
+TEST(VGridItemViewsTest, DisposeClosesAndDeletesTheViewsAfterItsHooks) {
   std::vector<std::string> log;
   VGridArea grid;
-  int view = 0;
   auto* item = new CountingItem(log);
-  item->AddView(&view);
-  item->AddView(&view);
+  item->AddView(new NotingView(nullptr, log, "a"));
+  item->AddView(new NotingView(nullptr, log, "b"));
   item->Dispose(grid, 2, 3);
-  EXPECT_EQ(log, (std::vector<std::string>{"detached 2", "disposing 2"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"detached 2", "disposing 2", "close a", "delete a",
+                                           "close b", "delete b"}));
   EXPECT_EQ(item->ViewCount(), 0);
   EXPECT_TRUE(item->IsDisposable());
   delete item;

@@ -6,6 +6,7 @@
 
 class VGridArea;
 class VGridItem;
+class VPane;
 
 /// A row that differs from the grid's defaults. Like a column record it
 /// releases nothing when deleted (ReleaseItem comes first).
@@ -18,7 +19,16 @@ class VGridRow : public VStreamable {
   VGridRow(const VGridRow&) = delete;
   VGridRow& operator=(const VGridRow&) = delete;
 
+  void SetVisible(bool shown) { visible = shown ? 1 : 0; }
+  /// Deletes the previous item and stores the new one.
+  void SetItem(VGridItem* item);
   bool IsDefault() const;
+  /// Takes the view out of the row item, which is deleted when it becomes
+  /// disposable.
+  void RemoveView(const VPane* view);
+  /// Empties the row item's view list, leaving the views in their panes;
+  /// the area forgets them first.
+  void CloseViews(VGridArea& area);
   /// Disposes and deletes the row item.
   void ReleaseItem(VGridArea& area, int32_t row);
 

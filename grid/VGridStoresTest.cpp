@@ -7,6 +7,10 @@
 #include "grid/VGridArea.h"
 #include "grid/VGridColumn.h"
 #include "grid/VGridItem.h"
+#include "grid/VGridPane.h"
+#include "grid/VGridRow.h"
+#include "panes/VPane.h"
+#include "testing/panes/GridFixture.h"
 
 namespace {
 
@@ -34,8 +38,8 @@ class LoggingItem : public VGridItem {
 class VGridStoresTest : public ::testing::Test {
  protected:
   VGridStoresTest() {
-    grid_.SetColumnCount(10);
-    grid_.SetRowCount(10);
+    grid_.SetColumnCount(10, false);
+    grid_.SetRowCount(10, false);
   }
   LoggingItem* Item(const char* name) { return new LoggingItem(name, log_); }
 
@@ -107,8 +111,7 @@ TEST_F(VGridStoresTest, ACreatedCellIsCompactedAwayWithItsRecord) {
   EXPECT_EQ(grid_.GetColumnRecord(6)->CellCount(), 1);
 
   // An item holding a view is not disposable and stays.
-  int view = 0;
-  item->AddView(&view);
+  item->AddView(new VPane(nullptr, nullptr));
   grid_.CompactCell(6, 2);
   EXPECT_EQ(grid_.GetCell(6, 2), item);
   item->ReleaseViews();
@@ -193,10 +196,10 @@ TEST_F(VGridStoresTest, SizesComeFromRecordsOrDefaults) {
   grid_.SetRowsPastEnd(true);
   EXPECT_EQ(grid_.RowHeight(11, false), 20);
 
-  // A zoomed size that would pass 16 bits is held at the largest.
+  // Nothing zoomed is stored, so a zoomed size may pass 16 bits.
   grid_.SetColumnWidth(30000, 5, 0);
   grid_.SetZoom(4.0);
-  EXPECT_EQ(grid_.ColumnWidth(5, true), 32767);
+  EXPECT_EQ(grid_.ColumnWidth(5, true), 120000);
   EXPECT_EQ(grid_.ColumnWidth(5, false), 30000);
 
   // Back to the default width removes the record.
@@ -209,14 +212,266 @@ TEST_F(VGridStoresTest, SizesComeFromRecordsOrDefaults) {
 
 TEST_F(VGridStoresTest, CountsOnlyGrowAndCarryTheDisplayedCounts) {
   VGridArea grid;
-  grid.SetColumnCount(5);
-  grid.SetColumnCount(3);
+  grid.SetColumnCount(5, false);
+  grid.SetColumnCount(3, false);
   EXPECT_EQ(grid.ColumnCount(), 5);
   EXPECT_EQ(grid.DisplayedColumnCount(), 5);
   grid.SetKeepDisplayedCounts(true);
-  grid.SetRowCount(7);
+  grid.SetRowCount(7, false);
   EXPECT_EQ(grid.RowCount(), 7);
   EXPECT_EQ(grid.DisplayedRowCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using pane_testing::GridFixture;
+using pane_testing::LoggingGrid;
+
+TEST(VGridStoresOfAreaTest, ANewAreaIsEmptyAndACreatedCellCompactsAway) {
+  LoggingGrid grid(nullptr, {});
+  EXPECT_TRUE(grid.ColumnStore().IsEmpty());
+  EXPECT_EQ(grid.GetCell(3, 7), nullptr);
+  EXPECT_EQ(grid.GetRowRecord(7), nullptr);
+
+  VGridItem* item = grid.GetOrCreateCell(3, 7);
+  ASSERT_NE(item, nullptr);
+  EXPECT_NE(grid.GetColumnRecord(3), nullptr);
+  EXPECT_EQ(grid.GetCell(3, 7), item);
+  EXPECT_EQ(grid.log, Log{}) << "made, not attached";
+  grid.CompactCell(3, 7);
+  EXPECT_EQ(grid.GetCell(3, 7), nullptr);
+  EXPECT_TRUE(grid.ColumnStore().IsEmpty());
+}
+
+// Numbers outside the stores make nothing and lose nothing.
+TEST(VGridStoresOfAreaTest, NumbersOutsideTheStoresReachNoStore) {
+  struct Case {
+    int32_t column;
+    int32_t row;
+  };
+  for (const Case& c : {Case{0, 1}, Case{1, 0}, Case{-1, 4}, Case{4, -1}, Case{0, 0},
+                        Case{-2147483647 - 1, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.column << "," << c.row);
+    LoggingGrid grid(nullptr, {});
+    EXPECT_EQ(grid.GetOrCreateCell(c.column, c.row), nullptr);
+    VGridItem* item = grid.NewCellItem();
+    EXPECT_EQ(grid.SetCell(c.column, c.row, item, true), item) << "the caller keeps it";
+    EXPECT_EQ(grid.GetCell(c.column, c.row), nullptr);
+    delete item;
+    EXPECT_EQ(grid.log, Log{"delete cell"}) << "no hook";
+    EXPECT_TRUE(grid.ColumnStore().IsEmpty());
+    EXPECT_EQ(grid.GetRowRecord(c.row), nullptr);
+  }
+  LoggingGrid grid(nullptr, {});
+  for (int32_t number : {0, -1}) {
+    EXPECT_EQ(grid.GetOrCreateColumnItem(number), nullptr);
+    EXPECT_EQ(grid.GetOrCreateColumnBandItem(number), nullptr);
+    EXPECT_EQ(grid.GetOrCreateRowItem(number), nullptr);
+    EXPECT_EQ(grid.TakeColumnRecord(number), nullptr);
+    auto* column = new VGridColumn(40);
+    EXPECT_FALSE(grid.PutColumnRecord(column, number));
+    delete column;
+    auto* row = new VGridRow(12);
+    EXPECT_FALSE(grid.PutRowRecord(row, number));
+    delete row;
+  }
+  EXPECT_TRUE(grid.ColumnStore().IsEmpty());
+  EXPECT_EQ(grid.log, Log{});
+}
+
+TEST(VGridStoresOfAreaTest, AStoreOfLessCapacityRefusesNumbersPastIt) {
+  LoggingGrid grid(nullptr, {});
+  grid.GetOrCreateCell(2, 200);
+  grid.SetRowStoreCapacity(255);
+  EXPECT_EQ(grid.RowStoreCapacity(), 256);
+  EXPECT_EQ(grid.GetColumnRecord(2)->CellStore()->Capacity(), 256);
+  EXPECT_EQ(grid.GetOrCreateCell(2, 300), nullptr);
+  EXPECT_EQ(grid.GetOrCreateRowItem(257), nullptr);
+  grid.SetColumnStoreCapacity(255);
+  EXPECT_EQ(grid.ColumnStoreCapacity(), 256);
+  EXPECT_EQ(grid.GetOrCreateColumnItem(300), nullptr);
+  EXPECT_NE(grid.GetCell(2, 200), nullptr);
+}
+
+TEST(VGridStoresOfAreaTest, NeighboursInARowAreFoundAcrossTheColumns) {
+  LoggingGrid grid(nullptr, {});
+  VGridItem* at2 = grid.GetOrCreateCell(2, 5);
+  VGridItem* at7 = grid.GetOrCreateCell(7, 5);
+  grid.GetOrCreateCell(4, 6);            // another row
+  grid.GetOrCreateColumnItem(5);         // a record without cells
+  struct Case {
+    bool next;
+    int32_t from;
+    VGridItem* item;
+    int32_t column;
+  };
+  const Case cases[] = {
+      {false, 7, at2, 2}, {false, 8, at7, 7},  {false, 2, nullptr, 2}, {false, 100, at7, 7},
+      {true, 2, at7, 7},  {true, 0, at2, 2},   {true, 7, nullptr, 7},  {true, -5, at2, 2},
+      {true, 2147483647, nullptr, 2147483647},
+  };
+  for (const Case& c : cases) {
+    int32_t column = c.from;
+    VGridItem* found = c.next ? grid.NextCellInRow(&column, 5) : grid.PreviousCellInRow(&column, 5);
+    EXPECT_EQ(found, c.item) << c.next << " from " << c.from;
+    EXPECT_EQ(column, c.column) << c.next << " from " << c.from;
+  }
+  int32_t row = 0;
+  EXPECT_EQ(grid.GetColumnRecord(7)->PreviousCell(5, &row), nullptr);
+  EXPECT_EQ(grid.GetColumnRecord(4)->PreviousCell(9, &row), grid.GetCell(4, 6));
+  EXPECT_EQ(row, 6);
+  EXPECT_EQ(grid.GetColumnRecord(4)->NextCell(6, &row), nullptr);
+  EXPECT_EQ(row, 0);
+}
+
+TEST(VGridStoresOfAreaTest, ARecordedViewIsFoundInItsCellUntilRemoved) {
+  GridFixture f;
+  VGridPane* pane = f.grid->PaneAt(1, 1);
+  VPane* view = f.NewView(pane);
+  VGridItem* item = f.grid->RecordView(view, 4, 9);
+  ASSERT_EQ(item, f.grid->GetCell(4, 9));
+  EXPECT_TRUE(item->HasView(view));
+  EXPECT_EQ(item->FindViewIn(pane->GetScrolledPane()), view);
+  int32_t column = 0;
+  int32_t row = 0;
+  f.grid->FindCellOfView(view, &column, &row);
+  EXPECT_EQ(column, 4);
+  EXPECT_EQ(row, 9);
+  EXPECT_EQ(f.grid->GetColumnRecord(4)->FindRowOfView(view), 9);
+
+  // Out of the cell: the item, left disposable, goes with its record.
+  f.grid->RemoveView(view);
+  f.grid->FindCellOfView(view, &column, &row);
+  EXPECT_EQ(column, 0);
+  EXPECT_EQ(row, 0);
+  EXPECT_EQ(f.grid->GetCell(4, 9), nullptr);
+  EXPECT_TRUE(f.grid->ColumnStore().IsEmpty());
+  EXPECT_EQ(f.grid->log, Log{"delete cell"});
+  f.grid->RemoveView(view);  // held by nothing now: nothing happens
+
+  // Recorded again elsewhere, then deleted by its pane: the cells view
+  // hands it to the grid as it goes.
+  f.grid->RecordView(view, 2, 3);
+  f.grid->RecordView(view, 5, 6);
+  EXPECT_EQ(f.grid->GetCell(2, 3), nullptr) << "a view is held by one item";
+  delete view;
+  EXPECT_EQ(f.grid->GetCell(5, 6), nullptr);
+  EXPECT_TRUE(f.grid->ColumnStore().IsEmpty());
+
+  // A cell item replaced behind the grid's back holds none of the grid's
+  // views.
+  VPane* other = f.NewView(pane);
+  VGridItem* old = f.grid->RecordView(other, 2, 2);
+  auto* replacement = new pane_testing::RecordingItem(f.grid->log, "replacement");
+  f.grid->GetColumnRecord(2)->SetCell(replacement, 2, VGridArea::kStoreCapacity);
+  delete old;
+  f.grid->FindCellOfView(other, &column, &row);
+  EXPECT_EQ(column, 0);
+  EXPECT_EQ(row, 0);
+}
+
+TEST(VGridStoresOfAreaTest, RemovingARowItemsOnlyViewDeletesItAndItsRecord) {
+  GridFixture f;
+  VGridPane* pane = f.grid->PaneAt(1, 1);
+  VPane* kept = f.NewView(pane);
+  VPane* view = f.NewView(pane);
+  f.grid->RecordView(view, -1, 6);
+  f.grid->RecordView(kept, -1, 8);
+  f.grid->SetRowHeight(30, 8, 0);
+  ASSERT_NE(f.grid->GetRowItem(6), nullptr);
+  f.grid->RemoveView(view);
+  EXPECT_EQ(f.grid->GetRowRecord(6), nullptr);
+  EXPECT_EQ(f.grid->log, Log{"delete row"});
+  // A record that differs in its height stays when its item goes.
+  f.grid->RemoveView(kept);
+  ASSERT_NE(f.grid->GetRowRecord(8), nullptr);
+  EXPECT_EQ(f.grid->GetRowItem(8), nullptr);
+
+  // An item replaced behind the grid's back: the entry of its view no longer
+  // counts, and removing the view leaves the new item alone.
+  VPane* stale = f.NewView(pane);
+  f.grid->RecordView(stale, -1, 3);
+  auto* replacement = new pane_testing::RecordingItem(f.grid->log, "replacement");
+  f.grid->GetRowRecord(3)->SetItem(replacement);
+  f.grid->RemoveView(stale);
+  EXPECT_EQ(f.grid->GetRowItem(3), replacement);
+  int32_t column = 0;
+  int32_t row = 0;
+  f.grid->FindCellOfView(stale, &column, &row);
+  EXPECT_EQ(row, 0);
+}
+
+TEST(VGridStoresOfAreaTest, AnItemLeavingItsCellTakesItsViewsAlong) {
+  GridFixture f;
+  VGridPane* pane = f.grid->PaneAt(1, 1);
+  VPane* disposed = f.NewView(pane);
+  VPane* moved = f.NewView(pane);
+  f.grid->RecordView(disposed, 2, 2);
+  VGridItem* item = f.grid->RecordView(moved, 3, 3);
+  auto* cells = pane->GetScrolledPane();
+  ASSERT_EQ(cells->CountChildren(), 2);
+
+  // Disposed with the old item: the view is closed, deleted and forgotten.
+  f.grid->SetCell(2, 2, nullptr, true);
+  EXPECT_EQ(cells->CountChildren(), 1);
+  EXPECT_EQ(f.grid->GetCell(2, 2), nullptr);
+
+  // Handed back: no longer found until stored again, then found there.
+  EXPECT_EQ(f.grid->SetCell(3, 3, nullptr, false), item);
+  int32_t column = 0;
+  int32_t row = 0;
+  f.grid->FindCellOfView(moved, &column, &row);
+  EXPECT_EQ(column, 0);
+  f.grid->SetCell(7, 1, item, true);
+  f.grid->FindCellOfView(moved, &column, &row);
+  EXPECT_EQ(column, 7);
+  EXPECT_EQ(row, 1);
+
+  // A record taken out takes its views along, and brings them back where
+  // it is put.
+  VGridColumn* record = f.grid->TakeColumnRecord(7);
+  ASSERT_NE(record, nullptr);
+  f.grid->FindCellOfView(moved, &column, &row);
+  EXPECT_EQ(column, 0);
+  EXPECT_TRUE(f.grid->PutColumnRecord(record, 9));
+  f.grid->FindCellOfView(moved, &column, &row);
+  EXPECT_EQ(column, 9);
+  EXPECT_EQ(row, 1);
+  f.grid->RemoveView(moved);
+  EXPECT_EQ(f.grid->GetCell(9, 1), nullptr);
+  EXPECT_EQ(f.grid->GetColumnRecord(9), nullptr);
+  EXPECT_EQ(f.grid->GetColumnRecord(7), nullptr);
+}
+
+TEST(VGridStoresOfAreaTest, ClosingReleasesEveryItemOnceAndLeavesTheViewsToThePanes) {
+  GridFixture f;
+  VGridPane* pane = f.grid->PaneAt(1, 1);
+  auto& log = f.grid->log;
+  f.grid->GetOrCreateRowItem(4);
+  f.grid->GetOrCreateColumnItem(2);
+  f.grid->GetOrCreateColumnBandItem(2);
+  f.grid->SetCell(2, 5, new pane_testing::RecordingItem(log, "cell"), true);
+  f.grid->GetOrCreateCell(2, 1);
+  f.grid->GetOrCreateCell(1, 3);
+  f.grid->RecordView(f.NewView(pane), 2, 5);
+  f.grid->RecordView(f.NewView(pane), -1, 4);
+  log.clear();
+  f.grid->Close();
+  EXPECT_EQ(log, (Log{"detached cell 1,3", "disposing cell 1,3", "delete cell",
+                      "detached cell 2,1", "disposing cell 2,1", "delete cell",
+                      "detached cell 2,5", "disposing cell 2,5", "delete cell",
+                      "detached band 2,-2", "disposing band 2,-2", "delete band",
+                      "detached column 2,-1", "disposing column 2,-1", "delete column",
+                      "detached row -1,4", "disposing row -1,4", "delete row"}));
+  EXPECT_TRUE(f.grid->IsClosed());
+  EXPECT_TRUE(f.grid->ColumnStore().IsEmpty());
+  EXPECT_EQ(f.grid->GetRowRecord(4), nullptr);
+  // A second close, and the destructor's, find nothing left.
+  log.clear();
+  f.grid->Close();
+  EXPECT_EQ(log, Log{});
 }
 
 }  // namespace

@@ -44,7 +44,13 @@ class SheetArea : public VGridArea, public CellArea {
   /// windowId stands in for the identifier the area will ask its window
   /// for once the document window exists. Made while a package runs, the
   /// area enters the package's registry of open areas.
-  explicit SheetArea(int32_t windowId = kTaloWindowId) : windowId_(windowId) { EnterOpenAreas(); }
+  /// The grid is built without parent, bars, columns or headers: the
+  /// document window gives it a place and the settings later.
+  explicit SheetArea(int32_t windowId = kTaloWindowId)
+      : VGridArea(nullptr, false, false, false, false, 0, 0, false, false, false),
+        windowId_(windowId) {
+    EnterOpenAreas();
+  }
 
   VGridArea& GetGrid() final { return *this; }
 
@@ -58,8 +64,8 @@ class SheetArea : public VGridArea, public CellArea {
   void SetHeaderAttributes(const CellAttributes& attributes) { headerAttributes_ = attributes; }
 
   // --- Cell contents and host watching -----------------------------------
-  /// Leaves the registry of open areas, then releases the cells while the
-  /// area can still stop their watches.
+  /// Closes the grid while the area can still stop its cells' watches, then
+  /// leaves the registry of open areas.
   ~SheetArea() override;
   /// A new empty content without attributes.
   VGridItem* NewCellItem() override;

@@ -3,10 +3,10 @@
 #include "sheet/SheetArea.h"
 
 SheetArea::~SheetArea() {
-  LeaveOpenAreas();
   // The contents stop their watches and leave the list while the area is
   // still whole.
-  ReleaseAll();
+  Close();
+  LeaveOpenAreas();
   // The table frees only its storage: its entries go here.
   namedCells_.RemoveAll(false);
 }

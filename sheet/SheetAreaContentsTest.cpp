@@ -14,8 +14,8 @@ namespace {
 
 TEST(SheetAreaContentsTest, NewCellsAreEmptyContentsThatCompactAway) {
   SheetArea area;
-  area.SetColumnCount(3);
-  area.SetRowCount(3);
+  area.SetColumnCount(3, false);
+  area.SetRowCount(3, false);
   auto* content = dynamic_cast<CellContent*>(area.GetOrCreateCell(2, 2));
   ASSERT_NE(content, nullptr);
   EXPECT_TRUE(content->IsEmpty());

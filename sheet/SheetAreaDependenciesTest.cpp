@@ -342,8 +342,8 @@ class CrossAreaTest : public ::testing::Test {
  protected:
   CrossAreaTest() : session_(host_, 20, 20) {
     beta_ = std::make_unique<SheetArea>();
-    beta_->SetColumnCount(20);
-    beta_->SetRowCount(20);
+    beta_->SetColumnCount(20, false);
+    beta_->SetRowCount(20, false);
     VUniStr31 alpha = Name("Alpha");
     VUniStr31 beta = Name("Beta");
     Alpha().SetName(alpha);

@@ -65,8 +65,8 @@ TEST(SheetAreaDrawingTest, GridColoursAreStandardAndTheSymbolFontIsLookedFor) {
 
 TEST(SheetAreaDrawingTest, TextRunsOverNeighboursUpToTheGridsEdges) {
   SheetArea area;
-  area.SetColumnCount(3);
-  area.SetRowCount(3);
+  area.SetColumnCount(3, false);
+  area.SetRowCount(3, false);
   area.SetColumnWidth(30, 1, 0);
   area.SetRowHeight(15, 3, 0);
   struct Case {
@@ -102,8 +102,8 @@ class SheetAreaValueDrawingTest : public ::testing::Test {
   void SetUp() override {
     objects_ = w32::hooks::LiveObjectCount();
     port_ = std::make_unique<ProbePort>(contexts_.Make(300, 100));
-    area_.SetColumnCount(5);
-    area_.SetRowCount(5);
+    area_.SetColumnCount(5, false);
+    area_.SetRowCount(5, false);
   }
 
   void TearDown() override {
@@ -304,8 +304,8 @@ TEST_F(SheetAreaValueDrawingTest, ABlockOfCellsLooksRight) {
   constexpr int32_t kOrigin = 10;
   constexpr uint32_t kWhite = 0xFFFFFF;
   constexpr uint32_t kBlack = 0;
-  area_.SetColumnCount(3);
-  area_.SetRowCount(3);
+  area_.SetColumnCount(3, false);
+  area_.SetRowCount(3, false);
   struct Cell {
     int32_t column, row;
     const char* text;

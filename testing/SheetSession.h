@@ -27,8 +27,8 @@ class SheetSessionOf {
     package_ = std::make_unique<SheetPackage>(nullptr);
     VPackage::SetPackage(package_.get());
     area_ = std::make_unique<Area>(windowId);
-    area_->SetColumnCount(columns);
-    area_->SetRowCount(rows);
+    area_->SetColumnCount(columns, false);
+    area_->SetRowCount(rows, false);
     host_.ClearCalls();
   }
   ~SheetSessionOf() {

@@ -284,7 +284,7 @@ TEST_F(DependencyWaveTest, AJoiningScanAnswersFalseThoughItTellsSomebody) {
 
 TEST_F(DependencyWaveTest, ALongChainCostsHeapNotStack) {
   constexpr int32_t kLength = 100000;
-  session_.GetArea().SetRowCount(kLength);
+  session_.GetArea().SetRowCount(kLength, false);
   std::vector<WaveContent*> chain;
   for (int32_t row = 2; row <= kLength; ++row) {
     Reads(1, row, 1, row - 1);

@@ -66,8 +66,8 @@ class DrawCellTextTest : public ::testing::Test {
     objects_ = w32::hooks::LiveObjectCount();
     port_ = std::make_unique<VGraphicsPort>(contexts_.Make(400, 200));
     for (SheetArea* area : {&talo_, &lumo_}) {
-      area->SetColumnCount(kGridSize);
-      area->SetRowCount(kGridSize);
+      area->SetColumnCount(kGridSize, false);
+      area->SetRowCount(kGridSize, false);
     }
     hello_.SetFromWinCString("Hello");
   }

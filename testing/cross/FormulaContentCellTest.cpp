@@ -615,8 +615,8 @@ TEST_F(FormulaCellTest, ValuesAndTextsFollowTheErrorState) {
 
 TEST_F(FormulaCellTest, AReferenceIntoAnotherAreaFollowsItsChanges) {
   SheetArea other;
-  other.SetColumnCount(5);
-  other.SetRowCount(5);
+  other.SetColumnCount(5, false);
+  other.SetRowCount(5, false);
   VUniHandleString name = Text(u"Other");
   other.SetName(name);
   PlaceNumber(1, 1, 3, &other);

@@ -477,8 +477,8 @@ TEST_F(FormulaContentTest, HostFieldsAreResolvedByTheHost) {
 
 TEST_F(FormulaContentTest, LumoAreasLookNothingUpInA1) {
   SheetArea lumo(SheetArea::kTaloWindowId + 1);
-  lumo.SetColumnCount(5);
-  lumo.SetRowCount(5);
+  lumo.SetColumnCount(5, false);
+  lumo.SetRowCount(5, false);
   host_.ClearCalls();
   FormulaContent content;
   VUniHandleString hostCall = Text(u"=\u00A9Proc");

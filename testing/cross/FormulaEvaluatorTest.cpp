@@ -469,8 +469,8 @@ TEST_F(FormulaChainTest, RandomAcyclicGraphsEvaluateEachFormulaOnce) {
 
 TEST_F(FormulaEvaluatorTest, OtherAreasAreFoundByName) {
   SheetArea other;
-  other.SetColumnCount(5);
-  other.SetRowCount(5);
+  other.SetColumnCount(5, false);
+  other.SetRowCount(5, false);
   VUniHandleString name = Text(u"Other");
   other.SetName(name);
   PlaceValue(1, 1, new VReal(7), &other);

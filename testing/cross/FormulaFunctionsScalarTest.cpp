@@ -397,8 +397,8 @@ TEST_F(FormulaFunctionsScalarTest, TypeLettersNameTheKind) {
   EXPECT_EQ(Call(kFunctionType, {new VLongLong(5)}).Letters(), u"T");
   // An empty cell of a Lumo area.
   SheetArea lumo(kLumoWindowId);
-  lumo.SetColumnCount(5);
-  lumo.SetRowCount(5);
+  lumo.SetColumnCount(5, false);
+  lumo.SetRowCount(5, false);
   const Outcome empty = Call(kFunctionType, {new VNull()}, &lumo);
   ASSERT_EQ(empty.code, 0);
   EXPECT_EQ(empty.Letters(), u"V");

@@ -114,15 +114,15 @@ TEST_F(FormulaImageSharingTest, ChangingOneCellsBlockLeavesTheOthers) {
 
 TEST_F(FormulaImageSharingTest, ACellCopiedToAnotherAreaOutlivesTheFirst) {
   SheetArea other;
-  other.SetColumnCount(10);
-  other.SetRowCount(10);
+  other.SetColumnCount(10, false);
+  other.SetRowCount(10, false);
   other.SetCell(1, 1, new ConstantContent(new VReal(5)), true);
   Place(other, 3, 1, u"=B1+1");
   std::unique_ptr<VGridItem> takenOut;
   {
     SheetArea first;
-    first.SetColumnCount(10);
-    first.SetRowCount(10);
+    first.SetColumnCount(10, false);
+    first.SetRowCount(10, false);
     FormulaContent* original = Place(first, 2, 1, u"=A1+1");
     auto* copy = static_cast<FormulaContent*>(original->Clone());
     other.SetCell(2, 1, copy, true);

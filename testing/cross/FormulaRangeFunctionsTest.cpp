@@ -398,8 +398,8 @@ TEST_F(FormulaRangeFunctionsTest, LookupByValueReadsEachRangeInItsArea) {
   PlaceValue(8, 4, new VReal(5));
   // Another area with the same coordinates and other contents.
   SheetArea other;
-  other.SetColumnCount(5);
-  other.SetRowCount(5);
+  other.SetColumnCount(5, false);
+  other.SetRowCount(5, false);
   VUniHandleString name = Text(u"Other");
   other.SetName(name);
   for (int32_t row = 1; row <= 3; ++row) {
@@ -483,8 +483,8 @@ TEST_F(FormulaRangeFunctionsTest, LookupByTextMatchesTheDisplayedText) {
   PlaceText(8, 4, u"zzz");
   PlaceText(8, 5, u"abc");
   SheetArea other;
-  other.SetColumnCount(5);
-  other.SetRowCount(5);
+  other.SetColumnCount(5, false);
+  other.SetRowCount(5, false);
   VUniHandleString name = Text(u"Other");
   other.SetName(name);
   PlaceText(3, 3, u"zzz", &other);

@@ -191,8 +191,8 @@ class FormulaFuzzArea {
   }
 
   static void Size(SheetArea& area) {
-    area.SetColumnCount(kColumns);
-    area.SetRowCount(kRows);
+    area.SetColumnCount(kColumns, false);
+    area.SetRowCount(kRows, false);
   }
   static void Put(SheetArea& area, int32_t column, int32_t row, VValue* value) {
     area.SetCell(column, row, new ConstantContent(value), true);

@@ -229,8 +229,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::CheckRoundTrip(Apart(store), kTarget, "a store read holds segments that meet");
   CheckRoundTrip(store, order);
   cell_area_test::TestCellArea area;
-  area.SetColumnCount(kAreaColumns);
-  area.SetRowCount(kAreaRows);
+  area.SetColumnCount(kAreaColumns, false);
+  area.SetRowCount(kAreaRows, false);
   fuzzing::CellOperations operations(reading.stream());
   Run(store, area, operations);
   CheckRoundTrip(store, order);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+#include "panes/VScrollablePane.h"
+
+class VGridArea;
+
+/// The view of one region of a grid area in one grid pane: the cells (the
+/// pane's scrolled pane), or the column header, row header or column band
+/// strip attached to the pane. Views placed in cells are its children.
+class VCellsPane : public VScrollablePane {
+ public:
+  /// On the parent pane, showing the grid; first scroll column 1, draw
+  /// stamp 0.
+  VCellsPane(VContainerPane* parent, VGridArea* grid);
+
+  /// A new cells pane on the same grid, then the scrollable pane's copy: a
+  /// split pane's copy shows the same region.
+  VPane* Clone(VContainerPane* newParent, intptr_t argument) override;
+  /// Removes the child, then the grid takes it out of the item that held it.
+  void RemoveChild(VPane* pane) override;
+
+  VGridArea* Grid() const { return grid_; }
+  /// When 2 or more, the horizontal scroll range starts at this column's
+  /// left edge.
+  int32_t FirstScrollColumn() const { return firstScrollColumn_; }
+  void SetFirstScrollColumn(int32_t column) { firstScrollColumn_ = column; }
+  /// Raised before every drawing, so that a cell reached twice in one
+  /// drawing cycle is drawn once.
+  int32_t DrawStamp() const { return drawStamp_; }
+
+ protected:
+  VGridArea* grid_;  // not owned
+  int32_t firstScrollColumn_ = 1;
+  int32_t drawStamp_ = 0;
+};
