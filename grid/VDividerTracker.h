@@ -4,6 +4,7 @@
 
 #include "graphics/shapes/VRectShape.h"
 #include "panes/VDragTracker.h"
+#include "panes/VEventState.h"
 
 /// Drags a divider or a splitter box: a 5-pixel band in inverting paint
 /// that follows the mouse along one axis and stops at two limits. The
@@ -46,3 +47,14 @@ class VDividerTracker : public VDragTracker {
   int32_t maxPosition_;
   VRectShape feedbackRect_;
 };
+
+/// The mouse event moved by (dx, dy): a bar hands on its press in its own
+/// coordinates, the band runs in its owner's.
+inline VEventState ShiftedEvent(const VEventState& event, int32_t dx, int32_t dy) {
+  VEventState shifted(event);
+  int32_t x = 0;
+  int32_t y = 0;
+  shifted.Get(&x, &y);
+  shifted.Set(x + dx, y + dy);
+  return shifted;
+}

@@ -766,12 +766,7 @@ bool VPaneContainer::SplitFromBox(VSplitterBar* box, const VEventState& event) {
   int32_t boxX = 0;
   int32_t boxY = 0;
   box->GetPosition(&boxX, &boxY);
-  // The event comes in the box's coordinates; the band runs in ours.
-  VEventState local(event);
-  int32_t mouseX = 0;
-  int32_t mouseY = 0;
-  local.Get(&mouseX, &mouseY);
-  local.Set(mouseX + boxX + paneX, mouseY + boxY + paneY);
+  const VEventState local = ShiftedEvent(event, boxX + paneX, boxY + paneY);
   const int32_t start = row ? paneY : paneX;
   const int32_t end = start + (row ? height : width);
   const int32_t leading = row ? top : left;

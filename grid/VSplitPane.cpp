@@ -707,15 +707,10 @@ void VSplitPane::ApplySplitMove(int32_t delta) {
 bool VSplitPane::SplitFromBox(VSplitterBar* box, VEventState& event) {
   VScrollablePane* scrolled = VScrollerPane::GetScrolledPane();
   if (!box || !scrolled) return false;
-  // The event comes in the box's coordinates; the band runs in ours.
   int32_t boxX = 0;
   int32_t boxY = 0;
   box->GetPosition(&boxX, &boxY);
-  VEventState local(event);
-  int32_t mouseX = 0;
-  int32_t mouseY = 0;
-  local.Get(&mouseX, &mouseY);
-  local.Set(mouseX + boxX, mouseY + boxY);
+  const VEventState local = ShiftedEvent(event, boxX, boxY);
   int32_t x = 0;
   int32_t y = 0;
   scrolled->GetPosition(&x, &y);
@@ -735,11 +730,7 @@ void VSplitPane::DragSeparator(VEventState& event) {
   int32_t width = 0;
   int32_t height = 0;
   GetSize(&width, &height);
-  VEventState local(event);
-  int32_t mouseX = 0;
-  int32_t mouseY = 0;
-  local.Get(&mouseX, &mouseY);
-  local.Set(mouseX + x, mouseY + y);
+  const VEventState local = ShiftedEvent(event, x, y);
   const VPaneGuard self(this);
   const int32_t distance = splitTopBottom_
                                ? TrackBand(this, local, true, y, 0, height - kSeparatorSize)

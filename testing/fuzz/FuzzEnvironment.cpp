@@ -6,6 +6,10 @@
 #include <string>
 
 #include "foundation/memory/VBlockHeap.h"
+#include "foundation/strings/VHandleString.h"
+#include "foundation/strings/VMacStr.h"
+#include "foundation/strings/VUniStr.h"
+#include "foundation/strings/VWinStr.h"
 #include "foundation/memory/VGlobalMemoryManager.h"
 #include "foundation/resources/SwapRsrcProc.h"
 #include "foundation/streams/PictureValueMaker.h"
@@ -101,5 +105,18 @@ std::vector<uint8_t> InputCursor::TakeBytes(size_t count) {
 }
 
 std::vector<uint8_t> InputCursor::TakeRest() { return TakeBytes(Remaining()); }
+
+std::unique_ptr<VString> NewStringOfKind(uint8_t pick) {
+  switch (pick % 4) {
+    case 0:
+      return std::make_unique<VMacStr255>();
+    case 1:
+      return std::make_unique<VWinStr255>();
+    case 2:
+      return std::make_unique<VUniStr255>();
+    default:
+      return std::make_unique<VMacHandleString>();
+  }
+}
 
 }  // namespace fuzzing

@@ -2,7 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class VString;
 
 // What every fuzz target needs before its first input: the block heap, the
 // global memory manager, the maker of picture values, the plug-in's resource
@@ -15,6 +18,9 @@ namespace fuzzing {
 void StartFuzzEnvironment();
 /// Removes the singletons in the reverse order.
 void StopFuzzEnvironment();
+
+/// One of the four string kinds a target reads text into, by the pick.
+std::unique_ptr<VString> NewStringOfKind(uint8_t pick);
 
 /// Porting-layer handles, global blocks and GDI objects live in the
 /// stand-ins' own tables, where the leak checker cannot see them lost. A

@@ -11,29 +11,13 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/strings/VHandleString.h"
-#include "foundation/strings/VMacStr.h"
 #include "foundation/strings/VUniStr.h"
-#include "foundation/strings/VWinStr.h"
 #include "grid/ColumnLetters.h"
 #include "testing/fuzz/FuzzEnvironment.h"
 
 namespace {
 
 constexpr char kTarget[] = "fuzz_cell_reference";
-
-std::unique_ptr<VString> NewString(uint8_t pick) {
-  switch (pick % 4) {
-    case 0:
-      return std::make_unique<VMacStr255>();
-    case 1:
-      return std::make_unique<VWinStr255>();
-    case 2:
-      return std::make_unique<VUniStr255>();
-    default:
-      return std::make_unique<VMacHandleString>();
-  }
-}
 
 void Check(bool holds, const char* what) {
   if (holds) return;
@@ -69,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t setup = input.TakeByte();
   const std::vector<uint8_t> bytes = input.TakeRest();
 
-  std::unique_ptr<VString> text = NewString(setup);
+  std::unique_ptr<VString> text = fuzzing::NewStringOfKind(setup);
   if (setup & 0x10) {
     std::vector<char16_t> units(bytes.size() / 2);
     for (size_t i = 0; i < units.size(); ++i) {

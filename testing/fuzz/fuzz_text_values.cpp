@@ -8,10 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/strings/VHandleString.h"
-#include "foundation/strings/VMacStr.h"
 #include "foundation/strings/VUniStr.h"
-#include "foundation/strings/VWinStr.h"
 #include "foundation/values/NewValueOfKind.h"
 #include "foundation/values/VValue.h"
 #include "testing/fuzz/FuzzEnvironment.h"
@@ -23,19 +20,6 @@ constexpr VValueKind kScalarKinds[] = {
     kTimeKind,    kDateKind,  kFixedDecimalKind, kLongLongKind,
 };
 constexpr char16_t kSeparators[] = {u'.', u',', u' ', u'\''};
-
-std::unique_ptr<VString> NewString(uint8_t pick) {
-  switch (pick % 4) {
-    case 0:
-      return std::make_unique<VMacStr255>();
-    case 1:
-      return std::make_unique<VWinStr255>();
-    case 2:
-      return std::make_unique<VUniStr255>();
-    default:
-      return std::make_unique<VMacHandleString>();
-  }
-}
 
 void Read(VString& text, char16_t separator) {
   text.GetBoolean();
@@ -71,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool utf16 = (setup & 0x10) != 0;
   const std::vector<uint8_t> bytes = input.TakeRest();
 
-  std::unique_ptr<VString> text = NewString(setup);
+  std::unique_ptr<VString> text = fuzzing::NewStringOfKind(setup);
   if (utf16) {
     std::vector<char16_t> units(bytes.size() / 2);
     for (size_t i = 0; i < units.size(); ++i) {
