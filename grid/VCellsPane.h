@@ -4,7 +4,12 @@
 
 #include "panes/VScrollablePane.h"
 
+class VEventState;
 class VGridArea;
+
+/// The region of a grid pane a cells pane shows; none for a cells pane
+/// that is not one of its grid pane's region views.
+enum class VCellsRegion : int32_t { kNone, kCells, kColumnHeader, kRowHeader, kColumnBand };
 
 /// The view of one region of a grid area in one grid pane: the cells (the
 /// pane's scrolled pane), or the column header, row header or column band
@@ -20,6 +25,21 @@ class VCellsPane : public VScrollablePane {
   VPane* Clone(VContainerPane* newParent, intptr_t argument) override;
   /// Removes the child, then the grid takes it out of the item that held it.
   void RemoveChild(VPane* pane) override;
+
+  /// Found by comparing the pane with its parent's scrolled pane and
+  /// attached views.
+  VCellsRegion Region() const;
+  /// A child view that accepts clicks, is visible and holds the point
+  /// (last added first) gets the click and answers; otherwise the grid's
+  /// click operation of the region gets the cell under the point, and the
+  /// click counts as handled.
+  bool HandleClick(VEventState& event) override;
+  bool WantsMouseMoved() override { return true; }
+  /// To the grid's mouse-moved operation of the region (content point).
+  void MouseMoved(VEventState& event) override;
+  /// The grid's cursor for the region at the content point; 0 outside
+  /// every region.
+  int32_t GetCursorAt(VEventState& event) override;
 
   VGridArea* Grid() const { return grid_; }
   /// When 2 or more, the horizontal scroll range starts at this column's

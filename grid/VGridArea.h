@@ -10,9 +10,11 @@
 
 class VCellRange;
 class VCellsPane;
+class VEventState;
 class VGridColumn;
 class VGridItem;
 class VGridRow;
+class VPoint;
 class VRectShape;
 
 /// The grid of a spreadsheet area: a pane container whose grid panes show
@@ -184,6 +186,41 @@ class VGridArea : public VPaneContainer {
   /// pane (mode 0 nothing, 1 invalidate, 2 draw at once): its zoomed
   /// rectangle in the cells views.
   void InvalidateCell(int32_t column, int32_t row, bool currentPaneOnly, int16_t mode);
+
+  // --- Mouse by region (VGridMouse.cpp) ---
+
+  /// Over a column (row) border in the header that a drag can move.
+  static constexpr int32_t kColumnResizeCursor = 9008;
+  static constexpr int32_t kRowResizeCursor = 9009;
+
+  /// A click in a region view that no view placed in a cell took, with the
+  /// cell under it (zoomed, content point). The defaults do nothing; an
+  /// override may close the area.
+  virtual void ClickInCell(VCellsPane* view, int32_t column, int32_t row, VEventState& event);
+  virtual void ClickInColumnHeader(VCellsPane* view, int32_t column, int32_t row,
+                                   VEventState& event);
+  virtual void ClickInRowHeader(VCellsPane* view, int32_t column, int32_t row,
+                                VEventState& event);
+  virtual void ClickInColumnBand(VCellsPane* view, int32_t column, int32_t row,
+                                 VEventState& event);
+  /// The mouse moved over a region view (content point). Defaults nothing.
+  virtual void MouseMovedInCells(VCellsPane* view, VEventState& event);
+  virtual void MouseMovedInColumnHeader(VCellsPane* view, VEventState& event);
+  virtual void MouseMovedInRowHeader(VCellsPane* view, VEventState& event);
+  virtual void MouseMovedInColumnBand(VCellsPane* view, VEventState& event);
+  /// The cursor over a region view at the content point: 0 is the arrow.
+  /// The cells and the band have none of their own.
+  virtual int32_t CursorInCells(VCellsPane* view, const VPoint& point);
+  /// The resize cursor within 3 pixels of a border that a drag can move:
+  /// the left edge of a column after the first, or a right edge, but not
+  /// the last column's while the total width is kept.
+  virtual int32_t CursorInColumnHeader(VCellsPane* view, const VPoint& point);
+  virtual int32_t CursorInRowHeader(VCellsPane* view, const VPoint& point);
+  virtual int32_t CursorInColumnBand(VCellsPane* view, const VPoint& point);
+  /// To the operation of the view's region; a view of no region gets
+  /// nothing (cursor 0).
+  void RouteMouseMoved(VCellsPane* view, VEventState& event);
+  int32_t RouteCursor(VCellsPane* view, const VPoint& point);
 
   // --- Geometry: sizes, positions, zoom and extents (VGridGeometry.cpp) ---
 
