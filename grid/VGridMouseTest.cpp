@@ -153,10 +153,9 @@ TEST(VGridMouseTest, TheHeadersShowTheResizeCursorsOverMovableBorders) {
     int32_t cursor;
   };
   const auto none = [](VGridArea&) {};
-  const auto keepTotal = [](VGridArea& g) {
-    g.SetKeepTotalWidth(true);
-    g.SetKeepTotalHeight(true);
-  };
+  // Each direction keeps its own total.
+  const auto keepWidth = [](VGridArea& g) { g.SetKeepTotalWidth(true); };
+  const auto keepHeight = [](VGridArea& g) { g.SetKeepTotalHeight(true); };
   const auto zoom2 = [](VGridArea& g) { g.SetZoom(2.0); };
   const Case cases[] = {
       {"2 px right of the 3|4 border", VCellsRegion::kColumnHeader, 242, 5, none, 9008},
@@ -169,10 +168,12 @@ TEST(VGridMouseTest, TheHeadersShowTheResizeCursorsOverMovableBorders) {
       {"columns not resizable", VCellsRegion::kColumnHeader, 242, 5,
        [](VGridArea& g) { g.SetColumnsResizable(false); }, 0},
       {"the last column's right border, total kept", VCellsRegion::kColumnHeader, 1598, 5,
-       keepTotal, 0},
+       keepWidth, 0},
+      {"the last column's right border, height kept", VCellsRegion::kColumnHeader, 1598, 5,
+       keepHeight, 9008},
       {"the last column's right border", VCellsRegion::kColumnHeader, 1598, 5, none, 9008},
       {"the last column's left border, total kept", VCellsRegion::kColumnHeader, 1522, 5,
-       keepTotal, 9008},
+       keepWidth, 9008},
       {"past the last column", VCellsRegion::kColumnHeader, 1602, 5, none, 0},
       {"zoomed: the 3|4 border lies at 480", VCellsRegion::kColumnHeader, 482, 5, zoom2, 9008},
       {"zoomed: 242 lies inside column 2", VCellsRegion::kColumnHeader, 242, 5, zoom2, 0},
@@ -182,9 +183,13 @@ TEST(VGridMouseTest, TheHeadersShowTheResizeCursorsOverMovableBorders) {
       {"row 1's top edge", VCellsRegion::kRowHeader, 5, 0, none, 0},
       {"rows not resizable", VCellsRegion::kRowHeader, 5, 62,
        [](VGridArea& g) { g.SetRowsResizable(false); }, 0},
-      {"the last row's bottom border, total kept", VCellsRegion::kRowHeader, 5, 598, keepTotal, 0},
+      {"the last row's bottom border, total kept", VCellsRegion::kRowHeader, 5, 598, keepHeight,
+       0},
+      {"the last row's bottom border, width kept", VCellsRegion::kRowHeader, 5, 598, keepWidth,
+       9009},
       {"the last row's bottom border", VCellsRegion::kRowHeader, 5, 598, none, 9009},
       {"zoomed: the 3|4 row border lies at 120", VCellsRegion::kRowHeader, 5, 122, zoom2, 9009},
+      {"zoomed: 62 lies inside row 2", VCellsRegion::kRowHeader, 5, 62, zoom2, 0},
       {"the cells at a column border", VCellsRegion::kCells, 242, 62, none, 0},
       {"the band at a column border", VCellsRegion::kColumnBand, 242, 5, none, 0},
   };
