@@ -7,13 +7,16 @@
 
 namespace {
 
+// How near a border the pointer counts as on it, in zoomed pixels.
+constexpr int64_t kBorderSlop = 3;
+
 // The border test shared by the header twins: a left edge resizes the
 // column (row) before it, so the first has none; the last one's right
 // edge is fixed while the total is kept.
 bool OnMovableBorder(int32_t index, int64_t start, int64_t size, int64_t position, int32_t count,
                      bool keepTotal) {
-  if (index >= 2 && position - start <= 3) return true;
-  if (start + size - position > 3) return false;
+  if (index >= 2 && position - start <= kBorderSlop) return true;
+  if (start + size - position > kBorderSlop) return false;
   return !(index >= count && keepTotal);
 }
 
