@@ -116,21 +116,23 @@ TEST(VGridSelectionTest, SelectionKindNamesTheShape) {
   }
 }
 
-TEST(VGridSelectionTest, RemovingLeavesThePiecesUnmerged) {
+TEST(VGridSelectionTest, RemovingMergesOnlyPiecesThatLineUp) {
   struct Case {
-    VCellRange selected;
+    std::vector<VCellRange> selected;
     VCellRange removed;
     std::vector<VCellRange> left;
   };
   const std::vector<Case> cases = {
-      {{1, 1, 3, 3}, {2, 2, 2, 2}, {{1, 1, 1, 3}, {2, 1, 2, 1}, {2, 3, 2, 3}, {3, 1, 3, 3}}},
-      {{1, 1, 3, kOpen}, {2, 1, 2, kOpen}, {{1, 1, 1, kOpen}, {3, 1, 3, kOpen}}},
+      {{{1, 1, 3, 3}}, {2, 2, 2, 2}, {{1, 1, 1, 3}, {2, 1, 2, 1}, {2, 3, 2, 3}, {3, 1, 3, 3}}},
+      {{{1, 1, 3, kOpen}}, {2, 1, 2, kOpen}, {{1, 1, 1, kOpen}, {3, 1, 3, kOpen}}},
+      // What is left of the second range lines up with the first.
+      {{{1, 1, 2, 1}, {3, 1, 3, 2}}, {3, 2, 3, 2}, {{1, 1, 3, 1}}},
   };
   for (bool redraw : {false, true}) {
     for (const Case& c : cases) {
       GridFixture f(Options(10, 10));
       f.grid->ShowSelection(true);
-      f.grid->Select(c.selected, VGridArea::kSelectReplace, 1, 1, redraw);
+      for (const VCellRange& range : c.selected) f.grid->Select(range, VGridArea::kSelectAdd, 1, 1, redraw);
       f.grid->Select(c.removed, VGridArea::kSelectRemove, -1, -1, redraw);
       EXPECT_EQ(Text(Sorted(Selection(*f.grid))), Text(c.left)) << Text({c.removed}) << " redraw " << redraw;
     }
