@@ -300,17 +300,24 @@ TEST(VGridSelectionTest, SelectingInsideASelectionRedrawsTheChangedCellsAndFrame
   f.h.Update();
   ASSERT_TRUE(f.h.UpdateRects().empty());
 
-  f.grid->SelectCell(2, 2, VGridArea::kSelectReplace, 2, 2, true);
-  Mask want;
-  for (int32_t column = 1; column <= 3; ++column) {
-    for (int32_t row = 1; row <= 3; ++row) {
-      if (column != 2 || row != 2) AddCell(want, *f.grid, column, row);
+  // With the frame moving to (2, 2), and with it staying at (1, 1).
+  for (int32_t current : {2, 1}) {
+    f.grid->SelectBlock(1, 3, 1, 3, VGridArea::kSelectReplace, 1, 1, true);
+    f.h.Update();
+    f.grid->SelectCell(2, 2, VGridArea::kSelectReplace, current, current, true);
+    Mask want;
+    for (int32_t column = 1; column <= 3; ++column) {
+      for (int32_t row = 1; row <= 3; ++row) {
+        if (column != 2 || row != 2) AddCell(want, *f.grid, column, row);
+      }
     }
+    if (current == 2) AddCell(want, *f.grid, 2, 2);  // the new frame; the old one is cell (1, 1)
+    Mask got = UpdateMask(f.h);
+    EXPECT_EQ(got.Count(), want.Count()) << current;
+    EXPECT_TRUE(got.bits == want.bits) << current;
+    f.h.Update();
   }
-  AddCell(want, *f.grid, 2, 2);  // the new frame; the old one is cell (1, 1)
-  Mask got = UpdateMask(f.h);
-  EXPECT_EQ(got.Count(), want.Count());
-  EXPECT_TRUE(got.bits == want.bits);
+  f.grid->SelectBlock(1, 3, 1, 3, VGridArea::kSelectReplace, 2, 2, true);
   f.h.Update();
 
   // Adding what is selected, the current cell staying: nothing.
