@@ -339,25 +339,29 @@ TEST(VGridSelectionTest, ShowingTheCurrentCellAndSelectionAgainKeepsThem) {
   f.grid->ShowCurrentCell(true);
   f.grid->SelectBlock(2, 2, 2, 2, VGridArea::kSelectReplace, 3, 3, true);
   f.h.Update();
-  f.grid->ShowCurrentCell(false);
-  EXPECT_TRUE(f.grid->IsCurrentCell(3, 3));
-  EXPECT_FALSE(f.grid->IsCurrentCellShown());
-  f.grid->ShowCurrentCell(true);
-  EXPECT_TRUE(f.grid->IsCurrentCell(3, 3));
-  EXPECT_EQ(Text(Selection(*f.grid)), "(2,2,3,3)");
+  // Each step redraws the frame's cell once, and only it.
   Mask cell;
   AddCell(cell, *f.grid, 3, 3);
-  EXPECT_TRUE(UpdateMask(f.h).bits == cell.bits);
-  f.h.Update();
-
-  f.grid->ShowSelection(false);
-  f.grid->ShowSelection(true);
+  for (bool shown : {false, true}) {
+    f.grid->ShowCurrentCell(shown);
+    EXPECT_EQ(f.grid->IsCurrentCellShown(), shown);
+    EXPECT_TRUE(f.grid->IsCurrentCell(3, 3)) << shown;
+    EXPECT_TRUE(UpdateMask(f.h).bits == cell.bits) << shown;
+    f.h.Update();
+  }
   EXPECT_EQ(Text(Selection(*f.grid)), "(2,2,3,3)");
+
+  // Hiding and showing each redraw the selection with its frame.
   Mask block;
   for (int32_t column : {2, 3}) {
     for (int32_t row : {2, 3}) AddCell(block, *f.grid, column, row);
   }
-  EXPECT_TRUE(UpdateMask(f.h).bits == block.bits);
+  for (bool shown : {false, true}) {
+    f.grid->ShowSelection(shown);
+    EXPECT_TRUE(UpdateMask(f.h).bits == block.bits) << shown;
+    f.h.Update();
+  }
+  EXPECT_EQ(Text(Selection(*f.grid)), "(2,2,3,3)");
 }
 
 TEST(VGridSelectionTest, ScrollToCurrentCell) {
