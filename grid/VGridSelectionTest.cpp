@@ -486,3 +486,22 @@ TEST(VGridSelectionTest, AClosingCurrentCellOverrideStopsTheOperation) {
     EXPECT_TRUE(closed) << c.name;
   }
 }
+
+TEST(VGridSelectionTest, SelectRangesTakesTheListInOrderAndRedrawsTheDifference) {
+  GridFixture f(Options(10, 10));
+  f.grid->ShowSelection(true);
+  f.grid->SelectCell(5, 5, VGridArea::kSelectReplace, 5, 5, false);
+  f.h.Update();
+  PointerList ranges;
+  ranges.Append(new VCellRange(1, 1, 2, 1));
+  ranges.Append(new VCellRange(1, 3, 1, 3));
+  f.grid->SelectRanges(ranges, VGridArea::kSelectReplace, -1, -1, true);
+  EXPECT_EQ(Text(Selection(*f.grid)), "(1,1,2,1)(1,3,1,3)");
+  EXPECT_TRUE(f.grid->IsCurrentCell(1, 1));
+  Mask changed;
+  for (auto [column, row] : {std::pair{1, 1}, {2, 1}, {1, 3}, {5, 5}}) AddCell(changed, *f.grid, column, row);
+  EXPECT_TRUE(UpdateMask(f.h).bits == changed.bits);
+  f.grid->SelectRanges(ranges, VGridArea::kSelectRemove, -1, -1, false);
+  EXPECT_EQ(Text(Selection(*f.grid)), "");
+  EXPECT_TRUE(f.grid->IsCurrentCell(0, 0));
+}
