@@ -16,6 +16,7 @@ class VGridItem;
 class VGridRow;
 class VPoint;
 class VRectShape;
+class VValueArray;
 
 /// The grid of a spreadsheet area: a pane container whose grid panes show
 /// one sheet of columns and rows. It keeps what is per sheet rather than
@@ -221,6 +222,103 @@ class VGridArea : public VPaneContainer {
   /// nothing (cursor 0).
   void RouteMouseMoved(VCellsPane* view, VEventState& event);
   int32_t RouteCursor(VCellsPane* view, const VPoint& point);
+
+  // --- Selection and current cell (VGridSelection.cpp) ---
+
+  /// What Select and its kin do with the range.
+  enum SelectMode : int16_t { kSelectReplace = 0, kSelectAdd = 1, kSelectRemove = 2 };
+  /// (-1, -1) as the current cell: keep it when still selected, else the
+  /// top-left cell of the range nearest the sheet's corner.
+  static constexpr int32_t kAutomatic = -1;
+
+  /// What a click or key selects: 0 nothing, 1 to 3 rows, 4 to 6 columns,
+  /// 7 to 10 cells.
+  int16_t GetSelectionMode() const { return selectionMode_; }
+  void SetSelectionMode(int16_t mode) { selectionMode_ = mode; }
+  bool IsSelectionShown() const { return selectionShown_ != 0; }
+  bool IsCurrentCellShown() const { return currentCellShown_ != 0; }
+
+  /// Changes the selection by the range in the mode, then makes (column,
+  /// row) current. An empty range adds and removes nothing; replacing
+  /// still clears. The selection is clamped to the grid after each change.
+  virtual void Select(const VCellRange& range, int16_t mode, int32_t column, int32_t row, bool redraw);
+  /// Every range of the list in list order; replacing clears first.
+  virtual void SelectRanges(PointerList& ranges, int16_t mode, int32_t column, int32_t row, bool redraw);
+  void SelectCell(int32_t column, int32_t row, int16_t mode, int32_t currentColumn, int32_t currentRow,
+                  bool redraw);
+  void SelectRows(int32_t firstRow, int32_t count, int16_t mode, int32_t currentColumn, int32_t currentRow,
+                  bool redraw);
+  void SelectColumns(int32_t firstColumn, int32_t count, int16_t mode, int32_t currentColumn,
+                     int32_t currentRow, bool redraw);
+  void SelectBlock(int32_t firstColumn, int32_t columnCount, int32_t firstRow, int32_t rowCount, int16_t mode,
+                   int32_t currentColumn, int32_t currentRow, bool redraw);
+  void SelectAll(int32_t currentColumn, int32_t currentRow, bool redraw);
+  void ClearSelection(int32_t currentColumn, int32_t currentRow, bool redraw);
+
+  /// Stores the current cell and nothing else; a derived area follows it.
+  virtual void SetCurrentCellRaw(int32_t column, int32_t row);
+  /// Resolves (-1, -1); draws nothing.
+  void MoveCurrentCellTo(int32_t column, int32_t row);
+  /// Moves the current cell: into the selection it moves only the frame,
+  /// outside it the cell replaces the selection. With scroll the cell is
+  /// then brought into view, also when it did not change; the answer is
+  /// ScrollToCurrentCell's (false without scroll).
+  bool SetCurrentCell(int32_t column, int32_t row, bool scroll, int16_t redrawMode);
+  bool IsCurrentCell(int32_t column, int32_t row) const {
+    return column == currentColumn_ && row == currentRow_;
+  }
+  void ShowCurrentCell(bool shown);
+  void ShowSelection(bool shown);
+
+  bool IsRangeSelected(const VCellRange& range);
+  bool IsCellSelected(int32_t column, int32_t row);
+  bool IsColumnSelected(int32_t column);
+  bool IsRowSelected(int32_t row);
+  bool IsSingleCellSelected();
+  /// The n-th range, from 1; false outside 1 ... the range count.
+  bool GetSelectionRange(VCellRange& range, int32_t n);
+  /// The range holding the current cell (the cell alone with an empty
+  /// selection); false without a current cell or when no range holds it.
+  bool GetCurrentSelectionRange(VCellRange& range);
+  /// Appends a copy of every range, in order.
+  void CopySelection(PointerList& ranges);
+  /// The first range goes to the last index, the last to index 1.
+  void GetSelectionArrays(VValueArray& firstColumns, VValueArray& firstRows, VValueArray& lastColumns,
+                          VValueArray& lastRows);
+  int32_t SelectionFirstColumn();
+  int32_t SelectionFirstRow();
+  /// An open end answers the column (row) count.
+  int32_t SelectionLastColumn();
+  int32_t SelectionLastRow();
+  bool SelectionIsWholeColumns();
+  bool SelectionIsWholeRows();
+  bool SelectionReachesLastRow();
+  bool SelectionReachesLastColumn();
+  /// 0 nothing; one range: 10 the sheet, 4 a column, 5 columns, 1 a row,
+  /// 2 rows, 7 a cell, 8 a block; several: 6 columns, 3 rows, 9 mixed.
+  int16_t SelectionKind();
+  bool IsRangeInGrid(const VCellRange& range) const;
+  /// Marks the changed ranges in every pane's cells view and the old and
+  /// new current cell in the current pane.
+  void RedrawSelectionChange(PointerList& changed, int32_t oldColumn, int32_t oldRow, int32_t newColumn,
+                             int32_t newRow);
+  /// Scrolls the current pane, with the panes of its pane row and column,
+  /// so that the current cell shows: placement 0 just far enough, 1 to the
+  /// top-left, 2 centred. True when the panes scrolled.
+  bool ScrollToCurrentCell(int16_t placement, bool force, int16_t redrawMode);
+
+ private:
+  void ClampSelection();
+  /// Takes every range out and adds it back, merging neighbours.
+  void NormaliseSelection();
+  /// The current cell moves with its frame when both are shown.
+  void MoveCurrentCellWithFrame(int32_t column, int32_t row);
+  /// The range's rectangle in the cells views, open ends cut at the
+  /// displayed counts.
+  void InvalidateRange(const VCellRange& range, bool currentPaneOnly, int16_t mode);
+
+ public:
+  // --- End of selection and current cell ---
 
   // --- Geometry: sizes, positions, zoom and extents (VGridGeometry.cpp) ---
 
