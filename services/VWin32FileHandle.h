@@ -53,7 +53,7 @@ class VWin32FileHandle : public VStreamable {
   int32_t Move(const char* newPath);
   /// The free bytes of the file's volume into space (0 on failure).
   int32_t GetFreeSpace(int64_t& space);
-  /// The porting layer's specification of the file; its answer.
+  /// The porting layer's FileSpec of the file; its answer.
   int32_t GetFileSpec(tbport::FileSpec& spec);
   /// Writes the type and creator into the file's Finder information
   /// stream: 0 or -1; written says whether a record was written. A volume

@@ -5,7 +5,7 @@
 #include "platform/tbport/Resources.h"
 #include "platform/win32/NamedObjects.h"
 
-// The porting layer's file records: a file specification names a file by
+// The porting layer's file records: a FileSpec names a file by
 // volume, parent folder number and name, and a file reference number stands
 // for an open file, which underneath is a Win32 file handle
 // (platform/win32/Files.h).
@@ -20,7 +20,7 @@ constexpr int16_t kFileSpecVolume = -1;
 // fnfErr is the resource manager's code, shared.
 constexpr int16_t dirNFErr = -120;
 constexpr int16_t bdNamErr = -37;
-/// Longest name of a file specification.
+/// Longest name a FileSpec holds.
 constexpr int32_t kLongestSpecName = 63;
 
 struct FileSpec {
@@ -30,9 +30,9 @@ struct FileSpec {
   uint8_t name[kLongestSpecName + 1] = {};
 };
 
-/// Fills the specification of a Win32 path (absolute, or relative to the
+/// Fills the FileSpec of a Win32 path (absolute, or relative to the
 /// Win32 current folder). 0 when the file or folder exists; fnfErr, with the
-/// specification filled all the same, when only its folder does; dirNFErr
+/// FileSpec filled all the same, when only its folder does; dirNFErr
 /// (nothing filled) when the folder is missing or the path names nothing;
 /// bdNamErr for an empty name, one longer than 63 characters, a bad name or
 /// a null argument.
