@@ -171,6 +171,24 @@ void VPaneContainer::ReleaseHeldPort() {
   Flush();
 }
 
+namespace {
+
+// Draws the pane at its place, under the port's current origin, and adds its
+// rectangle, moved by (offsetX, offsetY) into the container, to drawn.
+void DrawInPlace(VGraphicsPort* port, VPane* pane, int32_t look, int32_t offsetX, int32_t offsetY,
+                 VRegionShape* drawn) {
+  int32_t x = 0, y = 0, width = 0, height = 0;
+  pane->GetPosition(&x, &y);
+  pane->GetSize(&width, &height);
+  port->PushOrigin(x, y);
+  port->SetLookIndex(look);
+  pane->Draw(port);
+  port->PopOrigin();
+  drawn->UnionRectLTWH(offsetX + x, offsetY + y, width, height);
+}
+
+}  // namespace
+
 // --- Scrolling ---------------------------------------------------------------------------------
 
 void VPaneContainer::ScrollPanes(int32_t dx, int32_t dy, int32_t column, int32_t row,
@@ -226,14 +244,7 @@ void VPaneContainer::ScrollPanes(int32_t dx, int32_t dy, int32_t column, int32_t
     const int32_t look = port->GetLookIndex();
     for (VGridPane* pane : affected) {
       pane->OffsetScroll(deltaX(pane), deltaY(pane));
-      int32_t x = 0, y = 0, width = 0, height = 0;
-      pane->GetPosition(&x, &y);
-      pane->GetSize(&width, &height);
-      port->PushOrigin(x, y);
-      port->SetLookIndex(look);
-      pane->Draw(port);
-      port->PopOrigin();
-      drawn.UnionRectLTWH(x, y, width, height);
+      DrawInPlace(port, pane, look, 0, 0, &drawn);
     }
     port->EndDrawRegion(&drawn, held);
   }
@@ -266,15 +277,8 @@ void VPaneContainer::BlitPanes(VGraphicsPort* port, const std::vector<VGridPane*
     for (int32_t index = 1; index <= pane->CountChildren(); ++index) {
       VPane* child = pane->GetChild(index);
       if (!child->IsVisible() || !child->GetRedrawMark()) continue;
-      int32_t x = 0, y = 0, width = 0, height = 0;
-      child->GetPosition(&x, &y);
-      child->GetSize(&width, &height);
-      port->PushOrigin(x, y);
-      port->SetLookIndex(look);
-      child->Draw(port);
-      port->PopOrigin();
+      DrawInPlace(port, child, look, px, py, drawn);
       child->SetRedrawMark(false);
-      drawn->UnionRectLTWH(px + x, py + y, width, height);
     }
     port->PopOrigin();
   }
