@@ -11,11 +11,14 @@
 class VCellRange;
 class VCellsPane;
 class VEventState;
+class VGraphicsPort;
 class VGridColumn;
 class VGridItem;
+class VGridPane;
 class VGridRow;
 class VPoint;
 class VRectShape;
+class VRegionShape;
 class VValueArray;
 
 /// The grid of a spreadsheet area: a pane container whose grid panes show
@@ -298,8 +301,12 @@ class VGridArea : public VPaneContainer {
   /// 2 rows, 7 a cell, 8 a block; several: 6 columns, 3 rows, 9 mixed.
   int16_t SelectionKind();
   bool IsRangeInGrid(const VCellRange& range) const;
-  /// Marks the changed ranges in every pane's cells view and the old and
-  /// new current cell in the current pane.
+  /// The selection as the cells view shows it, in window coordinates; null
+  /// when nothing of it shows. The caller deletes it.
+  VRegionShape* SelectionRegionInWindow(VCellsPane* view);
+  /// Inverts the changed cells in every pane's cells view and, in the
+  /// current pane, the old and the new frame when the current cell moved.
+  /// Nothing while the selection is hidden.
   void RedrawSelectionChange(PointerList& changed, int32_t oldColumn, int32_t oldRow, int32_t newColumn,
                              int32_t newRow);
   /// Scrolls the current pane, with the panes of its pane row and column,
@@ -313,12 +320,36 @@ class VGridArea : public VPaneContainer {
   void NormaliseSelection();
   /// The current cell moves with its frame when both are shown.
   void MoveCurrentCellWithFrame(int32_t column, int32_t row);
-  /// The range's rectangle in the cells views, open ends cut at the
-  /// displayed counts.
-  void InvalidateRange(const VCellRange& range, bool currentPaneOnly, int16_t mode);
 
  public:
   // --- End of selection and current cell ---
+
+  // --- Selection drawing (VGridOverlay.cpp) ---
+
+  /// Ends every pass of the cells view: the line pattern back to solid,
+  /// and on the last pass the highlight and, in the current pane only, the
+  /// current cell's frame. Both are drawn by inversion, so they come once
+  /// per update, after everything else.
+  virtual void DrawCellAreaOverlay(VGraphicsPort* port, VRegionShape* update, VGridPane* pane, int32_t left,
+                                   int32_t top, int32_t width, int32_t height, int16_t pass, bool zoomed);
+  /// Empties the region, then adds the visible part of every range of the
+  /// list the cells view shows, in its content coordinates: open ends stop
+  /// at the view's edge.
+  void SelectionRegion(VCellsPane* view, PointerList& ranges, VRegionShape& region);
+  /// The cell's rectangle when the selection is shown, the cell is real and
+  /// lies in the view's visible range; otherwise empty.
+  void GetCurrentCellRect(VCellsPane* view, int32_t column, int32_t row, VRectShape& rect, bool zoomed);
+  /// Draws (or, drawn again, erases) the highlight of the ranges: inverts
+  /// the region.
+  virtual void DrawSelection(VCellsPane* view, PointerList& ranges, VGraphicsPort* port, VRegionShape& region);
+  /// Draws (or erases) the frame: inverts a band 2 pixels wide just inside
+  /// the rectangle.
+  virtual void DrawCurrentCellFrame(VGraphicsPort* port, int32_t column, int32_t row, const VRectShape& rect);
+  /// The number of passes the cells views draw per update.
+  int16_t PassCount() const { return passCount_; }
+  void SetPassCount(int16_t count) { passCount_ = count; }
+
+  // --- End of selection drawing ---
 
   // --- Geometry: sizes, positions, zoom and extents (VGridGeometry.cpp) ---
 

@@ -2,6 +2,9 @@
 #include <vector>
 
 #include "foundation/arrays/VValueArray.h"
+#include "graphics/port/VGraphicsPort.h"
+#include "graphics/shapes/VRectShape.h"
+#include "graphics/shapes/VRegionShape.h"
 #include "grid/VCellRange.h"
 #include "grid/VCellsPane.h"
 #include "grid/VGridArea.h"
@@ -30,6 +33,32 @@ void MoveRanges(PointerList& from, PointerList& to) {
 // Range list minus every range of other.
 void SubtractAll(PointerList& list, PointerList& other) {
   for (int32_t i = 1; i <= other.Count() && !list.IsEmpty(); ++i) RangeAt(other, i)->SubtractFromList(list);
+}
+
+VCellsPane* CellsViewOf(VGridPane* pane) {
+  return pane ? dynamic_cast<VCellsPane*>(pane->GetScrolledPane()) : nullptr;
+}
+
+// The view's port in its content coordinates, clipped to what the view
+// shows; null without one. Inversion works on the window's own pixels, so
+// nothing is buffered. GiveBack returns it.
+VGraphicsPort* CheckOutViewPort(VCellsPane& view) {
+  VGraphicsPort* port = view.GetPort();
+  if (port == nullptr) return nullptr;
+  VRegionShape visible;
+  view.GetVisibleRegion(&visible);
+  port->SaveClip(false);
+  port->SetClipRegion(visible, false);
+  return port;
+}
+
+void GiveBack(VCellsPane& view, VGraphicsPort* port) {
+  port->RestoreClip();
+  view.Flush();
+}
+
+int32_t Clamped(int64_t value) {
+  return static_cast<int32_t>(value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : value);
 }
 
 }  // namespace
@@ -262,11 +291,29 @@ void VGridArea::MoveCurrentCellWithFrame(int32_t column, int32_t row) {
   const int32_t oldRow = currentRow_;
   VPaneGuard guard(this);
   MoveCurrentCellTo(column, row);
+  // A derived area's SetCurrentCellRaw may have closed the area.
   if (!guard.IsAlive() || !selectionShown_ || !currentCellShown_) return;
   if (IsCurrentCell(oldColumn, oldRow)) return;
-  // The frame is drawn only in the current pane.
-  if (oldColumn > 0 && oldRow > 0) InvalidateCell(oldColumn, oldRow, true, kRedrawLater);
-  if (currentColumn_ > 0 && currentRow_ > 0) InvalidateCell(currentColumn_, currentRow_, true, kRedrawLater);
+  // The frame shows only in the current pane.
+  VCellsPane* view = CellsViewOf(CurrentPane());
+  if (view == nullptr) return;
+  VCellRange visible;
+  VisibleRange(view, visible);
+  const bool oldShows = oldColumn > 0 && oldRow > 0 && visible.ContainsCell(oldColumn, oldRow);
+  const bool newShows = currentColumn_ > 0 && currentRow_ > 0 && visible.ContainsCell(currentColumn_, currentRow_);
+  if (!oldShows && !newShows) return;
+  VGraphicsPort* port = CheckOutViewPort(*view);
+  if (port == nullptr) return;
+  VRectShape rect;
+  if (oldShows) {
+    GetCellRect(oldColumn, oldRow, rect, true);
+    DrawCurrentCellFrame(port, oldColumn, oldRow, rect);
+  }
+  if (newShows) {
+    GetCellRect(currentColumn_, currentRow_, rect, true);
+    DrawCurrentCellFrame(port, currentColumn_, currentRow_, rect);
+  }
+  GiveBack(*view, port);
 }
 
 bool VGridArea::SetCurrentCell(int32_t column, int32_t row, bool scroll, int16_t redrawMode) {
@@ -325,30 +372,42 @@ void VGridArea::ShowSelection(bool shown) {
 
 // ---- Redrawing ----
 
-void VGridArea::InvalidateRange(const VCellRange& range, bool currentPaneOnly, int16_t mode) {
-  const int32_t lastColumn = range.lastColumn == kOpen || range.lastColumn > displayedColumnCount_
-                                 ? displayedColumnCount_
-                                 : range.lastColumn;
-  const int32_t lastRow =
-      range.lastRow == kOpen || range.lastRow > displayedRowCount_ ? displayedRowCount_ : range.lastRow;
-  if (range.firstColumn < 1 || range.firstRow < 1 || lastColumn < range.firstColumn || lastRow < range.firstRow) {
-    return;
-  }
-  const int64_t left = ColumnLeft(range.firstColumn, true);
-  const int64_t top = RowTop(range.firstRow, true);
-  InvalidateArea(left, top, ColumnRight(lastColumn, true) - left, RowBottom(lastRow, true) - top, currentPaneOnly,
-                 mode);
-}
-
 void VGridArea::RedrawSelectionChange(PointerList& changed, int32_t oldColumn, int32_t oldRow, int32_t newColumn,
                                       int32_t newRow) {
   if (!selectionShown_) return;
-  // The highlight and the frame are redrawn by the cells views' own
-  // drawing: the changed cells in every pane, the frames in the current.
-  const bool frames = currentCellShown_ && (oldColumn != newColumn || oldRow != newRow);
-  if (frames && oldColumn > 0 && oldRow > 0) InvalidateCell(oldColumn, oldRow, true, kRedrawLater);
-  for (int32_t i = 1; i <= changed.Count(); ++i) InvalidateRange(*RangeAt(changed, i), false, kRedrawLater);
-  if (frames && newColumn > 0 && newRow > 0) InvalidateCell(newColumn, newRow, true, kRedrawLater);
+  // Everything is drawn by inversion: the changed cells in every pane, the
+  // two frames in the current pane when the current cell moved.
+  const bool moved = oldColumn != newColumn || oldRow != newRow;
+  const bool oldFrame = moved && oldColumn > 0 && oldRow > 0;
+  const bool newFrame = moved && newColumn > 0 && newRow > 0;
+  VRectShape oldRect;
+  VRectShape newRect;
+  if (oldFrame) GetCellRect(oldColumn, oldRow, oldRect, true);
+  if (newFrame) GetCellRect(newColumn, newRow, newRect, true);
+  for (int32_t paneRow = 1; paneRow <= paneRows_; ++paneRow) {
+    for (int32_t paneColumn = 1; paneColumn <= paneColumns_; ++paneColumn) {
+      VGridPane* pane = PaneAt(paneColumn, paneRow);
+      VCellsPane* view = CellsViewOf(pane);
+      if (view == nullptr) continue;
+      VGraphicsPort* port = CheckOutViewPort(*view);
+      if (port == nullptr) return;
+      VCellRange visible;
+      VisibleRange(view, visible);
+      const bool frames = currentCellShown_ && pane->IsCurrent();
+      if (frames && oldFrame && visible.ContainsCell(oldColumn, oldRow)) {
+        DrawCurrentCellFrame(port, oldColumn, oldRow, oldRect);
+      }
+      if (!changed.IsEmpty()) {
+        VRegionShape region;
+        SelectionRegion(view, changed, region);
+        if (!region.IsEmpty()) DrawSelection(view, changed, port, region);
+      }
+      if (frames && newFrame && visible.ContainsCell(newColumn, newRow)) {
+        DrawCurrentCellFrame(port, newColumn, newRow, newRect);
+      }
+      GiveBack(*view, port);
+    }
+  }
 }
 
 bool VGridArea::ScrollToCurrentCell(int16_t placement, bool force, int16_t redrawMode) {
@@ -560,4 +619,22 @@ bool VGridArea::IsRangeInGrid(const VCellRange& range) const {
     return firstFits && lastFits;
   };
   return fits(range.firstColumn, range.lastColumn, columnCount_) && fits(range.firstRow, range.lastRow, rowCount_);
+}
+
+VRegionShape* VGridArea::SelectionRegionInWindow(VCellsPane* view) {
+  if (view == nullptr) return nullptr;
+  auto* region = new VRegionShape();
+  SelectionRegion(view, selection_, *region);
+  if (region->IsEmpty()) {
+    delete region;
+    return nullptr;
+  }
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t sx = 0;
+  int32_t sy = 0;
+  view->GetOrigin(&x, &y);
+  view->GetScrollPosition(&sx, &sy);
+  region->SetOrigin(Clamped(int64_t{region->GetLeft()} + x - sx), Clamped(int64_t{region->GetTop()} + y - sy));
+  return region;
 }

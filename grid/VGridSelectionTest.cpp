@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "grid/VCellRange.h"
 #include "grid/VGridArea.h"
 #include "grid/VGridPane.h"
+#include "platform/tbport/Drawing.h"
+#include "platform/win32/Blit.h"
+#include "platform/win32/Gdi.h"
 #include "testing/panes/GridFixture.h"
 
 using namespace pane_testing;
@@ -56,26 +60,65 @@ VScrollablePane* CellsView(VGridArea& grid, int32_t column, int32_t row) {
   return pane ? pane->GetScrolledPane() : nullptr;
 }
 
-// Window pixels as a mask, 640 x 480.
+constexpr uint32_t kWhite = 0x00FFFFFF;
+
+// Window pixels as a mask; rectangles are flipped in, so that what is
+// inverted twice drops out again, as on the screen.
 struct Mask {
-  std::vector<bool> bits = std::vector<bool>(640 * 480, false);
-  void Add(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    for (int32_t y = std::max(top, 0); y < std::min(bottom, 480); ++y) {
-      for (int32_t x = std::max(left, 0); x < std::min(right, 640); ++x) bits[y * 640 + x] = true;
+  static constexpr int32_t kWidth = PaneHarness::kClientWidth;
+  static constexpr int32_t kHeight = PaneHarness::kClientHeight;
+  std::vector<uint8_t> bits = std::vector<uint8_t>(kWidth * kHeight, 0);
+  void Flip(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    for (int32_t y = std::max(top, 0); y < std::min(bottom, kHeight); ++y) {
+      for (int32_t x = std::max(left, 0); x < std::min(right, kWidth); ++x) {
+        bits[y * kWidth + x] ^= 1;
+      }
     }
   }
-  int32_t Count() const { return static_cast<int32_t>(std::count(bits.begin(), bits.end(), true)); }
+  int32_t Count() const { return static_cast<int32_t>(std::count(bits.begin(), bits.end(), 1)); }
 };
 
-Mask UpdateMask(PaneHarness& h) {
+// The window's pixels as the bitmap's bytes, kBytesPerPixel a pixel, row by
+// row: read whole and compared bytewise, which keeps these tests quick
+// under the sanitizers.
+constexpr int32_t kBytesPerPixel = 4;
+
+std::vector<uint8_t> WindowBytes(PaneHarness& h) {
+  const w32::HDC window = tbport::GetPortDC(h.Window().GetMacPort());
+  const w32::HDC copy = w32::CreateCompatibleDC(w32::HDC());
+  const w32::HBITMAP bitmap = w32::CreateCompatibleBitmap(w32::HDC(), Mask::kWidth, Mask::kHeight);
+  const w32::HGDIOBJ old = w32::SelectObject(copy, bitmap);
+  w32::BitBlt(copy, 0, 0, Mask::kWidth, Mask::kHeight, window, 0, 0, w32::SRCCOPY);
+  std::vector<uint8_t> bytes(size_t{Mask::kWidth} * Mask::kHeight * kBytesPerPixel);
+  w32::GetBitmapBits(bitmap, static_cast<int32_t>(bytes.size()), bytes.data());
+  w32::SelectObject(copy, old);
+  w32::DeleteDC(copy);
+  w32::DeleteObject(bitmap);
+  return bytes;
+}
+
+// Pixel tests start from a white window, whatever the panes draw, and
+// look only at what the operation changes.
+std::vector<uint8_t> PaintWhite(PaneHarness& h) {
+  h.Paint({0, 0, Mask::kWidth, Mask::kHeight}, kWhite);
+  return WindowBytes(h);
+}
+
+Mask ChangedSince(PaneHarness& h, const std::vector<uint8_t>& before) {
+  const std::vector<uint8_t> now = WindowBytes(h);
   Mask mask;
-  for (const w32::RECT& r : h.UpdateRects()) mask.Add(r.left, r.top, r.right, r.bottom);
+  for (size_t i = 0; i < mask.bits.size(); ++i) {
+    mask.bits[i] = std::memcmp(&now[i * kBytesPerPixel], &before[i * kBytesPerPixel], kBytesPerPixel) != 0;
+  }
   return mask;
 }
 
-// The cell's zoomed rectangle in the window, through the view of pane (1, 1).
-void AddCell(Mask& mask, VGridArea& grid, int32_t column, int32_t row) {
-  VScrollablePane* view = CellsView(grid, 1, 1);
+// The cell's zoomed rectangle in the window through the cells view of pane
+// (paneColumn, paneRow), cut to the view; with frame only the 2-pixel band
+// just inside it.
+void FlipCell(Mask& mask, VGridArea& grid, int32_t column, int32_t row, bool frame = false, int32_t paneColumn = 1,
+              int32_t paneRow = 1) {
+  VScrollablePane* view = CellsView(grid, paneColumn, paneRow);
   int32_t ox = 0, oy = 0, sx = 0, sy = 0, width = 0, height = 0;
   view->GetOrigin(&ox, &oy);
   view->GetScrollPosition(&sx, &sy);
@@ -84,8 +127,18 @@ void AddCell(Mask& mask, VGridArea& grid, int32_t column, int32_t row) {
   grid.GetCellRect(column, row, rect, true);
   const int32_t left = ox + rect.GetLeft() - sx;
   const int32_t top = oy + rect.GetTop() - sy;
-  mask.Add(std::max(left, ox), std::max(top, oy), std::min(left + rect.GetWidth(), ox + width),
-           std::min(top + rect.GetHeight(), oy + height));
+  auto flip = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
+    mask.Flip(std::max(l, ox), std::max(t, oy), std::min(r, ox + width), std::min(b, oy + height));
+  };
+  const int32_t right = left + rect.GetWidth();
+  const int32_t bottom = top + rect.GetHeight();
+  flip(left, top, right, bottom);
+  if (frame) flip(left + 2, top + 2, right - 2, bottom - 2);
+}
+
+void FlipFrame(Mask& mask, VGridArea& grid, int32_t column, int32_t row, int32_t paneColumn = 1,
+               int32_t paneRow = 1) {
+  FlipCell(mask, grid, column, row, true, paneColumn, paneRow);
 }
 
 }  // namespace
@@ -292,45 +345,81 @@ TEST(VGridSelectionTest, SetCurrentCellReplacesOrMovesOnlyTheFrame) {
   EXPECT_TRUE(f.grid->IsCurrentCell(5, 6));
 }
 
-TEST(VGridSelectionTest, SelectingInsideASelectionRedrawsTheChangedCellsAndFrames) {
+TEST(VGridSelectionTest, SelectingInsideASelectionInvertsTheChangedCellsAndFrames) {
   GridFixture f(Options(10, 10));
   f.grid->ShowSelection(true);
   f.grid->ShowCurrentCell(true);
-  f.grid->SelectBlock(1, 3, 1, 3, VGridArea::kSelectReplace, 1, 1, true);
-  f.h.Update();
-  ASSERT_TRUE(f.h.UpdateRects().empty());
 
-  // With the frame moving to (2, 2), and with it staying at (1, 1).
+  // With the frame moving from (1, 1) to (2, 2), and with it staying at
+  // (1, 1): (1, 1) is deselected under its frame.
   for (int32_t current : {2, 1}) {
     f.grid->SelectBlock(1, 3, 1, 3, VGridArea::kSelectReplace, 1, 1, true);
-    f.h.Update();
+    const std::vector<uint8_t> before = PaintWhite(f.h);
     f.grid->SelectCell(2, 2, VGridArea::kSelectReplace, current, current, true);
     Mask want;
     for (int32_t column = 1; column <= 3; ++column) {
       for (int32_t row = 1; row <= 3; ++row) {
-        if (column != 2 || row != 2) AddCell(want, *f.grid, column, row);
+        if (column != 2 || row != 2) FlipCell(want, *f.grid, column, row);
       }
     }
-    if (current == 2) AddCell(want, *f.grid, 2, 2);  // the new frame; the old one is cell (1, 1)
-    Mask got = UpdateMask(f.h);
+    if (current == 2) {
+      FlipFrame(want, *f.grid, 1, 1);
+      FlipFrame(want, *f.grid, 2, 2);
+    }
+    const Mask got = ChangedSince(f.h, before);
     EXPECT_EQ(got.Count(), want.Count()) << current;
     EXPECT_TRUE(got.bits == want.bits) << current;
-    f.h.Update();
   }
-  f.grid->SelectBlock(1, 3, 1, 3, VGridArea::kSelectReplace, 2, 2, true);
-  f.h.Update();
 
-  // Adding what is selected, the current cell staying: nothing.
+  f.grid->SelectBlock(1, 3, 1, 3, VGridArea::kSelectReplace, 2, 2, true);
+  // Adding what is selected, the current cell staying: no pixel.
+  std::vector<uint8_t> before = PaintWhite(f.h);
   f.grid->SelectCell(2, 2, VGridArea::kSelectAdd, 2, 2, true);
-  EXPECT_TRUE(f.h.UpdateRects().empty());
-  // Moving the frame within the selection: the two cells only.
-  f.grid->SelectBlock(1, 3, 1, 3, VGridArea::kSelectAdd, 2, 2, true);
-  f.h.Update();
+  f.grid->SelectBlock(1, 2, 2, 2, VGridArea::kSelectAdd, -1, -1, true);
+  EXPECT_EQ(ChangedSince(f.h, before).Count(), 0);
+  // Moving the frame within the selection: the two frames only.
+  before = PaintWhite(f.h);
   f.grid->SetCurrentCell(3, 3, false, kRedrawLater);
   Mask frames;
-  AddCell(frames, *f.grid, 2, 2);
-  AddCell(frames, *f.grid, 3, 3);
-  EXPECT_TRUE(UpdateMask(f.h).bits == frames.bits);
+  FlipFrame(frames, *f.grid, 2, 2);
+  FlipFrame(frames, *f.grid, 3, 3);
+  EXPECT_GT(frames.Count(), 0);
+  EXPECT_TRUE(ChangedSince(f.h, before).bits == frames.bits);
+}
+
+TEST(VGridSelectionTest, TheHighlightChangesInEveryPaneAndTheFrameInTheCurrentOne) {
+  GridFixture f(Options(10, 100));
+  ASSERT_TRUE(f.grid->SplitRowOrColumn(true, 1, 150, false, false));
+  ASSERT_EQ(f.grid->PaneRows(), 2);
+  f.grid->SetCurrentPaneAt(1, 2);
+  for (int32_t paneRow : {1, 2}) {
+    int32_t sx = 0, sy = 0;
+    CellsView(*f.grid, 1, paneRow)->GetScrollPosition(&sx, &sy);
+    f.grid->ScrollPanes(0, -sy, 1, paneRow, kRedrawNone);
+  }
+  f.grid->ShowSelection(true);
+  f.grid->ShowCurrentCell(true);
+  f.grid->SelectCell(1, 1, VGridArea::kSelectReplace, 1, 1, true);
+
+  const std::vector<uint8_t> before = PaintWhite(f.h);
+  f.grid->SelectCell(2, 3, VGridArea::kSelectAdd, 2, 3, true);
+  Mask want;
+  for (int32_t paneRow : {1, 2}) FlipCell(want, *f.grid, 2, 3, false, 1, paneRow);
+  FlipFrame(want, *f.grid, 1, 1, 1, 2);
+  FlipFrame(want, *f.grid, 2, 3, 1, 2);
+  EXPECT_TRUE(ChangedSince(f.h, before).bits == want.bits);
+}
+
+TEST(VGridSelectionTest, NothingIsDrawnWhileTheSelectionIsHidden) {
+  GridFixture f(Options(10, 10));
+  f.grid->ShowCurrentCell(true);
+  f.grid->SelectBlock(1, 3, 1, 3, VGridArea::kSelectReplace, 1, 1, true);
+  const std::vector<uint8_t> before = PaintWhite(f.h);
+  f.grid->SelectCell(2, 2, VGridArea::kSelectReplace, 2, 2, true);
+  f.grid->SelectCell(5, 5, VGridArea::kSelectAdd, 5, 5, true);
+  f.grid->SetCurrentCell(1, 1, false, kRedrawNow);
+  EXPECT_EQ(ChangedSince(f.h, before).Count(), 0);
+  EXPECT_EQ(f.h.Window().PortsOut(), 0);
 }
 
 TEST(VGridSelectionTest, ShowingTheCurrentCellAndSelectionAgainKeepsThem) {
@@ -338,29 +427,33 @@ TEST(VGridSelectionTest, ShowingTheCurrentCellAndSelectionAgainKeepsThem) {
   f.grid->ShowSelection(true);
   f.grid->ShowCurrentCell(true);
   f.grid->SelectBlock(2, 2, 2, 2, VGridArea::kSelectReplace, 3, 3, true);
-  f.h.Update();
-  // Each step redraws the frame's cell once, and only it.
-  Mask cell;
-  AddCell(cell, *f.grid, 3, 3);
+  // Each step inverts the frame once: hidden, then shown again.
+  Mask frame;
+  FlipFrame(frame, *f.grid, 3, 3);
+  std::vector<uint8_t> start = PaintWhite(f.h);
   for (bool shown : {false, true}) {
+    const std::vector<uint8_t> before = WindowBytes(f.h);
     f.grid->ShowCurrentCell(shown);
     EXPECT_EQ(f.grid->IsCurrentCellShown(), shown);
     EXPECT_TRUE(f.grid->IsCurrentCell(3, 3)) << shown;
-    EXPECT_TRUE(UpdateMask(f.h).bits == cell.bits) << shown;
-    f.h.Update();
+    EXPECT_TRUE(ChangedSince(f.h, before).bits == frame.bits) << shown;
   }
+  EXPECT_EQ(ChangedSince(f.h, start).Count(), 0);
   EXPECT_EQ(Text(Selection(*f.grid)), "(2,2,3,3)");
 
-  // Hiding and showing each redraw the selection with its frame.
-  Mask block;
+  // Hiding and showing each invert the selection with its frame, and leave
+  // the pixels as they were.
+  Mask block = frame;
   for (int32_t column : {2, 3}) {
-    for (int32_t row : {2, 3}) AddCell(block, *f.grid, column, row);
+    for (int32_t row : {2, 3}) FlipCell(block, *f.grid, column, row);
   }
+  start = PaintWhite(f.h);
   for (bool shown : {false, true}) {
+    const std::vector<uint8_t> before = WindowBytes(f.h);
     f.grid->ShowSelection(shown);
-    EXPECT_TRUE(UpdateMask(f.h).bits == block.bits) << shown;
-    f.h.Update();
+    EXPECT_TRUE(ChangedSince(f.h, before).bits == block.bits) << shown;
   }
+  EXPECT_EQ(ChangedSince(f.h, start).Count(), 0);
   EXPECT_EQ(Text(Selection(*f.grid)), "(2,2,3,3)");
 }
 
@@ -491,7 +584,7 @@ TEST(VGridSelectionTest, SelectRangesTakesTheListInOrderAndRedrawsTheDifference)
   GridFixture f(Options(10, 10));
   f.grid->ShowSelection(true);
   f.grid->SelectCell(5, 5, VGridArea::kSelectReplace, 5, 5, false);
-  f.h.Update();
+  const std::vector<uint8_t> before = PaintWhite(f.h);
   PointerList ranges;
   ranges.Append(new VCellRange(1, 1, 2, 1));
   ranges.Append(new VCellRange(1, 3, 1, 3));
@@ -499,8 +592,8 @@ TEST(VGridSelectionTest, SelectRangesTakesTheListInOrderAndRedrawsTheDifference)
   EXPECT_EQ(Text(Selection(*f.grid)), "(1,1,2,1)(1,3,1,3)");
   EXPECT_TRUE(f.grid->IsCurrentCell(1, 1));
   Mask changed;
-  for (auto [column, row] : {std::pair{1, 1}, {2, 1}, {1, 3}, {5, 5}}) AddCell(changed, *f.grid, column, row);
-  EXPECT_TRUE(UpdateMask(f.h).bits == changed.bits);
+  for (auto [column, row] : {std::pair{1, 1}, {2, 1}, {1, 3}, {5, 5}}) FlipCell(changed, *f.grid, column, row);
+  EXPECT_TRUE(ChangedSince(f.h, before).bits == changed.bits);
   f.grid->SelectRanges(ranges, VGridArea::kSelectRemove, -1, -1, false);
   EXPECT_EQ(Text(Selection(*f.grid)), "");
   EXPECT_TRUE(f.grid->IsCurrentCell(0, 0));
