@@ -410,6 +410,26 @@ TEST(VGridSelectionTest, TheHighlightChangesInEveryPaneAndTheFrameInTheCurrentOn
   EXPECT_TRUE(ChangedSince(f.h, before).bits == want.bits);
 }
 
+TEST(VGridSelectionTest, RedrawsStayInsideTheCellsView) {
+  GridFixture f(Options(10, 100));
+  f.grid->ScrollPanes(30, 10, 1, 1, kRedrawNone);
+  f.grid->ShowSelection(true);
+  f.grid->ShowCurrentCell(true);
+  f.grid->SelectBlock(1, 2, 1, 2, VGridArea::kSelectReplace, 2, 2, true);
+  // Cells (1, 1) and (1, 2) stick out above and to the left of the view.
+  std::vector<uint8_t> before = PaintWhite(f.h);
+  f.grid->SetCurrentCell(1, 1, false, kRedrawNow);
+  Mask want;
+  FlipFrame(want, *f.grid, 2, 2);
+  FlipFrame(want, *f.grid, 1, 1);
+  EXPECT_TRUE(ChangedSince(f.h, before).bits == want.bits);
+  before = PaintWhite(f.h);
+  f.grid->SelectCell(1, 2, VGridArea::kSelectRemove, 1, 1, true);
+  Mask cell;
+  FlipCell(cell, *f.grid, 1, 2);
+  EXPECT_TRUE(ChangedSince(f.h, before).bits == cell.bits);
+}
+
 TEST(VGridSelectionTest, NothingIsDrawnWhileTheSelectionIsHidden) {
   GridFixture f(Options(10, 10));
   f.grid->ShowCurrentCell(true);
@@ -417,7 +437,11 @@ TEST(VGridSelectionTest, NothingIsDrawnWhileTheSelectionIsHidden) {
   const std::vector<uint8_t> before = PaintWhite(f.h);
   f.grid->SelectCell(2, 2, VGridArea::kSelectReplace, 2, 2, true);
   f.grid->SelectCell(5, 5, VGridArea::kSelectAdd, 5, 5, true);
-  f.grid->SetCurrentCell(1, 1, false, kRedrawNow);
+  f.grid->SetCurrentCell(2, 2, false, kRedrawNow);
+  PointerList ranges;
+  ranges.Append(new VCellRange(7, 7, 8, 8));
+  f.grid->SelectRanges(ranges, VGridArea::kSelectReplace, 7, 7, true);
+  EXPECT_TRUE(f.grid->IsCurrentCell(7, 7));
   EXPECT_EQ(ChangedSince(f.h, before).Count(), 0);
   EXPECT_EQ(f.h.Window().PortsOut(), 0);
 }
