@@ -57,10 +57,10 @@ void VGridArea::SelectionRegion(VCellsPane* view, PointerList& ranges, VRegionSh
     const int32_t lastColumn =
         range.lastColumn == kOpen ? visible.lastColumn : std::min(range.lastColumn, displayedColumnCount_);
     const int32_t lastRow = range.lastRow == kOpen ? visible.lastRow : std::min(range.lastRow, displayedRowCount_);
-    const int64_t right = std::min<int64_t>(int64_t{ColumnRight(lastColumn, true)} - sx - left, width);
-    const int64_t bottom = std::min<int64_t>(int64_t{RowBottom(lastRow, true)} - sy - top, height);
-    if (right <= 0 || bottom <= 0) continue;
-    region.UnionRectLTWH(Clamped(left), Clamped(top), Clamped(right), Clamped(bottom));
+    const int64_t spanWidth = std::min<int64_t>(int64_t{ColumnRight(lastColumn, true)} - sx - left, width);
+    const int64_t spanHeight = std::min<int64_t>(int64_t{RowBottom(lastRow, true)} - sy - top, height);
+    if (spanWidth <= 0 || spanHeight <= 0) continue;
+    region.UnionRectLTWH(Clamped(left), Clamped(top), Clamped(spanWidth), Clamped(spanHeight));
   }
   // Back from the view's frame into its content.
   if (!region.IsEmpty()) {

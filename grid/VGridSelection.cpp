@@ -40,9 +40,10 @@ VCellsPane* CellsViewOf(VGridPane* pane) {
 }
 
 // The view's port in its content coordinates, clipped to what the view
-// shows; null without one. Inversion works on the window's own pixels, so
-// nothing is buffered. GiveBack returns it.
+// shows; null without one, or while the view is hidden. Inversion works on
+// the window's own pixels, so nothing is buffered. GiveBack returns it.
 VGraphicsPort* CheckOutViewPort(VCellsPane& view) {
+  if (!view.IsVisible()) return nullptr;
   VGraphicsPort* port = view.GetPort();
   if (port == nullptr) return nullptr;
   VRegionShape visible;
@@ -390,7 +391,7 @@ void VGridArea::RedrawSelectionChange(PointerList& changed, int32_t oldColumn, i
       VCellsPane* view = CellsViewOf(pane);
       if (view == nullptr) continue;
       VGraphicsPort* port = CheckOutViewPort(*view);
-      if (port == nullptr) return;
+      if (port == nullptr) continue;
       VCellRange visible;
       VisibleRange(view, visible);
       const bool frames = currentCellShown_ && pane->IsCurrent();

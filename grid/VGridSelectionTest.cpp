@@ -430,20 +430,24 @@ TEST(VGridSelectionTest, RedrawsStayInsideTheCellsView) {
   EXPECT_TRUE(ChangedSince(f.h, before).bits == cell.bits);
 }
 
-TEST(VGridSelectionTest, NothingIsDrawnWhileTheSelectionIsHidden) {
-  GridFixture f(Options(10, 10));
-  f.grid->ShowCurrentCell(true);
-  f.grid->SelectBlock(1, 3, 1, 3, VGridArea::kSelectReplace, 1, 1, true);
-  const std::vector<uint8_t> before = PaintWhite(f.h);
-  f.grid->SelectCell(2, 2, VGridArea::kSelectReplace, 2, 2, true);
-  f.grid->SelectCell(5, 5, VGridArea::kSelectAdd, 5, 5, true);
-  f.grid->SetCurrentCell(2, 2, false, kRedrawNow);
-  PointerList ranges;
-  ranges.Append(new VCellRange(7, 7, 8, 8));
-  f.grid->SelectRanges(ranges, VGridArea::kSelectReplace, 7, 7, true);
-  EXPECT_TRUE(f.grid->IsCurrentCell(7, 7));
-  EXPECT_EQ(ChangedSince(f.h, before).Count(), 0);
-  EXPECT_EQ(f.h.Window().PortsOut(), 0);
+TEST(VGridSelectionTest, NothingIsDrawnWhileTheSelectionOrTheAreaIsHidden) {
+  for (bool areaHidden : {false, true}) {
+    GridFixture f(Options(10, 10));
+    f.grid->ShowSelection(areaHidden);
+    f.grid->ShowCurrentCell(true);
+    f.grid->SelectBlock(1, 3, 1, 3, VGridArea::kSelectReplace, 1, 1, true);
+    if (areaHidden) f.grid->Show(false);
+    const std::vector<uint8_t> before = PaintWhite(f.h);
+    f.grid->SelectCell(2, 2, VGridArea::kSelectReplace, 2, 2, true);
+    f.grid->SelectCell(5, 5, VGridArea::kSelectAdd, 5, 5, true);
+    f.grid->SetCurrentCell(2, 2, false, kRedrawNow);
+    PointerList ranges;
+    ranges.Append(new VCellRange(7, 7, 8, 8));
+    f.grid->SelectRanges(ranges, VGridArea::kSelectReplace, 7, 7, true);
+    EXPECT_TRUE(f.grid->IsCurrentCell(7, 7));
+    EXPECT_EQ(ChangedSince(f.h, before).Count(), 0) << areaHidden;
+    EXPECT_EQ(f.h.Window().PortsOut(), 0);
+  }
 }
 
 TEST(VGridSelectionTest, ShowingTheCurrentCellAndSelectionAgainKeepsThem) {
