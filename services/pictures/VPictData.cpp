@@ -1,10 +1,13 @@
 #include "services/pictures/VPictData.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/streams/ByteOrder.h"
+#include "foundation/streams/VMemoryStream.h"
 #include "foundation/streams/VStream.h"
+#include "services/pictures/VPictReader.h"
 
 namespace {
 
@@ -115,3 +118,63 @@ int32_t VPictData::ReadFrom(VStream& stream, int32_t) {
   gMemoryManager->UnlockHandle(handle_);
   return stream.GetStatus();
 }
+
+// scans
+
+namespace {
+
+constexpr uint16_t kLongComment = 0x00A1;
+constexpr int16_t kHostCommentKind = 100;
+constexpr uint32_t kHostMark = 0x4E563035;  // 'NV05'
+constexpr uint16_t kMarkSize = 4;
+constexpr uint16_t kQuickTimeOpcodes[] = {0x8200, 0x8201};
+
+// Runs the scan over the picture's bytes through an open reader; false
+// without a picture (short data has no opcodes to scan).
+template <typename ScanFn>
+bool ScanPicture(VMemoryHandle handle, ScanFn scan) {
+  if (handle == 0) return false;
+  const uint32_t size = gMemoryManager->GetHandleSize(handle);
+  if (size < static_cast<uint32_t>(kPictHeadSize)) return false;
+  const void* data = gMemoryManager->LockHandle(handle);
+  VMemoryStream stream(data, static_cast<int32_t>(size));
+  VPictReader reader(&stream, false);
+  bool found = false;
+  if (reader.Open() == kStreamOK) {
+    found = scan(reader, stream);
+    reader.Close();
+  }
+  gMemoryManager->UnlockHandle(handle);
+  return found;
+}
+
+bool FindHostMark(VPictReader& reader, VStream& stream) {
+  for (int32_t at = reader.FindOpcode(kLongComment); at >= 0;
+       at = reader.FindOpcode(kLongComment)) {
+    stream.SetPosition(at);
+    stream.GetShort();  // the opcode
+    const int16_t kind = stream.GetShort();
+    uint16_t size = 0;
+    if (stream.ReadUShort(&size) != kStreamOK) return false;
+    // A comment too short for the mark is passed over whole: skipping
+    // size - 4 after the mark's long would go backwards.
+    if (kind == kHostCommentKind && size >= kMarkSize) {
+      if (stream.GetULong() == kHostMark) return true;
+      size -= kMarkSize;
+    }
+    stream.Skip(size);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool VPictData::IsMadeByHost() { return ScanPicture(handle_, FindHostMark); }
+
+bool VPictData::HasQuickTimeData() {
+  return ScanPicture(handle_, [](VPictReader& reader, VStream&) {
+    return reader.ContainsAnyOpcode(kQuickTimeOpcodes, static_cast<int32_t>(std::size(kQuickTimeOpcodes)));
+  });
+}
+
+// end of scans

@@ -51,6 +51,13 @@ class VPictData : public VPictureData {
 
   bool IsOwned() const { return owned_; }
 
+  // scans
+  /// True when a LongComment of kind 100 carries the host's mark 'NV05'.
+  bool IsMadeByHost();
+  /// True when the picture holds QuickTime image data (0x8200 or 0x8201).
+  bool HasQuickTimeData();
+  // end of scans
+
  private:
   void Release();
 

@@ -40,6 +40,7 @@
 #include "testing/fuzz/CorpusCells.h"
 #include "testing/fuzz/CorpusFormula.h"
 #include "testing/fuzz/FuzzEnvironment.h"
+#include "testing/PictBuilder.h"
 #include "testing/host/LanguageModel.h"
 
 namespace {
@@ -352,6 +353,43 @@ void Pictures() {
         Join({3, static_cast<uint8_t>(size >> 24), static_cast<uint8_t>(size >> 16),
               static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size)},
              metafile));
+}
+
+// --- PICT opcodes --------------------------------------------------------------
+
+// Hand-built pictures, big-endian, after a byte whose low bit says whether
+// the 512-byte file header comes first.
+void PictOpcodes() {
+  using pict_test::Be16;
+  using pict_test::Be32;
+  using pict_test::StartedPicture;
+  const pict_test::PictBuilder minimal = StartedPicture().End();
+  Write("fuzz_pict_opcodes", "minimal", Join({0}, minimal.BigEndian()));
+  Write("fuzz_pict_opcodes", "minimal_file", Join({1}, minimal.FileForm()));
+  Write("fuzz_pict_opcodes", "two_comments",
+        Join({0}, StartedPicture()
+                      .LongComment(100, {'N', 'V', '0', '5', 1})
+                      .LongComment(200, {1, 2})
+                      .End()
+                      .BigEndian()));
+  Write("fuzz_pict_opcodes", "quicktime",
+        Join({0}, StartedPicture().Op(0x8201, Be32(4)).Raw({1, 2, 3, 4}).End().BigEndian()));
+  // A pixel pattern of 8 row bytes in 2 packed rows, one colour.
+  const Bytes pattern = pict_test::Join({
+      Be16(1), Bytes(8, 0x55),
+      Be32(0), Be16(0x8008), Be16(0), Be16(0), Be16(2), Be16(8),
+      Be16(0), Be16(0), Be32(0), Be32(0x00480000), Be32(0x00480000),
+      Be16(0), Be16(8), Be16(1), Be16(8), Be32(0), Be32(0), Be32(0),
+      Be32(0), Be16(0), Be16(0), Bytes(8, 0),
+      {2, 0xF9, 0x11}, {2, 0xF9, 0x22},
+  });
+  Write("fuzz_pict_opcodes", "pixel_pattern",
+        Join({0}, StartedPicture().Op(0x0012, pattern).End().BigEndian()));
+  Write("fuzz_pict_opcodes", "clip_fffe",
+        Join({0}, StartedPicture().Raw(pict_test::Join({Be16(0x0001), Be16(0xFFFE)}))
+                      .LongComment(100, {'N', 'V', '0', '5'})
+                      .End()
+                      .BigEndian()));
 }
 
 // --- Shapes -------------------------------------------------------------------
@@ -695,6 +733,7 @@ int main(int argc, char** argv) {
   PlugInResources();
   PackedRows();
   Pictures();
+  PictOpcodes();
   ShapeForms();
   Texts();
   CellReferences();
