@@ -265,6 +265,8 @@ TEST(VCellsPaneTest, AResizedPaneSpreadsTheChangeOverTheColumnsOrRows) {
       {"widened past the largest size", {32000, 100, 100}, {{1, -1, -1}}, 3000, {32767, 106, 2327}},
       {"the last one stops at the largest size", {100, 100, 32000}, {{3, -1, -1}}, 3000,
        {109, 109, 32767}},
+      // 89702 x 30000 does not fit 32 bits.
+      {"a share past 32 bits", {100, 30000, 100}, {{2, -1, -1}}, 90000, {398, 32767, 32767}},
       // Without a total the first takes nothing, the others an equal part
       // of what is left.
       {"no total", {0, 0, 0}, {}, 30, {0, 15, 15}},
@@ -310,22 +312,29 @@ TEST(VCellsPaneTest, RunsOfDefaultColumnsAndRowsTakeNothingButStayCounted) {
   struct Case {
     const char* name;
     int32_t count;
+    int16_t defaultSize;
     int32_t change;
     int32_t number;  // the one with a size of its own, 0 for none
     int16_t size;
     std::vector<std::pair<int32_t, int32_t>> want;  // number, size
   };
-  // Defaults of 80 both ways: a share of 1000 x 80 / 109920 is 0.
+  constexpr int32_t kLargest = VGridArea::kStoreCapacity;
+  // A share of 1000 x 80 / 109920 is 0. Without a total, the shares of a
+  // change of 3 reach a pixel three before the end.
   const Case cases[] = {
-      {"a record among defaults", 1000, 1000, 5, 30000, {{4, 80}, {5, 30272}, {6, 80}, {1000, 808}}},
-      {"the largest count", VGridArea::kStoreCapacity, 30, 0, 0, {{1, 80}, {2147483646, 80}, {2147483647, 110}}},
+      {"a record among defaults", 1000, 80, 1000, 5, 30000, {{4, 80}, {5, 30272}, {6, 80}, {1000, 808}}},
+      {"the largest count", kLargest, 80, 30, 0, 0, {{1, 80}, {kLargest - 1, 80}, {kLargest, 110}}},
+      {"no total", 5, 0, 3, 0, 0, {{1, 0}, {2, 0}, {3, 1}, {4, 1}, {5, 1}}},
+      {"no total, the largest count", kLargest, 0, 3, 0, 0,
+       {{1, 0}, {kLargest - 3, 0}, {kLargest - 2, 1}, {kLargest - 1, 1}, {kLargest, 1}}},
   };
   for (bool rows : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(rows ? "rows, " : "columns, ") + c.name);
       CellsFixture f(c.count, c.count);
       VGridArea& g = *f.grid;
-      g.SetRowHeight(80, 0, kRedrawNone);
+      g.SetColumnWidth(c.defaultSize, 0, kRedrawNone);
+      g.SetRowHeight(c.defaultSize, 0, kRedrawNone);
       if (c.number != 0) {
         rows ? g.SetRowHeight(c.size, c.number, kRedrawNone) : g.SetColumnWidth(c.size, c.number, kRedrawNone);
       }
