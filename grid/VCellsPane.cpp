@@ -153,7 +153,9 @@ void VCellsPane::SetSize(int32_t width, int32_t height, int32_t redrawMode) {
   const int64_t dh = int64_t{height} - oldHeight;
   VPaneGuard self(this);
   VScrollablePane::SetSize(width, height, redrawMode);
-  if (!self.IsAlive() || grid_ == nullptr) return;
+  // The header and band strips resize with their cells view: spreading
+  // their changes too would count the change twice.
+  if (!self.IsAlive() || grid_ == nullptr || Region() != VCellsRegion::kCells) return;
   VGridArea& g = *grid_;
   const auto mode = static_cast<int16_t>(redrawMode);
   if (dw != 0) {

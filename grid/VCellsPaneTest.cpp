@@ -351,6 +351,36 @@ TEST(VCellsPaneTest, RunsOfDefaultColumnsAndRowsTakeNothingButStayCounted) {
   }
 }
 
+TEST(VCellsPaneTest, OnlyTheCellsViewSpreadsTheChange) {
+  GridOptions options;
+  options.columns = 3;
+  options.rows = 3;
+  options.columnHeaders = options.rowHeaders = options.columnBand = true;
+  GridFixture f(options);
+  VGridArea& g = *f.grid;
+  for (int32_t i = 1; i <= 3; ++i) {
+    g.SetColumnWidth(100, i, kRedrawNone);
+    g.SetRowHeight(100, i, kRedrawNone);
+  }
+  g.SetKeepTotalWidth(true);
+  g.SetKeepTotalHeight(true);
+  // The headers and the band follow the cells view's new size.
+  g.SetSize(430, 330, kRedrawNone);
+  std::vector<int32_t> widths;
+  std::vector<int32_t> heights;
+  for (int32_t i = 1; i <= 3; ++i) {
+    widths.push_back(g.ColumnWidth(i, false));
+    heights.push_back(g.RowHeight(i, false));
+  }
+  EXPECT_EQ(widths, (std::vector<int32_t>{110, 106, 114}));
+  EXPECT_EQ(heights, (std::vector<int32_t>{110, 106, 114}));
+  // A taller header while the cells view keeps its size changes no row.
+  g.SetColumnHeaderHeight(30);
+  heights.clear();
+  for (int32_t i = 1; i <= 3; ++i) heights.push_back(g.RowHeight(i, false));
+  EXPECT_EQ(heights, (std::vector<int32_t>{110, 106, 114}));
+}
+
 TEST(VCellsPaneTest, WithoutKeepingTheTotalOnlyASnappingGridUpdatesItsExtent) {
   struct Case {
     bool snap;
