@@ -20,8 +20,8 @@ class VCellsPane : public VScrollablePane {
   /// stamp 0.
   VCellsPane(VContainerPane* parent, VGridArea* grid);
 
-  /// A new cells pane on the same grid, then the scrollable pane's copy: a
-  /// split pane's copy shows the same region.
+  /// A new cells pane on the same grid, then CopyFrom: a split pane's copy
+  /// shows the same region, with copies of the views in its cells.
   VPane* Clone(VContainerPane* newParent, intptr_t argument) override;
   /// Removes the child, then the grid takes it out of the item that held it.
   void RemoveChild(VPane* pane) override;
@@ -40,6 +40,29 @@ class VCellsPane : public VScrollablePane {
   /// The grid's cursor for the region at the content point; 0 outside
   /// every region.
   int32_t GetCursorAt(VEventState& event) override;
+
+  // sizing, steps and copying
+  /// Resizes; while the grid keeps its total width (height), the change is
+  /// spread over all columns (rows) in proportion to their sizes, the last
+  /// one taking the rest. A snapping grid gets its extent updated.
+  void SetSize(int32_t width, int32_t height, int32_t redrawMode) override;
+  /// 48 pixels per wheel step, sent up as a vertical scroll; turning the
+  /// wheel away scrolls up.
+  void MouseWheel(VEventState& event) override;
+  /// A snapping grid steps by the unzoomed size of the column (row) at the
+  /// scroll position, or just before it backwards.
+  int32_t GetHorizontalLineStep(bool backwards) override;
+  int32_t GetVerticalLineStep(bool backwards) override;
+  /// A snapping grid scrolls by whole columns (rows), at least as far as
+  /// asked; the others by the pixels asked.
+  int32_t AdjustScrollDeltaX(int32_t dx) override;
+  int32_t AdjustScrollDeltaY(int32_t dy) override;
+  /// From the first scroll column's left edge on when it is 2 or more.
+  void GetHorizontalBarRange(int32_t* value, int32_t* maximum, int32_t* page) override;
+  /// The first scroll column and the scrollable pane; each view in a cell
+  /// of the source is cloned into this pane and recorded for that cell.
+  void CopyFrom(VContainerPane* newParent, VPane* source, intptr_t argument) override;
+  // end of sizing, steps and copying
 
   VGridArea* Grid() const { return grid_; }
   /// When 2 or more, the horizontal scroll range starts at this column's

@@ -417,6 +417,11 @@ class VGridArea : public VPaneContainer {
   /// bulk changes suspend, change, resume and update the extents once.
   VGridArea& SuspendUpdates();
   VGridArea& ResumeUpdates();
+  /// The row store, for walks over the existing records.
+  VSparseArray& RowStore() { return rowStore_; }
+  /// The unzoomed sizes of all columns (rows) added up, unsaturated.
+  int64_t TotalColumnWidth();
+  int64_t TotalRowHeight();
 
   /// 0 for a negative column or one past the displayed count; column 0 is
   /// a default column just before column 1. Saturated to the 32-bit range.

@@ -315,6 +315,16 @@ VGridArea& VGridArea::ResumeUpdates() {
   return *this;
 }
 
+int64_t VGridArea::TotalColumnWidth() {
+  Axis axis = Columns();
+  return SizesOf(axis, 1, columnCount_);
+}
+
+int64_t VGridArea::TotalRowHeight() {
+  Axis axis = Rows();
+  return SizesOf(axis, 1, rowCount_);
+}
+
 void VGridArea::TakeWidthFromFollowing(int32_t column, int32_t oldWidth, int32_t newWidth) {
   --keepTotalWidth_;
   ++updateSuspension_;

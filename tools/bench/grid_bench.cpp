@@ -5,7 +5,8 @@
 //
 //   grid_bench           N = 8,190, 65,536 and 1,048,576 rows, 256 and
 //                        32,767 columns, 1,000,000 look-ups, k = 1,000 and
-//                        10,000 ranges
+//                        10,000 ranges; k = 1,000 selected cells over
+//                        N = 8,190 and 1,048,576 rows
 //   grid_bench --small   N = 8,190, 256 columns, 10,000 look-ups, k = 1,000
 //
 // The output is one line per case and size: "rows RowAtY N=1048576
@@ -334,6 +335,40 @@ void Ranges(int32_t k) {
   list.RemoveAll(false);
 }
 
+/// k one-cell ranges added to the selection one by one with redraw, over
+/// N rows, then each asked for.
+void Selection(int32_t n, int32_t k) {
+  VGridArea grid;
+  grid.SetColumnCount(kCellColumns, false);
+  grid.SetRowCount(n, false);
+  grid.ShowSelection(true);
+  constexpr int32_t kAcross = 50;
+  // Spread down the rows and never side by side, so that no two merge.
+  const int32_t stride = std::max(1, n / std::max(1, k / kAcross + 1));
+  auto column = [](int32_t i) { return 1 + 2 * (i % kAcross); };
+  auto row = [&](int32_t i) { return 1 + (i / kAcross) * stride; };
+  double seconds = Seconds([&] {
+    for (int32_t i = 0; i < k; ++i) {
+      grid.Select(VCellRange(column(i), row(i), column(i), row(i)), VGridArea::kSelectAdd, VGridArea::kAutomatic,
+                  VGridArea::kAutomatic, true);
+    }
+  });
+  Report("selection", "Select", "N", n, seconds, k);
+  int32_t found = 0;
+  seconds = Seconds([&] {
+    for (int32_t i = 0; i < k; ++i) found += grid.IsCellSelected(column(i), row(i)) ? 1 : 0;
+  });
+  Report("selection", "IsCellSelected", "N", n, seconds, k);
+  PointerList ranges;
+  grid.CopySelection(ranges);
+  const int32_t listed = ranges.Count();
+  ranges.RemoveAll(false);
+  if (found != k || listed != k || grid.IsCellSelected(column(0) + 1, row(0))) {
+    std::fprintf(stderr, "grid_bench: %d of %d cells selected in %d ranges\n", found, k, listed);
+    ++failures;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -351,6 +386,7 @@ int main(int argc, char** argv) {
   for (int32_t c : columnCounts) Columns(c, lookUps);
   for (int32_t n : rowCounts) Cells(n);
   for (int32_t k : rangeCounts) Ranges(k);
+  for (int32_t n : small ? std::vector<int32_t>{8190} : std::vector<int32_t>{8190, 1048576}) Selection(n, 1000);
   if (failures > 0) {
     std::fprintf(stderr, "grid_bench: %d checks failed\n", failures);
     return EXIT_FAILURE;
