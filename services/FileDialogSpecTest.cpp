@@ -90,7 +90,7 @@ TEST_F(FileDialogSpecTest, TheDefaultAndTheEntriesAreReadAsFarAsTheDataHoldsThem
       {202, 1, 2, "a default above the count becomes 1"},
       {204, 1, 0, "40 filters claimed in 60 bytes: none fits"},
       {205, 1, 1, "the second entry claims more types than the data holds"},
-      {207, 1, 0, "a negative count reads as none"},
+      {207, 0, 0, "a negative count reads as none: a default of 0 is in range"},
       {999, 1, 0, "no such resource: an empty description"},
   };
   for (const Case& c : kCases) {
