@@ -98,6 +98,8 @@ TEST_F(FileDialogSpecTest, TheDefaultAndTheEntriesAreReadAsFarAsTheDataHoldsThem
     EXPECT_EQ(spec.GetDefaultFilter(), c.defaultFilter) << c.what;
     EXPECT_EQ(spec.CountFilters(), c.filters) << c.what;
   }
+  VSaveDialogSpec save(File(), 301);
+  EXPECT_EQ(save.CountFilters(), 1) << "a save entry cut short ends the reading";
 }
 
 TEST_F(FileDialogSpecTest, TitleAndNameLengthsStopAtTheirFields) {
