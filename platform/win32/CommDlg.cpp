@@ -15,6 +15,9 @@ struct FileAnswer {
   std::string path;
   int32_t filterIndex = 0;
   std::vector<hooks::FileDialogEvent> events;
+  bool givenOffsets = false;
+  uint16_t fileOffset = 0;
+  uint16_t extensionOffset = 0;
 };
 
 // The windows of the dialog that shows; one at a time.
@@ -194,7 +197,7 @@ bool RunHook(OPENFILENAMEA& dialog, const FileAnswer& answer, FileDialogState& s
 
 void Choose(OPENFILENAMEA& dialog, const FileAnswer& answer) {
   const size_t room = dialog.nMaxFile > 0 ? dialog.nMaxFile - 1 : 0;
-  const std::string path = answer.path.substr(0, room);
+  const std::string path = answer.path.substr(0, std::min(room, answer.path.find('\0')));
   if (dialog.lpstrFile && dialog.nMaxFile > 0) {
     std::memcpy(dialog.lpstrFile, path.c_str(), path.size() + 1);
   }
@@ -205,6 +208,10 @@ void Choose(OPENFILENAMEA& dialog, const FileAnswer& answer) {
   dialog.nFileExtension =
       dot == std::string::npos || dot < nameStart ? 0 : static_cast<WORD>(dot + 1);
   dialog.nFilterIndex = static_cast<DWORD>(std::max(answer.filterIndex, 0));
+  if (!answer.givenOffsets) return;
+  const auto longest = static_cast<uint16_t>(std::min<size_t>(path.size(), 0xFFFF));
+  dialog.nFileOffset = std::min(answer.fileOffset, longest);
+  dialog.nFileExtension = std::min(answer.extensionOffset, longest);
 }
 
 BOOL Run(OPENFILENAMEA* dialog, bool save) {
@@ -303,6 +310,14 @@ void ScriptFileChoice(const std::string& path, int32_t filterIndex,
   FileDialogState& s = State();
   std::lock_guard lock(s.mutex);
   s.script.push_back(FileAnswer{true, path, filterIndex, std::move(events)});
+}
+
+void ScriptFileChoiceAt(const std::string& path, int32_t filterIndex, uint16_t fileOffset,
+                        uint16_t extensionOffset) {
+  FileDialogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.script.push_back(
+      FileAnswer{true, path, filterIndex, {}, true, fileOffset, extensionOffset});
 }
 
 void SetFileDialogWidth(int32_t width) {

@@ -178,6 +178,11 @@ void ScriptFileCancel(std::vector<FileDialogEvent> events = {});
 /// The next call answers the path with the filter index after the events.
 void ScriptFileChoice(const std::string& path, int32_t filterIndex,
                       std::vector<FileDialogEvent> events = {});
+/// The same with the offsets the answer reports given, rather than found
+/// in the path: each is clamped to the path's length, where the system's
+/// own offsets always lie. The path ends at its first zero byte.
+void ScriptFileChoiceAt(const std::string& path, int32_t filterIndex, uint16_t fileOffset,
+                        uint16_t extensionOffset);
 /// The dialog's client width (the hook window's parent); 560 unless set.
 void SetFileDialogWidth(int32_t width);
 /// The calls since the last reset, oldest first.
