@@ -752,7 +752,7 @@ VFileItem* ShowSaveFileDialog(VFileItem* proposed, VFileDialogSpec& spec) {
   const size_t extensionAt = dialog.nFileExtension;
   if (extensionAt >= 2 && file[extensionAt - 1] == '.') {
     const size_t dot = std::string(file.data()).find('.', extensionAt - 2);
-    file[dot] = 0;
+    if (dot != std::string::npos) file[dot] = 0;
   }
   spec.SetDefaultFilter(static_cast<int16_t>(dialog.nFilterIndex));
   VFileTypeFilter* chosenFilter = spec.GetFilter(static_cast<int32_t>(dialog.nFilterIndex));
