@@ -115,7 +115,6 @@ class VFileDialogSpec : public VStreamable {
   int16_t firstValue_ = -1;
   int16_t secondValue_ = -1;
   VUniStr255 title_;
-  VUniStr255 secondTitle_;
   std::vector<VFileTypeFilter*> filters_;
   int16_t defaultFilter_ = 1;
   int16_t extraButtonPressed_ = 0;

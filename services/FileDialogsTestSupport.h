@@ -81,6 +81,8 @@ class FileDialogTest : public ::testing::Test {
     w32::hooks::ResetMessageQueue();
     w32::hooks::ResetVersion();
     w32::hooks::SetSystemDefaultLCID(w32::kEnglishUnitedStates);
+    // The system kind is module-wide: decided again on the reset Windows.
+    delete new VEnvironment();
   }
 
   /// A new environment, of the Windows the version stand-in gives, whose
