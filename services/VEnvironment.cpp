@@ -282,9 +282,8 @@ VEnvironment::VEnvironment() {
   SetLocale(this);
 }
 
-// The folder list stays null until folder choosing exists to hand one over,
-// so there is nothing yet to give back to the shell allocator.
 VEnvironment::~VEnvironment() {
+  SetLastFolderIdList(nullptr);
   std::vector<VEnvironment*>& live = LiveEnvironments();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
   if (GetLocale() == this) SetLocale(live.empty() ? nullptr : live.back());

@@ -13,6 +13,7 @@ class VPoint;
 class VShape;
 class VResourceFile;
 class VFileItem;
+class VFolderItem;
 class VString;
 class VKeyStroke;
 class VDateRef;
@@ -203,6 +204,25 @@ class VEnvironment : public VStreamable, public VLocale {
   /// system cannot say which it is.
   VFileItem* GetApplicationFile();
 
+  // --- File dialogs ---
+  /// The open dialog described by the file's 'FGET' resource of the id: a
+  /// new file item (the caller's) for the file chosen, or null. The filter
+  /// the user chose goes to filterIndex (when given), on a cancel too.
+  VFileItem* RunOpenDialog(VResourceFile& file, int16_t id, int16_t* filterIndex);
+  /// The same with the 'FGET' resource of the name.
+  VFileItem* RunOpenDialogNamed(VResourceFile& file, VString& name, int16_t* filterIndex);
+  /// The save dialog of the 'FPUT' resource, proposing the item (or null).
+  VFileItem* RunSaveDialog(VFileItem* item, VResourceFile& file, int16_t id,
+                           int16_t* filterIndex);
+  VFileItem* RunSaveDialogNamed(VFileItem* item, VResourceFile& file, VString& name,
+                                int16_t* filterIndex);
+  /// The folder browser with the text as its title: a new folder item or null.
+  VFolderItem* RunFolderDialog(VString& text);
+  /// Keeps the browser's item-id list (or null), freeing the one kept before
+  /// through the shell allocator.
+  void SetLastFolderIdList(void* list);
+  // --- end of file dialogs ---
+
   // The file-type map (VFileTypeMap tells the rules).
   uint32_t ExtensionOfType(uint32_t type) { return fileTypes_.ExtensionOfType(type); }
   uint32_t TypeOfExtension(uint32_t extension) { return fileTypes_.TypeOfExtension(extension); }
@@ -245,8 +265,8 @@ class VEnvironment : public VStreamable, public VLocale {
   void SortFontNames();
 
   const tbport::MainWindowRecord* mainWindowRecord_ = nullptr;
-  // The folder last chosen, once folder choosing hands one over; freed
-  // through the shell allocator when replaced. Null until then.
+  // The item-id list of the folder last chosen, the shell allocator's
+  // block: freed when replaced and when the environment goes.
   void* lastFolderIdList_ = nullptr;
   uint32_t customColors_[kCustomColorCount] = {};  // COLORREF values
   VFileTypeMap fileTypes_;

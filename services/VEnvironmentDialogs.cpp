@@ -6,12 +6,15 @@
 #include "platform/tbport/System.h"
 #include "platform/win32/ColorDialog.h"
 #include "platform/win32/Imm.h"
+#include "foundation/resources/VResourceFile.h"
 #include "platform/win32/MessageQueue.h"
+#include "platform/win32/ShellFolders.h"
 #include "platform/win32/Windows.h"
+#include "services/FileDialogs.h"
 #include "services/QuickTimeServices.h"
 
-// The environment's colour dialog, keyboard layout, QuickTime's presence
-// and the audible alert.
+// The environment's file and colour dialogs, keyboard layout, QuickTime's
+// presence and the audible alert.
 
 namespace {
 
@@ -54,3 +57,55 @@ void VEnvironment::SelectKeyboardLayout(int32_t layout) {
 bool VEnvironment::HasQuickTime() const { return QuickTimeVersion() > 0; }
 
 void VEnvironment::Beep() const { tbport::SysBeep(kBeepDuration); }
+
+// --- File dialogs ---
+
+namespace {
+
+constexpr uint32_t kOpenResourceType = 0x46474554;  // 'FGET'
+constexpr uint32_t kSaveResourceType = 0x46505554;  // 'FPUT'
+
+void StoreFilter(VFileDialogSpec& spec, int16_t* filterIndex) {
+  if (filterIndex) *filterIndex = spec.GetDefaultFilter();
+}
+
+}  // namespace
+
+VFileItem* VEnvironment::RunOpenDialog(VResourceFile& file, int16_t id, int16_t* filterIndex) {
+  VOpenDialogSpec spec(file, id);
+  VFileItem* item = ShowOpenFileDialog(spec);
+  StoreFilter(spec, filterIndex);
+  return item;
+}
+
+VFileItem* VEnvironment::RunOpenDialogNamed(VResourceFile& file, VString& name,
+                                            int16_t* filterIndex) {
+  return RunOpenDialog(file, file.IdFromName(kOpenResourceType, name), filterIndex);
+}
+
+VFileItem* VEnvironment::RunSaveDialog(VFileItem* item, VResourceFile& file, int16_t id,
+                                       int16_t* filterIndex) {
+  VSaveDialogSpec spec(file, id);
+  VFileItem* chosen = ShowSaveFileDialog(item, spec);
+  StoreFilter(spec, filterIndex);
+  return chosen;
+}
+
+VFileItem* VEnvironment::RunSaveDialogNamed(VFileItem* item, VResourceFile& file, VString& name,
+                                            int16_t* filterIndex) {
+  return RunSaveDialog(item, file, file.IdFromName(kSaveResourceType, name), filterIndex);
+}
+
+VFolderItem* VEnvironment::RunFolderDialog(VString& text) { return ChooseFolder(text); }
+
+void VEnvironment::SetLastFolderIdList(void* list) {
+  if (lastFolderIdList_ == list) return;
+  if (lastFolderIdList_) {
+    w32::IMalloc* allocator = nullptr;
+    if (w32::SHGetMalloc(&allocator) == w32::S_OK && allocator) {
+      allocator->Free(lastFolderIdList_);
+      allocator->Release();
+    }
+  }
+  lastFolderIdList_ = list;
+}

@@ -14,6 +14,7 @@
 
 #include "foundation/arrays/VValueArray.h"
 #include "foundation/memory/VMemoryManager.h"
+#include "foundation/resources/SwapRsrcProc.h"
 #include "foundation/resources/VMemoryResourceSet.h"
 #include "foundation/streams/VHandleStream.h"
 #include "foundation/strings/VMacStr.h"
@@ -563,6 +564,87 @@ void FilePaths() {
   }
 }
 
+// fuzz_plugin_resources takes the dialogs' descriptions after a pick byte
+// (2 'FGET', 3 'FPUT') in this machine's order, as the resource file hands
+// them out: the images below are written big-endian, as stored, and turned
+// by the swap procedure.
+Bytes HexBytes(const char* text) {
+  Bytes bytes;
+  for (const char* at = text; at[0] != 0 && at[1] != 0;) {
+    if (std::isxdigit(static_cast<unsigned char>(at[0])) == 0) {
+      ++at;
+      continue;
+    }
+    bytes.push_back(static_cast<uint8_t>(std::strtoul(std::string(at, 2).c_str(), nullptr, 16)));
+    at += 2;
+  }
+  return bytes;
+}
+
+void DialogDescriptions() {
+  const struct {
+    const char* name;
+    uint32_t type;
+    uint8_t pick;
+    const char* image;
+  } kSeeds[] = {
+      {"fget_one_filter", 0x46474554, 2,
+       "02 00 FFFF FFFF 08 3A3132323536 2C33 0000000000000000000000000000000000000000000000"
+       "0001 0001 04 54657874 000000000000000000000000000000000000000000000000000000"
+       "54455854 0002 54455854 51515151"},
+      {"fput_two_entries", 0x46505554, 3,
+       "01 00 0003 0004 04 53617665 000000000000000000000000000000000000000000000000000000"
+       "0001 0002 04 54657874 000000000000000000000000000000000000000000000000000000"
+       "00000000 54455854 74747874 07 50696374757265 000000000000000000000000000000000000000000000000"
+       "504E5447 50494354 00000000"},
+      {"fget_forty_claimed", 0x46474554, 2,
+       "00 00 FFFF FFFF 00 00000000000000000000000000000000000000000000000000000000000000"
+       "0001 0028 04 54657874 00000000000000000000000000"},
+      {"fget_long_title", 0x46474554, 2,
+       "00 00 FFFF FFFF C8 41424344454647484950515253545556575859304142434445464748495051"
+       "0001 0001 28 61626364656667686970717273747576777879306162636465666768697071"
+       "54455854 0000"},
+  };
+  for (const auto& seed : kSeeds) {
+    Bytes image = HexBytes(seed.image);
+    SwapRsrcProc(1, seed.type, static_cast<int32_t>(image.size()), image.data());
+    Bytes bytes{seed.pick};
+    bytes.insert(bytes.end(), image.begin(), image.end());
+    Write("fuzz_plugin_resources", seed.name, bytes);
+  }
+}
+
+// fuzz_dialog_paths: a pick byte (bit 0 the save dialog, bits 1 and 2 the
+// filter index), the name's and the extension's offsets (big-endian), then
+// the path as the dialog reports it.
+void DialogPaths() {
+  const struct {
+    const char* name;
+    bool save;
+    uint8_t filter;
+    std::string path;
+  } kSeeds[] = {
+      {"save_summary", true, 1, "C:\\Docs\\Summary.txt"},
+      {"save_two_dots", true, 1, "C:\\Docs\\a..txt"},
+      {"save_dot_first", true, 1, ".x"},
+      {"save_no_filter", true, 3, "C:\\Docs\\Summary.txt"},
+      {"open_photo", false, 2, "C:\\x\\photo.jpeg"},
+      {"open_long_extension", false, 1, "C:\\x\\a.tar.gz5"},
+      {"open_notes", false, 1, "C:\\x\\notes.txt"},
+  };
+  for (const auto& seed : kSeeds) {
+    const size_t slash = seed.path.find_last_of('\\');
+    const size_t name = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = seed.path.find_last_of('.');
+    const size_t extension = dot == std::string::npos || dot < name ? 0 : dot + 1;
+    Bytes bytes{static_cast<uint8_t>((seed.save ? 1 : 0) | seed.filter << 1),
+                static_cast<uint8_t>(name >> 8), static_cast<uint8_t>(name),
+                static_cast<uint8_t>(extension >> 8), static_cast<uint8_t>(extension)};
+    bytes.insert(bytes.end(), seed.path.begin(), seed.path.end());
+    Write("fuzz_dialog_paths", seed.name, bytes);
+  }
+}
+
 void ModuleFiles() {
   Bytes module{'S', 'P', 'M', 'D', 1, 0, 3, 0};
   PutKeyText(module, "STR#");
@@ -731,6 +813,8 @@ int main(int argc, char** argv) {
   ResourceSets();
   ResourceFilesAndSwaps(PlugInFile());
   PlugInResources();
+  DialogDescriptions();
+  DialogPaths();
   PackedRows();
   Pictures();
   PictOpcodes();
