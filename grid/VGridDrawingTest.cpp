@@ -337,6 +337,28 @@ TEST(VGridDrawingTest, APaneScrolledPastTheLastColumnDrawsUpToTheDisplayedCount)
 
 // --- Scrolling by pixels -----------------------------------------------------------------------
 
+// The window as it is now, after a scroll, is what drawing it whole gives.
+void ExpectWholeDrawMatches(PaneHarness& h) {
+  const std::vector<uint32_t> scrolled = PaneHarness::WindowPixels(h.Window());
+  DrawWhole(h);
+  const std::vector<uint32_t> whole = PaneHarness::WindowPixels(h.Window());
+  ASSERT_EQ(scrolled.size(), whole.size());
+  int32_t width = 0, height = 0;
+  h.Window().GetSize(&width, &height);
+  w32::RECT differ{width, height, 0, 0};
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      const size_t at = static_cast<size_t>(y) * width + x;
+      if (scrolled[at] == whole[at]) continue;
+      differ = {std::min<int32_t>(differ.left, x), std::min<int32_t>(differ.top, y),
+                std::max<int32_t>(differ.right, x + 1), std::max<int32_t>(differ.bottom, y + 1)};
+    }
+  }
+  EXPECT_TRUE(differ.right <= differ.left)
+      << "pixels differ in " << differ.left << "," << differ.top << " - " << differ.right << ","
+      << differ.bottom << h.Art(differ);
+}
+
 // A plain pane that counts its draws.
 class CountingPane : public VPane {
  public:
@@ -403,27 +425,14 @@ TEST(VGridDrawingTest, ScrollingMovesThePixelsAndDrawsOnlyWhatWasUncovered) {
     EXPECT_EQ(f.h.Window().PortsOut(), 0);
 
     // What the scroll left on the screen is what a whole draw gives.
-    int32_t ox = 0, oy = 0;
-    view->GetOrigin(&ox, &oy);
-    const std::vector<uint32_t> scrolled = PaneHarness::WindowPixels(f.h.Window());
-    DrawWhole(f.h);
+    ExpectWholeDrawMatches(f.h);
     EXPECT_EQ(view->DrawStamp(), stamp + 2);
-    const std::vector<uint32_t> whole = PaneHarness::WindowPixels(f.h.Window());
-    int32_t windowWidth = 0, windowHeight = 0;
-    f.h.Window().GetSize(&windowWidth, &windowHeight);
-    int32_t differ = 0;
-    for (int32_t wy = oy; wy < oy + height; ++wy) {
-      for (int32_t wx = ox; wx < ox + width; ++wx) {
-        const size_t at = static_cast<size_t>(wy) * windowWidth + wx;
-        differ += scrolled[at] != whole[at];
-      }
-    }
-    EXPECT_EQ(differ, 0) << f.h.Art({ox, oy, ox + width, oy + height});
   }
 }
 
 TEST(VGridDrawingTest, TheSplitPaneScrollsItsCellsViewByPixelsToo) {
   DrawingFixture f(Options(10, 60));
+  f.drawing->drawDefaults = true;
   VGridPane* pane = f.grid->PaneAt(1, 1);
   VCellsPane* view = CellsView(*f.grid);
   DrawWhole(f.h);
@@ -431,14 +440,17 @@ TEST(VGridDrawingTest, TheSplitPaneScrollsItsCellsViewByPixelsToo) {
   const int32_t stamp = view->DrawStamp();
   VGraphicsPort* port = pane->GetPort();
   ASSERT_NE(port, nullptr);
-  pane->ScrollContentBy(port, 0, 20);
+  // Half a row: the uncovered strip cuts the last row it shows.
+  pane->ScrollContentBy(port, 0, 10);
   pane->Flush();
   EXPECT_EQ(view->DrawStamp(), stamp + 1);
   int32_t width = 0, height = 0;
   view->GetSize(&width, &height);
   EXPECT_EQ(CellsText(DrawnCells(*f.drawing)),
-            CellsText(CellsMeeting(*f.grid, 0, height, width, 20)));
+            CellsText(CellsMeeting(*f.grid, 0, height, width, 10)));
   EXPECT_EQ(f.h.Window().PortsOut(), 0);
+  // Straight onto the window: nothing is drawn outside the uncovered part.
+  ExpectWholeDrawMatches(f.h);
 }
 
 // --- The look of a grid ------------------------------------------------------------------------
