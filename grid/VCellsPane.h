@@ -63,6 +63,19 @@ class VCellsPane : public VScrollablePane {
   /// of the source is cloned into this pane and recorded for that cell.
   void CopyFrom(VContainerPane* newParent, VPane* source, intptr_t argument) override;
   // end of sizing, steps and copying
+  // drawing
+  /// Raises the draw stamp, then draws the visible cells unclipped.
+  void DrawContent(VGraphicsPort* port) override;
+  /// The visible cells of the region, pass by pass, through the grid's
+  /// routing (port origin at the content origin). A cell is drawn when it
+  /// meets the clip, or without one when the port shows it.
+  void DrawCells(VGraphicsPort* port, VRegionShape* clip);
+  /// Raises the draw stamp, moves the position and the pixels, then draws
+  /// only what was uncovered: its cells and the children that meet it. The
+  /// port's origin is at the content origin after the move; its buffer is
+  /// kept for the caller.
+  void ScrollContentBy(VGraphicsPort* port, int32_t dx, int32_t dy) override;
+  // end of drawing
 
   VGridArea* Grid() const { return grid_; }
   /// When 2 or more, the horizontal scroll range starts at this column's

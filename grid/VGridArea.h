@@ -226,6 +226,79 @@ class VGridArea : public VPaneContainer {
   void RouteMouseMoved(VCellsPane* view, VEventState& event);
   int32_t RouteCursor(VCellsPane* view, const VPoint& point);
 
+  // --- Drawing by passes (VGridDrawing.cpp) ---
+
+  /// The cells view asks for each pass, each visible cell and the end of
+  /// each pass; these hand the call to the operation of the view's region
+  /// (rectangles zoomed, in the view's content coordinates; update null
+  /// draws unclipped). A view that shows no region draws nothing.
+  void BeginRegionPass(VCellsPane* view, VGraphicsPort* port, VRegionShape* update, int32_t left,
+                       int32_t top, int32_t width, int32_t height, int16_t pass, bool zoomed);
+  void DrawRegionCell(VCellsPane* view, VGraphicsPort* port, VRegionShape* update, int32_t column,
+                      int32_t row, int32_t left, int32_t top, int32_t width, int32_t height,
+                      int16_t pass, bool zoomed);
+  void EndRegionPass(VCellsPane* view, VGraphicsPort* port, VRegionShape* update, int32_t left,
+                     int32_t top, int32_t width, int32_t height, int16_t pass, bool zoomed);
+
+  /// The pen of the grid lines: back colour 0, dotted pattern 3, colour
+  /// 10, width 1.
+  virtual void DrawCellAreaPass(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                                int32_t left, int32_t top, int32_t width, int32_t height,
+                                int16_t pass, bool zoomed);
+  /// The bands draw nothing of their own before or after their cells.
+  virtual void DrawColumnHeaderPass(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                                    int32_t left, int32_t top, int32_t width, int32_t height,
+                                    int16_t pass, bool zoomed);
+  virtual void DrawColumnBandPass(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                                  int32_t left, int32_t top, int32_t width, int32_t height,
+                                  int16_t pass, bool zoomed);
+  virtual void DrawRowHeaderPass(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                                 int32_t left, int32_t top, int32_t width, int32_t height,
+                                 int16_t pass, bool zoomed);
+  virtual void DrawColumnHeaderOverlay(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                                       int32_t left, int32_t top, int32_t width, int32_t height,
+                                       int16_t pass, bool zoomed);
+  virtual void DrawColumnBandOverlay(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                                     int32_t left, int32_t top, int32_t width, int32_t height,
+                                     int16_t pass, bool zoomed);
+  virtual void DrawRowHeaderOverlay(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                                    int32_t left, int32_t top, int32_t width, int32_t height,
+                                    int16_t pass, bool zoomed);
+  /// Erases the cell, then its bottom and right edges inside it with the
+  /// pass's pen.
+  virtual void DrawCell(VGraphicsPort* port, VRegionShape* update, VGridPane* pane, int32_t column,
+                        int32_t row, int32_t left, int32_t top, int32_t width, int32_t height,
+                        bool currentPane, int16_t pass, bool zoomed);
+  /// The look's header cell (element 9) titled with the column's letters;
+  /// the height is the header view's.
+  virtual void DrawColumnHeaderCell(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                                    int32_t column, int32_t left, int32_t top, int32_t width,
+                                    int32_t height, int16_t pass, bool zoomed);
+  /// The look's element 4, untitled; the height is the band view's.
+  virtual void DrawColumnBandCell(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                                  int32_t column, int32_t left, int32_t top, int32_t width,
+                                  int32_t height, int16_t pass, bool zoomed);
+  /// The header cell titled with the row number; the width is the header
+  /// view's.
+  virtual void DrawRowHeaderCell(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                                 int32_t row, int32_t left, int32_t top, int32_t width,
+                                 int32_t height, int16_t pass, bool zoomed);
+
+  /// 0 visits a pass's cells row by row, anything else column by column.
+  void SetCellOrder(int16_t order) { cellOrder_ = order; }
+  int16_t GetCellOrder() const { return cellOrder_; }
+  /// Passes per drawing; cells are drawn in the passes first ... last.
+  void SetPassCount(int16_t count) { passCount_ = count; }
+  void SetCellPasses(int16_t first, int16_t last) {
+    firstCellPass_ = first;
+    lastCellPass_ = last;
+  }
+  int16_t PassCount() const { return passCount_; }
+  int16_t FirstCellPass() const { return firstCellPass_; }
+  int16_t LastCellPass() const { return lastCellPass_; }
+
+  // --- End of drawing by passes ---
+
   // --- Selection and current cell (VGridSelection.cpp) ---
 
   /// What Select and its kin do with the range.
@@ -345,9 +418,6 @@ class VGridArea : public VPaneContainer {
   /// Draws (or erases) the frame: inverts a band 2 pixels wide just inside
   /// the rectangle.
   virtual void DrawCurrentCellFrame(VGraphicsPort* port, int32_t column, int32_t row, const VRectShape& rect);
-  /// The number of passes the cells views draw per update.
-  int16_t PassCount() const { return passCount_; }
-  void SetPassCount(int16_t count) { passCount_ = count; }
 
   // --- End of selection drawing ---
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "graphics/shapes/VRectShape.h"
 #include "grid/VCellsPane.h"
 #include "grid/VGridPane.h"
 
@@ -59,8 +62,202 @@ void LoggingGrid::SetUpColumnBandView(VCellsPane* view) {
   setUpViews.push_back(view);
 }
 
-GridFixture::GridFixture(const GridOptions& options, int16_t look) : h(look) {
-  grid = new LoggingGrid(&h.Window(), options);
+// --- Drawing --------------------------------------------------------------------------------
+
+std::string DrawCall::Text() const {
+  std::string text = operation;
+  if (column != 0 || row != 0) text += " " + std::to_string(column) + "," + std::to_string(row);
+  text += " at " + std::to_string(left) + "," + std::to_string(top) + " " + std::to_string(width) +
+          "x" + std::to_string(height) + " pass " + std::to_string(pass);
+  return text;
+}
+
+void DrawingGrid::Note(const char* operation, VRegionShape* update, VGridPane* pane,
+                       int32_t column, int32_t row, int32_t left, int32_t top, int32_t width,
+                       int32_t height, bool current, int16_t pass, bool zoomed) {
+  DrawCall call;
+  call.operation = operation;
+  call.pane = pane;
+  call.column = column;
+  call.row = row;
+  call.left = left;
+  call.top = top;
+  call.width = width;
+  call.height = height;
+  call.pass = pass;
+  call.currentPane = current;
+  call.zoomed = zoomed;
+  call.clipped = update != nullptr;
+  calls.push_back(call);
+}
+
+void DrawingGrid::DrawCellAreaPass(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                                   int32_t left, int32_t top, int32_t width, int32_t height,
+                                   int16_t pass, bool zoomed) {
+  Note("cell pass", update, pane, 0, 0, left, top, width, height, false, pass, zoomed);
+  if (drawDefaults) {
+    VGridArea::DrawCellAreaPass(port, update, pane, left, top, width, height, pass, zoomed);
+  }
+}
+
+void DrawingGrid::DrawColumnHeaderPass(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                                       int32_t left, int32_t top, int32_t width, int32_t height,
+                                       int16_t pass, bool zoomed) {
+  Note("column header pass", update, pane, 0, 0, left, top, width, height, false, pass, zoomed);
+  if (drawDefaults) {
+    VGridArea::DrawColumnHeaderPass(port, update, pane, left, top, width, height, pass, zoomed);
+  }
+}
+
+void DrawingGrid::DrawColumnBandPass(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                                     int32_t left, int32_t top, int32_t width, int32_t height,
+                                     int16_t pass, bool zoomed) {
+  Note("column band pass", update, pane, 0, 0, left, top, width, height, false, pass, zoomed);
+  if (drawDefaults) {
+    VGridArea::DrawColumnBandPass(port, update, pane, left, top, width, height, pass, zoomed);
+  }
+}
+
+void DrawingGrid::DrawRowHeaderPass(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                                    int32_t left, int32_t top, int32_t width, int32_t height,
+                                    int16_t pass, bool zoomed) {
+  Note("row header pass", update, pane, 0, 0, left, top, width, height, false, pass, zoomed);
+  if (drawDefaults) {
+    VGridArea::DrawRowHeaderPass(port, update, pane, left, top, width, height, pass, zoomed);
+  }
+}
+
+void DrawingGrid::DrawCellAreaOverlay(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                                      int32_t left, int32_t top, int32_t width, int32_t height,
+                                      int16_t pass, bool zoomed) {
+  Note("cell overlay", update, pane, 0, 0, left, top, width, height, false, pass, zoomed);
+  if (drawDefaults) {
+    VGridArea::DrawCellAreaOverlay(port, update, pane, left, top, width, height, pass, zoomed);
+  }
+}
+
+void DrawingGrid::DrawColumnHeaderOverlay(VGraphicsPort* port, VRegionShape* update,
+                                          VGridPane* pane, int32_t left, int32_t top,
+                                          int32_t width, int32_t height, int16_t pass,
+                                          bool zoomed) {
+  Note("column header overlay", update, pane, 0, 0, left, top, width, height, false, pass, zoomed);
+  if (drawDefaults) {
+    VGridArea::DrawColumnHeaderOverlay(port, update, pane, left, top, width, height, pass, zoomed);
+  }
+}
+
+void DrawingGrid::DrawColumnBandOverlay(VGraphicsPort* port, VRegionShape* update,
+                                        VGridPane* pane, int32_t left, int32_t top, int32_t width,
+                                        int32_t height, int16_t pass, bool zoomed) {
+  Note("column band overlay", update, pane, 0, 0, left, top, width, height, false, pass, zoomed);
+  if (drawDefaults) {
+    VGridArea::DrawColumnBandOverlay(port, update, pane, left, top, width, height, pass, zoomed);
+  }
+}
+
+void DrawingGrid::DrawRowHeaderOverlay(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                                       int32_t left, int32_t top, int32_t width, int32_t height,
+                                       int16_t pass, bool zoomed) {
+  Note("row header overlay", update, pane, 0, 0, left, top, width, height, false, pass, zoomed);
+  if (drawDefaults) {
+    VGridArea::DrawRowHeaderOverlay(port, update, pane, left, top, width, height, pass, zoomed);
+  }
+}
+
+void DrawingGrid::DrawCell(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                           int32_t column, int32_t row, int32_t left, int32_t top, int32_t width,
+                           int32_t height, bool currentPane, int16_t pass, bool zoomed) {
+  Note("cell", update, pane, column, row, left, top, width, height, currentPane, pass, zoomed);
+  if (drawDefaults) {
+    VGridArea::DrawCell(port, update, pane, column, row, left, top, width, height, currentPane,
+                        pass, zoomed);
+  }
+}
+
+void DrawingGrid::DrawColumnHeaderCell(VGraphicsPort* port, VRegionShape* update,
+                                       VGridPane* pane, int32_t column, int32_t left, int32_t top,
+                                       int32_t width, int32_t height, int16_t pass, bool zoomed) {
+  Note("column header cell", update, pane, column, 0, left, top, width, height, false, pass,
+       zoomed);
+  if (drawDefaults) {
+    VGridArea::DrawColumnHeaderCell(port, update, pane, column, left, top, width, height, pass,
+                                    zoomed);
+  }
+}
+
+void DrawingGrid::DrawColumnBandCell(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                                     int32_t column, int32_t left, int32_t top, int32_t width,
+                                     int32_t height, int16_t pass, bool zoomed) {
+  Note("column band cell", update, pane, column, 0, left, top, width, height, false, pass, zoomed);
+  if (drawDefaults) {
+    VGridArea::DrawColumnBandCell(port, update, pane, column, left, top, width, height, pass,
+                                  zoomed);
+  }
+}
+
+void DrawingGrid::DrawRowHeaderCell(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                                    int32_t row, int32_t left, int32_t top, int32_t width,
+                                    int32_t height, int16_t pass, bool zoomed) {
+  Note("row header cell", update, pane, 0, row, left, top, width, height, false, pass, zoomed);
+  if (drawDefaults) {
+    VGridArea::DrawRowHeaderCell(port, update, pane, row, left, top, width, height, pass, zoomed);
+  }
+}
+
+std::vector<DrawCall> DrawingGrid::CallsOf(const std::string& operation) const {
+  std::vector<DrawCall> found;
+  for (const DrawCall& call : calls) {
+    if (call.operation == operation) found.push_back(call);
+  }
+  return found;
+}
+
+std::vector<std::string> DrawingGrid::Texts() const {
+  std::vector<std::string> texts;
+  for (const DrawCall& call : calls) texts.push_back(call.Text());
+  return texts;
+}
+
+PixelMask::PixelMask(int32_t width, int32_t height)
+    : width_(width), height_(height), bits_(static_cast<size_t>(width) * height, false) {}
+
+void PixelMask::Add(const w32::RECT& rect) {
+  for (int32_t y = std::max<int32_t>(rect.top, 0); y < std::min<int32_t>(rect.bottom, height_); ++y) {
+    for (int32_t x = std::max<int32_t>(rect.left, 0); x < std::min<int32_t>(rect.right, width_); ++x) {
+      bits_[static_cast<size_t>(y) * width_ + x] = true;
+    }
+  }
+}
+
+bool PixelMask::Has(int32_t x, int32_t y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
+  return bits_[static_cast<size_t>(y) * width_ + x];
+}
+
+int32_t PixelMask::Count() const {
+  return static_cast<int32_t>(std::count(bits_.begin(), bits_.end(), true));
+}
+
+w32::RECT CellRectInWindow(VGridArea& grid, const VCellsPane& view, int32_t column, int32_t row) {
+  int32_t ox = 0, oy = 0, sx = 0, sy = 0, width = 0, height = 0;
+  view.GetOrigin(&ox, &oy);
+  view.GetScrollPosition(&sx, &sy);
+  view.GetSize(&width, &height);
+  VRectShape rect;
+  grid.GetCellRect(column, row, rect, true);
+  const int32_t left = ox + rect.GetLeft() - sx;
+  const int32_t top = oy + rect.GetTop() - sy;
+  w32::RECT cut{std::max(left, ox), std::max(top, oy),
+                std::min(left + rect.GetWidth(), ox + width),
+                std::min(top + rect.GetHeight(), oy + height)};
+  if (cut.right <= cut.left || cut.bottom <= cut.top) return {0, 0, 0, 0};
+  return cut;
+}
+
+// --- The fixtures ----------------------------------------------------------------------------
+
+GridFixture::GridFixture(const GridOptions& options, int16_t look, const GridMaker& make) : h(look) {
+  grid = make ? make(&h.Window(), options) : new LoggingGrid(&h.Window(), options);
   grid->MoveTo(10, 10, kRedrawNone);
   grid->SetSize(400, 300, kRedrawNone);
 }
@@ -71,6 +268,17 @@ VPane* GridFixture::NewView(VGridPane* pane) const {
   auto* view = new VPane(pane->GetScrolledPane(), nullptr);
   view->SetSize(10, 10, kRedrawNone);
   return view;
+}
+
+}  // namespace pane_testing
+
+namespace pane_testing {
+
+DrawingFixture::DrawingFixture(const GridOptions& options, int16_t look)
+    : GridFixture(options, look, [](VContainerPane* parent, const GridOptions& o) -> LoggingGrid* {
+        return new DrawingGrid(parent, o);
+      }) {
+  drawing = static_cast<DrawingGrid*>(grid);
 }
 
 }  // namespace pane_testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "testing/panes/ScrollerFixture.h"
 
 class VCellsPane;
+class VGraphicsPort;
+class VRegionShape;
 
 namespace pane_testing {
 
@@ -79,10 +82,97 @@ class LoggingGrid : public VGridArea {
   bool hasColumnBandViews = false;
 };
 
+/// One per-region drawing operation as a DrawingGrid received it. Column
+/// and row are 0 where the operation takes none; current only for cells.
+struct DrawCall {
+  /// "cell pass", "cell", "cell overlay", "column header pass", "column
+  /// header cell", "column header overlay", and likewise "column band"
+  /// and "row header".
+  std::string operation;
+  VGridPane* pane = nullptr;
+  int32_t column = 0;
+  int32_t row = 0;
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  int16_t pass = 0;
+  bool currentPane = false;
+  bool zoomed = false;
+  /// An update region came with the call.
+  bool clipped = false;
+
+  /// "cell 2,3 at 80,40 80x20 pass 1": the operation, the cell (when it
+  /// has one), the rectangle and the pass.
+  std::string Text() const;
+};
+
+/// A LoggingGrid that records every per-region drawing operation with its
+/// arguments and pass, then, with drawDefaults, draws what the grid's own
+/// operation draws.
+class DrawingGrid : public LoggingGrid {
+ public:
+  using LoggingGrid::LoggingGrid;
+
+  void DrawCellAreaPass(VGraphicsPort* port, VRegionShape* update, VGridPane* pane, int32_t left,
+                        int32_t top, int32_t width, int32_t height, int16_t pass,
+                        bool zoomed) override;
+  void DrawColumnHeaderPass(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                            int32_t left, int32_t top, int32_t width, int32_t height, int16_t pass,
+                            bool zoomed) override;
+  void DrawColumnBandPass(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                          int32_t left, int32_t top, int32_t width, int32_t height, int16_t pass,
+                          bool zoomed) override;
+  void DrawRowHeaderPass(VGraphicsPort* port, VRegionShape* update, VGridPane* pane, int32_t left,
+                         int32_t top, int32_t width, int32_t height, int16_t pass,
+                         bool zoomed) override;
+  void DrawCellAreaOverlay(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                           int32_t left, int32_t top, int32_t width, int32_t height, int16_t pass,
+                           bool zoomed) override;
+  void DrawColumnHeaderOverlay(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                               int32_t left, int32_t top, int32_t width, int32_t height,
+                               int16_t pass, bool zoomed) override;
+  void DrawColumnBandOverlay(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                             int32_t left, int32_t top, int32_t width, int32_t height,
+                             int16_t pass, bool zoomed) override;
+  void DrawRowHeaderOverlay(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                            int32_t left, int32_t top, int32_t width, int32_t height, int16_t pass,
+                            bool zoomed) override;
+  void DrawCell(VGraphicsPort* port, VRegionShape* update, VGridPane* pane, int32_t column,
+                int32_t row, int32_t left, int32_t top, int32_t width, int32_t height,
+                bool currentPane, int16_t pass, bool zoomed) override;
+  void DrawColumnHeaderCell(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                            int32_t column, int32_t left, int32_t top, int32_t width,
+                            int32_t height, int16_t pass, bool zoomed) override;
+  void DrawColumnBandCell(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                          int32_t column, int32_t left, int32_t top, int32_t width, int32_t height,
+                          int16_t pass, bool zoomed) override;
+  void DrawRowHeaderCell(VGraphicsPort* port, VRegionShape* update, VGridPane* pane, int32_t row,
+                         int32_t left, int32_t top, int32_t width, int32_t height, int16_t pass,
+                         bool zoomed) override;
+
+  /// The calls of one operation, in order.
+  std::vector<DrawCall> CallsOf(const std::string& operation) const;
+  /// Every call's Text, in order.
+  std::vector<std::string> Texts() const;
+
+  std::vector<DrawCall> calls;
+  bool drawDefaults = false;
+
+ private:
+  void Note(const char* operation, VRegionShape* update, VGridPane* pane, int32_t column,
+            int32_t row, int32_t left, int32_t top, int32_t width, int32_t height, bool current,
+            int16_t pass, bool zoomed);
+};
+
+/// Makes the fixture's grid on the window.
+using GridMaker = std::function<LoggingGrid*(VContainerPane* parent, const GridOptions& options)>;
+
 /// A LoggingGrid of the given options in the harness's test window at
 /// (10, 10), 400 x 300; bars 16 thick. The window deletes the grid.
 struct GridFixture {
-  explicit GridFixture(const GridOptions& options = {}, int16_t look = kAppearanceWindowsSecond);
+  explicit GridFixture(const GridOptions& options = {}, int16_t look = kAppearanceWindowsSecond,
+                       const GridMaker& make = nullptr);
   ~GridFixture();
 
   /// A plain pane made a child of the pane's cells view, for recording.
@@ -92,5 +182,35 @@ struct GridFixture {
   ScopedBarMetrics metrics{16};
   LoggingGrid* grid = nullptr;
 };
+
+/// A GridFixture whose grid is a DrawingGrid.
+struct DrawingFixture : GridFixture {
+  explicit DrawingFixture(const GridOptions& options = {},
+                          int16_t look = kAppearanceWindowsSecond);
+
+  DrawingGrid* drawing = nullptr;
+};
+
+/// Window pixels picked out by rectangles: where a drawing may change
+/// pixels, or must.
+class PixelMask {
+ public:
+  PixelMask(int32_t width, int32_t height);
+
+  /// Window coordinates, right and bottom outside; cut to the mask.
+  void Add(const w32::RECT& rect);
+  bool Has(int32_t x, int32_t y) const;
+  int32_t Count() const;
+
+ private:
+  int32_t width_;
+  int32_t height_;
+  std::vector<bool> bits_;
+};
+
+/// The cell's zoomed rectangle (GetCellRect) in window coordinates, as
+/// the cells view shows it: moved by its origin and scroll position and
+/// cut to the view. Empty when the view does not show it.
+w32::RECT CellRectInWindow(VGridArea& grid, const VCellsPane& view, int32_t column, int32_t row);
 
 }  // namespace pane_testing

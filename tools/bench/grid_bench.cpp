@@ -1,18 +1,19 @@
 // Measures the grid: sizes and hit tests over many rows and columns with
-// sizes of their own, the cell store, and range lists. Not a test: it prints
-// the figures and fails when a sampled look-up disagrees with the walk over
-// the records that it stands for.
+// sizes of their own, the cell store, range lists, and drawing a cells pane
+// while it scrolls. Not a test: it prints the figures and fails when a
+// sampled look-up disagrees with the walk over the records that it stands
+// for, or when a frame draws no cell.
 //
 //   grid_bench           N = 8,190, 65,536 and 1,048,576 rows, 256 and
 //                        32,767 columns, 1,000,000 look-ups, k = 1,000 and
-//                        10,000 ranges; k = 1,000 selected cells over
-//                        N = 8,190 and 1,048,576 rows
+//                        10,000 ranges; k = 1,000 selected cells and
+//                        drawing over N = 8,190 and 1,048,576 rows
 //   grid_bench --small   N = 8,190, 256 columns, 10,000 look-ups, k = 1,000
 //
 // The output is one line per case and size: "rows RowAtY N=1048576
 // ns/op=...". Look-ups should grow at most with the logarithm of the
 // records; the first look-up after a zoom change rebuilds the zoomed sums
-// and grows with them.
+// and grows with them. The time per drawn frame should not grow with N.
 
 #include <algorithm>
 #include <chrono>
@@ -28,7 +29,10 @@
 #include "foundation/collections/PointerList.h"
 #include "foundation/memory/VBlockHeap.h"
 #include "foundation/memory/VGlobalMemoryManager.h"
+#include "graphics/port/VDibPort.h"
+#include "graphics/port/VGraphicsModule.h"
 #include "grid/VCellRange.h"
+#include "grid/VCellsPane.h"
 #include "grid/VGridArea.h"
 #include "grid/VGridItem.h"
 #include "grid/VGridPane.h"
@@ -369,6 +373,86 @@ void Selection(int32_t n, int32_t k) {
   }
 }
 
+// --- Drawing while scrolling -------------------------------------------------------------------
+
+constexpr int32_t kPaneWidth = 1000;
+constexpr int32_t kPaneHeight = 600;
+constexpr int32_t kFrames = 100;
+// --small draws only a few: the check that frames draw, not the figure.
+constexpr int32_t kSmallFrames = 5;
+constexpr int32_t kRowsPerFrame = 20;
+constexpr int32_t kStoredCells = 10000;
+constexpr int32_t kOwnHeightEvery = 10;
+
+/// A grid that counts the cells it draws and draws them as the grid does.
+class CountingGrid : public VGridArea {
+ public:
+  void DrawCell(VGraphicsPort* port, VRegionShape* update, VGridPane* pane, int32_t column, int32_t row,
+                int32_t left, int32_t top, int32_t width, int32_t height, bool currentPane, int16_t pass,
+                bool zoomed) override {
+    ++drawn;
+    VGridArea::DrawCell(port, update, pane, column, row, left, top, width, height, currentPane, pass, zoomed);
+  }
+  int64_t drawn = 0;
+};
+
+/// A 1000 x 600 cells pane over N rows, every tenth with a height of its
+/// own and 10,000 stored cells, drawn into an offscreen port frame by frame,
+/// each frame 20 rows further down. The figure is per frame.
+void DrawWhileScrolling(int32_t n, int32_t frames) {
+  InitGraphics();
+  {
+    CountingGrid grid;
+    grid.SetColumnCount(kCellColumns, false);
+    grid.SetRowCount(n, false);
+    grid.SuspendUpdates();
+    for (int32_t row = kOwnHeightEvery; row <= n; row += kOwnHeightEvery) {
+      grid.SetRowHeight(static_cast<int16_t>(12 + row % 17), row, kRedrawNone);
+    }
+    grid.ResumeUpdates();
+    for (int32_t i = 0; i < kStoredCells; ++i) {
+      const int32_t row = static_cast<int32_t>(1 + int64_t{i} * n / kStoredCells);
+      grid.SetCell(1 + i % 12, row, new VGridItem(), true);
+    }
+    auto* view = grid.PaneAt(1, 1) ? dynamic_cast<VCellsPane*>(grid.PaneAt(1, 1)->GetScrolledPane()) : nullptr;
+    if (!view) {
+      std::fprintf(stderr, "grid_bench: the grid has no cells view\n");
+      ++failures;
+      ReleaseGraphics();
+      return;
+    }
+    grid.SetSize(kPaneWidth + 40, kPaneHeight + 40, kRedrawNone);
+    view->SetSize(kPaneWidth, kPaneHeight, kRedrawNone);
+    grid.UpdateColumnExtent(kRedrawNone);
+    grid.UpdateRowExtent(kRedrawNone);
+    VDibPort port(kPaneWidth, kPaneHeight, 32);
+    int32_t firstRow = 1;
+    int64_t emptyFrames = 0;
+    const double seconds = Seconds([&] {
+      for (int32_t frame = 0; frame < frames; ++frame) {
+        const int32_t dy = grid.RowTop(firstRow + kRowsPerFrame, true) - grid.RowTop(firstRow, true);
+        firstRow += kRowsPerFrame;
+        int32_t sx = 0;
+        int32_t sy = 0;
+        view->GetScrollPosition(&sx, &sy);
+        // The port's origin at the content origin after the move; without a
+        // window the whole pane counts as uncovered.
+        port.PushOrigin(-sx, -(sy + dy));
+        const int64_t before = grid.drawn;
+        view->ScrollContentBy(&port, 0, dy);
+        port.PopOrigin();
+        if (grid.drawn == before) ++emptyFrames;
+      }
+    });
+    Report("drawing", "FrameWhileScrolling", "N", n, seconds, frames);
+    if (emptyFrames > 0) {
+      std::fprintf(stderr, "grid_bench: %lld frames drew no cell\n", static_cast<long long>(emptyFrames));
+      ++failures;
+    }
+  }
+  ReleaseGraphics();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -387,6 +471,8 @@ int main(int argc, char** argv) {
   for (int32_t n : rowCounts) Cells(n);
   for (int32_t k : rangeCounts) Ranges(k);
   for (int32_t n : small ? std::vector<int32_t>{8190} : std::vector<int32_t>{8190, 1048576}) Selection(n, 1000);
+  const std::vector<int32_t> drawnRowCounts = small ? std::vector<int32_t>{8190} : std::vector<int32_t>{8190, 1048576};
+  for (int32_t n : drawnRowCounts) DrawWhileScrolling(n, small ? kSmallFrames : kFrames);
   if (failures > 0) {
     std::fprintf(stderr, "grid_bench: %d checks failed\n", failures);
     return EXIT_FAILURE;
