@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/memory/VBlockHeap.h"
 #include "foundation/strings/VUniStr.h"
 #include "platform/win32/ShellLinks.h"
 #include "services/FileTypeMapTestSupport.h"
@@ -32,14 +33,19 @@ class VFileItemLinksTest : public MappedFolderWithMapTest {
   void SetUp() override {
     MappedFolderWithMapTest::SetUp();
     if (HasFatalFailure()) return;
+    heapInUse_ = gBlockHeap->GetUsedBytes();
     AddFile(fs::path("Data") / "a.txt");
     fs::create_directory(root_ / "Data" / "S");
   }
 
   void TearDown() override {
+    // Every item handed out, and every one made on the way, is gone.
+    EXPECT_EQ(gBlockHeap->GetUsedBytes(), heapInUse_);
     EXPECT_EQ(w32::hooks::LiveShellLinkCount(), 0u) << "every link object is released";
     MappedFolderWithMapTest::TearDown();
   }
+
+  int32_t heapInUse_ = 0;
 
   /// A link file of the stand-in's form at the relative host path.
   void PutLink(const fs::path& relative, const std::string& target) {
@@ -80,6 +86,11 @@ TEST_F(VFileItemLinksTest, CreateShellLinkRefusesAFileTheItemKnowsExists) {
   ASSERT_EQ(link.Open(1), kFileOK);
   EXPECT_EQ(link.CreateShellLink(target), kFileExists) << "open";
   link.Close(false);
+  // The refusal goes by what the item knows: a fresh one has not read the
+  // disk, and writes its link over the file.
+  VFileItem fresh("M:\\Data\\old.lnk", 0, 0);
+  EXPECT_EQ(fresh.CreateShellLink(target), kFileOK);
+  EXPECT_EQ(Resolved("M:\\Data\\old.lnk"), u"M:\\Data\\a.txt");
 }
 
 TEST_F(VFileItemLinksTest, CreateShellLinkRefusesAPathLongerThanTheSystemTakes) {

@@ -7,6 +7,7 @@
 
 #include "foundation/arrays/VLongArray.h"
 #include "foundation/arrays/VTextArray.h"
+#include "foundation/memory/VBlockHeap.h"
 #include "foundation/strings/VUniStr.h"
 #include "platform/tbport/Files.h"
 #include "platform/win32/FileSystem.h"
@@ -47,15 +48,20 @@ class VFolderItemDiskTest : public MappedFolderWithMapTest {
   void SetUp() override {
     MappedFolderWithMapTest::SetUp();
     if (HasFatalFailure()) return;
+    heapInUse_ = gBlockHeap->GetUsedBytes();
     for (const char* name : {"a.txt", "b.pct", ".profile", "data.gz"})
       AddFile(fs::path("Data") / name);
     fs::create_directory(root_ / "Data" / "S");
   }
 
   void TearDown() override {
+    // Every item handed out, and every one made on the way, is gone.
+    EXPECT_EQ(gBlockHeap->GetUsedBytes(), heapInUse_);
     EXPECT_EQ(w32::hooks::OpenSearchCount(), 0u) << "every search is closed";
     MappedFolderWithMapTest::TearDown();
   }
+
+  int32_t heapInUse_ = 0;
 
   /// An empty folder "M:\\", 150 characters, "\\" and a second name, made
   /// on disk. A second name of 103 characters makes a path of 258 bytes
@@ -210,9 +216,9 @@ TEST_F(VFolderItemDiskTest, ListContentsByKindAndType) {
 }
 
 TEST_F(VFolderItemDiskTest, ListContentsOfARootListsItsFirstEntryToo) {
-  AddFile("first.txt");
-  std::unique_ptr<VTextArray> names(VFolderItem("M:\\").ListContents(nullptr, 1));
-  EXPECT_EQ(Names(names.get()), (std::vector<std::u16string>{u"first.txt"}));
+  AddFile("aaa.txt");  // first, with no "." before it
+  std::unique_ptr<VTextArray> names(VFolderItem("M:\\").ListContents(nullptr, 0));
+  EXPECT_EQ(Names(names.get()), (std::vector<std::u16string>{u"aaa.txt", u"Data"}));
 }
 
 TEST_F(VFolderItemDiskTest, ListContentsIsNullWhenTheFolderCannotBeSearched) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/arrays/VLongArray.h"
+#include "foundation/memory/VBlockHeap.h"
 #include "foundation/strings/VUniStr.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Finds.h"
@@ -48,15 +49,20 @@ class VFolderIteratorTest : public MappedFolderWithMapTest {
   void SetUp() override {
     MappedFolderWithMapTest::SetUp();
     if (HasFatalFailure()) return;
+    heapInUse_ = gBlockHeap->GetUsedBytes();
     for (const char* name : {"a.txt", "b.pct", ".profile", "data.gz"})
       AddFile(fs::path("Data") / name);
     fs::create_directory(root_ / "Data" / "S");
   }
 
   void TearDown() override {
+    // Every item handed out, and every one made on the way, is gone.
+    EXPECT_EQ(gBlockHeap->GetUsedBytes(), heapInUse_);
     EXPECT_EQ(w32::hooks::OpenSearchCount(), 0u) << "every iterator closed its search";
     MappedFolderWithMapTest::TearDown();
   }
+
+  int32_t heapInUse_ = 0;
 
   /// What First and Next hand out until the end.
   static std::vector<std::u16string> Walk(VFolderIterator& walk) {
