@@ -9,6 +9,7 @@
 #include "platform/tbport/Files.h"
 #include "platform/win32/FileSystem.h"
 #include "platform/win32/Finds.h"
+#include "services/FileAccess.h"
 #include "services/VEnvironment.h"
 #include "services/VFileResult.h"
 
@@ -142,6 +143,8 @@ VFolderItem* VFolderItem::GetParentFolder() {
   parent.Keep(1, separator - 1);
   return new VFolderItem(parent);
 }
+
+int32_t VFolderItem::MakeAccessible() { return MakeItemAccessible(*this); }
 
 void VFolderItem::SetPath(VString& path) {
   Path().SetEmpty(false);

@@ -34,6 +34,9 @@ class VFolderItem : public VFileSystemItem {
   /// for the same path.
   VFolderItem* GetParentFolder() override;
   bool IsFolder() override { return true; }
+  /// Gives every user of the machine read and write access to the folder,
+  /// as for files: 0, or -1 when it cannot be set.
+  int32_t MakeAccessible();
 
   /// The path becomes the text, with a backslash appended when missing; the
   /// saved current folder goes.

@@ -311,4 +311,15 @@ TEST_F(VFolderItemDiskTest, TheFolderReferenceIsTheFoldersOwn) {
   EXPECT_EQ(number, 0);
 }
 
+TEST_F(VFolderItemDiskTest, MakeAccessibleLetsEveryUserReadAndWriteTheFolder) {
+  EXPECT_EQ(VFolderItem("M:\\Data\\S").MakeAccessible(), 0);
+  const std::optional<w32::hooks::FileAccess> access = w32::hooks::AccessOf("M:\\Data\\S");
+  ASSERT_TRUE(access);
+  EXPECT_FALSE(access->nullDacl);
+  ASSERT_EQ(access->grants.size(), 1u);
+  EXPECT_TRUE(access->grants[0].everyone);
+  EXPECT_EQ(access->grants[0].mask, w32::GENERIC_READ | w32::GENERIC_WRITE);
+  EXPECT_EQ(VFolderItem("M:\\Gone").MakeAccessible(), -1);
+}
+
 }  // namespace

@@ -71,7 +71,8 @@ bool FolderOfPattern(std::string_view pattern, std::string* folder) {
       separator == std::string_view::npos ? pattern : pattern.substr(separator + 1);
   if (last != kEveryEntry && last != kEveryEntryWithDot) return false;
   // "*" alone searches the current folder.
-  *folder = separator == std::string_view::npos ? "." : std::string(pattern.substr(0, separator + 1));
+  *folder =
+      separator == std::string_view::npos ? "." : std::string(pattern.substr(0, separator + 1));
   return true;
 }
 
@@ -98,7 +99,8 @@ std::vector<Entry> EntriesOf(const fs::path& folder, bool root) {
   std::sort(entries.begin(), entries.end(),
             [](const Entry& a, const Entry& b) { return ComesBefore(a.name, b.name); });
   if (!root) {
-    entries.insert(entries.begin(), {Entry{".", FILE_ATTRIBUTE_DIRECTORY}, Entry{"..", FILE_ATTRIBUTE_DIRECTORY}});
+    entries.insert(entries.begin(),
+                   {Entry{".", FILE_ATTRIBUTE_DIRECTORY}, Entry{"..", FILE_ATTRIBUTE_DIRECTORY}});
   }
   return entries;
 }
@@ -127,7 +129,8 @@ void Fill(const Entry& entry, WIN32_FIND_DATAW* data) {
 HANDLE Start(const char* function, const std::string& pattern, Entry* first) {
   detail::LogFileCall(function, pattern);
   std::string folder;
-  if (!FolderOfPattern(pattern, &folder)) return Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+  if (!FolderOfPattern(pattern, &folder))
+    return Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
   const detail::ResolvedPath resolved = detail::ResolvePath(folder);
   if (!resolved.host) return Fail(resolved.error, INVALID_HANDLE_VALUE);
   std::error_code ec;
