@@ -115,6 +115,22 @@ class VFileItem : public VFileSystemItem {
   /// Takes the porting layer's open file: 201 while a handle is held.
   int32_t AdoptFileReference(int16_t reference) { return holder_.AdoptFileReference(reference); }
 
+  // --- Shell links (VFileItemLinks.cpp) -----------------------------------
+
+  /// Whether the existing file is a shell link: its kept extension is LNK,
+  /// or, without one, the map gives its type the extension LNK.
+  bool IsShellLink();
+  /// A new item (the caller's) for where the link leads, following a chain
+  /// of links to its end (at most 16 of them): a folder item for a folder,
+  /// else a file item for an existing file. A file that is no link gives an
+  /// item for itself. Null when the item is not known to exist, when the
+  /// chain ends at nothing or is longer than 16.
+  VFileSystemItem* ResolveShellLink();
+  /// Saves a link to the target at this item's path: 0; 217 when the item
+  /// is known to exist or is open; -1 when the link can't be made or its
+  /// path does not fit the system's 260 UTF-16 characters.
+  int32_t CreateShellLink(VFileSystemItem& target);
+
   void SetCloseVerifier(VFileCloseVerifier* verifier, bool owned);
   /// 202 when another stream writes the file and a different one is
   /// offered; null detaches.

@@ -100,7 +100,7 @@ TEST_F(VFolderItemTest, CreateReportsWhatStoodInItsWay) {
   };
   const Case kCases[] = {
       {"exists", "M:\\Data", false, 217},
-      {"replacing needs folder deletion", "M:\\Data", true, -2},
+      {"replacing a folder that holds a file", "M:\\Data", true, 216},
       {"a file by that name", "M:\\Data\\Note.txt", false, 209},
       {"parent missing", "M:\\Gone\\Sub", false, 209},
       {"unmapped drive", "Q:\\Sub", false, 209},

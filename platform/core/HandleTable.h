@@ -19,6 +19,7 @@ enum class HandleKind : uint16_t {
   TextEditRecord = 8,
   // --- Open files ---
   File = 9,
+  FileSearch = 10,
 };
 
 using HandleTable = NumberedTable<HandleKind>;

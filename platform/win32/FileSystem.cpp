@@ -11,6 +11,7 @@
 #include "platform/win32/CodePage.h"
 #include "platform/win32/ErrorCodes.h"
 #include "platform/win32/FileSystemPrivate.h"
+#include "platform/win32/Finds.h"
 
 namespace w32 {
 namespace {
@@ -522,6 +523,7 @@ void SetNamedStreams(char drive, bool on) {
 }
 
 void ResetFileSystem() {
+  detail::CloseSearches();
   detail::ResetFiles();
   FileSystemState& s = State();
   std::lock_guard lock(s.mutex);

@@ -192,7 +192,7 @@ void FailFileSecurity(DWORD error);
 /// Whether the drive's files have named streams (none until set).
 void SetNamedStreams(char drive, bool on);
 /// Unmaps every drive, forgets what was set, clears the failures, closes
-/// every file handle and makes C:\ current again.
+/// every file handle and search and makes C:\ current again.
 void ResetFileSystem();
 
 }  // namespace hooks

@@ -31,6 +31,8 @@ DWORD AttributesOf(const std::filesystem::path& host);
 /// Moves (to a non-empty path) or forgets what the stand-in keeps of a path.
 void MoveKept(const std::filesystem::path& from, const std::filesystem::path& to);
 
+/// Whether a file handle is open on a file anywhere inside the folder.
+bool AnyFileOpenInside(const std::filesystem::path& folder);
 /// Logs one call of the file stand-in.
 void LogFileCall(const char* function, std::string path, uint32_t bytes = 0);
 /// Closes every handle and clears the handle calls' controls.

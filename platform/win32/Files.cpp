@@ -571,6 +571,15 @@ void LogFileCall(const char* function, std::string path, uint32_t bytes) {
   s.calls.push_back({function, std::move(path), bytes});
 }
 
+bool AnyFileOpenInside(const fs::path& folder) {
+  const std::string prefix = (folder.lexically_normal() / "").string();
+  FilesState& s = State();
+  std::lock_guard lock(s.mutex);
+  return std::any_of(s.files.begin(), s.files.end(), [&](const auto& entry) {
+    return entry.second->host.lexically_normal().string().rfind(prefix, 0) == 0;
+  });
+}
+
 void ResetFiles() {
   FilesState& s = State();
   std::lock_guard lock(s.mutex);

@@ -35,8 +35,11 @@
 #include "platform/tbport/PackBits.h"
 #include "platform/tbport/ResourceFileFormat.h"
 #include "platform/tbport/Resources.h"
+#include "platform/win32/Com.h"
+#include "platform/win32/FileSystem.h"
 #include "platform/win32/GdiDrawing.h"
 #include "platform/win32/Metafiles.h"
+#include "services/VFileItem.h"
 #include "services/pictures/VPictureData.h"
 #include "testing/fuzz/CorpusCells.h"
 #include "testing/fuzz/CorpusFormula.h"
@@ -645,6 +648,48 @@ void DialogPaths() {
   }
 }
 
+// fuzz_shell_link: a split byte (where the first link's bytes end), then
+// the contents of M:\a.lnk and M:\b.lnk, each as CreateShellLink writes it
+// (or nothing). A link of more than 255 bytes goes second.
+void ShellLinks() {
+  const fs::path drive = fs::temp_directory_path() / "sheetpack_corpus_links";
+  fs::create_directories(drive);
+  w32::hooks::SetDriveRoot('M', drive.string());
+  w32::CoInitialize(nullptr);
+  const auto link = [&](const std::string& target) {
+    if (target.empty()) return Bytes();
+    VFileItem file("M:\\written.lnk", 0, 0);
+    VFileItem to(target.c_str(), 0, 0);
+    file.CreateShellLink(to);
+    std::ifstream in(drive / "written.lnk", std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(drive / "written.lnk");
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    std::string first;
+    std::string second;
+  } kSeeds[] = {
+      {"to_file", "M:\\file.txt", ""},
+      {"to_folder", "M:\\Folder", ""},
+      {"to_link", "M:\\b.lnk", "M:\\file.txt"},
+      {"cycle", "M:\\b.lnk", "M:\\a.lnk"},
+      {"long_target", "", "M:\\" + std::string(297, 't')},
+  };
+  for (const auto& seed : kSeeds) {
+    const Bytes first = link(seed.first);
+    Bytes bytes{static_cast<uint8_t>(first.size())};
+    bytes.insert(bytes.end(), first.begin(), first.end());
+    const Bytes second = link(seed.second);
+    bytes.insert(bytes.end(), second.begin(), second.end());
+    Write("fuzz_shell_link", seed.name, bytes);
+  }
+  w32::CoUninitialize();
+  w32::hooks::ResetFileSystem();
+  fs::remove_all(drive);
+}
+
 void ModuleFiles() {
   Bytes module{'S', 'P', 'M', 'D', 1, 0, 3, 0};
   PutKeyText(module, "STR#");
@@ -824,6 +869,7 @@ int main(int argc, char** argv) {
   HostValues();
   ModuleFiles();
   FilePaths();
+  ShellLinks();
   HostFieldRefs();
   PreferencesLists();
   fuzzing::WriteCellCorpora(gRoot);
