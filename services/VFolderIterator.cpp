@@ -4,6 +4,7 @@
 
 #include "foundation/arrays/VLongArray.h"
 #include "platform/win32/Finds.h"
+#include "services/FileDialogs.h"
 #include "services/VEnvironment.h"
 #include "services/VFileItem.h"
 #include "services/VFolderItem.h"
@@ -51,17 +52,18 @@ VFileSystemItem* VFolderIterator::Last() {
   return last;
 }
 
-void VFolderIterator::SetFilter(VLongArray* types) {
+void VFolderIterator::SetFilter(VFileTypeFilter* filter) {
   delete filter_;
-  filter_ = types;
+  filter_ = filter;
 }
 
 bool VFolderIterator::Accepts(VFileSystemItem& item) {
-  if (!filter_ || filter_->Count() == 0) return true;
+  if (!filter_ || filter_->GetTypes().Count() == 0) return true;
   auto* file = dynamic_cast<VFileItem*>(&item);
   const uint32_t type = file ? file->GetFileType() : 0;
-  for (int32_t i = 1; i <= filter_->Count(); ++i) {
-    const uint32_t listed = static_cast<uint32_t>(filter_->GetLong(i));
+  VLongArray& types = filter_->GetTypes();
+  for (int32_t i = 1; i <= types.Count(); ++i) {
+    const uint32_t listed = static_cast<uint32_t>(types.GetLong(i));
     if (listed == kEveryType || listed == type) return true;
   }
   return false;
@@ -69,12 +71,7 @@ bool VFolderIterator::Accepts(VFileSystemItem& item) {
 
 VWin32FolderIterator::VWin32FolderIterator(VFolderItem& folder, int32_t flags, uint32_t type)
     : VFolderIterator(flags), search_(w32::INVALID_HANDLE_VALUE) {
-  // A filter keeps only the types the file-type map lists.
-  if (type != 0) {
-    filter_ = new VLongArray();
-    if (gEnvironment && gEnvironment->IsKnownType(type))
-      filter_->AppendLong(static_cast<int32_t>(type), false);
-  }
+  if (type != 0) filter_ = new VFileTypeFilter("", type, 0);
   folderPath_.Assign(folder.Path());
   wide_ = IsNtFamily(VEnvironment::GetSystemKind());
   pattern_.SetEmpty(false);

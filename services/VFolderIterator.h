@@ -7,7 +7,7 @@
 
 class VFileSystemItem;
 class VFolderItem;
-class VLongArray;
+class VFileTypeFilter;
 
 /// Hands out a new item (the caller's) for each entry of a folder that the
 /// flags and the type filter accept. First starts (and restarts) the walk;
@@ -43,9 +43,9 @@ class VFolderIterator : public VStreamable {
   virtual int32_t Count() = 0;
   virtual bool IsDone() = 0;
 
-  /// The iterator takes the list of file types it accepts (null: all), and
+  /// The iterator takes the filter whose types it accepts (null: all), and
   /// deletes the one it had.
-  void SetFilter(VLongArray* types);
+  void SetFilter(VFileTypeFilter* filter);
   /// True without a filter or with an empty one; else when the item's type
   /// is listed, where four question marks stand for every type. A folder
   /// has no type.
@@ -53,7 +53,7 @@ class VFolderIterator : public VStreamable {
 
  protected:
   /// Owned; null for none.
-  VLongArray* filter_ = nullptr;
+  VFileTypeFilter* filter_ = nullptr;
   bool resolveLinks_ = false;
   bool includeHidden_ = false;
   bool includeFolders_ = false;
@@ -64,8 +64,8 @@ class VFolderIterator : public VStreamable {
 /// "\\?\" path on systems of the NT family, the 8-bit calls elsewhere.
 class VWin32FolderIterator : public VFolderIterator {
  public:
-  /// With a type other than 0 the filter lists that type, when the
-  /// file-type map lists it.
+  /// With a type other than 0 the filter is an unnamed one of that type
+  /// (listed only when the file-type map lists it).
   VWin32FolderIterator(VFolderItem& folder, int32_t flags, uint32_t type);
   /// Ends an open search.
   ~VWin32FolderIterator() override;

@@ -14,6 +14,7 @@
 #include "services/FileTypeMapTestSupport.h"
 #include "services/VFileItem.h"
 #include "services/VFolderItem.h"
+#include "services/FileDialogs.h"
 #include "services/VFolderIterator.h"
 
 namespace {
@@ -120,9 +121,10 @@ TEST_F(VFolderIteratorTest, AFilterAcceptsItsTypesAndQuestionMarksAcceptEveryTyp
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     VWin32FolderIterator walk(data, 4, kTextType);
-    auto* types = new VLongArray();
-    for (uint32_t type : c.types) types->AppendLong(static_cast<int32_t>(type), false);
-    walk.SetFilter(types);
+    auto* filter = new VFileTypeFilter();
+    // Straight into the list: the map need not know four question marks.
+    for (uint32_t type : c.types) filter->GetTypes().AppendLong(static_cast<int32_t>(type), false);
+    walk.SetFilter(filter);
     EXPECT_EQ(Walk(walk), c.items);
   }
   VWin32FolderIterator unfiltered(data, 4, kTextType);
