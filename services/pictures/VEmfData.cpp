@@ -49,7 +49,7 @@ void VEmfData::Release() {
   if (owned_ && metafile_) w32::DeleteEnhMetaFile(metafile_);
   metafile_ = w32::HENHMETAFILE();
   owned_ = false;
-  DropCachedPicture();
+  DropConvertedPicture();
 }
 
 VValue* VEmfData::Clone() { return new VEmfData(*this); }
@@ -73,7 +73,7 @@ uint32_t VEmfData::DetachHandle() {
   const w32::HENHMETAFILE metafile = metafile_;
   metafile_ = w32::HENHMETAFILE();
   owned_ = false;
-  DropCachedPicture();
+  DropConvertedPicture();
   return metafile.value;
 }
 

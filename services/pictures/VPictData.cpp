@@ -40,7 +40,7 @@ void VPictData::Release() {
   if (owned_ && handle_ != 0) gMemoryManager->DisposeHandle(handle_);
   handle_ = 0;
   owned_ = false;
-  DropCachedPicture();
+  DropConvertedPicture();
 }
 
 VValue* VPictData::Clone() { return new VPictData(*this); }
@@ -60,7 +60,7 @@ uint32_t VPictData::DetachHandle() {
   handle_ = 0;
   owned_ = false;
   // A conversion kept after the picture left would go on drawing it.
-  DropCachedPicture();
+  DropConvertedPicture();
   return handle;
 }
 

@@ -1,7 +1,5 @@
 #include "services/pictures/VPictureData.h"
 
-#include <algorithm>
-
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/streams/VStream.h"
 
@@ -23,7 +21,7 @@ int32_t VPictureData::Height() {
   return height;
 }
 
-void VPictureData::SetCachedPicture(VPictureData* picture) {
+void VPictureData::SetConvertedPicture(VPictureData* picture) {
   if (picture == cached_) return;
   delete cached_;
   cached_ = picture;
@@ -42,33 +40,33 @@ int32_t VPictureData::ReadFrom(VStream& stream, int32_t) {
 
 namespace {
 
-// A damaged size must not turn into a huge allocation: no more is taken
-// than the stream still holds, when it knows that.
-int32_t BytesWorthTaking(VStream& stream, int32_t size) {
+// A damaged size must turn into neither a huge allocation nor a skip
+// backwards: a negative size, or one past what the stream still holds when
+// it knows that, is refused.
+bool SizeFits(VStream& stream, int32_t size) {
+  if (size < 0) return false;
   const int32_t position = stream.GetPosition();
   const int32_t length = stream.GetLength();
-  if (position < 0 || length < position) return size;
-  return std::min(size, length - position);
+  if (position < 0 || length < position) return true;
+  return size <= length - position;
 }
 
 }  // namespace
 
 VPictureData::BodyRead VPictureData::ReadBody(VStream& stream) {
   const int32_t size = stream.GetLong();
-  if (stream.GetStatus() != kStreamOK || size <= 0) return BodyRead::kNone;
-  int32_t count = BytesWorthTaking(stream, size);
-  if (count <= 0) {
+  if (stream.GetStatus() != kStreamOK || size == 0) return BodyRead::kNone;
+  if (!SizeFits(stream, size)) {
     stream.SetStatus(kStreamEndOfData);
     return BodyRead::kNone;
   }
-  void* buffer = gMemoryManager->NewPointer(static_cast<uint32_t>(count));
+  void* buffer = gMemoryManager->NewPointer(static_cast<uint32_t>(size));
   if (buffer == nullptr) {
     stream.Skip(size);
     return BodyRead::kNoBuffer;
   }
+  int32_t count = size;
   stream.ReadBytes(buffer, &count);
-  // Cut short, as a read past the end would have been.
-  if (count < size && stream.GetStatus() == kStreamOK) stream.SetStatus(kStreamEndOfData);
   SetBytes(buffer, count);
   gMemoryManager->DisposePointer(buffer);
   return BodyRead::kRead;

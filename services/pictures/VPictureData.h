@@ -54,9 +54,9 @@ class VPictureData : public VSingleValue {
   virtual void SetFromValue(VPictureData& source) = 0;
 
   /// The picture converted for drawing, still the holder's; null when none.
-  VPictureData* GetCachedPicture() const { return cached_; }
+  VPictureData* GetConvertedPicture() const { return cached_; }
   /// Deletes the previous conversion and keeps this one, owned.
-  void SetCachedPicture(VPictureData* picture);
+  void SetConvertedPicture(VPictureData* picture);
 
  protected:
   VPictureData() = default;
@@ -64,13 +64,14 @@ class VPictureData : public VSingleValue {
   /// Under the tag "VVAL" the kind and the format code come first.
   void PutKindAndFormat(VStream& stream, int32_t tag);
   enum class BodyRead { kNone, kRead, kNoBuffer };
-  /// Reads the size and that many bytes into SetBytes. A size of 0 or less
-  /// leaves the picture as it was, and so does a size whose buffer cannot
-  /// be had: its bytes are skipped.
+  /// Reads the size and that many bytes into SetBytes. A size of 0 leaves
+  /// the picture as it was, and so does a size whose buffer cannot be had:
+  /// its bytes are skipped. A negative size, or one past the bytes the
+  /// stream still holds, sets status 200 with nothing allocated or skipped.
   BodyRead ReadBody(VStream& stream);
   /// What every release does in the base: the conversion goes with the
   /// picture it was made from.
-  void DropCachedPicture() { SetCachedPicture(nullptr); }
+  void DropConvertedPicture() { SetConvertedPicture(nullptr); }
 
  private:
   VPictureData* cached_ = nullptr;
