@@ -21,6 +21,17 @@ int32_t VPictureData::Height() {
   return height;
 }
 
+void VPictureData::LoadFile(VFileItem&) {}
+
+void VPictureData::WriteHex(VStream&) {}
+
+void VPictureData::ReadHex(VStream&, char) {}
+
+void VPictureData::SetError(int32_t code) {
+  if (firstError_ == 0) firstError_ = code;
+  if (code != 0) lastError_ = code;
+}
+
 void VPictureData::SetConvertedPicture(VPictureData* picture) {
   if (picture == cached_) return;
   delete cached_;
@@ -31,6 +42,18 @@ void VPictureData::PutKindAndFormat(VStream& stream, int32_t tag) {
   if (tag != kValueStreamTag) return;
   stream.PutLong(kPictureKind);
   stream.PutLong(Format());
+}
+
+int32_t VPictureData::WriteTo(VStream& stream, int32_t tag) {
+  PutKindAndFormat(stream, tag);
+  const uint32_t handle = NativeHandle();
+  const uint32_t size = handle != 0 ? gMemoryManager->GetHandleSize(handle) : 0;
+  const void* data = size > 0 ? gMemoryManager->LockHandle(handle) : nullptr;
+  stream.PutLong(data != nullptr ? static_cast<int32_t>(size) : 0);
+  if (data == nullptr) return stream.GetStatus();
+  stream.PutBytes(data, static_cast<int32_t>(size));
+  gMemoryManager->UnlockHandle(handle);
+  return stream.GetStatus();
 }
 
 int32_t VPictureData::ReadFrom(VStream& stream, int32_t) {
@@ -53,13 +76,17 @@ bool SizeFits(VStream& stream, int32_t size) {
 
 }  // namespace
 
-VPictureData::BodyRead VPictureData::ReadBody(VStream& stream) {
+int32_t VPictureData::ReadBodySize(VStream& stream) {
   const int32_t size = stream.GetLong();
-  if (stream.GetStatus() != kStreamOK || size == 0) return BodyRead::kNone;
-  if (!SizeFits(stream, size)) {
-    stream.SetStatus(kStreamEndOfData);
-    return BodyRead::kNone;
-  }
+  if (stream.GetStatus() != kStreamOK) return 0;
+  if (SizeFits(stream, size)) return size;
+  stream.SetStatus(kStreamEndOfData);
+  return 0;
+}
+
+VPictureData::BodyRead VPictureData::ReadBody(VStream& stream) {
+  const int32_t size = ReadBodySize(stream);
+  if (size == 0) return BodyRead::kNone;
   void* buffer = gMemoryManager->NewPointer(static_cast<uint32_t>(size));
   if (buffer == nullptr) {
     stream.Skip(size);
