@@ -153,7 +153,7 @@ TEST_F(PictureStreamFormsTest, AQuickTimeBodyIsPassedOver) {
   in.SetByteOrders(kLittleEndian, kBigEndian);
   std::unique_ptr<VValue> read(in.GetValue());
   EXPECT_EQ(in.GetPosition(), 12 + 42);
-  in.SetStatus(kStreamOK);
+  EXPECT_EQ(in.GetStatus(), kStreamOK);
   EXPECT_EQ(in.GetLong(), 0x12345678);
 }
 
