@@ -237,6 +237,7 @@ bool InitGlobals(uint8_t* parameters) {
   Trace("text encoding");
   if (!gTextEncoding->HasEveryTable()) return false;
   gHostBridge = new VHostBridge(parameters);
+  VHostBridge::InstallPictureConversions();
   SetEnvironmentKeyEvents(&gHostKeyEvents);
   Trace("host bridge");
 
@@ -294,6 +295,7 @@ void TeardownGlobals() {
   Destroy(gHelpTipState, "delete help tips");
   Destroy(gCursorManager, "delete cursor manager");
   if (GetEnvironmentKeyEvents() == &gHostKeyEvents) SetEnvironmentKeyEvents(nullptr);
+  VHostBridge::RemovePictureConversions();
   Destroy(gHostBridge, "delete host bridge");
   Destroy(gEnvironment, "delete environment");
   Destroy(gTextEncoding, "delete text encoding");

@@ -440,6 +440,10 @@ class VHostBridge : public VStreamable, public VHostTextServices {
   static ToolboxHandle ConvertPicture(ToolboxHandle picture);
   /// The same with 'WMF ': a Windows metafile.
   static ToolboxHandle ConvertPictureToWmf(ToolboxHandle picture);
+  /// Makes the two conversions above the picture values' conversions of
+  /// PICT pictures (start-up), and takes them back (shut-down).
+  static void InstallPictureConversions();
+  static void RemovePictureConversions();
   /// A new handle (the caller's) with the picture as Mac picture data; 0
   /// for formats that have none and when memory fails. A Mac picture's data
   /// is copied; without keep the value then gives its data up, and the data

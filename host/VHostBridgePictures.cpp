@@ -5,11 +5,8 @@
 
 #include "foundation/memory/VMemoryManager.h"
 #include "host/VHostCallBlock.h"
-#include "platform/tbport/Clipping.h"
 #include "platform/tbport/Memory.h"
-#include "platform/tbport/Pictures.h"
-#include "platform/win32/Gdi.h"
-#include "platform/win32/Regions.h"
+#include "services/pictures/PictureConversions.h"
 #include "services/pictures/VPictData.h"
 #include "services/pictures/VPictureRecorder.h"
 
@@ -21,9 +18,6 @@ constexpr uint32_t kWindowsMetafileType = 0x574D4620;   // 'WMF '
 
 // Picture arguments and fields carry six zero bytes after the data.
 constexpr int32_t kTrailerSize = 6;
-
-// The largest frame edge a Mac picture can hold.
-constexpr int32_t kLargestPictureEdge = 32767;
 
 ToolboxHandle AskConversion(ToolboxHandle picture, uint32_t type) {
   VHostCallBlock block;
@@ -93,46 +87,18 @@ ToolboxHandle PictToHandle(VPictureData& picture, bool keep) {
   return copy;
 }
 
-// The current port's clip, saved for the life of the object.
-class SavedPortClip {
+// The host's conversions, for the picture values below the bridge.
+class HostPictureConversions : public PictureConversions {
  public:
-  SavedPortClip() : region_(w32::CreateRectRgn(0, 0, 0, 0)) {
-    if (region_) tbport::GetClip(region_);
+  ToolboxHandle PictToEmf(ToolboxHandle picture) override {
+    return VHostBridge::ConvertPicture(picture);
   }
-  ~SavedPortClip() {
-    if (!region_) return;
-    tbport::SetClip(region_);
-    w32::DeleteObject(region_);
+  ToolboxHandle PictToWmf(ToolboxHandle picture) override {
+    return VHostBridge::ConvertPictureToWmf(picture);
   }
-  SavedPortClip(const SavedPortClip&) = delete;
-  SavedPortClip& operator=(const SavedPortClip&) = delete;
-
- private:
-  w32::HRGN region_;
 };
 
-// An enhanced metafile drawn into a Mac picture of its size, recorded on
-// the current port.
-ToolboxHandle RecordMetafile(VPictureData& picture) {
-  const w32::HENHMETAFILE metafile(picture.NativeHandle());
-  int32_t width = 0;
-  int32_t height = 0;
-  picture.GetSize(&width, &height);
-  if (!metafile || width <= 0 || height <= 0) return 0;
-  if (width > kLargestPictureEdge || height > kLargestPictureEdge) return 0;
-  ToolboxRect frame;
-  frame.bottom = static_cast<int16_t>(height);
-  frame.right = static_cast<int16_t>(width);
-
-  const SavedPortClip clip;
-  const ToolboxHandle recorded = tbport::OpenPicture(frame);
-  if (recorded == 0) return 0;
-  tbport::ClipRect(frame);
-  tbport::DrawEnhMetaFile(metafile, frame);
-  if (tbport::ClosePicture() == recorded) return recorded;
-  tbport::DisposeHandle(recorded);
-  return 0;
-}
+HostPictureConversions hostConversions;
 
 }  // namespace
 
@@ -142,6 +108,12 @@ ToolboxHandle VHostBridge::ConvertPicture(ToolboxHandle picture) {
 
 ToolboxHandle VHostBridge::ConvertPictureToWmf(ToolboxHandle picture) {
   return AskConversion(picture, kWindowsMetafileType);
+}
+
+void VHostBridge::InstallPictureConversions() { SetPictureConversions(&hostConversions); }
+
+void VHostBridge::RemovePictureConversions() {
+  if (GetPictureConversions() == &hostConversions) SetPictureConversions(nullptr);
 }
 
 ToolboxHandle VHostBridge::ValueToHandle(VPictureData& picture, bool keep) {

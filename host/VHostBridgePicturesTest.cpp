@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,7 +21,10 @@
 #include "services/pictures/VEmfData.h"
 #include "services/pictures/VEmptyPictureData.h"
 #include "services/pictures/VPictData.h"
+#include "services/pictures/PictureConversions.h"
+#include "services/pictures/PictureImagesTestSupport.h"
 #include "services/pictures/VPictureRecorder.h"
+#include "services/pictures/VWmfData.h"
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
@@ -136,7 +140,9 @@ TEST_F(VHostBridgePictures, AnEnhancedMetafileTravelsToTheHostAndBackWhole) {
   ASSERT_NE(converted, 0u);
   EXPECT_EQ(static_cast<uint32_t>(host_.LastCall().fields.at276), kEmf);
   EXPECT_EQ(HandleBytes(converted), metafile);
-  EXPECT_EQ(VHostBridge::ConvertPictureToWmf(picture), 0u) << "this host makes no Windows metafiles";
+  const ToolboxHandle windows = VHostBridge::ConvertPictureToWmf(picture);
+  EXPECT_NE(windows, 0u) << "a Windows metafile of the same conversion";
+  tbport::DisposeHandle(windows);
 
   tbport::DisposeHandle(converted);
   tbport::DisposeHandle(picture);
@@ -295,6 +301,89 @@ TEST_F(VHostBridgePictures, ARecordingEndsInAPictureOfItsFrame) {
   tbport::DisposeHandle(picture);
 
   EXPECT_EQ(VHostBridge::MetafilePortToPicture(port), 0u) << "the recording is over";
+}
+
+// The picture values convert PICT pictures through the host while its
+// conversions are installed, and through the porting layer without them.
+class PictureConversionsTest : public VHostBridgePictures {
+ protected:
+  void SetUp() override {
+    VHostBridgePictures::SetUp();
+    VHostBridge::InstallPictureConversions();
+  }
+  void TearDown() override {
+    VHostBridge::RemovePictureConversions();
+    EXPECT_EQ(GetPictureConversions(), nullptr);
+    VHostBridgePictures::TearDown();
+  }
+  size_t ConversionCalls(uint32_t form) const {
+    size_t count = 0;
+    for (const standin::HostCall& call : host_.Calls())
+      if (call.selector == 254 && static_cast<uint32_t>(call.fields.at276) == form) ++count;
+    return count;
+  }
+  VPictData pict_{picture_images::kHostOrder42.data(), 42};
+};
+
+TEST_F(PictureConversionsTest, APictBecomesAMetafileThroughTheHost) {
+  host_.ClearCalls();
+  VEmfData converted(pict_);
+  EXPECT_EQ(ConversionCalls(kEmf), 1u);
+  ASSERT_TRUE(converted.HasData());
+  EXPECT_EQ(converted.Width(), 200);
+  EXPECT_EQ(converted.Height(), 100);
+
+  // Without the host the porting layer gives the same frame.
+  VHostBridge::RemovePictureConversions();
+  host_.ClearCalls();
+  VEmfData hostless(pict_);
+  EXPECT_EQ(ConversionCalls(kEmf), 0u);
+  EXPECT_EQ(hostless.Width(), 200);
+  EXPECT_EQ(hostless.Height(), 100);
+  VWmfData noWindows(pict_);
+  EXPECT_EQ(noWindows.GetMetafile(), w32::HMETAFILE()) << "only the host makes Windows metafiles";
+}
+
+TEST_F(PictureConversionsTest, AHostThatRefusesLeavesTheMetafileEmpty) {
+  host_.Override(254, [](standin::BlockView block) { block.SetU32(272, 0); });
+  VEmfData converted(pict_);
+  EXPECT_FALSE(converted.HasData());
+  EXPECT_EQ(converted.GetFirstError(), 0);
+  EXPECT_EQ(converted.GetLastError(), 0);
+  VWmfData windows(pict_);
+  EXPECT_EQ(windows.GetMetafile(), w32::HMETAFILE());
+  host_.Override(254, nullptr);
+}
+
+TEST_F(PictureConversionsTest, AWindowsMetafileIsTheHostsConversion) {
+  host_.ClearCalls();
+  VWmfData windows(pict_);
+  EXPECT_EQ(ConversionCalls(kWmf), 1u);
+  ASSERT_NE(windows.GetMetafile(), w32::HMETAFILE());
+  EXPECT_TRUE(windows.HasData());
+  EXPECT_EQ(windows.Clone(), nullptr);
+  int32_t width = -7, height = -7;
+  windows.GetSize(&width, &height);
+  EXPECT_EQ(width, -7);
+  EXPECT_EQ(height, -7);
+  // The metafile of the 200 x 100 picture is 5000 x 2500 hundredths of a
+  // millimetre on the fixture's screen: so are the window's extents.
+  const Bytes bits(w32::GetMetaFileBitsEx(windows.GetMetafile(), 0, nullptr));
+  ASSERT_EQ(bits.size(), 44u);
+  Bytes got(bits.size());
+  w32::GetMetaFileBitsEx(windows.GetMetafile(), static_cast<w32::UINT>(got.size()), got.data());
+  EXPECT_EQ(Bytes(got.begin() + 28, got.begin() + 38),
+            (Bytes{0x05, 0x00, 0x00, 0x00, 0x0C, 0x02, 0xC4, 0x09, 0x88, 0x13}));
+}
+
+// An enhanced metafile becomes a PICT of its size by recording.
+TEST_F(PictureConversionsTest, AMetafileBecomesAPictOfItsSize) {
+  std::unique_ptr<VEmfData> metafile(NewMetafileValue(metafile_test::MinimalMetafile(kFrame)));
+  VPictData recorded(*metafile);
+  ASSERT_TRUE(recorded.HasData());
+  EXPECT_EQ(recorded.Width(), 100);
+  EXPECT_EQ(recorded.Height(), 50);
+  EXPECT_TRUE(recorded.IsOwned());
 }
 
 }  // namespace

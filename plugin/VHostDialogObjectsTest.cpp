@@ -399,18 +399,19 @@ TEST_F(VHostDialogObjectsTest, EveryOperationSendsItsBlockAndConvertsTheAnswer) 
        {Long(266, 0)}, [](auto& t) { EXPECT_FALSE(t.Object("pPhoto").hasPicture); }},
       {"SetPictureFromValue",
        [](ObjectDialog& d) {
-         const uint8_t bytes[] = {1, 2, 3, 4};
+         // A picture has at least its 10-byte head.
+         const uint8_t bytes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
          VPictData picture(gMemoryManager->NewHandleFromData(bytes, sizeof bytes), true);
          d.SetPictureFromValue("pPhoto", picture);
        },
        {-213}, "pPhoto", {NonZero(266)},
        [](auto& t) {
          EXPECT_EQ(t.Object("pPhoto").picture,
-                   (std::vector<uint8_t>{1, 2, 3, 4, 0, 0, 0, 0, 0, 0}));
+                   (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 0, 0, 0, 0, 0}));
        }},
       {"SetPictureOfValueObject",
        [](ObjectDialog& d) {
-         const uint8_t bytes[] = {7};
+         const uint8_t bytes[] = {7, 6, 5, 4, 3, 2, 1, 0, 9, 8};
          VPictData picture(gMemoryManager->NewHandleFromData(bytes, sizeof bytes), true);
          d.SetPictureOfValueObject("pPhoto", &picture);
          VLong notPicture(1);
@@ -418,7 +419,8 @@ TEST_F(VHostDialogObjectsTest, EveryOperationSendsItsBlockAndConvertsTheAnswer) 
        },
        {-213}, "pPhoto", {NonZero(266)},
        [](auto& t) {
-         EXPECT_EQ(t.Object("pPhoto").picture, (std::vector<uint8_t>{7, 0, 0, 0, 0, 0, 0}));
+         EXPECT_EQ(t.Object("pPhoto").picture,
+                   (std::vector<uint8_t>{7, 6, 5, 4, 3, 2, 1, 0, 9, 8, 0, 0, 0, 0, 0, 0}));
        }},
       // Calls whose meaning is the host's.
       {"ObjectCall244", [](ObjectDialog& d) { d.ObjectCall244("bOK"); }, {-244}, "bOK", {},

@@ -83,10 +83,10 @@ bool Place(int16_t placement, const VShape& shape, int32_t naturalWidth, int32_t
 VPictureData* DrawablePicture(VPictureData& picture) {
   if (picture.Format() == kEmfFormat) return &picture;
   if (picture.Format() != kPictFormat) return nullptr;
-  VPictureData* converted = picture.GetCachedPicture();
+  VPictureData* converted = picture.GetConvertedPicture();
   if (!converted) {
     converted = new VEmfData(picture);
-    picture.SetCachedPicture(converted);
+    picture.SetConvertedPicture(converted);
   }
   return converted->Format() == kEmfFormat ? converted : nullptr;
 }

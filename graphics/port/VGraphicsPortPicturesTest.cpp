@@ -349,14 +349,14 @@ TEST_F(VGraphicsPortPictures, APictPictureIsConvertedOnce) {
   shape->SetOrigin(20, 30);
   VGraphicsPort port(dc_);
   port.DrawPicture(*shape);
-  VPictureData* converted = shape->GetPicture()->GetCachedPicture();
+  VPictureData* converted = shape->GetPicture()->GetConvertedPicture();
   ASSERT_NE(converted, nullptr);
   EXPECT_EQ(converted->Format(), kEmfFormat);
   EXPECT_EQ(Count(kRed, {20, 30, 32, 40}), 12 * 10 - 16) << Art(kWhole);
   EXPECT_EQ(Count(kBlue, {23, 32, 27, 36}), 16);
   Fill(kPaper);
   port.DrawPicture(*shape);
-  EXPECT_EQ(shape->GetPicture()->GetCachedPicture(), converted);
+  EXPECT_EQ(shape->GetPicture()->GetConvertedPicture(), converted);
   EXPECT_EQ(Count(kBlue, {23, 32, 27, 36}), 16);
 }
 

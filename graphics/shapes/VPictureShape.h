@@ -5,6 +5,7 @@
 #include "foundation/geometry/VShape.h"
 
 class VPictureData;
+class VResourceFile;
 
 /// Placements of a picture in its shape.
 enum VPicturePlacement : int16_t {
@@ -27,6 +28,13 @@ class VPictureShape : public VShape {
   /// Takes the value over (null allowed) and its natural size, at (0, 0);
   /// placement 1, transfer mode 0.
   explicit VPictureShape(VPictureData* picture);
+  /// A picture of the format made of a copy of the bytes, and its size; no
+  /// picture for a format without a holder.
+  VPictureShape(const void* bytes, int32_t length, int32_t format);
+  /// A PICT picture copied from the file's 'PICT' resource, found by name
+  /// when a name is given, else by id, and its size; no picture when there
+  /// is no such resource.
+  VPictureShape(VResourceFile& file, int16_t id, const char* name);
   /// Deletes the picture value.
   ~VPictureShape() override;
   VPictureShape(const VPictureShape&) = delete;
@@ -40,6 +48,9 @@ class VPictureShape : public VShape {
   void SetTransferMode(int16_t mode) { transferMode_ = mode; }
 
  private:
+  /// Takes the picture and its size.
+  void Adopt(VPictureData* picture);
+
   VPictureData* picture_ = nullptr;
   int16_t placement_ = kPlaceNatural;
   int16_t transferMode_ = 0;

@@ -4,6 +4,10 @@
 
 #include <vector>
 
+#include "foundation/memory/VMemoryManager.h"
+#include "foundation/resources/VMemoryResourceSet.h"
+#include "foundation/strings/VWinStr.h"
+#include "services/pictures/PictureImagesTestSupport.h"
 #include "services/pictures/VEmptyPictureData.h"
 #include "services/pictures/VPictData.h"
 
@@ -40,6 +44,71 @@ TEST(VPictureShapeTest, TakesThePicturesSizeAndOwnsIt) {
   VPictureShape none(nullptr);
   EXPECT_EQ(none.GetPicture(), nullptr);
   EXPECT_TRUE(none.IsEmpty());
+}
+
+// Bytes make the holder of their format; a format without one, no picture.
+TEST(VPictureShapeTest, FromBytesOfAFormat) {
+  const auto& pict = picture_images::kHostOrder42;
+  struct Case {
+    const char* name;
+    int32_t format;
+    bool wantPicture;
+    int32_t wantWidth;
+    int32_t wantHeight;
+  };
+  const Case kCases[] = {
+      {"PICT", 1, true, 200, 100},
+      {"Windows metafile: no holder", 3, false, 0, 0},
+      {"unknown", 77, false, 0, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    VPictureShape shape(pict.data(), static_cast<int32_t>(pict.size()), c.format);
+    EXPECT_EQ(shape.GetPicture() != nullptr, c.wantPicture);
+    if (shape.GetPicture() != nullptr) {
+      EXPECT_EQ(shape.GetPicture()->Format(), c.format);
+    }
+    EXPECT_EQ(shape.GetWidth(), c.wantWidth);
+    EXPECT_EQ(shape.GetHeight(), c.wantHeight);
+    EXPECT_EQ(shape.GetPlacement(), kPlaceNatural);
+  }
+}
+
+// A 'PICT' resource by name, else by id; a missing one leaves no picture.
+TEST(VPictureShapeTest, FromAPictResource) {
+  constexpr uint32_t kPict = 0x50494354;
+  const auto& pict = picture_images::kHostOrder42;
+  const VMemoryHandle image = gMemoryManager->NewEmptyHandle();
+  {
+    VMemoryResourceSet file(image, true);
+    VWinStr255 name;
+    name.SetFromWinCString("Logo");
+    ASSERT_EQ(file.AddResource(kPict, 128, &name, pict.data(), static_cast<int32_t>(pict.size())),
+              128);
+    struct Case {
+      const char* name;
+      int16_t id;
+      const char* resourceName;
+      bool wantPicture;
+    };
+    const Case kCases[] = {
+        {"by name", 0, "Logo", true},
+        {"by id", 128, nullptr, true},
+        {"a name that is not there", 128, "Banner", false},
+        {"an id that is not there", 129, nullptr, false},
+    };
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name);
+      VPictureShape shape(file, c.id, c.resourceName);
+      ASSERT_EQ(shape.GetPicture() != nullptr, c.wantPicture);
+      EXPECT_EQ(shape.GetWidth(), c.wantPicture ? 200 : 0);
+      EXPECT_EQ(shape.GetHeight(), c.wantPicture ? 100 : 0);
+      if (c.wantPicture) {
+        EXPECT_NE(shape.GetPicture()->NativeHandle(), 0u);
+      }
+    }
+  }
+  gMemoryManager->DisposeHandle(image);
 }
 
 }  // namespace

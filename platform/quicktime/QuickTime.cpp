@@ -1,30 +1,19 @@
 #include "platform/quicktime/QuickTime.h"
 
-#include <mutex>
-#include <optional>
-
 #include "platform/core/ReadLocked.h"
+#include "platform/quicktime/QuickTimePrivate.h"
 
 namespace qt {
 namespace {
 
 constexpr int32_t kNoFlags = -1;
 
-struct QuickTimeState {
-  std::mutex mutex;
-  std::optional<hooks::StandIn> standIn;
-  bool libraryRunning = false;
-  bool movieToolboxRunning = false;
-  int32_t lastFlags = kNoFlags;
-  std::vector<hooks::Call> calls;
-};
+}  // namespace
 
 QuickTimeState& State() {
   static QuickTimeState state;
   return state;
 }
-
-}  // namespace
 
 int16_t StartLibrary(int32_t flags) {
   QuickTimeState& s = State();
@@ -88,6 +77,7 @@ void RemoveStandIn() {
   s.movieToolboxRunning = false;
   s.lastFlags = kNoFlags;
   s.calls.clear();
+  ClearImaging(s);
 }
 
 std::vector<Call> Calls() { return standin::ReadLocked(State(), &QuickTimeState::calls); }

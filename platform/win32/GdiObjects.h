@@ -60,6 +60,8 @@ enum class GdiKind : uint8_t {
   Region = 8,
   // --- Enhanced metafiles ---
   EnhMetaFile = 13,
+  // --- Windows metafiles ---
+  MetaFile = 9,
 };
 
 /// Any GDI object or device context.

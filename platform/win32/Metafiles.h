@@ -107,4 +107,49 @@ HENHMETAFILE CloseEnhMetaFile(HDC dc);
 /// clipped by its own clip region, and gets all of its state back after.
 BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE metafile, const RECT* rect);
 
+// --- Windows metafiles ---
+// The old standard metafile: an 18-byte header of 16-bit words (type 1,
+// header size 9 words, version 0x0300, total size in words (32-bit), no
+// objects, largest record in words (32-bit), 0), then records of a 32-bit
+// size in words and a 16-bit function, the last one 03 00 00 00 00 00.
+// Nothing here plays them: the stand-in only converts and keeps their bytes.
+
+using HMETAFILE = GdiHandle<GdiKind::MetaFile>;
+
+/// The size of a standard metafile's header.
+constexpr UINT kMetaHeaderSize = 18;
+// Record functions.
+constexpr uint16_t META_SETWINDOWORG = 0x020B;
+constexpr uint16_t META_SETWINDOWEXT = 0x020C;
+
+/// How SetWinMetaFileBits is to size the enhanced metafile it makes.
+struct METAFILEPICT {
+  int32_t mm = 0;
+  /// The picture's size in hundredths of a millimetre for MM_ANISOTROPIC.
+  int32_t xExt = 0;
+  int32_t yExt = 0;
+  HMETAFILE hMF;
+};
+
+/// The enhanced metafile as a minimal standard metafile: its header, the
+/// window origin and the window extent of the frame (in the frame's
+/// hundredths of a millimetre, truncated to 16 bits) and the end record. At
+/// most `size` bytes are copied; without `out` the size is answered. 0 for
+/// an unknown handle. The mapping mode and reference context are not used.
+UINT GetWinMetaFileBits(HENHMETAFILE metafile, UINT size, uint8_t* out, int32_t mapMode,
+                        HDC reference);
+/// A new enhanced metafile with no drawing whose frame is (0, 0, xExt,
+/// yExt) of the METAFILEPICT; null unless the bytes begin with a standard
+/// metafile's header and a METAFILEPICT with positive extents is given.
+HENHMETAFILE SetWinMetaFileBits(UINT size, const uint8_t* bytes, HDC reference,
+                                const METAFILEPICT* picture);
+/// A metafile holding a copy of the bytes; null unless they hold a whole
+/// standard metafile (its header and as many words as it declares).
+HMETAFILE SetMetaFileBitsEx(UINT size, const uint8_t* bytes);
+/// Copies the metafile's bytes, at most `size` of them, and answers how
+/// many; without `out`, the metafile's size. 0 for an unknown handle.
+UINT GetMetaFileBitsEx(HMETAFILE metafile, UINT size, void* out);
+/// FALSE for an unknown handle.
+BOOL DeleteMetaFile(HMETAFILE metafile);
+
 }  // namespace w32

@@ -3,14 +3,15 @@
 #include "services/pictures/VEmfData.h"
 #include "services/pictures/VEmptyPictureData.h"
 #include "services/pictures/VPictData.h"
+#include "services/pictures/VQuickTimeData.h"
 
 VPictureData* NewPictureData(int32_t formatCode) {
   switch (formatCode) {
     case kPictFormat: return new VPictData();
     case kEmfFormat: return new VEmfData();
+    case kQuickTimeFormat: return new VQuickTimeData();
     case kEmptyPictureFormat: return new VEmptyPictureData();
-    // The QuickTime holder comes with QuickTime's picture services.
-    case kQuickTimeFormat:
+    // The Windows metafile (3) is only made from a PICT picture.
     default: return nullptr;
   }
 }

@@ -5,9 +5,8 @@
 #include "services/pictures/VPictureData.h"
 
 /// A new picture value without a picture, of the holder class for the
-/// format code: 1 PICT, 2 enhanced metafile, 106 the empty holder. The
-/// QuickTime picture (105) has no holder yet, so it answers null with every
-/// other code.
+/// format code: 1 PICT, 2 enhanced metafile, 105 QuickTime picture, 106 the
+/// empty holder; null for every other code (3 included).
 VPictureData* NewPictureData(int32_t formatCode);
 
 /// NewPictureData as the maker of the picture values streams read

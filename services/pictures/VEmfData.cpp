@@ -4,9 +4,11 @@
 
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/streams/VStream.h"
-#include "platform/tbport/PictToMetafile.h"
+#include "platform/win32/Blit.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/MapModes.h"
 #include "platform/win32/Windows.h"
+#include "services/pictures/PictureConversions.h"
 
 namespace {
 
@@ -21,14 +23,38 @@ int32_t FrameToPixels(int32_t hundredths, int32_t resolution, int32_t millimetre
   return static_cast<int32_t>(std::ceil(pixels));
 }
 
-// The porting layer draws the picture, as it keeps it, into a metafile.
-w32::HENHMETAFILE MetafileOfPict(VMemoryHandle pict) {
-  const uint32_t size = gMemoryManager->GetHandleSize(pict);
-  const auto* bytes = static_cast<const uint8_t*>(gMemoryManager->LockHandle(pict));
-  if (bytes == nullptr) return w32::HENHMETAFILE();
-  const w32::HENHMETAFILE metafile = tbport::PictToEnhMetaFile(bytes, size);
-  gMemoryManager->UnlockHandle(pict);
-  return metafile;
+// Bits of a metafile in a buffer of the memory manager; null (and size 0)
+// when there are none or no buffer can be had.
+template <typename Handle, typename Get>
+uint8_t* BitsOf(Handle metafile, Get get, w32::UINT* size) {
+  *size = metafile ? get(metafile, 0, nullptr) : 0;
+  if (*size == 0) return nullptr;
+  auto* buffer = static_cast<uint8_t*>(gMemoryManager->NewPointer(*size));
+  if (buffer != nullptr) *size = get(metafile, *size, buffer);
+  return buffer;
+}
+
+// Writes the bits as hexadecimal text, nothing when there are none.
+template <typename Handle, typename Get>
+void WriteBitsHex(VStream& stream, Handle metafile, Get get) {
+  w32::UINT size = 0;
+  uint8_t* bits = BitsOf(metafile, get, &size);
+  if (bits == nullptr) return;
+  stream.PutHex(bits, static_cast<int32_t>(size));
+  gMemoryManager->DisposePointer(bits);
+}
+
+// The standard metafile of an enhanced one, converted on a memory context
+// in the simplest modes.
+w32::UINT WinMetafileBits(w32::HENHMETAFILE metafile, w32::UINT size, uint8_t* out) {
+  const w32::HDC dc = w32::CreateCompatibleDC(w32::HDC());
+  if (!dc) return 0;
+  w32::SetGraphicsMode(dc, w32::GM_COMPATIBLE);
+  w32::SetStretchBltMode(dc, w32::COLORONCOLOR);
+  w32::SetMapMode(dc, w32::MM_TEXT);
+  const w32::UINT answer = w32::GetWinMetaFileBits(metafile, size, out, w32::MM_ANISOTROPIC, dc);
+  w32::DeleteDC(dc);
+  return answer;
 }
 
 }  // namespace
@@ -36,6 +62,10 @@ w32::HENHMETAFILE MetafileOfPict(VMemoryHandle pict) {
 VEmfData::VEmfData(w32::HENHMETAFILE metafile, bool owned) : metafile_(metafile), owned_(owned) {}
 
 VEmfData::VEmfData(VPictureData& source) { SetFromValue(source); }
+
+VEmfData::VEmfData(const void* bytes, int32_t length) { SetBytes(bytes, length); }
+
+VEmfData::VEmfData(VFileItem& item) { LoadFile(item); }
 
 VEmfData::VEmfData(const VEmfData& other) : VPictureData() {
   if (!other.metafile_) return;
@@ -49,7 +79,7 @@ void VEmfData::Release() {
   if (owned_ && metafile_) w32::DeleteEnhMetaFile(metafile_);
   metafile_ = w32::HENHMETAFILE();
   owned_ = false;
-  DropCachedPicture();
+  DropConvertedPicture();
 }
 
 VValue* VEmfData::Clone() { return new VEmfData(*this); }
@@ -73,8 +103,42 @@ uint32_t VEmfData::DetachHandle() {
   const w32::HENHMETAFILE metafile = metafile_;
   metafile_ = w32::HENHMETAFILE();
   owned_ = false;
-  DropCachedPicture();
+  DropConvertedPicture();
   return metafile.value;
+}
+
+void VEmfData::SetHandle(uint32_t handle, bool owned) {
+  Release();
+  metafile_ = w32::HENHMETAFILE(handle);
+  owned_ = owned && handle != 0;
+}
+
+void VEmfData::LoadFile(VFileItem&) {
+  // No reader of ours makes a metafile of a file, and QuickTime is never
+  // asked: the holder ends empty.
+  Release();
+}
+
+void VEmfData::WriteHex(VStream& stream) {
+  WriteBitsHex(stream, metafile_, w32::GetEnhMetaFileBits);
+}
+
+void VEmfData::WriteWmfHex(VStream& stream) { WriteBitsHex(stream, metafile_, WinMetafileBits); }
+
+void VEmfData::SetFromWmfBits(const void* bits, int32_t size, int32_t xExtent, int32_t yExtent) {
+  Release();
+  if (bits == nullptr || size <= 0) return;
+  w32::METAFILEPICT picture;
+  picture.mm = w32::MM_ANISOTROPIC;
+  picture.xExt = xExtent;
+  picture.yExt = yExtent;
+  metafile_ = w32::SetWinMetaFileBits(static_cast<w32::UINT>(size),
+                                      static_cast<const uint8_t*>(bits), w32::HDC(), &picture);
+  owned_ = static_cast<bool>(metafile_);
+}
+
+int32_t VEmfData::NativeDataSize() {
+  return metafile_ ? static_cast<int32_t>(w32::GetEnhMetaFileBits(metafile_, 0, nullptr)) : 0;
 }
 
 void VEmfData::SetBytes(const void* bytes, int32_t length) {
@@ -94,7 +158,7 @@ void VEmfData::SetFromValue(VPictureData& source) {
       metafile_ = w32::CopyEnhMetaFileA(w32::HENHMETAFILE(handle), nullptr);
       break;
     case kPictFormat:
-      metafile_ = MetafileOfPict(handle);
+      metafile_ = EnhancedMetafileOfPict(handle);
       break;
     default:
       break;

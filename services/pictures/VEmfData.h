@@ -16,6 +16,10 @@ class VEmfData : public VPictureData {
   /// A conversion of another picture value (SetFromValue); the graphics
   /// port draws PICT pictures through one.
   explicit VEmfData(VPictureData& source);
+  /// SetBytes.
+  VEmfData(const void* bytes, int32_t length);
+  /// LoadFile: no picture.
+  explicit VEmfData(VFileItem& item);
   /// Its own copy of the other's metafile, owned.
   VEmfData(const VEmfData& other);
   VEmfData& operator=(const VEmfData&) = delete;
@@ -38,11 +42,25 @@ class VEmfData : public VPictureData {
   void GetSize(int32_t* width, int32_t* height) override;
   uint32_t NativeHandle() override { return metafile_.value; }
   uint32_t DetachHandle() override;
+  void SetHandle(uint32_t handle, bool owned) override;
   /// A metafile of the bytes, owned; none when they are not a metafile.
   void SetBytes(const void* bytes, int32_t length) override;
-  /// A copy of another metafile, or the porting layer's metafile of a PICT
-  /// picture; empty for other formats and when the conversion fails.
+  /// A copy of another metafile, or the metafile of a PICT picture (the
+  /// host's conversion, or the porting layer's without a host); empty for
+  /// other formats and when the conversion fails.
   void SetFromValue(VPictureData& source) override;
+  /// Releases: no picture file is read as a metafile.
+  void LoadFile(VFileItem& item) override;
+  /// The metafile's bytes.
+  void WriteHex(VStream& stream) override;
+  int32_t NativeDataSize() override;
+
+  /// The metafile as the bytes of a Windows metafile, in hexadecimal text;
+  /// nothing without a metafile.
+  void WriteWmfHex(VStream& stream);
+  /// Releases, then holds the metafile made of Windows-metafile bits sized
+  /// by the extents (hundredths of a millimetre), owned.
+  void SetFromWmfBits(const void* bits, int32_t size, int32_t xExtent, int32_t yExtent);
 
   w32::HENHMETAFILE GetMetafile() const { return metafile_; }
   bool IsOwned() const { return owned_; }

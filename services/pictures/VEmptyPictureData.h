@@ -25,6 +25,11 @@ class VEmptyPictureData : public VPictureData {
   uint32_t NativeHandle() override { return handle_; }
   /// The handle word, then 0; the owned byte stays.
   uint32_t DetachHandle() override;
+  /// Stores both words; nothing is released.
+  void SetHandle(uint32_t handle, bool owned) override {
+    handle_ = handle;
+    owned_ = owned;
+  }
   void SetBytes(const void*, int32_t) override {}
   void SetFromValue(VPictureData&) override {}
 

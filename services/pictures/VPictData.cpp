@@ -1,12 +1,19 @@
 #include "services/pictures/VPictData.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
+
+#include <vector>
 
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/streams/ByteOrder.h"
 #include "foundation/streams/VMemoryStream.h"
 #include "foundation/streams/VStream.h"
+#include "platform/tbport/Memory.h"
+#include "services/QuickTimePictures.h"
+#include "services/pictures/PictureConversions.h"
+#include "services/pictures/PictureFormats.h"
 #include "services/pictures/VPictReader.h"
 
 namespace {
@@ -25,11 +32,36 @@ int32_t HostWordAt(const uint8_t* data, int32_t offset) {
   return static_cast<int16_t>(data[offset] | data[offset + 1] << 8);
 }
 
+// A hexadecimal digit's value; -1 for any other character.
+int32_t HexDigit(uint8_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A framework copy of a toolbox handle, which is freed; 0 for none.
+VMemoryHandle TakeToolboxCopy(ToolboxHandle toolbox) {
+  if (toolbox == 0) return 0;
+  return gMemoryManager->FromPortingHandle(toolbox, true);
+}
+
 }  // namespace
 
 void ReversePictHead(uint8_t* head) { SwapBytes16Array(head, kHeadWords); }
 
-VPictData::VPictData(VMemoryHandle handle, bool owned) : handle_(handle), owned_(owned) {}
+void PictFrameSize(const uint8_t* head, int32_t* width, int32_t* height) {
+  // A frame turned inside out has no size rather than a negative one.
+  *width = std::max(0, HostWordAt(head, kFrameRight) - HostWordAt(head, kFrameLeft));
+  *height = std::max(0, HostWordAt(head, kFrameBottom) - HostWordAt(head, kFrameTop));
+}
+
+VPictData::VPictData(VMemoryHandle handle, bool owned) { SetHandle(handle, owned); }
+
+VPictData::VPictData(const void* bytes, int32_t length) { SetBytes(bytes, length); }
+
+VPictData::VPictData(VPictureData& source) { SetFromValue(source); }
+
+VPictData::VPictData(VFileItem& item) { LoadFile(item); }
 
 VPictData::VPictData(const VPictData& other) : VPictureData() {
   if (other.handle_ == 0) return;
@@ -43,7 +75,7 @@ void VPictData::Release() {
   if (owned_ && handle_ != 0) gMemoryManager->DisposeHandle(handle_);
   handle_ = 0;
   owned_ = false;
-  DropCachedPicture();
+  DropConvertedPicture();
 }
 
 VValue* VPictData::Clone() { return new VPictData(*this); }
@@ -53,8 +85,7 @@ void VPictData::GetSize(int32_t* width, int32_t* height) {
   *height = 0;
   if (handle_ == 0 || gMemoryManager->GetHandleSize(handle_) < kPictHeadSize) return;
   const auto* data = static_cast<const uint8_t*>(gMemoryManager->LockHandle(handle_));
-  *width = HostWordAt(data, kFrameRight) - HostWordAt(data, kFrameLeft);
-  *height = HostWordAt(data, kFrameBottom) - HostWordAt(data, kFrameTop);
+  PictFrameSize(data, width, height);
   gMemoryManager->UnlockHandle(handle_);
 }
 
@@ -63,8 +94,21 @@ uint32_t VPictData::DetachHandle() {
   handle_ = 0;
   owned_ = false;
   // A conversion kept after the picture left would go on drawing it.
-  DropCachedPicture();
+  DropConvertedPicture();
   return handle;
+}
+
+void VPictData::SetHandle(uint32_t handle, bool owned) {
+  Release();
+  if (handle == 0) return;
+  // A handle too short for the head is no picture; one given to the holder
+  // is freed with it.
+  if (gMemoryManager->GetHandleSize(handle) < static_cast<uint32_t>(kPictHeadSize)) {
+    if (owned) gMemoryManager->DisposeHandle(handle);
+    return;
+  }
+  handle_ = handle;
+  owned_ = owned;
 }
 
 void VPictData::SetBytes(const void* bytes, int32_t length) {
@@ -76,8 +120,79 @@ void VPictData::SetBytes(const void* bytes, int32_t length) {
 
 void VPictData::SetFromValue(VPictureData& source) {
   Release();
-  if (source.NativeHandle() == 0 || source.Format() != kPictFormat) return;
-  handle_ = gMemoryManager->DuplicateHandle(source.NativeHandle());
+  if (source.NativeHandle() == 0) return;
+  switch (source.Format()) {
+    case kPictFormat:
+      handle_ = gMemoryManager->DuplicateHandle(source.NativeHandle());
+      break;
+    case kEmfFormat:
+      handle_ = TakeToolboxCopy(RecordMetafile(source));
+      break;
+    default:
+      break;
+  }
+  owned_ = handle_ != 0;
+}
+
+void VPictData::LoadFile(VFileItem& item) {
+  Release();
+  int32_t status = kImportOK;
+  const ToolboxHandle imported = ImportPictureFile(item, &status);
+  SetError(status);
+  if (imported != 0) {
+    handle_ = TakeToolboxCopy(imported);
+    owned_ = handle_ != 0;
+  }
+  // No reader of ours turns a picture file into a value, whatever its
+  // type: without QuickTime the holder stays empty.
+}
+
+void VPictData::LoadData(const void* bytes, int32_t length, int32_t format) {
+  Release();
+  const uint32_t type = PictureTypeFromFormat(format);
+  if (type == 0) {
+    SetError(kPictureNotMade);
+    return;
+  }
+  int32_t status = kImportFailed;
+  const QuickTimeHandle picture = ImportPictureData(bytes, length, type, &status);
+  SetError(picture == 0 && status == kImportOK ? kPictureNotMade : status);
+  if (picture == 0) return;
+  handle_ = TakeToolboxCopy(QuickTimePictureToToolbox(picture));
+  owned_ = handle_ != 0;
+}
+
+void VPictData::WriteHex(VStream& stream) {
+  const uint32_t size = handle_ != 0 ? gMemoryManager->GetHandleSize(handle_) : 0;
+  if (size < static_cast<uint32_t>(kPictHeadSize)) return;
+  const auto* data = static_cast<const uint8_t*>(gMemoryManager->LockHandle(handle_));
+  uint8_t head[kPictHeadSize];
+  std::memcpy(head, data, kPictHeadSize);
+  ReversePictHead(head);
+  stream.PutHex(head, kPictHeadSize);
+  stream.PutHex(data + kPictHeadSize, static_cast<int32_t>(size) - kPictHeadSize);
+  gMemoryManager->UnlockHandle(handle_);
+}
+
+void VPictData::ReadHex(VStream& stream, char terminator) {
+  Release();
+  std::vector<uint8_t> bytes;
+  // Any character that is not an upper-case digit ends the text, in either
+  // place of a pair: a half byte is dropped.
+  for (;;) {
+    const uint8_t first = stream.GetByte();
+    if (stream.GetStatus() != kStreamOK || first == static_cast<uint8_t>(terminator)) break;
+    const int32_t high = HexDigit(first);
+    if (high < 0) break;
+    const uint8_t second = stream.GetByte();
+    if (stream.GetStatus() != kStreamOK) break;
+    const int32_t low = HexDigit(second);
+    if (low < 0) break;
+    bytes.push_back(static_cast<uint8_t>(high << 4 | low));
+  }
+  if (bytes.size() < static_cast<size_t>(kPictHeadSize)) return;
+  ReversePictHead(bytes.data());
+  handle_ = gMemoryManager->NewHandleFromData(bytes.data(), static_cast<uint32_t>(bytes.size()));
   owned_ = handle_ != 0;
 }
 

@@ -20,8 +20,15 @@ class VPictData : public VPictureData {
  public:
   /// No picture.
   VPictData() = default;
-  /// Over an existing handle; when owned, the holder disposes of it.
+  /// Over an existing handle (SetHandle); when owned, the holder disposes
+  /// of it.
   VPictData(VMemoryHandle handle, bool owned);
+  /// SetBytes.
+  VPictData(const void* bytes, int32_t length);
+  /// SetFromValue.
+  explicit VPictData(VPictureData& source);
+  /// LoadFile.
+  explicit VPictData(VFileItem& item);
   /// Its own copy of the other's handle, owned; no conversion.
   VPictData(const VPictData& other);
   VPictData& operator=(const VPictData&) = delete;
@@ -44,10 +51,27 @@ class VPictData : public VPictureData {
   uint32_t NativeHandle() override { return handle_; }
   /// The handle; the holder then has no picture, nor its conversion.
   uint32_t DetachHandle() override;
+  /// A handle shorter than the head leaves the holder empty (and is freed
+  /// when owned).
+  void SetHandle(uint32_t handle, bool owned) override;
   void SetBytes(const void* bytes, int32_t length) override;
-  /// A copy of another PICT picture's handle, owned. Other formats leave
-  /// the holder empty.
+  /// A copy of another PICT picture's handle, or an enhanced metafile
+  /// recorded as a PICT, owned. Other formats leave the holder empty.
   void SetFromValue(VPictureData& source) override;
+  /// QuickTime's import of the file; its status is recorded, and without a
+  /// picture the error 600.
+  void LoadFile(VFileItem& item) override;
+  /// The picture with its head big-endian.
+  void WriteHex(VStream& stream) override;
+  /// Bytes from pairs of upper-case digits up to the terminator or any
+  /// other character; the head is turned to host order. Fewer bytes than
+  /// the head leave the holder empty.
+  void ReadHex(VStream& stream, char terminator) override;
+
+  /// Releases, then QuickTime's import of the bytes as a file of the
+  /// format's type; the status is recorded (600 when the format has no type
+  /// or nothing was made).
+  void LoadData(const void* bytes, int32_t length, int32_t format);
 
   bool IsOwned() const { return owned_; }
 
@@ -68,3 +92,6 @@ class VPictData : public VPictureData {
 /// Reverses the five 16-bit words of a PICT head in place: host order to
 /// big-endian and back.
 void ReversePictHead(uint8_t* head);
+/// The frame's width and height from a host-order head; 0 for an extent
+/// that is negative.
+void PictFrameSize(const uint8_t* head, int32_t* width, int32_t* height);

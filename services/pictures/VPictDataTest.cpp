@@ -9,6 +9,7 @@
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/streams/VHandleStream.h"
 #include "foundation/streams/VMemoryStream.h"
+#include "platform/win32/GlobalMemory.h"
 #include "services/pictures/VEmptyPictureData.h"
 
 namespace {
@@ -133,23 +134,21 @@ TEST(VPictDataTest, StreamFormCarriesTheHeadBigEndian) {
   EXPECT_EQ(Written(empty, 0), Bytes({0, 0, 0, 0}));
 }
 
-// A body of size 0, or one whose bytes cannot be held, leaves the picture
-// as it was; a size larger than the stream takes what is there, with the
-// stream at its end, rather than asking for memory it cannot fill.
+// A body of size 0 leaves the picture as it was; a negative size or one
+// larger than the stream holds is refused with nothing allocated or skipped.
 TEST(VPictDataTest, ReadingKeepsThePictureUnlessBytesArrive) {
   struct Case {
     const char* name;
     Bytes body;
     int32_t wantStatus;
-    Bytes wantPicture;
   };
   const Case kCases[] = {
-      {"size 0", {0x00, 0x00, 0x00, 0x00}, kStreamOK, kHostPicture},
-      {"negative size", {0xFF, 0xFF, 0xFF, 0xF0}, kStreamOK, kHostPicture},
-      {"size beyond the stream",
-       Concat({{0x7F, 0xFF, 0xFF, 0xF0}, kStreamPicture}), kStreamEndOfData, kHostPicture},
-      {"size beyond the stream, nothing there", {0x7F, 0xFF, 0xFF, 0xF0}, kStreamEndOfData,
-       kHostPicture},
+      {"size 0", {0x00, 0x00, 0x00, 0x00}, kStreamOK},
+      {"negative size", Concat({{0xFF, 0xFF, 0xFF, 0xF0}, kStreamPicture}), kStreamEndOfData},
+      {"size beyond the stream", Concat({{0x7F, 0xFF, 0xFF, 0xF0}, kStreamPicture}),
+       kStreamEndOfData},
+      {"size beyond the stream, nothing there", {0x7F, 0xFF, 0xFF, 0xF0}, kStreamEndOfData},
+      {"one byte short", Concat({{0x00, 0x00, 0x00, 0x11}, kStreamPicture}), kStreamEndOfData},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -159,8 +158,11 @@ TEST(VPictDataTest, ReadingKeepsThePictureUnlessBytesArrive) {
     VMemoryStream in(body.data(), static_cast<int32_t>(body.size()));
     in.OpenForReading();
     in.SetByteOrders(kBigEndian, kLittleEndian);
+    const uint64_t allocationsBefore = w32::hooks::AllocationAttempts();
     EXPECT_EQ(picture.ReadFrom(in, 0), c.wantStatus);
-    EXPECT_EQ(HandleBytes(picture.NativeHandle()), c.wantPicture);
+    EXPECT_EQ(w32::hooks::AllocationAttempts(), allocationsBefore) << "nothing allocated";
+    EXPECT_EQ(in.GetPosition(), 4) << "nothing skipped";
+    EXPECT_EQ(HandleBytes(picture.NativeHandle()), kHostPicture);
   }
 }
 
@@ -182,10 +184,10 @@ TEST(VPictDataTest, DetachingHandsTheHandleOverAndDropsTheConversion) {
   int32_t deletions = 0;
   VPictData picture;
   picture.SetBytes(kHostPicture.data(), static_cast<int32_t>(kHostPicture.size()));
-  picture.SetCachedPicture(new CountedPicture(&deletions));
+  picture.SetConvertedPicture(new CountedPicture(&deletions));
   const VMemoryHandle handle = picture.DetachHandle();
   EXPECT_EQ(deletions, 1);
-  EXPECT_EQ(picture.GetCachedPicture(), nullptr);
+  EXPECT_EQ(picture.GetConvertedPicture(), nullptr);
   EXPECT_FALSE(picture.HasData());
   EXPECT_EQ(picture.NativeHandle(), 0u);
   EXPECT_EQ(HandleBytes(handle), kHostPicture);
@@ -195,16 +197,16 @@ TEST(VPictDataTest, DetachingHandsTheHandleOverAndDropsTheConversion) {
 TEST(VPictDataTest, TheConversionGoesWithEveryChangeOfPicture) {
   int32_t deletions = 0;
   VPictData picture;
-  picture.SetCachedPicture(new CountedPicture(&deletions));
-  picture.SetCachedPicture(new CountedPicture(&deletions));
+  picture.SetConvertedPicture(new CountedPicture(&deletions));
+  picture.SetConvertedPicture(new CountedPicture(&deletions));
   EXPECT_EQ(deletions, 1) << "replacing the cache deletes the former";
   picture.SetBytes(kHostPicture.data(), static_cast<int32_t>(kHostPicture.size()));
   EXPECT_EQ(deletions, 2) << "a new picture drops the conversion";
-  picture.SetCachedPicture(new CountedPicture(&deletions));
+  picture.SetConvertedPicture(new CountedPicture(&deletions));
   {
     std::unique_ptr<VValue> clone(picture.Clone());
     auto* copy = static_cast<VPictData*>(clone.get());
-    EXPECT_EQ(copy->GetCachedPicture(), nullptr);
+    EXPECT_EQ(copy->GetConvertedPicture(), nullptr);
     EXPECT_NE(copy->NativeHandle(), picture.NativeHandle());
     EXPECT_EQ(HandleBytes(copy->NativeHandle()), kHostPicture);
     EXPECT_TRUE(copy->IsOwned());

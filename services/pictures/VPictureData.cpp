@@ -1,7 +1,5 @@
 #include "services/pictures/VPictureData.h"
 
-#include <algorithm>
-
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/streams/VStream.h"
 
@@ -23,7 +21,18 @@ int32_t VPictureData::Height() {
   return height;
 }
 
-void VPictureData::SetCachedPicture(VPictureData* picture) {
+void VPictureData::LoadFile(VFileItem&) {}
+
+void VPictureData::WriteHex(VStream&) {}
+
+void VPictureData::ReadHex(VStream&, char) {}
+
+void VPictureData::SetError(int32_t code) {
+  if (firstError_ == 0) firstError_ = code;
+  if (code != 0) lastError_ = code;
+}
+
+void VPictureData::SetConvertedPicture(VPictureData* picture) {
   if (picture == cached_) return;
   delete cached_;
   cached_ = picture;
@@ -35,6 +44,18 @@ void VPictureData::PutKindAndFormat(VStream& stream, int32_t tag) {
   stream.PutLong(Format());
 }
 
+int32_t VPictureData::WriteTo(VStream& stream, int32_t tag) {
+  PutKindAndFormat(stream, tag);
+  const uint32_t handle = NativeHandle();
+  const uint32_t size = handle != 0 ? gMemoryManager->GetHandleSize(handle) : 0;
+  const void* data = size > 0 ? gMemoryManager->LockHandle(handle) : nullptr;
+  stream.PutLong(data != nullptr ? static_cast<int32_t>(size) : 0);
+  if (data == nullptr) return stream.GetStatus();
+  stream.PutBytes(data, static_cast<int32_t>(size));
+  gMemoryManager->UnlockHandle(handle);
+  return stream.GetStatus();
+}
+
 int32_t VPictureData::ReadFrom(VStream& stream, int32_t) {
   ReadBody(stream);
   return stream.GetStatus();
@@ -42,33 +63,37 @@ int32_t VPictureData::ReadFrom(VStream& stream, int32_t) {
 
 namespace {
 
-// A damaged size must not turn into a huge allocation: no more is taken
-// than the stream still holds, when it knows that.
-int32_t BytesWorthTaking(VStream& stream, int32_t size) {
+// A damaged size must turn into neither a huge allocation nor a skip
+// backwards: a negative size, or one past what the stream still holds when
+// it knows that, is refused.
+bool SizeFits(VStream& stream, int32_t size) {
+  if (size < 0) return false;
   const int32_t position = stream.GetPosition();
   const int32_t length = stream.GetLength();
-  if (position < 0 || length < position) return size;
-  return std::min(size, length - position);
+  if (position < 0 || length < position) return true;
+  return size <= length - position;
 }
 
 }  // namespace
 
-VPictureData::BodyRead VPictureData::ReadBody(VStream& stream) {
+int32_t VPictureData::ReadBodySize(VStream& stream) {
   const int32_t size = stream.GetLong();
-  if (stream.GetStatus() != kStreamOK || size <= 0) return BodyRead::kNone;
-  int32_t count = BytesWorthTaking(stream, size);
-  if (count <= 0) {
-    stream.SetStatus(kStreamEndOfData);
-    return BodyRead::kNone;
-  }
-  void* buffer = gMemoryManager->NewPointer(static_cast<uint32_t>(count));
+  if (stream.GetStatus() != kStreamOK) return 0;
+  if (SizeFits(stream, size)) return size;
+  stream.SetStatus(kStreamEndOfData);
+  return 0;
+}
+
+VPictureData::BodyRead VPictureData::ReadBody(VStream& stream) {
+  const int32_t size = ReadBodySize(stream);
+  if (size == 0) return BodyRead::kNone;
+  void* buffer = gMemoryManager->NewPointer(static_cast<uint32_t>(size));
   if (buffer == nullptr) {
     stream.Skip(size);
     return BodyRead::kNoBuffer;
   }
+  int32_t count = size;
   stream.ReadBytes(buffer, &count);
-  // Cut short, as a read past the end would have been.
-  if (count < size && stream.GetStatus() == kStreamOK) stream.SetStatus(kStreamEndOfData);
   SetBytes(buffer, count);
   gMemoryManager->DisposePointer(buffer);
   return BodyRead::kRead;

@@ -35,7 +35,7 @@ using VStreamPictureValuesTest = picture_test::MetafileHolderTest;
 
 // Every format code: the holder it makes, how far it reads and what it
 // holds. A code without a holder, and the empty holder with no stream
-// form, leave the body unread.
+// form, leave the body unread; the QuickTime holder passes it over.
 TEST_F(VStreamPictureValuesTest, GetValueMakesTheHolderOfTheFormat) {
   struct Case {
     const char* name;
@@ -52,7 +52,8 @@ TEST_F(VStreamPictureValuesTest, GetValueMakesTheHolderOfTheFormat) {
       {"PICT of size 0", Concat({kKind, {0, 0, 0, 1}, {0, 0, 0, 0}}), true, 1, 12, {}},
       {"metafile", Concat({kKind, {0, 0, 0, 2}, kEmfBody}), true, 2, 120, {}},
       {"empty holder", Concat({kKind, {0, 0, 0, 0x6A}, kPictBody}), true, 106, 8, {}},
-      {"QuickTime", Concat({kKind, {0, 0, 0, 0x69}, kPictBody}), false, 0, 8, {}},
+      {"QuickTime: the body is passed over", Concat({kKind, {0, 0, 0, 0x69}, kPictBody}), true,
+       105, 28, {}},
       {"Windows metafile", Concat({kKind, {0, 0, 0, 3}, {0, 0, 0, 0}}), false, 0, 8, {}},
   };
   for (const Case& c : kCases) {

@@ -396,6 +396,27 @@ void PictOpcodes() {
                       .BigEndian()));
 }
 
+// A tagged QuickTime picture with a long after it, and the hexadecimal text
+// of the 42-byte picture ending at its terminator.
+void PictureValueTexts() {
+  const Bytes pict = {0x00, 0x2A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x64, 0x00, 0xC8, 0x00, 0x11,
+                      0x02, 0xFF, 0x0C, 0x00, 0xFF, 0xFE, 0x00, 0x00, 0x00, 0x48, 0x00, 0x00,
+                      0x00, 0x48, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x64, 0x00, 0xC8,
+                      0x00, 0x00, 0x00, 0x00, 0x00, 0xFF};
+  Bytes tagged = {0x42, 0, 0, 0, 0x0A, 0, 0, 0, 0x69, 0, 0, 0, 0x2A};
+  tagged.insert(tagged.end(), pict.begin(), pict.end());
+  for (const uint8_t byte : {0x12, 0x34, 0x56, 0x78}) tagged.push_back(byte);
+  Write("fuzz_picture_value", "quicktime-tagged", tagged);
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  Bytes text = {0};
+  for (const uint8_t byte : pict) {
+    text.push_back(static_cast<uint8_t>(kDigits[byte >> 4]));
+    text.push_back(static_cast<uint8_t>(kDigits[byte & 0x0F]));
+  }
+  text.push_back('T');
+  Write("fuzz_picture_value", "hex42", text);
+}
+
 // --- Shapes -------------------------------------------------------------------
 
 void ShapeForms() {
@@ -863,6 +884,7 @@ int main(int argc, char** argv) {
   PackedRows();
   Pictures();
   PictOpcodes();
+  PictureValueTexts();
   ShapeForms();
   Texts();
   CellReferences();

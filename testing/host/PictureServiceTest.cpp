@@ -78,6 +78,25 @@ TEST_F(PictureServiceTest, AnEnhancedMetafileComesOutOfThePicture) {
   tbport::DisposeHandle(handle);
 }
 
+// The Windows metafile of the conversion: its header, the frame's window
+// origin and extent (hundredths of a millimetre), the end record.
+TEST_F(PictureServiceTest, AWindowsMetafileComesOutOfThePicture) {
+  const Bytes metafile = metafile_test::MinimalMetafile({10, 20, 2510, 1270});
+  const ToolboxHandle handle = HandleOf(PictureCarrying(metafile, 54));
+  const ToolboxHandle converted = Convert(handle, kWmf);
+  ASSERT_NE(converted, 0u);
+  const Bytes want = {
+      0x01, 0x00, 0x09, 0x00, 0x00, 0x03, 0x16, 0x00, 0x00, 0x00,  // type, 9, 0x300, 22 words
+      0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00,              // no objects, largest 5
+      0x05, 0x00, 0x00, 0x00, 0x0B, 0x02, 0x14, 0x00, 0x0A, 0x00,  // window origin y 20, x 10
+      0x05, 0x00, 0x00, 0x00, 0x0C, 0x02, 0xE2, 0x04, 0xC4, 0x09,  // window extent 1250, 2500
+      0x03, 0x00, 0x00, 0x00, 0x00, 0x00,                          // end
+  };
+  EXPECT_EQ(BytesOf(converted), want);
+  tbport::DisposeHandle(converted);
+  tbport::DisposeHandle(handle);
+}
+
 TEST_F(PictureServiceTest, WhatCannotBeConvertedAnswersNoHandle) {
   const Bytes metafile = metafile_test::MinimalMetafile({0, 0, 2500, 1250});
   struct Case {
@@ -88,7 +107,7 @@ TEST_F(PictureServiceTest, WhatCannotBeConvertedAnswersNoHandle) {
   Bytes unreadable = PictureCarrying(metafile, 54);
   unreadable.resize(unreadable.size() - 20);
   const Case kCases[] = {
-      {"a Windows metafile", PictureCarrying(metafile, 54), kWmf},
+      {"a Windows metafile of a picture cut short", unreadable, kWmf},
       {"another form", PictureCarrying(metafile, 54), 0x50494354},  // 'PICT'
       {"a picture cut short", unreadable, kEmf},
       {"no picture", {}, kEmf},
