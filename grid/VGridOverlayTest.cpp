@@ -19,13 +19,13 @@
 #include "platform/win32/Blit.h"
 #include "platform/win32/Gdi.h"
 #include "testing/panes/GridFixture.h"
+#include "testing/panes/WindowPixels.h"
 
 using namespace pane_testing;
 
 namespace {
 
 constexpr int32_t kOpen = VCellRange::kOpenEnd;
-constexpr uint32_t kWhite = 0x00FFFFFF;
 
 GridOptions Options(int32_t columns, int32_t rows) {
   GridOptions options;
@@ -44,61 +44,7 @@ std::string Box(const VShape& shape) {
          std::to_string(shape.GetWidth()) + "x" + std::to_string(shape.GetHeight());
 }
 
-// Window pixels as a mask; rectangles are flipped in, so that what is
-// inverted twice drops out again, as on the screen.
-struct Mask {
-  static constexpr int32_t kWidth = PaneHarness::kClientWidth;
-  static constexpr int32_t kHeight = PaneHarness::kClientHeight;
-  std::vector<uint8_t> bits = std::vector<uint8_t>(kWidth * kHeight, 0);
-  void Flip(int32_t left, int32_t top, int32_t width, int32_t height) {
-    for (int32_t y = std::max(top, 0); y < std::min(top + height, kHeight); ++y) {
-      for (int32_t x = std::max(left, 0); x < std::min(left + width, kWidth); ++x) {
-        bits[y * kWidth + x] ^= 1;
-      }
-    }
-  }
-  // A 2-pixel band just inside the rectangle.
-  void FlipFrame(int32_t left, int32_t top, int32_t width, int32_t height) {
-    Flip(left, top, width, height);
-    if (width > 4 && height > 4) Flip(left + 2, top + 2, width - 4, height - 4);
-  }
-  int32_t Count() const { return static_cast<int32_t>(std::count(bits.begin(), bits.end(), 1)); }
-};
-
-// The window's pixels as the bitmap's bytes, kBytesPerPixel a pixel, row by
-// row: read whole and compared bytewise, which keeps these tests quick
-// under the sanitizers.
-constexpr int32_t kBytesPerPixel = 4;
-
-std::vector<uint8_t> WindowBytes(PaneHarness& h) {
-  const w32::HDC window = tbport::GetPortDC(h.Window().GetMacPort());
-  const w32::HDC copy = w32::CreateCompatibleDC(w32::HDC());
-  const w32::HBITMAP bitmap = w32::CreateCompatibleBitmap(w32::HDC(), Mask::kWidth, Mask::kHeight);
-  const w32::HGDIOBJ old = w32::SelectObject(copy, bitmap);
-  w32::BitBlt(copy, 0, 0, Mask::kWidth, Mask::kHeight, window, 0, 0, w32::SRCCOPY);
-  std::vector<uint8_t> bytes(size_t{Mask::kWidth} * Mask::kHeight * kBytesPerPixel);
-  w32::GetBitmapBits(bitmap, static_cast<int32_t>(bytes.size()), bytes.data());
-  w32::SelectObject(copy, old);
-  w32::DeleteDC(copy);
-  w32::DeleteObject(bitmap);
-  return bytes;
-}
-
-// Pixel tests start from a white window, whatever the panes draw, and
-// look only at what the operation changes.
-std::vector<uint8_t> PaintWhite(PaneHarness& h) {
-  h.Paint({0, 0, Mask::kWidth, Mask::kHeight}, kWhite);
-  return WindowBytes(h);
-}
-
-Mask ChangedSince(PaneHarness& h, const std::vector<uint8_t>& before) {
-  const std::vector<uint8_t> now = WindowBytes(h);
-  Mask mask;
-  for (size_t i = 0; i < mask.bits.size(); ++i) {
-    mask.bits[i] = std::memcmp(&now[i * kBytesPerPixel], &before[i * kBytesPerPixel], kBytesPerPixel) != 0;
-  }
-  return mask;
-}
+using Mask = WindowMask;
 
 // The cell's zoomed rectangle in the window, as the view shows it.
 VRectShape CellInWindow(VGridArea& grid, VCellsPane& view, int32_t column, int32_t row) {
@@ -149,7 +95,7 @@ TEST(VGridOverlayTest, TheHighlightAndFrameComeOnlyWithTheLastPass) {
   FlipFrame(last, *f.grid, view, 2, 3);
 
   for (int16_t pass = 1; pass <= 3; ++pass) {
-    const std::vector<uint8_t> before = PaintWhite(f.h);
+    const std::vector<uint8_t> before = PaintWindowWhite(f.h);
     DrawOverlay(*f.grid, 1, 1, pass);
     const Mask changed = ChangedSince(f.h, before);
     if (pass < 3) {
@@ -274,7 +220,7 @@ TEST(VGridOverlayTest, TheFrameShowsOnlyInTheCurrentPane) {
       for (int32_t row : {1, 2}) FlipCell(want, *f.grid, view, column, row);
     }
     if (paneRow == 1) FlipFrame(want, *f.grid, view, 2, 2);
-    const std::vector<uint8_t> before = PaintWhite(f.h);
+    const std::vector<uint8_t> before = PaintWindowWhite(f.h);
     DrawOverlay(*f.grid, 1, paneRow, 1);
     const Mask changed = ChangedSince(f.h, before);
     EXPECT_GT(changed.Count(), 0) << paneRow;
@@ -299,7 +245,7 @@ TEST(VGridOverlayTest, DrawCurrentCellFrameInvertsTwoPixelsJustInsideTheCell) {
     Mask want;
     want.FlipFrame(c.left, c.top, c.width, c.height);
     ASSERT_EQ(want.Count(), c.pixels);
-    const std::vector<uint8_t> before = PaintWhite(f.h);
+    const std::vector<uint8_t> before = PaintWindowWhite(f.h);
     VGraphicsPort* port = f.h.Window().GetPort();
     ASSERT_NE(port, nullptr);
     f.grid->DrawCurrentCellFrame(port, 1, 1, VRectShape(c.left, c.top, c.width, c.height));

@@ -17,6 +17,7 @@
 #include "platform/win32/Blit.h"
 #include "platform/win32/Gdi.h"
 #include "testing/panes/GridFixture.h"
+#include "testing/panes/WindowPixels.h"
 
 using namespace pane_testing;
 
@@ -60,58 +61,8 @@ VScrollablePane* CellsView(VGridArea& grid, int32_t column, int32_t row) {
   return pane ? pane->GetScrolledPane() : nullptr;
 }
 
-constexpr uint32_t kWhite = 0x00FFFFFF;
 
-// Window pixels as a mask; rectangles are flipped in, so that what is
-// inverted twice drops out again, as on the screen.
-struct Mask {
-  static constexpr int32_t kWidth = PaneHarness::kClientWidth;
-  static constexpr int32_t kHeight = PaneHarness::kClientHeight;
-  std::vector<uint8_t> bits = std::vector<uint8_t>(kWidth * kHeight, 0);
-  void Flip(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    for (int32_t y = std::max(top, 0); y < std::min(bottom, kHeight); ++y) {
-      for (int32_t x = std::max(left, 0); x < std::min(right, kWidth); ++x) {
-        bits[y * kWidth + x] ^= 1;
-      }
-    }
-  }
-  int32_t Count() const { return static_cast<int32_t>(std::count(bits.begin(), bits.end(), 1)); }
-};
-
-// The window's pixels as the bitmap's bytes, kBytesPerPixel a pixel, row by
-// row: read whole and compared bytewise, which keeps these tests quick
-// under the sanitizers.
-constexpr int32_t kBytesPerPixel = 4;
-
-std::vector<uint8_t> WindowBytes(PaneHarness& h) {
-  const w32::HDC window = tbport::GetPortDC(h.Window().GetMacPort());
-  const w32::HDC copy = w32::CreateCompatibleDC(w32::HDC());
-  const w32::HBITMAP bitmap = w32::CreateCompatibleBitmap(w32::HDC(), Mask::kWidth, Mask::kHeight);
-  const w32::HGDIOBJ old = w32::SelectObject(copy, bitmap);
-  w32::BitBlt(copy, 0, 0, Mask::kWidth, Mask::kHeight, window, 0, 0, w32::SRCCOPY);
-  std::vector<uint8_t> bytes(size_t{Mask::kWidth} * Mask::kHeight * kBytesPerPixel);
-  w32::GetBitmapBits(bitmap, static_cast<int32_t>(bytes.size()), bytes.data());
-  w32::SelectObject(copy, old);
-  w32::DeleteDC(copy);
-  w32::DeleteObject(bitmap);
-  return bytes;
-}
-
-// Pixel tests start from a white window, whatever the panes draw, and
-// look only at what the operation changes.
-std::vector<uint8_t> PaintWhite(PaneHarness& h) {
-  h.Paint({0, 0, Mask::kWidth, Mask::kHeight}, kWhite);
-  return WindowBytes(h);
-}
-
-Mask ChangedSince(PaneHarness& h, const std::vector<uint8_t>& before) {
-  const std::vector<uint8_t> now = WindowBytes(h);
-  Mask mask;
-  for (size_t i = 0; i < mask.bits.size(); ++i) {
-    mask.bits[i] = std::memcmp(&now[i * kBytesPerPixel], &before[i * kBytesPerPixel], kBytesPerPixel) != 0;
-  }
-  return mask;
-}
+using Mask = WindowMask;
 
 // The cell's zoomed rectangle in the window through the cells view of pane
 // (paneColumn, paneRow), cut to the view; with frame only the 2-pixel band
@@ -128,7 +79,7 @@ void FlipCell(Mask& mask, VGridArea& grid, int32_t column, int32_t row, bool fra
   const int32_t left = ox + rect.GetLeft() - sx;
   const int32_t top = oy + rect.GetTop() - sy;
   auto flip = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
-    mask.Flip(std::max(l, ox), std::max(t, oy), std::min(r, ox + width), std::min(b, oy + height));
+    mask.FlipEdges(std::max(l, ox), std::max(t, oy), std::min(r, ox + width), std::min(b, oy + height));
   };
   const int32_t right = left + rect.GetWidth();
   const int32_t bottom = top + rect.GetHeight();
@@ -354,7 +305,7 @@ TEST(VGridSelectionTest, SelectingInsideASelectionInvertsTheChangedCellsAndFrame
   // (1, 1): (1, 1) is deselected under its frame.
   for (int32_t current : {2, 1}) {
     f.grid->SelectBlock(1, 3, 1, 3, VGridArea::kSelectReplace, 1, 1, true);
-    const std::vector<uint8_t> before = PaintWhite(f.h);
+    const std::vector<uint8_t> before = PaintWindowWhite(f.h);
     f.grid->SelectCell(2, 2, VGridArea::kSelectReplace, current, current, true);
     Mask want;
     for (int32_t column = 1; column <= 3; ++column) {
@@ -373,12 +324,12 @@ TEST(VGridSelectionTest, SelectingInsideASelectionInvertsTheChangedCellsAndFrame
 
   f.grid->SelectBlock(1, 3, 1, 3, VGridArea::kSelectReplace, 2, 2, true);
   // Adding what is selected, the current cell staying: no pixel.
-  std::vector<uint8_t> before = PaintWhite(f.h);
+  std::vector<uint8_t> before = PaintWindowWhite(f.h);
   f.grid->SelectCell(2, 2, VGridArea::kSelectAdd, 2, 2, true);
   f.grid->SelectBlock(1, 2, 2, 2, VGridArea::kSelectAdd, -1, -1, true);
   EXPECT_EQ(ChangedSince(f.h, before).Count(), 0);
   // Moving the frame within the selection: the two frames only.
-  before = PaintWhite(f.h);
+  before = PaintWindowWhite(f.h);
   f.grid->SetCurrentCell(3, 3, false, kRedrawLater);
   Mask frames;
   FlipFrame(frames, *f.grid, 2, 2);
@@ -401,7 +352,7 @@ TEST(VGridSelectionTest, TheHighlightChangesInEveryPaneAndTheFrameInTheCurrentOn
   f.grid->ShowCurrentCell(true);
   f.grid->SelectCell(1, 1, VGridArea::kSelectReplace, 1, 1, true);
 
-  const std::vector<uint8_t> before = PaintWhite(f.h);
+  const std::vector<uint8_t> before = PaintWindowWhite(f.h);
   f.grid->SelectCell(2, 3, VGridArea::kSelectAdd, 2, 3, true);
   Mask want;
   for (int32_t paneRow : {1, 2}) FlipCell(want, *f.grid, 2, 3, false, 1, paneRow);
@@ -417,13 +368,13 @@ TEST(VGridSelectionTest, RedrawsStayInsideTheCellsView) {
   f.grid->ShowCurrentCell(true);
   f.grid->SelectBlock(1, 2, 1, 2, VGridArea::kSelectReplace, 2, 2, true);
   // Cells (1, 1) and (1, 2) stick out above and to the left of the view.
-  std::vector<uint8_t> before = PaintWhite(f.h);
+  std::vector<uint8_t> before = PaintWindowWhite(f.h);
   f.grid->SetCurrentCell(1, 1, false, kRedrawNow);
   Mask want;
   FlipFrame(want, *f.grid, 2, 2);
   FlipFrame(want, *f.grid, 1, 1);
   EXPECT_TRUE(ChangedSince(f.h, before).bits == want.bits);
-  before = PaintWhite(f.h);
+  before = PaintWindowWhite(f.h);
   f.grid->SelectCell(1, 2, VGridArea::kSelectRemove, 1, 1, true);
   Mask cell;
   FlipCell(cell, *f.grid, 1, 2);
@@ -437,7 +388,7 @@ TEST(VGridSelectionTest, NothingIsDrawnWhileTheSelectionOrTheAreaIsHidden) {
     f.grid->ShowCurrentCell(true);
     f.grid->SelectBlock(1, 3, 1, 3, VGridArea::kSelectReplace, 1, 1, true);
     if (areaHidden) f.grid->Show(false);
-    const std::vector<uint8_t> before = PaintWhite(f.h);
+    const std::vector<uint8_t> before = PaintWindowWhite(f.h);
     f.grid->SelectCell(2, 2, VGridArea::kSelectReplace, 2, 2, true);
     f.grid->SelectCell(5, 5, VGridArea::kSelectAdd, 5, 5, true);
     f.grid->SetCurrentCell(2, 2, false, kRedrawNow);
@@ -458,7 +409,7 @@ TEST(VGridSelectionTest, ShowingTheCurrentCellAndSelectionAgainKeepsThem) {
   // Each step inverts the frame once: hidden, then shown again.
   Mask frame;
   FlipFrame(frame, *f.grid, 3, 3);
-  std::vector<uint8_t> start = PaintWhite(f.h);
+  std::vector<uint8_t> start = PaintWindowWhite(f.h);
   for (bool shown : {false, true}) {
     const std::vector<uint8_t> before = WindowBytes(f.h);
     f.grid->ShowCurrentCell(shown);
@@ -475,7 +426,7 @@ TEST(VGridSelectionTest, ShowingTheCurrentCellAndSelectionAgainKeepsThem) {
   for (int32_t column : {2, 3}) {
     for (int32_t row : {2, 3}) FlipCell(block, *f.grid, column, row);
   }
-  start = PaintWhite(f.h);
+  start = PaintWindowWhite(f.h);
   for (bool shown : {false, true}) {
     const std::vector<uint8_t> before = WindowBytes(f.h);
     f.grid->ShowSelection(shown);
@@ -612,7 +563,7 @@ TEST(VGridSelectionTest, SelectRangesTakesTheListInOrderAndRedrawsTheDifference)
   GridFixture f(Options(10, 10));
   f.grid->ShowSelection(true);
   f.grid->SelectCell(5, 5, VGridArea::kSelectReplace, 5, 5, false);
-  const std::vector<uint8_t> before = PaintWhite(f.h);
+  const std::vector<uint8_t> before = PaintWindowWhite(f.h);
   PointerList ranges;
   ranges.Append(new VCellRange(1, 1, 2, 1));
   ranges.Append(new VCellRange(1, 3, 1, 3));
