@@ -5,9 +5,13 @@
 // declarations and its file records do not meet in one test. Included by
 // tests only.
 
+#include <filesystem>
+
+#include "foundation/memory/VBlockHeap.h"
 #include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VMacResourceFile.h"
 #include "platform/tbport/Resources.h"
+#include "platform/win32/Finds.h"
 #include "services/FileItemTestSupport.h"
 #include "services/VEnvironment.h"
 
@@ -41,4 +45,30 @@ class MappedFolderWithMapTest : public MappedFolderTest {
 
  private:
   VEnvironment* previous_ = nullptr;
+};
+
+/// The mapped folder with M:\Data holding a.txt, b.pct, .profile, data.gz
+/// and the folder S; every item handed out, and every search, must be gone
+/// by the end of each test.
+class DataFolderTest : public MappedFolderWithMapTest {
+ protected:
+  explicit DataFolderTest(const char* prefix) : MappedFolderWithMapTest(prefix) {}
+
+  void SetUp() override {
+    MappedFolderWithMapTest::SetUp();
+    if (HasFatalFailure()) return;
+    heapInUse_ = gBlockHeap->GetUsedBytes();
+    for (const char* name : {"a.txt", "b.pct", ".profile", "data.gz"})
+      AddFile(std::filesystem::path("Data") / name);
+    std::filesystem::create_directory(root_ / "Data" / "S");
+  }
+
+  void TearDown() override {
+    EXPECT_EQ(gBlockHeap->GetUsedBytes(), heapInUse_);
+    EXPECT_EQ(w32::hooks::OpenSearchCount(), 0u) << "every search is closed";
+    MappedFolderWithMapTest::TearDown();
+  }
+
+ private:
+  int32_t heapInUse_ = 0;
 };

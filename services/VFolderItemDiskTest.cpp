@@ -41,27 +41,9 @@ std::vector<std::u16string> Names(VTextArray* names) {
 
 /// Drive M: over a folder of the test's own, with the plug-in's file-type
 /// map; M:\Data holds a.txt, b.pct, .profile, data.gz and the folder S.
-class VFolderItemDiskTest : public MappedFolderWithMapTest {
+class VFolderItemDiskTest : public DataFolderTest {
  protected:
-  VFolderItemDiskTest() : MappedFolderWithMapTest("SheetPackFolders") {}
-
-  void SetUp() override {
-    MappedFolderWithMapTest::SetUp();
-    if (HasFatalFailure()) return;
-    heapInUse_ = gBlockHeap->GetUsedBytes();
-    for (const char* name : {"a.txt", "b.pct", ".profile", "data.gz"})
-      AddFile(fs::path("Data") / name);
-    fs::create_directory(root_ / "Data" / "S");
-  }
-
-  void TearDown() override {
-    // Every item handed out, and every one made on the way, is gone.
-    EXPECT_EQ(gBlockHeap->GetUsedBytes(), heapInUse_);
-    EXPECT_EQ(w32::hooks::OpenSearchCount(), 0u) << "every search is closed";
-    MappedFolderWithMapTest::TearDown();
-  }
-
-  int32_t heapInUse_ = 0;
+  VFolderItemDiskTest() : DataFolderTest("SheetPackFolders") {}
 
   /// An empty folder "M:\\", 150 characters, "\\" and a second name, made
   /// on disk. A second name of 103 characters makes a path of 258 bytes

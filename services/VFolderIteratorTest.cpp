@@ -43,27 +43,9 @@ std::u16string Describe(VFileSystemItem& item) {
 
 /// Drive M: with the plug-in's file-type map; M:\Data holds a.txt, b.pct,
 /// .profile, data.gz and the folder S.
-class VFolderIteratorTest : public MappedFolderWithMapTest {
+class VFolderIteratorTest : public DataFolderTest {
  protected:
-  VFolderIteratorTest() : MappedFolderWithMapTest("SheetPackWalks") {}
-
-  void SetUp() override {
-    MappedFolderWithMapTest::SetUp();
-    if (HasFatalFailure()) return;
-    heapInUse_ = gBlockHeap->GetUsedBytes();
-    for (const char* name : {"a.txt", "b.pct", ".profile", "data.gz"})
-      AddFile(fs::path("Data") / name);
-    fs::create_directory(root_ / "Data" / "S");
-  }
-
-  void TearDown() override {
-    // Every item handed out, and every one made on the way, is gone.
-    EXPECT_EQ(gBlockHeap->GetUsedBytes(), heapInUse_);
-    EXPECT_EQ(w32::hooks::OpenSearchCount(), 0u) << "every iterator closed its search";
-    MappedFolderWithMapTest::TearDown();
-  }
-
-  int32_t heapInUse_ = 0;
+  VFolderIteratorTest() : DataFolderTest("SheetPackWalks") {}
 
   /// What First and Next hand out until the end.
   static std::vector<std::u16string> Walk(VFolderIterator& walk) {
