@@ -11,12 +11,15 @@
 #include "foundation/strings/VUniStr.h"
 #include "foundation/strings/VWinStr.h"
 #include "foundation/memory/VGlobalMemoryManager.h"
+#include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/SwapRsrcProc.h"
+#include "foundation/resources/VMacResourceFile.h"
 #include "foundation/streams/PictureValueMaker.h"
 #include "foundation/text/VTextEncoding.h"
 #include "platform/tbport/Resources.h"
 #include "platform/win32/GdiObjects.h"
 #include "platform/win32/GlobalMemory.h"
+#include "services/VEnvironment.h"
 #include "services/pictures/NewPictureData.h"
 
 namespace fuzzing {
@@ -105,6 +108,14 @@ std::vector<uint8_t> InputCursor::TakeBytes(size_t count) {
 }
 
 std::vector<uint8_t> InputCursor::TakeRest() { return TakeBytes(Remaining()); }
+
+void StartEnvironmentWithFileTypeMap() {
+  gEnvironment = new VEnvironment();
+  VMacResourceFile file(tbport::CurResFile());
+  SetPlugInResourceFile(&file);
+  gEnvironment->LoadFileTypeMap();
+  SetPlugInResourceFile(nullptr);
+}
 
 std::unique_ptr<VString> NewStringOfKind(uint8_t pick) {
   switch (pick % 4) {

@@ -19,6 +19,10 @@ void StartFuzzEnvironment();
 /// Removes the singletons in the reverse order.
 void StopFuzzEnvironment();
 
+/// Makes gEnvironment with the plug-in's own file-type map, so that items
+/// split their extensions by it; the target deletes it at exit.
+void StartEnvironmentWithFileTypeMap();
+
 /// One of the four string kinds a target reads text into, by the pick.
 std::unique_ptr<VString> NewStringOfKind(uint8_t pick);
 

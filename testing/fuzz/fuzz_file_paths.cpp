@@ -14,10 +14,7 @@
 #include <string>
 #include <system_error>
 
-#include "foundation/resources/PlugInResourceFile.h"
-#include "foundation/resources/VMacResourceFile.h"
 #include "foundation/strings/VHandleString.h"
-#include "platform/tbport/Resources.h"
 #include "platform/win32/FileSystem.h"
 #include "services/VEnvironment.h"
 #include "services/VFileItem.h"
@@ -80,12 +77,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   w32::hooks::SetDriveRoot('C', (gRoot / "C").string());
   w32::hooks::SetDriveRoot('M', (gRoot / "M").string());
   w32::SetCurrentDirectoryA("M:\\a");
-  // Items split their extensions by the plug-in's own file-type map.
-  gEnvironment = new VEnvironment();
-  VMacResourceFile file(tbport::CurResFile());
-  SetPlugInResourceFile(&file);
-  gEnvironment->LoadFileTypeMap();
-  SetPlugInResourceFile(nullptr);
+  fuzzing::StartEnvironmentWithFileTypeMap();
   std::atexit([] {
     delete gEnvironment;
     gEnvironment = nullptr;

@@ -17,10 +17,7 @@
 #include <string>
 #include <system_error>
 
-#include "foundation/resources/PlugInResourceFile.h"
-#include "foundation/resources/VMacResourceFile.h"
 #include "foundation/strings/VHandleString.h"
-#include "platform/tbport/Resources.h"
 #include "platform/win32/FileSystem.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Finds.h"
@@ -83,11 +80,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   w32::hooks::SetDriveRoot('M', (gRoot / "M").string());
   // Items take their extensions from the plug-in's own file-type map; the
   // environment starts COM for the link objects.
-  gEnvironment = new VEnvironment();
-  VMacResourceFile file(tbport::CurResFile());
-  SetPlugInResourceFile(&file);
-  gEnvironment->LoadFileTypeMap();
-  SetPlugInResourceFile(nullptr);
+  fuzzing::StartEnvironmentWithFileTypeMap();
   std::atexit([] {
     delete gEnvironment;
     gEnvironment = nullptr;
