@@ -40,6 +40,12 @@ DialogState& State() {
   return state;
 }
 
+// What CommDlgExtendedError answers: why the last dialog call failed.
+DWORD& ExtendedError() {
+  static DWORD error = 0;
+  return error;
+}
+
 Answer NextAnswer(std::deque<Answer>& script) {
   std::lock_guard lock(DialogMutex());
   if (script.empty()) return {};
@@ -114,10 +120,15 @@ void ApplyEdits(HGLOBAL* devMode, const Answer& answer) {
 // The default printer's blocks where the caller has none.
 bool FillDefaults(HGLOBAL* devMode, HGLOBAL* devNames, bool always) {
   const std::optional<hooks::Printer> printer = printers::DefaultPrinter();
-  if (!printer) return false;
+  if (!printer) {
+    ExtendedError() = PDERR_NODEFAULTPRN;
+    return false;
+  }
   if (always || !*devMode) *devMode = NewBlock(printer->devMode.data(), printer->devMode.size());
   if (always || !*devNames) *devNames = NewDevNames(*printer);
-  return *devMode && *devNames;
+  if (*devMode && *devNames) return true;
+  ExtendedError() = CDERR_MEMALLOCFAILURE;
+  return false;
 }
 
 // The printer the blocks name: the DEVMODE's device name, else the default.
@@ -134,6 +145,7 @@ std::optional<hooks::Printer> PrinterOf(HGLOBAL devMode) {
 }  // namespace
 
 BOOL PageSetupDlgA(PAGESETUPDLGA* setup) {
+  ExtendedError() = 0;
   if (!setup) return 0;
   if (setup->Flags & PSD_RETURNDEFAULT) {
     return FillDefaults(&setup->hDevMode, &setup->hDevNames, true) ? 1 : 0;
@@ -159,6 +171,7 @@ BOOL PageSetupDlgA(PAGESETUPDLGA* setup) {
 }
 
 BOOL PrintDlgA(PRINTDLGA* print) {
+  ExtendedError() = 0;
   if (!print) return 0;
   hooks::PrintDialogCall call;
   call.structSize = print->lStructSize;
@@ -190,6 +203,8 @@ BOOL PrintDlgA(PRINTDLGA* print) {
   }
   return 1;
 }
+
+DWORD CommDlgExtendedError() { return ExtendedError(); }
 
 namespace hooks {
 

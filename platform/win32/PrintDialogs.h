@@ -27,6 +27,9 @@ constexpr DWORD PD_NOSELECTION = 0x00000004;
 constexpr DWORD PD_RETURNDC = 0x00000100;
 constexpr DWORD PD_RETURNDEFAULT = 0x00000400;
 constexpr DWORD PD_USEDEVMODECOPIESANDCOLLATE = 0x00040000;
+/// CommDlgExtendedError's answers.
+constexpr DWORD CDERR_MEMALLOCFAILURE = 0x0009;
+constexpr DWORD PDERR_NODEFAULTPRN = 0x1008;
 
 /// The system writes lStructSize 84, the structure's size in its own world.
 struct PAGESETUPDLGA {
@@ -65,6 +68,10 @@ BOOL PageSetupDlgA(PAGESETUPDLGA* setup);
 /// edits as above, and with PD_RETURNDC gives a device context for the
 /// printer with the settings; non-zero. 0 without a printer or on a cancel.
 BOOL PrintDlgA(PRINTDLGA* print);
+/// Why the last PageSetupDlgA or PrintDlgA failed: CDERR_MEMALLOCFAILURE
+/// when a block could not be made, PDERR_NODEFAULTPRN without a printer
+/// for the defaults, 0 for a cancel or a success.
+DWORD CommDlgExtendedError();
 
 namespace hooks {
 
