@@ -30,6 +30,13 @@ bool InPage(const hooks::PrintJob& job) {
   return !job.events.empty() && job.events.back() == "StartPage";
 }
 
+// Keeps a call made on a device context in the page it has open.
+void KeepPageCall(const hooks::GdiCallEntry& entry, const std::vector<const char*>& enclosing) {
+  if (!enclosing.empty() || entry.args.empty() || entry.name == "StartPage") return;
+  hooks::PrintJob* job = RunningJob(static_cast<uint32_t>(entry.args[0]));
+  if (job && InPage(*job)) job->pageCalls.back().push_back(entry);
+}
+
 bool IsPrinter(gdi::GdiCall& call, HDC dc) {
   auto* context = gdi::Resolve<gdi::DcObj>(call, dc.value);
   return context && context->deviceCaps && context->deviceCaps->technology == DT_RASPRINTER;
@@ -48,6 +55,7 @@ int32_t StartDocA(HDC dc, const DOCINFOA* info) {
   job.structSize = info->cbSize;
   job.name = info->lpszDocName ? info->lpszDocName : "";
   State().jobs.push_back(job);
+  gdi::AddCallObserver(KeepPageCall);
   return call.Answer(job.id);
 }
 
@@ -56,6 +64,7 @@ int32_t StartPage(HDC dc) {
   hooks::PrintJob* job = RunningJob(dc.value);
   if (call.Injected() || !job || InPage(*job)) return call.Answer(int32_t{0});
   job->events.push_back("StartPage");
+  job->pageCalls.emplace_back();
   return call.Answer(int32_t{1});
 }
 

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "platform/win32/Gdi.h"
+#include "platform/win32/GdiObjects.h"
 
 // Print jobs on a printer device context of the virtual printer. A job runs
 // from StartDocA to EndDoc, its pages from StartPage to EndPage. Each call
-// is logged with the GDI calls (so a page is the call log between its
-// StartPage and its EndPage) and kept in the job's record. Every entry
-// point can be made to fail with hooks::FailCalls.
+// is logged with the GDI calls and kept in the job's record, and each page
+// keeps the calls made on the device context between its StartPage and its
+// EndPage. Every entry point can be made to fail with hooks::FailCalls.
 namespace w32 {
 
 /// The system writes cbSize 20, the structure's size in its own world.
@@ -41,6 +42,9 @@ struct PrintJob {
   std::vector<std::string> events;
   int32_t pages = 0;
   bool ended = false;
+  /// For each page started, the calls made on the device context while it
+  /// was open (calls made inside other calls left out).
+  std::vector<std::vector<GdiCallEntry>> pageCalls;
 };
 
 /// The jobs started since the last reset, oldest first.

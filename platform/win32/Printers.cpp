@@ -107,9 +107,11 @@ hooks::DeviceCaps CapsFor(const hooks::Printer& printer, const uint8_t* block) {
   return caps;
 }
 
-HDC MakeContext(gdi::GdiCall& call, const char* driver, const char* device, const void* devMode) {
+HDC MakeContext(gdi::GdiCall& call, const char* driver, const char* device, const void* devMode,
+                bool information) {
   if (call.Injected() || !driver) return call.Answer(HDC());
   std::unique_ptr<gdi::DcObj> context = gdi::NewDeviceContext();
+  context->informationOnly = information;
   if (!SameName(driver, kDisplayDriver)) {
     const hooks::Printer* printer = FindPrinter(device);
     if (!printer) return call.Answer(HDC());
@@ -168,13 +170,13 @@ constexpr MergedField kMergedFields[] = {
 HDC CreateDCA(const char* driver, const char* device, const char*, const void* devMode) {
   gdi::GdiCall call("CreateDCA", {});
   LogDevice(call, device);
-  return MakeContext(call, driver, device, devMode);
+  return MakeContext(call, driver, device, devMode, false);
 }
 
 HDC CreateICA(const char* driver, const char* device, const char*, const void* devMode) {
   gdi::GdiCall call("CreateICA", {});
   LogDevice(call, device);
-  return MakeContext(call, driver, device, devMode);
+  return MakeContext(call, driver, device, devMode, true);
 }
 
 DWORD GetProfileStringA(const char* section, const char* key, const char* defaultText,

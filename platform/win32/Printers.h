@@ -39,7 +39,7 @@ constexpr DWORD PRINTER_ACCESS_USE = 0x00000008;
 /// and orientation are read from it. The call log holds the device name
 /// (see hooks::LoggedText).
 HDC CreateDCA(const char* driver, const char* device, const char* output, const void* devMode);
-/// An information context: the same as CreateDCA here.
+/// An information context: as CreateDCA, but drawing on it is refused.
 HDC CreateICA(const char* driver, const char* device, const char* output, const void* devMode);
 
 /// The "windows" section's "device" entry is "name,driver,port" of the

@@ -4,7 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/Blit.h"
 #include "platform/win32/DevMode.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/GdiDrawing.h"
+#include "platform/win32/GdiObjects.h"
+#include "platform/win32/Text.h"
 #include "platform/win32/GlobalMemory.h"
 #include "platform/win32/PrintDialogs.h"
 #include "platform/win32/PrintJobs.h"
@@ -219,6 +224,88 @@ TEST_F(VirtualPrinterTest, APrintJobKeepsItsPagesInOrder) {
   DeleteDC(print.hDC);
   GlobalFree(print.hDevMode);
   GlobalFree(print.hDevNames);
+}
+
+// An information context answers questions, as a printer's device context
+// does, but every drawing call on it fails.
+TEST_F(VirtualPrinterTest, AnInformationContextRefusesDrawing) {
+  struct Drawing {
+    const char* name;
+    bool (*draws)(HDC dc);
+  };
+  const Drawing kDrawings[] = {
+      {"LineTo", [](HDC dc) { return LineTo(dc, 10, 10) != 0; }},
+      {"Rectangle", [](HDC dc) { return Rectangle(dc, 0, 0, 10, 10) != 0; }},
+      {"FillRect",
+       [](HDC dc) {
+         const RECT r{0, 0, 10, 10};
+         return FillRect(dc, &r, HBRUSH(GetStockObject(BLACK_BRUSH).value)) != 0;
+       }},
+      {"InvertRect",
+       [](HDC dc) {
+         const RECT r{0, 0, 10, 10};
+         return InvertRect(dc, &r) != 0;
+       }},
+      {"TextOutA", [](HDC dc) { return TextOutA(dc, 0, 0, "Sheet", 5) != 0; }},
+      {"ExtTextOutA",
+       [](HDC dc) { return ExtTextOutA(dc, 0, 0, 0, nullptr, "Sheet", 5, nullptr) != 0; }},
+      {"PatBlt", [](HDC dc) { return PatBlt(dc, 0, 0, 10, 10, BLACKNESS) != 0; }},
+      {"SetPixel", [](HDC dc) { return SetPixel(dc, 0, 0, 0) != CLR_INVALID; }},
+  };
+  const HDC information = CreateICA("winspool", "A4 Printer", nullptr, nullptr);
+  const HDC device = CreateDCA("winspool", "A4 Printer", nullptr, nullptr);
+  ASSERT_TRUE(information);
+  ASSERT_TRUE(device);
+  for (const Drawing& d : kDrawings) {
+    SCOPED_TRACE(d.name);
+    EXPECT_FALSE(d.draws(information));
+    EXPECT_TRUE(d.draws(device));
+  }
+  EXPECT_EQ(GetDeviceCaps(information, HORZRES), 4760);
+  SIZE size{};
+  EXPECT_TRUE(GetTextExtentPoint32A(information, "Sheet", 5, &size));
+  EXPECT_GT(size.cx, 0);
+  DeleteDC(information);
+  DeleteDC(device);
+}
+
+// A page keeps the calls made on its device context while it is open, and
+// nothing from before it, between pages or from another context.
+TEST_F(VirtualPrinterTest, EachPageKeepsTheCallsMadeOnIt) {
+  const HDC dc = CreateDCA("winspool", "A4 Printer", nullptr, nullptr);
+  const HDC other = CreateDCA("winspool", "A4 Printer", nullptr, nullptr);
+  ASSERT_TRUE(dc);
+  const DOCINFOA info{20, "Sheet", nullptr, nullptr, 0};
+  ASSERT_GE(StartDocA(dc, &info), 1);
+  MoveToEx(dc, 1, 1, nullptr);
+  ASSERT_GT(StartPage(dc), 0);
+  Rectangle(dc, 10, 20, 30, 40);
+  Rectangle(other, 0, 0, 5, 5);
+  TextOutA(dc, 5, 6, "Hi", 2);
+  ASSERT_GT(EndPage(dc), 0);
+  LineTo(dc, 9, 9);
+  ASSERT_GT(StartPage(dc), 0);
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  LineTo(dc, 7, 8);
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+
+  const auto jobs = hooks::PrintJobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  auto names = [](const std::vector<hooks::GdiCallEntry>& calls) {
+    std::vector<std::string> out;
+    for (const hooks::GdiCallEntry& call : calls) out.push_back(call.name);
+    return out;
+  };
+  ASSERT_EQ(jobs[0].pageCalls.size(), 3u);
+  EXPECT_EQ(names(jobs[0].pageCalls[0]), (std::vector<std::string>{"Rectangle", "TextOutA"}));
+  EXPECT_EQ(jobs[0].pageCalls[0][0].args,
+            (std::vector<int64_t>{static_cast<int64_t>(dc.value), 10, 20, 30, 40}));
+  EXPECT_TRUE(jobs[0].pageCalls[1].empty());
+  EXPECT_EQ(names(jobs[0].pageCalls[2]), (std::vector<std::string>{"LineTo"}));
+  DeleteDC(dc);
+  DeleteDC(other);
 }
 
 TEST_F(VirtualPrinterTest, ADialogWithoutAPrinterShowsNothing) {
