@@ -269,6 +269,48 @@ TEST_F(WinPrintRecordTest, APrinterCustomSizeReadsAtTheScaleInBothOrientations) 
   }
 }
 
+// Turning the paper takes its size from the settings block again, at the
+// record's scale; asking for the present orientation changes nothing.
+TEST_F(WinPrintRecordTest, TurningThePaperRereadsItsSizeFromTheDevMode) {
+  struct Size {
+    int32_t width, height;
+    bool operator==(const Size&) const = default;
+  };
+  struct Case {
+    const char* name;
+    int16_t code;   // written into the block behind the record's back
+    int16_t scale;  // the record's
+    Size unturned, landscape, portrait;
+  };
+  const Case kCases[] = {
+      {"A4", 9, 100, {21000, 29700}, {29700, 21000}, {21000, 29700}},
+      {"A5 in the block only", 11, 100, {21000, 29700}, {21000, 14800}, {14800, 21000}},
+      {"custom at half scale", 0, 50, {42000, 59400}, {40000, 60000}, {40000, 60000}},
+  };
+  auto size = [](VPrintRecord& record) {
+    Size s{};
+    record.GetPaperSize(&s.width, &s.height);
+    return s;
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    VWinPrintRecord record;
+    record.SetScale(c.scale);
+    EditDevMode(record, dm::kPaperSize, c.code);
+    EditDevMode(record, dm::kPaperWidth, 2000);
+    EditDevMode(record, dm::kPaperLength, 3000);
+    record.SetLandscape(false);
+    EXPECT_EQ(size(record), c.unturned) << "already portrait";
+    record.SetLandscape(true);
+    EXPECT_TRUE(record.IsLandscape());
+    EXPECT_EQ(size(record), c.landscape);
+    EXPECT_EQ(dm::Get16(DevModeBytes(record).data(), dm::kOrientation), dm::DMORIENT_LANDSCAPE);
+    record.SetLandscape(false);
+    EXPECT_EQ(size(record), c.portrait);
+    EXPECT_EQ(dm::Get16(DevModeBytes(record).data(), dm::kOrientation), dm::DMORIENT_PORTRAIT);
+  }
+}
+
 TEST_F(WinPrintRecordTest, PageSetupWorksOnThePhysicalPaper) {
   struct Case {
     int16_t scale;
