@@ -299,7 +299,7 @@ TEST_F(VirtualPrinterTest, EachPageKeepsTheCallsMadeOnIt) {
     return out;
   };
   ASSERT_EQ(jobs[0].pageCalls.size(), 3u);
-  EXPECT_EQ(names(jobs[0].pageCalls[0]), (std::vector<std::string>{"Rectangle", "TextOutA"}));
+  ASSERT_EQ(names(jobs[0].pageCalls[0]), (std::vector<std::string>{"Rectangle", "TextOutA"}));
   EXPECT_EQ(jobs[0].pageCalls[0][0].args,
             (std::vector<int64_t>{static_cast<int64_t>(dc.value), 10, 20, 30, 40}));
   EXPECT_TRUE(jobs[0].pageCalls[1].empty());
