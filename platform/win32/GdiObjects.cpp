@@ -129,7 +129,8 @@ GdiCall::GdiCall(const char* name, std::initializer_list<int64_t> args)
 GdiCall::~GdiCall() {
   Table& table = TheTable();
   if (!table.open.empty()) table.open.pop_back();
-  for (CallObserver observer : table.observers) observer(entry_, table.open);
+  // By index: an observer's own calls may add an observer.
+  for (size_t i = 0; i < table.observers.size(); ++i) table.observers[i](entry_, table.open);
   if (table.capture && table.quiet == 0) hooks::AppendCall(std::move(entry_));
 }
 
