@@ -16,6 +16,7 @@
 #include "platform/tbport/Resources.h"
 #include "services/VEnvironmentHost.h"
 #include "services/VFolderItem.h"
+#include "services/VPrinterHost.h"
 
 VHostBridge* gHostBridge = nullptr;
 PointerList* gDialogList = nullptr;
@@ -44,6 +45,27 @@ class BridgeEnvironmentHost : public VEnvironmentHost {
 };
 
 BridgeEnvironmentHost gBridgeEnvironmentHost;
+
+// Print records ask the host for the printer through the bridge while it
+// lives. Service104 answers whether the printer is refused.
+class BridgePrinterHost : public VPrinterHost {
+ public:
+  bool BeginPrinterUse(bool interactive, bool* owner) override {
+    return !VHostBridge::Service104(interactive, owner);
+  }
+  void EndPrinterUse() override { VHostBridge::Service105(); }
+  void BeforePrintDialog() override {
+    VHostCallBlock block;
+    block.SetI32(VHostCallBlock::kFirstLong, kPrintDialogValue);
+    VHostBridge::Call(kBeforePrintDialogSelector, &block);
+  }
+
+ private:
+  // What the host expects at 272 before the print dialog.
+  static constexpr int32_t kPrintDialogValue = 43200;
+};
+
+BridgePrinterHost gBridgePrinterHost;
 
 // Selector -56: where the flags sit in the words at 266 and 272.
 constexpr uint32_t kFlagABit = 1u << 30;
@@ -135,6 +157,7 @@ VHostBridge::VHostBridge(const uint8_t* startupRecord) {
   gHostCallBack = CallBackFromRecord(startupRecord);
   gHostCallBackToken = CallBackToken(startupRecord);
   SetEnvironmentHost(&gBridgeEnvironmentHost);
+  SetPrinterHost(&gBridgePrinterHost);
   Initialize();
   SetHostTextServices(this);
 }
@@ -148,6 +171,7 @@ VHostBridge::~VHostBridge() {
   delete hostResourceFile_;
   ForgetPlugInResourceFile();
   if (GetEnvironmentHost() == &gBridgeEnvironmentHost) SetEnvironmentHost(nullptr);
+  if (GetPrinterHost() == &gBridgePrinterHost) SetPrinterHost(nullptr);
   gHostCallBack = nullptr;
   gHostCallBackToken = 0;
 }

@@ -122,6 +122,7 @@ enum HostSelector : int32_t {
   kService104WaitSelector = -104,
   kService104NoWaitSelector = -120,
   kService105Selector = -105,
+  kBeforePrintDialogSelector = 554,
   kGetNextEventSelector = 361,
   kEventAvailableSelector = 362,
 

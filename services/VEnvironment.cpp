@@ -28,6 +28,9 @@
 #include "platform/win32/Input.h"
 #include "platform/win32/Locale.h"
 #include "platform/win32/Modules.h"
+#include "platform/win32/PrintDialogs.h"
+#include "platform/win32/Printers.h"
+#include "platform/win32/GlobalMemory.h"
 #include "platform/win32/SystemMetrics.h"
 #include "platform/win32/Time.h"
 #include "platform/win32/Version.h"
@@ -75,6 +78,8 @@ std::vector<VEnvironment*>& LiveEnvironments() {
 
 // Enumeration reports scalable faces with this output precision or more.
 constexpr uint8_t kScalablePrecision = 2;
+/// The size the system gives PAGESETUPDLGA in its own world.
+constexpr w32::DWORD kPageSetupStructSize = 84;
 
 // No click has come yet: the first one, anywhere else, counts as a single.
 constexpr int32_t kNoClickPosition = -32000;
@@ -309,8 +314,45 @@ bool VEnvironment::LoadFontsAndPrinter() {
     w32::ReleaseDC(top, screen);
     complete = complete && pass.complete;
   }
-  // Only the screen's fonts are listed for now.
+  complete = EnumeratePrinterFonts() && complete;
   SortFontNames();
+  return complete;
+}
+
+bool VEnvironment::EnumeratePrinterFonts() {
+  w32::PAGESETUPDLGA setup{};
+  setup.lStructSize = kPageSetupStructSize;
+  setup.Flags = w32::PSD_RETURNDEFAULT;
+  bool complete = true;
+  if (w32::PageSetupDlgA(&setup)) {
+    void* devMode = setup.hDevMode ? w32::GlobalLock(setup.hDevMode) : nullptr;
+    auto* devNames = static_cast<const uint8_t*>(
+        setup.hDevNames ? w32::GlobalLock(setup.hDevNames) : nullptr);
+    if (devMode && devNames) {
+      // DEVNAMES starts with the offsets of the driver, device and port names.
+      auto name = [devNames](int index) {
+        uint16_t offset = 0;
+        std::memcpy(&offset, devNames + 2 * index, sizeof offset);
+        return reinterpret_cast<const char*>(devNames + offset);
+      };
+      const w32::HDC printer = w32::CreateICA(name(0), name(1), name(2), devMode);
+      if (printer) {
+        FontPass pass{this, true, true};
+        w32::EnumFontFamiliesA(printer, nullptr, EnumerateFontFamily,
+                               reinterpret_cast<w32::LPARAM>(&pass));
+        w32::DeleteDC(printer);
+        complete = pass.complete;
+      }
+    }
+    if (devMode) w32::GlobalUnlock(setup.hDevMode);
+    if (devNames) w32::GlobalUnlock(setup.hDevNames);
+  } else if (w32::CommDlgExtendedError() == w32::CDERR_MEMALLOCFAILURE) {
+    // A printer is there but its fonts could not be listed.
+    complete = false;
+  }
+  // A call that failed half-way may still have handed over a block.
+  if (setup.hDevMode) w32::GlobalFree(setup.hDevMode);
+  if (setup.hDevNames) w32::GlobalFree(setup.hDevNames);
   return complete;
 }
 

@@ -62,8 +62,8 @@ class VEnvironment : public VStreamable, public VLocale {
   /// Fills the file-type map from the 'FMAP' resources of the plug-in's
   /// resource file; false when memory ran out (true without a file).
   bool LoadFileTypeMap();
-  /// Fills both font-name lists from the fonts of the screen, sorted; false
-  /// when memory ran out for a name.
+  /// Fills both font-name lists from the fonts of the screen and of the
+  /// default printer, sorted; false when memory ran out for a name.
   bool LoadFontsAndPrinter();
   /// Adds one enumerated font family: its name to the lists and a copy of
   /// the record to the font record list. On the printer pass a name the
@@ -263,6 +263,9 @@ class VEnvironment : public VStreamable, public VLocale {
   /// Both texts from the plug-in's resources; false when they are missing.
   bool LoadBooleanTexts();
   void SortFontNames();
+  /// The default printer's faces the screen did not list; true without a
+  /// printer.
+  bool EnumeratePrinterFonts();
 
   const tbport::MainWindowRecord* mainWindowRecord_ = nullptr;
   // The item-id list of the folder last chosen, the shell allocator's

@@ -8,6 +8,7 @@
 #include "platform/tbport/Fonts.h"
 #include "platform/win32/Fonts.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/Printers.h"
 #include "services/VEnvironment.h"
 
 namespace {
@@ -30,6 +31,7 @@ class VEnvironmentFontNumbers : public ::testing::Test {
     tbport::hooks::ResetCaretTime();
     tbport::hooks::ResetFontNumbers();
     w32::hooks::ResetFontFaces();
+    w32::hooks::ResetPrinters();
     w32::hooks::ResetGdi();
   }
 
@@ -40,9 +42,11 @@ class VEnvironmentFontNumbers : public ::testing::Test {
   }
 };
 
-// Every face the environment lists has the layer's number, and the number
-// gives the same name back.
+// Every face the screen gives the environment has the layer's number, and
+// the number gives the same name back. (The layer numbers the screen's
+// faces; a printer's own face has none.)
 TEST_F(VEnvironmentFontNumbers, EveryListedFaceRoundTripsThroughTheLayersNumber) {
+  w32::hooks::SetNoPrinter(true);
   VEnvironment& environment = Start();
   ASSERT_TRUE(environment.LoadFontsAndPrinter());
   VTextArray& fonts = environment.GetFontNames(true);

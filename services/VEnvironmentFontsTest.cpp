@@ -11,6 +11,8 @@
 #include "platform/tbport/Fonts.h"
 #include "platform/win32/Fonts.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/GlobalMemory.h"
+#include "platform/win32/Printers.h"
 #include "platform/win32/Windows.h"
 #include "services/VEnvironment.h"
 
@@ -56,12 +58,18 @@ const std::vector<std::u16string> kScreenFonts = {u"Arial",  u"Courier New",    
 const std::vector<std::u16string> kScalableScreenFonts = {u"Arial", u"Courier New", u"Symbol",
                                                           u"Times New Roman", u"Wingdings"};
 
+// The screen's fonts alone unless a test installs a printer.
 class VEnvironmentFonts : public ::testing::Test {
  protected:
+  void SetUp() override {
+    w32::hooks::ResetPrinters();
+    w32::hooks::SetNoPrinter(true);
+  }
   void TearDown() override {
     delete gEnvironment;
     gEnvironment = nullptr;
     w32::hooks::ResetFontFaces();
+    w32::hooks::ResetPrinters();
     w32::hooks::ResetGdi();
   }
 
@@ -133,6 +141,58 @@ TEST_F(VEnvironmentFonts, TheDeviceContextIsGivenBack) {
       EXPECT_EQ(w32::ReleaseDC(window, dc), 0);
       w32::DestroyWindow(window);
     }
+  }
+}
+
+// The default printer's faces join the screen's: its own face once, each
+// face the screen gave dropped before it makes a record.
+TEST_F(VEnvironmentFonts, TheDefaultPrintersOwnFacesJoinTheScreens) {
+  std::vector<std::u16string> withPrinter = kScreenFonts;
+  withPrinter.insert(withPrinter.begin() + 3, u"Printer Gothic");
+  std::vector<std::u16string> scalableWithPrinter = kScalableScreenFonts;
+  scalableWithPrinter.insert(scalableWithPrinter.begin() + 2, u"Printer Gothic");
+  struct Case {
+    const char* name;
+    bool printer;
+    const char* failing;  // a call of the printer pass that fails, or null
+    int32_t failingBlock;   // the global block that cannot be had, or 0
+    bool complete;
+    std::vector<std::u16string> all;
+    std::vector<std::u16string> scalable;
+  };
+  const Case kCases[] = {
+      {"a printer", true, nullptr, 0, true, withPrinter, scalableWithPrinter},
+      {"no printer", false, nullptr, 0, true, kScreenFonts, kScalableScreenFonts},
+      {"no information context", true, "CreateICA", 0, true, kScreenFonts,
+       kScalableScreenFonts},
+      // Short of memory the printer's fonts are missing, and that is told.
+      {"no settings block", true, nullptr, 1, false, kScreenFonts, kScalableScreenFonts},
+      {"no names block", true, nullptr, 2, false, kScreenFonts, kScalableScreenFonts},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    w32::hooks::SetNoPrinter(!c.printer);
+    if (c.failing) w32::hooks::FailCalls(c.failing);
+    VEnvironment& environment = Start();
+    const size_t blocks = w32::hooks::LiveBlockCount();
+    const size_t contexts = w32::hooks::LiveObjectCount(w32::GdiKind::DC);
+    if (c.failingBlock) w32::hooks::FailAllocations(c.failingBlock);
+    EXPECT_EQ(environment.LoadFontsAndPrinter(), c.complete);
+    w32::hooks::FailAllocations(0);
+
+    EXPECT_EQ(Names(environment.GetFontNames(true)), c.all);
+    EXPECT_EQ(Names(environment.GetFontNames(false)), c.scalable);
+    std::vector<std::string> records = RecordTexts(kFaceNameOffset);
+    EXPECT_EQ(records.size(), c.all.size()) << "one record per face";
+    EXPECT_EQ(records.back(), c.all == withPrinter ? "Printer Gothic" : "Symbol")
+        << "the printer's faces come after the screen's";
+    for (int32_t index = 1; index <= gFontRecordList->Count(); ++index)
+      EXPECT_EQ(gBlockHeap->GetRequestedSize(gFontRecordList->GetAt(index)),
+                kEnumeratedRecordSize);
+    // The default printer's blocks and its information context are given back.
+    EXPECT_EQ(w32::hooks::LiveBlockCount(), blocks);
+    EXPECT_EQ(w32::hooks::LiveObjectCount(w32::GdiKind::DC), contexts);
+    w32::hooks::FailCalls("CreateICA", 0);
   }
 }
 

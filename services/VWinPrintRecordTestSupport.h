@@ -16,6 +16,7 @@ class TestPrintRecord : public VWinPrintRecord {
   /// With a DEVMODE for the named printer, as the default printer's would
   /// be; the stand-in's own printer unless another is named.
   explicit TestPrintRecord(const char* device = "Stand-in Printer") {
+    DropPrinter();
     devMode_ = w32::GlobalAlloc(w32::GMEM_MOVEABLE | w32::GMEM_ZEROINIT, kDevModeSize);
     std::strncpy(deviceName_, device, kNameLength);
     std::strncpy(driverName_, "winspool", kNameLength);
@@ -24,5 +25,13 @@ class TestPrintRecord : public VWinPrintRecord {
   /// Without a DEVMODE, as when no printer is installed.
   static constexpr struct NoPrinter {
   } kNoPrinter{};
-  explicit TestPrintRecord(NoPrinter) {}
+  explicit TestPrintRecord(NoPrinter) { DropPrinter(); }
+
+ private:
+  // What the default printer gave the record at construction.
+  void DropPrinter() {
+    DropInfoDC();
+    if (devMode_) w32::GlobalFree(devMode_);
+    devMode_ = 0;
+  }
 };

@@ -8,6 +8,7 @@
 #include "graphics/looks/VWinLook.h"
 #include "graphics/port/VGraphicsModuleHooks.h"
 #include "graphics/port/VGraphicsPortBitmapsPrivate.h"
+#include "graphics/port/VPrinterPorts.h"
 #include "host/VHostBridge.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Modules.h"
@@ -71,12 +72,14 @@ void DisposePaletteEntries() {
 }  // namespace
 
 void InitGraphics() {
+  SetPrinterPortMaker(&GetScaledPrinterPortMaker());
   CreateLooks();
   ReadScreenResolution();
   LoadTransparentBlt();
 }
 
 void ReleaseGraphics() {
+  if (GetPrinterPortMaker() == &GetScaledPrinterPortMaker()) SetPrinterPortMaker(nullptr);
   DeleteLooks();
   ReleaseGrowBoxIcon();
   // The palette is read once per run: the next start-up reads it afresh

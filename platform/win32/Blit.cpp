@@ -130,7 +130,7 @@ std::optional<COLORREF> MergedSource(const SourceSide& source, const Target& tar
 bool Fits(int64_t v) { return v >= -gdi::kMaxDeviceCoordinate && v <= gdi::kMaxDeviceCoordinate; }
 
 BOOL Blit(GdiCall& call, HDC destination, HDC sourceDc, const Geometry& g, DWORD rop) {
-  DcObj* to = gdi::Resolve<DcObj>(call, destination.value);
+  DcObj* to = gdi::ResolveCanvas(call, destination.value);
   if (!to) return call.Answer(0);
   const bool readsSource = ReadsSource(rop);
   SourceSide source;

@@ -83,10 +83,22 @@ TEXTMETRICA Measure(const ENUMLOGFONTA& font) {
   return metrics;
 }
 
+/// The face a printer offers besides the screen's.
+FontFace PrinterFace() {
+  return {hooks::kPrinterFontFace, ANSI_CHARSET, OUT_STROKE_PRECIS, VARIABLE_PITCH | FF_SWISS,
+          TRUETYPE_FONTTYPE};
+}
+
+bool IsPrinterContext(const gdi::DcObj& dc) {
+  return dc.deviceCaps && dc.deviceCaps->technology == DT_RASPRINTER;
+}
+
 /// The fonts one enumeration hands over, in order.
-std::vector<std::pair<ENUMLOGFONTA, DWORD>> Listing(const char* family) {
+std::vector<std::pair<ENUMLOGFONTA, DWORD>> Listing(const char* family, bool printer) {
   std::vector<std::pair<ENUMLOGFONTA, DWORD>> fonts;
-  for (const FontFace& face : Faces()) {
+  std::vector<FontFace> faces = Faces();
+  if (printer) faces.push_back(PrinterFace());
+  for (const FontFace& face : faces) {
     if (!family) {
       fonts.emplace_back(Describe(face, kSingleStyle[0]), face.fontType);
       continue;
@@ -109,12 +121,13 @@ int32_t EnumFontFamiliesA(HDC dc, const char* family, FONTENUMPROCA callback, LP
   {
     gdi::GdiCall call("EnumFontFamiliesA", {gdi::LogValue(dc)});
     if (call.Injected()) return call.Answer(0);
-    if (!gdi::Resolve<gdi::DcObj>(call, dc.value)) return call.Answer(0);
+    const gdi::DcObj* context = gdi::Resolve<gdi::DcObj>(call, dc.value);
+    if (!context) return call.Answer(0);
     if (!callback) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return call.Answer(0);
     }
-    fonts = Listing(family);
+    fonts = Listing(family, IsPrinterContext(*context));
     call.Answer(1);
   }
   // Called without the GDI lock: the callback is the caller's code.

@@ -11,7 +11,8 @@
 // same on every machine: Times New Roman, Arial, Wingdings, Courier New,
 // MS Sans Serif and Symbol, in that (unsorted) order. TrueType faces have
 // four styles; MS Sans Serif is a raster face with one. Tests may add and
-// remove faces.
+// remove faces. A printer's device context lists one face more, the
+// printer's own (hooks::kPrinterFontFace, TrueType), after the table's.
 namespace w32 {
 
 using BYTE = uint8_t;
@@ -128,6 +129,9 @@ struct FontFace {
   /// The font model's class width of U+2026, in sixteenths of an em.
   int32_t ellipsisUnits = 16;
 };
+
+/// The face a printer's device context lists after the table's.
+constexpr const char* kPrinterFontFace = "Printer Gothic";
 
 /// Adds the face at the end of the table, or replaces the face of that name.
 void AddFontFace(const FontFace& face);

@@ -6,6 +6,7 @@
 
 #include "platform/win32/Fonts.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/Printers.h"
 
 namespace w32 {
 namespace {
@@ -104,6 +105,43 @@ TEST_F(Win32FontsTest, AFamilyGivesItsStyles) {
   EXPECT_EQ(arial.fonts[3].style, "Bold Italic");
   EXPECT_EQ(arial.fonts[3].weight, FW_BOLD);
   EXPECT_EQ(arial.fonts[3].italic, 1);
+}
+
+// A printer's context, an information context alike, adds the printer's own
+// face after the screen's; the screen's context does not know it.
+TEST_F(Win32FontsTest, APrinterListsItsOwnFaceAfterTheScreens) {
+  const std::vector<std::string> kScreen = {"Times New Roman", "Arial",         "Wingdings",
+                                            "Courier New",     "MS Sans Serif", "Symbol"};
+  std::vector<std::string> printerFaces = kScreen;
+  printerFaces.push_back(hooks::kPrinterFontFace);
+  struct Case {
+    const char* name;
+    HDC dc;
+    std::vector<std::string> faces;
+    size_t ownStyles;
+  };
+  const Case kCases[] = {
+      {"device context", CreateDCA("winspool", "Stand-in Printer", nullptr, nullptr),
+       printerFaces, 4},
+      {"information context", CreateICA("winspool", "Stand-in Printer", nullptr, nullptr),
+       printerFaces, 4},
+      {"screen", dc_, kScreen, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.dc);
+    Collector all;
+    EXPECT_EQ(EnumFontFamiliesA(c.dc, nullptr, Collect, reinterpret_cast<LPARAM>(&all)), 1);
+    EXPECT_EQ(Faces(all.fonts), c.faces);
+    if (c.ownStyles) {
+      EXPECT_EQ(all.fonts.back().type, TRUETYPE_FONTTYPE);
+      EXPECT_EQ(all.fonts.back().outPrecision, OUT_STROKE_PRECIS);
+    }
+    Collector own;
+    EnumFontFamiliesA(c.dc, "printer gothic", Collect, reinterpret_cast<LPARAM>(&own));
+    EXPECT_EQ(own.fonts.size(), c.ownStyles);
+    if (c.dc != dc_) EXPECT_EQ(DeleteDC(c.dc), 1);
+  }
 }
 
 TEST_F(Win32FontsTest, TheCallbackStopsTheEnumeration) {

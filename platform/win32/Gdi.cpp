@@ -185,6 +185,11 @@ hooks::DeviceCaps CurrentDeviceCaps() {
   return Caps();
 }
 
+DcObj* ResolveCanvas(GdiCall& call, uint32_t handle) {
+  DcObj* dc = Resolve<DcObj>(call, handle);
+  return dc && !dc->informationOnly ? dc : nullptr;
+}
+
 Surface* SurfaceOf(DcObj& dc) {
   auto* bitmap = Find<BitmapObj>(dc.state.bitmap.value);
   return bitmap ? &bitmap->surface : nullptr;
@@ -477,7 +482,7 @@ COLORREF GetPixel(HDC dc, int32_t x, int32_t y) {
 
 COLORREF SetPixel(HDC dc, int32_t x, int32_t y, COLORREF color) {
   GdiCall call("SetPixel", {LogValue(dc), x, y, color});
-  DcObj* context = gdi::Resolve<DcObj>(call, dc.value);
+  DcObj* context = gdi::ResolveCanvas(call, dc.value);
   gdi::Surface* surface = context ? gdi::SurfaceOf(*context) : nullptr;
   if (!surface) return call.Answer(CLR_INVALID);
   const POINT p = gdi::ToDevice(*context, x, y);

@@ -31,7 +31,7 @@ struct Canvas {
 };
 
 std::optional<Canvas> OpenCanvas(GdiCall& call, HDC dc) {
-  DcObj* context = Resolve<DcObj>(call, dc.value);
+  DcObj* context = ResolveCanvas(call, dc.value);
   if (!context) return std::nullopt;
   Canvas canvas;
   canvas.dc = context;
@@ -371,7 +371,7 @@ int32_t FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   GdiCall call("FillRect", {LogValue(dc), LogValue(brush), rect ? rect->left : 0,
                             rect ? rect->top : 0, rect ? rect->right : 0,
                             rect ? rect->bottom : 0});
-  DcObj* context = gdi::Resolve<DcObj>(call, dc.value);
+  DcObj* context = gdi::ResolveCanvas(call, dc.value);
   const gdi::BrushObj* object = context ? gdi::Resolve<gdi::BrushObj>(call, brush.value) : nullptr;
   if (!object || !rect) return call.Answer(0);
   call.Selection(context->state.pen.value, brush.value);
@@ -383,7 +383,7 @@ int32_t FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
 BOOL InvertRect(HDC dc, const RECT* rect) {
   GdiCall call("InvertRect", {LogValue(dc), rect ? rect->left : 0, rect ? rect->top : 0,
                               rect ? rect->right : 0, rect ? rect->bottom : 0});
-  DcObj* context = gdi::Resolve<DcObj>(call, dc.value);
+  DcObj* context = gdi::ResolveCanvas(call, dc.value);
   if (!context || !rect) return call.Answer(0);
   gdi::PaintArea(*context, gdi::DeviceRect(*context, *rect),
                  gdi::Ink{gdi::BrushFill{}, 0, 0, true, R2_NOT});

@@ -1,7 +1,9 @@
 #include "platform/win32/GdiObjects.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
+#include <vector>
 
 #include "platform/win32/GdiObjectsPrivate.h"
 
@@ -33,7 +35,7 @@ struct Table {
   // --- Enhanced metafiles ---
   /// The calls under way, outermost first.
   std::vector<const char*> open;
-  CallObserver observer = nullptr;
+  std::vector<CallObserver> observers;
   int32_t quiet = 0;
 };
 
@@ -127,7 +129,8 @@ GdiCall::GdiCall(const char* name, std::initializer_list<int64_t> args)
 GdiCall::~GdiCall() {
   Table& table = TheTable();
   if (!table.open.empty()) table.open.pop_back();
-  if (table.observer) table.observer(entry_, table.open);
+  // By index: an observer's own calls may add an observer.
+  for (size_t i = 0; i < table.observers.size(); ++i) table.observers[i](entry_, table.open);
   if (table.capture && table.quiet == 0) hooks::AppendCall(std::move(entry_));
 }
 
@@ -147,9 +150,11 @@ void GdiCall::InvalidHandle() {
   SetLastError(ERROR_INVALID_HANDLE);
 }
 
-void SetCallObserver(CallObserver observer) {
+void AddCallObserver(CallObserver observer) {
   std::lock_guard lock(Mutex());
-  TheTable().observer = observer;
+  std::vector<CallObserver>& observers = TheTable().observers;
+  if (std::find(observers.begin(), observers.end(), observer) == observers.end())
+    observers.push_back(observer);
 }
 
 QuietCalls::QuietCalls() {

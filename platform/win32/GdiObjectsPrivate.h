@@ -96,10 +96,12 @@ T* Resolve(GdiCall& call, uint32_t handle) {
 
 // --- Enhanced metafiles ---
 /// Sees every call as it ends, the lock held; `enclosing` names the calls it
-/// runs inside, outermost first. The metafile recorder watches this way.
+/// runs inside, outermost first. The metafile recorder and the print jobs
+/// watch this way.
 using CallObserver = void (*)(const hooks::GdiCallEntry& entry,
                               const std::vector<const char*>& enclosing);
-void SetCallObserver(CallObserver observer);
+/// Adds the observer once; it stays for the life of the process.
+void AddCallObserver(CallObserver observer);
 
 /// While one lives, calls are neither logged nor failed on purpose: the
 /// calls a metafile's playback makes inside its own call.

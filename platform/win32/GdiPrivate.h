@@ -161,11 +161,18 @@ struct DcObj : GdiObject {
   /// The device context of a metafile being recorded: it has no bitmap and
   /// its visible area is the whole coordinate space, less its clipping.
   bool recordsMetafile = false;
+  // --- Printers ---
+  /// An information context answers questions but draws nothing.
+  bool informationOnly = false;
 };
 
 /// The fill a LOGBRUSH describes; none for an unknown style, hatch or
 /// bitmap. A pattern's bitmap is copied.
 std::optional<BrushFill> MakeBrushFill(UINT style, COLORREF color, uintptr_t hatch);
+
+/// The device context a drawing call draws on; null, the call refused, for
+/// an unknown handle and for an information context.
+DcObj* ResolveCanvas(GdiCall& call, uint32_t handle);
 
 /// The surface of the bitmap selected into the device context.
 Surface* SurfaceOf(DcObj& dc);

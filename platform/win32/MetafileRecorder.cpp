@@ -826,7 +826,7 @@ HDC CreateEnhMetaFileA(HDC reference, const char* fileName, const RECT* frame,
   const HDC dc(gdi::AddObject(std::move(context)));
   if (!dc) return call.Answer(HDC());
   gdi::BuildStockMap();
-  gdi::SetCallObserver(gdi::Observe);
+  gdi::AddCallObserver(gdi::Observe);
   gdi::State().recordings[dc.value] = std::move(recording);
   return call.Answer(dc);
 }

@@ -192,7 +192,7 @@ BOOL DrawRun(GdiCall& call, DcObj& dc, const Output& out, std::u16string text) {
 template <typename Char>
 BOOL TextOut(const char* name, HDC dc, int32_t x, int32_t y, const Char* text, int32_t count) {
   GdiCall call(name, {LogValue(dc), x, y, count});
-  DcObj* context = gdi::Resolve<DcObj>(call, dc.value);
+  DcObj* context = gdi::ResolveCanvas(call, dc.value);
   if (!context || !ValidText(text, count)) return call.Answer(0);
   gdi::LogChars(call, text, count);
   return DrawRun(call, *context, {x, y, 0, nullptr, nullptr}, WideOf(text, count));
@@ -203,7 +203,7 @@ BOOL ExtTextOut(const char* name, HDC dc, int32_t x, int32_t y, UINT options, co
                 const Char* text, UINT count, const int32_t* advances) {
   const RECT r = rect ? *rect : RECT{};
   GdiCall call(name, {LogValue(dc), x, y, options, r.left, r.top, r.right, r.bottom, count});
-  DcObj* context = gdi::Resolve<DcObj>(call, dc.value);
+  DcObj* context = gdi::ResolveCanvas(call, dc.value);
   if (!context || !ValidText(text, count)) return call.Answer(0);
   const auto length = static_cast<int32_t>(count);
   gdi::LogChars(call, text, length);

@@ -39,7 +39,10 @@
 #include "platform/win32/FileSystem.h"
 #include "platform/win32/GdiDrawing.h"
 #include "platform/win32/Metafiles.h"
+#include "platform/win32/Printers.h"
 #include "services/VFileItem.h"
+#include "services/VPrintRecord.h"
+#include "services/VWinPrintRecord.h"
 #include "services/pictures/VPictureData.h"
 #include "testing/fuzz/CorpusCells.h"
 #include "testing/fuzz/CorpusFormula.h"
@@ -435,6 +438,47 @@ void ShapeForms() {
     Write("fuzz_shape_forms", "polygon_order" + std::to_string(order),
           Join({static_cast<uint8_t>(1 | (order << 1))}, body));
   }
+}
+
+// --- Print records ------------------------------------------------------------
+
+// The first byte picks the order: 0 big-endian, 1 the machine's.
+void PrintRecords() {
+  VUniversalPrintRecord a4;
+  a4.paperCode = 9;
+  a4.paperWidth = 21000;
+  a4.paperHeight = 29700;
+  a4.marginLeft = a4.marginRight = a4.marginTop = a4.marginBottom = 500;
+  a4.horizontalResolution = a4.verticalResolution = 600;
+  VPrintRecord record;
+  record.SetUniversal(a4);
+  for (uint8_t order = 0; order < 2; ++order) {
+    const int16_t streamOrder = order ? kLittleEndian : kBigEndian;
+    const Bytes body = Written(streamOrder, 1, [&](VStream& out) { record.Write(&out, 0); });
+    Write("fuzz_print_record", "a4_order" + std::to_string(order), Join({order}, body));
+  }
+  const Bytes body = Written(kBigEndian, 1, [&](VStream& out) { record.Write(&out, 0); });
+  Write("fuzz_print_record", "then_page_setup", Join(Join({0}, body), {'P', 'G', 'S', 'T'}));
+  Write("fuzz_print_record", "huge_chunk",
+        Join(Join({0}, body), {'M', 'P', 'R', 'I', 0x7F, 0xFF, 0xFF, 0xF0, 1, 2, 3, 4}));
+  const uint8_t blob[] = {0xA1, 0xB2, 0xC3};
+  record.SetMacBlob(gMemoryManager->NewHandleFromData(blob, sizeof blob));
+  const Bytes withBlob = Written(kBigEndian, 1, [&](VStream& out) { record.Write(&out, 0); });
+  Write("fuzz_print_record", "mac_blob", Join({0}, withBlob));
+
+  w32::hooks::AddPrinter(w32::hooks::A4Printer());
+  w32::hooks::SetDefaultPrinter("A4 Printer");
+  VWinPrintRecord windows;
+  const Bytes withDevMode = Written(kBigEndian, 1, [&](VStream& out) { windows.Write(&out, 0); });
+  Write("fuzz_print_record", "a4_devmode", Join({0}, withDevMode));
+  // A version-1 writer's chunk: the size twice, the second reversed, and
+  // private data after the DEVMODE.
+  const Bytes devMode(withDevMode.end() - VWinPrintRecord::kDevModeSize, withDevMode.end());
+  Bytes version1 = {0, 'X', 'P', 'R', 'I', 0, 0, 0, 1, 'W', 'P', 'R', 'I', 0, 0, 0, 0x9C,
+                    0x9C, 0, 0, 0};
+  version1 = Join(Join(Join(version1, devMode), {0x10, 0, 0, 0}), Bytes(16, 0xEE));
+  Write("fuzz_print_record", "version1_private", Join(version1, {'A', 'B', 'C', 'D'}));
+  w32::hooks::ResetPrinters();
 }
 
 // --- Texts --------------------------------------------------------------------
@@ -886,6 +930,7 @@ int main(int argc, char** argv) {
   PictOpcodes();
   PictureValueTexts();
   ShapeForms();
+  PrintRecords();
   Texts();
   CellReferences();
   HostValues();

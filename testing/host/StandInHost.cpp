@@ -336,6 +336,8 @@ void StandInHost::AnswerCall(int32_t selector, uint8_t* block) {
     case kExtraFileSelector:
       AnswerExtraFile(view);
       return;
+    case kBeforePrintDialogSelector:
+      return;
     default:
       if (resources_.Answer(selector, view)) return;
       if (variables_.Answer(selector, view)) return;

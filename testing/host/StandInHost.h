@@ -58,6 +58,9 @@ enum AnsweredSelector : int32_t {
   kModuleSelector = -433,
   kHostStartSelector = -56,
   kExtraFileSelector = -334,
+  // Made before the print dialog, with 43200 at 272; answered with nothing
+  // (the log keeps the block).
+  kBeforePrintDialogSelector = 554,
 };
 
 /// The plug-in's entry point as the host calls it: the selector, the
