@@ -1,4 +1,5 @@
 #include "platform/win32/CommDlg.h"
+#include "platform/win32/CommDlgPrivate.h"
 
 #include <algorithm>
 #include <cstring>
@@ -249,9 +250,20 @@ int32_t ControlId(HWND window) {
 
 }  // namespace
 
-BOOL GetOpenFileNameA(OPENFILENAMEA* dialog) { return Run(dialog, false); }
-BOOL GetSaveFileNameA(OPENFILENAMEA* dialog) { return Run(dialog, true); }
-DWORD CommDlgExtendedError() { return 0; }
+DWORD& CommDlgError() {
+  static DWORD error = 0;
+  return error;
+}
+
+BOOL GetOpenFileNameA(OPENFILENAMEA* dialog) {
+  CommDlgError() = 0;
+  return Run(dialog, false);
+}
+BOOL GetSaveFileNameA(OPENFILENAMEA* dialog) {
+  CommDlgError() = 0;
+  return Run(dialog, true);
+}
+DWORD CommDlgExtendedError() { return CommDlgError(); }
 
 HWND GetDlgItem(HWND dialog, int32_t id) {
   for (HWND child = GetTopWindow(dialog); child != 0 && dialog != 0;

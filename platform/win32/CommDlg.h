@@ -113,7 +113,8 @@ struct OFNOTIFYA {
 /// and nFilterIndex, and the answer is TRUE. FALSE on a cancel.
 BOOL GetOpenFileNameA(OPENFILENAMEA* dialog);
 BOOL GetSaveFileNameA(OPENFILENAMEA* dialog);
-/// 0: the stand-in's dialogs never fail, they are only cancelled.
+/// Why the last common dialog call failed: always 0 after the file
+/// dialogs, which are only ever cancelled (the print dialogs say more).
 DWORD CommDlgExtendedError();
 
 /// The child of the window with the control id; 0 when there is none.

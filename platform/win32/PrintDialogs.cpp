@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/win32/CommDlgPrivate.h"
 #include "platform/win32/DevMode.h"
 #include "platform/win32/PrintersPrivate.h"
 
@@ -40,11 +41,6 @@ DialogState& State() {
   return state;
 }
 
-// What CommDlgExtendedError answers: why the last dialog call failed.
-DWORD& ExtendedError() {
-  static DWORD error = 0;
-  return error;
-}
 
 Answer NextAnswer(std::deque<Answer>& script) {
   std::lock_guard lock(DialogMutex());
@@ -121,13 +117,13 @@ void ApplyEdits(HGLOBAL* devMode, const Answer& answer) {
 bool FillDefaults(HGLOBAL* devMode, HGLOBAL* devNames, bool always) {
   const std::optional<hooks::Printer> printer = printers::DefaultPrinter();
   if (!printer) {
-    ExtendedError() = PDERR_NODEFAULTPRN;
+    CommDlgError() = PDERR_NODEFAULTPRN;
     return false;
   }
   if (always || !*devMode) *devMode = NewBlock(printer->devMode.data(), printer->devMode.size());
   if (always || !*devNames) *devNames = NewDevNames(*printer);
   if (*devMode && *devNames) return true;
-  ExtendedError() = CDERR_MEMALLOCFAILURE;
+  CommDlgError() = CDERR_MEMALLOCFAILURE;
   return false;
 }
 
@@ -145,7 +141,7 @@ std::optional<hooks::Printer> PrinterOf(HGLOBAL devMode) {
 }  // namespace
 
 BOOL PageSetupDlgA(PAGESETUPDLGA* setup) {
-  ExtendedError() = 0;
+  CommDlgError() = 0;
   if (!setup) return 0;
   if (setup->Flags & PSD_RETURNDEFAULT) {
     return FillDefaults(&setup->hDevMode, &setup->hDevNames, true) ? 1 : 0;
@@ -171,7 +167,7 @@ BOOL PageSetupDlgA(PAGESETUPDLGA* setup) {
 }
 
 BOOL PrintDlgA(PRINTDLGA* print) {
-  ExtendedError() = 0;
+  CommDlgError() = 0;
   if (!print) return 0;
   hooks::PrintDialogCall call;
   call.structSize = print->lStructSize;
@@ -204,7 +200,6 @@ BOOL PrintDlgA(PRINTDLGA* print) {
   return 1;
 }
 
-DWORD CommDlgExtendedError() { return ExtendedError(); }
 
 namespace hooks {
 

@@ -60,7 +60,9 @@ TEST_F(Win32PrintersTest, DevicesAreFoundByName) {
     bool made;
     int32_t dpi;
   };
-  hooks::Printer draft{"Draft Printer", hooks::StandardPrinter().caps};
+  hooks::Printer draft;
+  draft.name = "Draft Printer";
+  draft.caps = hooks::StandardPrinter().caps;
   draft.caps.logPixelsX = 300;
   draft.caps.logPixelsY = 300;
   hooks::AddPrinter(draft);
