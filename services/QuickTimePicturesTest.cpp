@@ -15,8 +15,10 @@
 #include "services/QuickTimeServices.h"
 #include "services/VFileItem.h"
 #include "services/pictures/PictureImagesTestSupport.h"
+#include "services/pictures/VEmfData.h"
 #include "services/pictures/VPictData.h"
 #include "services/pictures/VQuickTimeData.h"
+#include "testing/PictBuilder.h"
 
 namespace {
 
@@ -106,6 +108,16 @@ TEST_F(QuickTimePicturesTest, WithoutQuickTimeNothingIsImported) {
   EXPECT_FALSE(fromFile.HasData());
   EXPECT_EQ(fromFile.GetFirstError(), kPictureNotMade);
   EXPECT_EQ(fromFile.GetLastError(), kPictureNotMade);
+  // Whatever the file's type, and over a picture held before, the reader
+  // path makes nothing and adds no error of its own.
+  VFileItem textFile{kLogoPath, 0x54455854, 0};  // 'TEXT'
+  for (VFileItem* item : {&logo_, &textFile}) {
+    VPictData held(kHostOrder42.data(), 42);
+    held.LoadFile(*item);
+    EXPECT_FALSE(held.HasData());
+    EXPECT_EQ(held.GetFirstError(), kPictureNotMade);
+    EXPECT_EQ(held.GetLastError(), kPictureNotMade);
+  }
 
   VPictData fromData;
   fromData.LoadData(kBigEndian42.data(), 42, kEmfFormat);
@@ -228,20 +240,29 @@ TEST_F(QuickTimePicturesTest, ImportsMapQuickTimesErrorsToStatuses) {
 
 TEST_F(QuickTimePicturesTest, TheQuickTimeHolderReadsItsBigEndianPicture) {
   StartQuickTime();
-  qt::hooks::ScriptFileImporter(PathOf(logo_), {0, kBigEndian42});
+  // QuickTime image data inside, so the holder's scans have something to find.
+  const Bytes imported = pict_test::StartedPicture()
+                             .Op(0x8201, pict_test::Be32(4))
+                             .Raw(Bytes(4, 7))
+                             .End()
+                             .BigEndian();
+  qt::hooks::ScriptFileImporter(PathOf(logo_), {0, imported});
   int32_t status = 77;
   const ToolboxHandle toolbox = ImportPictureFile(logo_, &status);
   VQuickTimeData picture(ToolboxPictureToQuickTime(toolbox), true);
   tbport::DisposeHandle(toolbox);
   EXPECT_EQ(picture.Width(), 200);
   EXPECT_EQ(picture.Height(), 100);
-  EXPECT_EQ(picture.NativeDataSize(), 42);
+  EXPECT_EQ(picture.NativeDataSize(), static_cast<int32_t>(imported.size()));
+  EXPECT_TRUE(picture.HasQuickTimeData());
+  EXPECT_FALSE(picture.IsMadeByHost());
   {
     std::unique_ptr<VValue> clone(picture.Clone());
     auto* copy = static_cast<VQuickTimeData*>(clone.get());
     EXPECT_NE(copy->NativeHandle(), picture.NativeHandle());
-    EXPECT_EQ(QuickTimeBytes(copy->NativeHandle()), kBigEndian42);
+    EXPECT_EQ(QuickTimeBytes(copy->NativeHandle()), imported);
     EXPECT_TRUE(copy->IsOwned());
+    EXPECT_TRUE(copy->HasQuickTimeData());
   }
   // A PICT value crosses with its head turned; its width stays.
   VPictData pict(kHostOrder42.data(), 42);
@@ -249,6 +270,107 @@ TEST_F(QuickTimePicturesTest, TheQuickTimeHolderReadsItsBigEndianPicture) {
   EXPECT_EQ(QuickTimeBytes(converted.NativeHandle()), kBigEndian42);
   EXPECT_EQ(converted.Width(), 200);
   EXPECT_TRUE(converted.IsOwned());
+}
+
+// The holder scans its big-endian bytes as a PICT holder scans its own.
+TEST_F(QuickTimePicturesTest, TheQuickTimeHolderScansItsPicture) {
+  StartQuickTime();
+  using pict_test::Be32;
+  using pict_test::StartedPicture;
+  const Bytes mark = {'N', 'V', '0', '5'};
+  struct Case {
+    const char* name;
+    Bytes picture;  // big-endian, as QuickTime keeps it
+    bool made;
+    bool quickTime;
+  };
+  const Case cases[] = {
+      {"the host's mark", StartedPicture().LongComment(100, mark).End().BigEndian(), true, false},
+      {"another kind", StartedPicture().LongComment(101, mark).End().BigEndian(), false, false},
+      {"a comment of 2 bytes",
+       StartedPicture().LongComment(100, {'N', 'V'}).Raw({'0', '5'}).End().BigEndian(), false,
+       false},
+      {"image data",
+       StartedPicture().Op(0x8201, Be32(4)).Raw(Bytes(4, 7)).End().BigEndian(), false, true},
+      {"compressed image data", StartedPicture().Op(0x8200).End().BigEndian(), false, true},
+      {"both", StartedPicture().LongComment(100, mark).Op(0x8200).End().BigEndian(), true, true},
+      {"neither", StartedPicture().End().BigEndian(), false, false},
+      {"shorter than the head", Bytes{0x00, 0xA1, 0x00, 0x64}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VQuickTimeData picture(c.picture.data(), static_cast<int32_t>(c.picture.size()));
+    ASSERT_TRUE(picture.HasData());
+    EXPECT_EQ(picture.IsMadeByHost(), c.made);
+    EXPECT_EQ(picture.HasQuickTimeData(), c.quickTime);
+    EXPECT_EQ(QuickTimeBytes(picture.NativeHandle()), c.picture) << "scanning changes nothing";
+  }
+  VQuickTimeData empty;
+  EXPECT_FALSE(empty.IsMadeByHost());
+  EXPECT_FALSE(empty.HasQuickTimeData());
+}
+
+// A metafile is never imported: with an importer ready for the file, the
+// holder still asks no QuickTime and ends empty with no error.
+TEST_F(QuickTimePicturesTest, AMetafileFileIsNeverImported) {
+  StartQuickTime();
+  qt::hooks::ScriptFileImporter(PathOf(logo_), {0, kBigEndian42});
+  const size_t callsBefore = qt::hooks::Calls().size();
+  VFileItem emfFile{kLogoPath, 0x454D4620, 0};  // 'EMF '
+  for (VFileItem* item : {&logo_, &emfFile}) {
+    VEmfData metafile;
+    metafile.LoadFile(*item);
+    EXPECT_FALSE(metafile.HasData());
+    EXPECT_EQ(metafile.GetFirstError(), 0);
+  }
+  EXPECT_EQ(qt::hooks::Calls().size(), callsBefore);
+  EXPECT_EQ(qt::hooks::LiveHandleCount(), 0u);
+
+  // The PICT holder asks QuickTime for the same file and gets the picture.
+  VPictData pict;
+  pict.LoadFile(logo_);
+  EXPECT_EQ(MemoryBytes(pict.NativeHandle()), kHostOrder42);
+  EXPECT_EQ(pict.GetFirstError(), 0);
+}
+
+// Both PICT holders take the size from the frame, whichever order the head
+// is kept in; a frame turned inside out has no size rather than a negative
+// one.
+TEST_F(QuickTimePicturesTest, TheFrameGivesBothPictHoldersTheirSize) {
+  StartQuickTime();
+  struct Case {
+    int16_t top, left, bottom, right;
+    int32_t width, height;
+  };
+  const Case cases[] = {
+      {0, 0, 100, 200, 200, 100},
+      {-50, -20, 50, 30, 50, 100},
+      {0, 200, 100, 0, 0, 100},       // right before left
+      {100, 0, 0, 200, 200, 0},       // bottom above top
+      {10, 10, -10, -10, 0, 0},
+      {-32768, -32768, 32767, 32767, 65535, 65535},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.top << "," << c.left << "," << c.bottom << ","
+                                    << c.right);
+    const pict_test::PictBuilder picture =
+        pict_test::StartedPicture(c.top, c.left, c.bottom, c.right).End();
+    const Bytes hostOrder = picture.HostOrder();
+    const Bytes bigEndian = picture.BigEndian();
+    VPictData pict(hostOrder.data(), static_cast<int32_t>(hostOrder.size()));
+    VQuickTimeData quickTime(bigEndian.data(), static_cast<int32_t>(bigEndian.size()));
+    for (VPictureData* holder : {static_cast<VPictureData*>(&pict),
+                                 static_cast<VPictureData*>(&quickTime)}) {
+      SCOPED_TRACE(holder->Format());
+      EXPECT_EQ(holder->Width(), c.width);
+      EXPECT_EQ(holder->Height(), c.height);
+      int32_t width = -1;
+      int32_t height = -1;
+      holder->GetSize(&width, &height);
+      EXPECT_EQ(width, c.width);
+      EXPECT_EQ(height, c.height);
+    }
+  }
 }
 
 }  // namespace

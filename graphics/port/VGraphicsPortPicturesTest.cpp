@@ -26,6 +26,8 @@
 #include "services/pictures/PictureTestSupport.h"
 #include "services/pictures/VEmfData.h"
 #include "services/pictures/VPictData.h"
+#include "testing/HostSession.h"
+#include "testing/host/StandInHost.h"
 
 namespace {
 
@@ -358,6 +360,35 @@ TEST_F(VGraphicsPortPictures, APictPictureIsConvertedOnce) {
   port.DrawPicture(*shape);
   EXPECT_EQ(shape->GetPicture()->GetConvertedPicture(), converted);
   EXPECT_EQ(Count(kBlue, {23, 32, 27, 36}), 16);
+}
+
+// With the host's conversions installed the metafile comes from the host,
+// asked once: the second drawing uses the kept conversion.
+TEST_F(VGraphicsPortPictures, ThePictPictureAsksTheHostOnce) {
+  standin::StandInHost host;
+  HostSession session(host);
+  VHostBridge::InstallPictureConversions();
+  std::unique_ptr<VPictureShape> shape;
+  {
+    VDibPort dib(12, 10, 32);
+    dib.SetPaintColorRGB(kBlue);
+    dib.PaintRect(0, 0, 12, 10);
+    shape = std::make_unique<VPictureShape>(dib.ConvertToPict());
+  }
+  host.ClearCalls();
+  VGraphicsPort port(dc_);
+  port.DrawPicture(*shape);
+  port.DrawPicture(*shape);
+  size_t conversions = 0;
+  for (const standin::HostCall& call : host.Calls()) {
+    if (call.selector == 254) {
+      ++conversions;
+      EXPECT_EQ(static_cast<uint32_t>(call.fields.at276), 0x454D4620u);  // 'EMF '
+    }
+  }
+  EXPECT_EQ(conversions, 1u);
+  EXPECT_EQ(Count(kBlue, {0, 0, 12, 10}), 12 * 10) << Art(kWhole);
+  VHostBridge::RemovePictureConversions();
 }
 
 // A shape without a picture, a picture without data and one whose

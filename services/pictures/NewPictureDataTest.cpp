@@ -75,7 +75,11 @@ TEST(NewPictureDataTest, ErrorsKeepTheFirstAndTheLatest) {
   EXPECT_EQ(picture.GetLastError(), 0);
   picture.SetError(100);
   picture.SetError(0);
+  EXPECT_EQ(picture.GetLastError(), 100) << "a success clears no error";
   picture.SetError(600);
+  EXPECT_EQ(picture.GetFirstError(), 100);
+  EXPECT_EQ(picture.GetLastError(), 600);
+  picture.SetError(0);
   EXPECT_EQ(picture.GetFirstError(), 100);
   EXPECT_EQ(picture.GetLastError(), 600);
 }

@@ -1,6 +1,7 @@
 #include "services/pictures/VEmfData.h"
 
 #include <cmath>
+#include <memory>
 
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/streams/VStream.h"
@@ -8,7 +9,11 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/MapModes.h"
 #include "platform/win32/Windows.h"
+#include "services/VFileItem.h"
+#include "services/VFileStream.h"
 #include "services/pictures/PictureConversions.h"
+#include "services/pictures/PictureFormats.h"
+#include "services/pictures/VPictureReader.h"
 
 namespace {
 
@@ -113,10 +118,18 @@ void VEmfData::SetHandle(uint32_t handle, bool owned) {
   owned_ = owned && handle != 0;
 }
 
-void VEmfData::LoadFile(VFileItem&) {
-  // No reader of ours makes a metafile of a file, and QuickTime is never
-  // asked: the holder ends empty.
+void VEmfData::LoadFile(VFileItem& item) {
+  // QuickTime is never asked: only a reader could make the metafile.
   Release();
+  const int32_t format = PictureFormatFromType(item.GetFileType());
+  if (format == 0) return;
+  VFileStream stream(item, false);
+  std::unique_ptr<VPictureReader> reader(NewPictureReader(format, &stream, true));
+  if (reader == nullptr) return;
+  std::unique_ptr<VEmfData> read(reader->ReadAsEmf());
+  if (read == nullptr) return;
+  metafile_ = w32::HENHMETAFILE(read->DetachHandle());
+  owned_ = static_cast<bool>(metafile_);
 }
 
 void VEmfData::WriteHex(VStream& stream) {

@@ -14,6 +14,7 @@
 #include "platform/win32/MetafileTestSupport.h"
 #include "services/pictures/PictureTestSupport.h"
 #include "services/pictures/VPictData.h"
+#include "testing/EmfBuilder.h"
 
 namespace {
 
@@ -74,6 +75,35 @@ TEST_F(VEmfDataTest, SizeComesFromTheFrameInScreenPixels) {
   EXPECT_EQ(width, 0);
   EXPECT_EQ(height, 0);
   EXPECT_FALSE(none.HasData());
+}
+
+// Only the frame counts: not the records drawn, nor the bounds, nor where
+// the frame starts.
+TEST_F(VEmfDataTest, SizeIsTheFramesWhateverTheRecords) {
+  const emf_test::Bytes comment = {4, 0, 0, 0, 'N', 'V', '0', '5'};
+  struct Case {
+    const char* name;
+    emf_test::Bytes bits;
+    int32_t width, height;
+  };
+  const Case kCases[] = {
+      {"header only", emf_test::EmfBuilder(0, 0, 2500, 1250).End().Build(), 100, 50},
+      {"a comment record",
+       emf_test::EmfBuilder(0, 0, 2500, 1250).Record(70, comment).End().Build(), 100, 50},
+      {"a larger bounds",
+       emf_test::EmfBuilder(0, 0, 2500, 1250).Bounds(0, 0, 400, 300).End().Build(), 100, 50},
+      {"right 2501", emf_test::EmfBuilder(0, 0, 2501, 1250).End().Build(), 101, 50},
+      {"moved", emf_test::EmfBuilder(100, 200, 2600, 1450).End().Build(), 100, 50},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    VEmfData picture;
+    picture.SetBytes(c.bits.data(), static_cast<int32_t>(c.bits.size()));
+    ASSERT_TRUE(picture.HasData());
+    EXPECT_EQ(picture.Width(), c.width);
+    EXPECT_EQ(picture.Height(), c.height);
+    EXPECT_EQ(picture.NativeDataSize(), static_cast<int32_t>(c.bits.size()));
+  }
 }
 
 TEST_F(VEmfDataTest, OnlyAnOwnedMetafileIsDeletedWithItsHolder) {

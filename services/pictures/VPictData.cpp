@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <memory>
 
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "foundation/streams/VStream.h"
 #include "platform/tbport/Memory.h"
 #include "services/QuickTimePictures.h"
+#include "services/VFileItem.h"
+#include "services/VFileStream.h"
 #include "services/pictures/PictureConversions.h"
 #include "services/pictures/PictureFormats.h"
 #include "services/pictures/VPictReader.h"
@@ -142,9 +145,17 @@ void VPictData::LoadFile(VFileItem& item) {
   if (imported != 0) {
     handle_ = TakeToolboxCopy(imported);
     owned_ = handle_ != 0;
+    return;
   }
-  // No reader of ours turns a picture file into a value, whatever its
-  // type: without QuickTime the holder stays empty.
+  const int32_t format = PictureFormatFromType(item.GetFileType());
+  if (format == 0) return;
+  VFileStream stream(item, false);
+  std::unique_ptr<VPictureReader> reader(NewPictureReader(format, &stream, true));
+  if (reader == nullptr) return;
+  std::unique_ptr<VPictData> read(reader->ReadAsPict());
+  if (read == nullptr) return;
+  handle_ = read->DetachHandle();
+  owned_ = handle_ != 0;
 }
 
 void VPictData::LoadData(const void* bytes, int32_t length, int32_t format) {
@@ -247,19 +258,26 @@ constexpr uint16_t kQuickTimeOpcodes[] = {0x8200, 0x8201};
 // Runs the scan over the picture's bytes through an open reader; false
 // without a picture (short data has no opcodes to scan).
 template <typename ScanFn>
-bool ScanPicture(VMemoryHandle handle, ScanFn scan) {
-  if (handle == 0) return false;
-  const uint32_t size = gMemoryManager->GetHandleSize(handle);
-  if (size < static_cast<uint32_t>(kPictHeadSize)) return false;
-  const void* data = gMemoryManager->LockHandle(handle);
-  VMemoryStream stream(data, static_cast<int32_t>(size));
+bool ScanPictBytes(const void* data, int32_t size, ScanFn scan) {
+  if (data == nullptr || size < kPictHeadSize) return false;
+  VMemoryStream stream(data, size);
   VPictReader reader(&stream, false);
   bool found = false;
   if (reader.Open() == kStreamOK) {
     found = scan(reader, stream);
     reader.Close();
   }
-  gMemoryManager->UnlockHandle(handle);
+  return found;
+}
+
+template <typename ScanFn>
+bool ScanPicture(VMemoryHandle handle, ScanFn scan) {
+  if (handle == 0) return false;
+  const uint32_t size = gMemoryManager->GetHandleSize(handle);
+  if (size < static_cast<uint32_t>(kPictHeadSize)) return false;
+  const void* data = gMemoryManager->LockHandle(handle);
+  const bool found = ScanPictBytes(data, static_cast<int32_t>(size), scan);
+  if (data != nullptr) gMemoryManager->UnlockHandle(handle);
   return found;
 }
 
@@ -282,14 +300,22 @@ bool FindHostMark(VPictReader& reader, VStream& stream) {
   return false;
 }
 
+bool FindQuickTimeData(VPictReader& reader, VStream&) {
+  return reader.ContainsAnyOpcode(kQuickTimeOpcodes, static_cast<int32_t>(std::size(kQuickTimeOpcodes)));
+}
+
 }  // namespace
+
+bool PictIsMadeByHost(const void* data, int32_t size) {
+  return ScanPictBytes(data, size, FindHostMark);
+}
+
+bool PictHasQuickTimeData(const void* data, int32_t size) {
+  return ScanPictBytes(data, size, FindQuickTimeData);
+}
 
 bool VPictData::IsMadeByHost() { return ScanPicture(handle_, FindHostMark); }
 
-bool VPictData::HasQuickTimeData() {
-  return ScanPicture(handle_, [](VPictReader& reader, VStream&) {
-    return reader.ContainsAnyOpcode(kQuickTimeOpcodes, static_cast<int32_t>(std::size(kQuickTimeOpcodes)));
-  });
-}
+bool VPictData::HasQuickTimeData() { return ScanPicture(handle_, FindQuickTimeData); }
 
 // end of scans

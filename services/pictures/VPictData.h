@@ -95,3 +95,10 @@ void ReversePictHead(uint8_t* head);
 /// The frame's width and height from a host-order head; 0 for an extent
 /// that is negative.
 void PictFrameSize(const uint8_t* head, int32_t* width, int32_t* height);
+
+// scans
+/// The scans over PICT bytes in either head order (only the opcodes after
+/// the head are read); false for fewer bytes than the head.
+bool PictIsMadeByHost(const void* data, int32_t size);
+bool PictHasQuickTimeData(const void* data, int32_t size);
+// end of scans

@@ -130,3 +130,19 @@ int32_t VQuickTimeData::ReadFrom(VStream& stream, int32_t) {
   if (size > 0) stream.Skip(size);
   return kNotSupported;
 }
+
+template <typename ScanFn>
+bool VQuickTimeData::Scan(ScanFn scan) {
+  if (handle_ == 0) return false;
+  const int32_t size = QuickTimeHandleSize(handle_);
+  if (size < kPictHeadSize) return false;
+  const uint8_t* data = LockQuickTimeHandle(handle_);
+  if (data == nullptr) return false;
+  const bool found = scan(data, size);
+  UnlockQuickTimeHandle(handle_);
+  return found;
+}
+
+bool VQuickTimeData::IsMadeByHost() { return Scan(PictIsMadeByHost); }
+
+bool VQuickTimeData::HasQuickTimeData() { return Scan(PictHasQuickTimeData); }

@@ -45,7 +45,14 @@ class VQuickTimeData : public VPictureData {
 
   bool IsOwned() const { return owned_; }
 
+  /// True when a LongComment of kind 100 carries the host's mark 'NV05'.
+  bool IsMadeByHost();
+  /// True when the picture holds QuickTime image data (0x8200 or 0x8201).
+  bool HasQuickTimeData();
+
  private:
+  template <typename ScanFn>
+  bool Scan(ScanFn scan);
   void Release();
 
   QuickTimeHandle handle_ = 0;
