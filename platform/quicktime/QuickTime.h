@@ -56,7 +56,7 @@ int16_t LastMemoryError();
 
 // --- Files and graphics importers ---
 
-/// QuickTime's specification of a file.
+/// How QuickTime names a file.
 struct FileSpec {
   std::string path;
 };
@@ -69,7 +69,7 @@ constexpr uint32_t kGraphicsImporterType = 0x67726970;
 /// What the stand-in answers when no importer is known for a file or type.
 constexpr int16_t kNoImporter = -2000;
 
-/// The specification of a path in the Windows character set; an empty path
+/// The FileSpec of a path in the Windows character set; an empty path
 /// names nothing (kNoFile).
 int16_t PathToFileSpec(const char* path, FileSpec* spec);
 constexpr int16_t kNoFile = -43;
