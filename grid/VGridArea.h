@@ -397,6 +397,28 @@ class VGridArea : public VPaneContainer {
  public:
   // --- End of selection and current cell ---
 
+  // --- Current-cell navigation (VGridNavigation.cpp) ---
+
+  /// Tab (across) or Return (down): the next cell of the selection becomes
+  /// current, wrapping inside a range and from range to range; the whole
+  /// grid when only the current cell is selected. With nothing selected
+  /// the selection mode picks the first row, column or cell. The redraw
+  /// mode is SetCurrentCell's; mode 2 also redraws what is selected here.
+  void MoveToNextCell(bool across, bool scroll, bool skipHidden, int16_t redrawMode);
+  /// Shift-Tab and Shift-Return: the same backwards, from the last cell.
+  void MoveToPreviousCell(bool across, bool scroll, bool skipHidden, int16_t redrawMode);
+
+ private:
+  /// The column (row) after or before i, passing hidden ones with skip
+  /// hidden; the walk stops past the displayed count and at 0.
+  int32_t NextVisibleColumn(int32_t column, bool skipHidden);
+  int32_t NextVisibleRow(int32_t row, bool skipHidden);
+  int32_t PreviousVisibleColumn(int32_t column, bool skipHidden);
+  int32_t PreviousVisibleRow(int32_t row, bool skipHidden);
+
+ public:
+  // --- End of current-cell navigation ---
+
   // --- Selection drawing (VGridOverlay.cpp) ---
 
   /// Ends every pass of the cells view: the line pattern back to solid,
