@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,71 @@ int16_t SetImporterDataHandle(Component importer, uint32_t data);
 int16_t ImporterPicture(Component importer, uint32_t* picture);
 int16_t CloseComponent(Component component);
 
+// --- Components, graphics exporters, atom containers and the open dialog ---
+
+/// The graphics exporter component type: 'grex'.
+constexpr uint32_t kGraphicsExporterType = 0x67726578;
+/// What a dialog answers when the user cancels it.
+constexpr int16_t kUserCanceled = -128;
+/// A found component or an atom without a match.
+constexpr int16_t kNoComponent = -2003;
+
+/// Which components a search matches: 0 in type, subtype or manufacturer
+/// matches any; only the flags bits of the mask are compared.
+struct ComponentDescription {
+  uint32_t type = 0;
+  uint32_t subtype = 0;
+  uint32_t manufacturer = 0;
+  uint32_t flags = 0;
+  uint32_t flagsMask = 0;
+};
+
+/// The registered component after previous (0: from the first) that
+/// matches; 0 when there is none.
+Component FindNextComponent(Component previous, const ComponentDescription& looking);
+/// The component's description, and its name and information as
+/// length-prefixed strings into the memory handles (0 to skip one).
+int16_t GetComponentInfo(Component component, ComponentDescription* description, uint32_t name,
+                         uint32_t info);
+/// An open instance of a found component into *instance.
+int16_t OpenComponent(Component component, Component* instance);
+
+/// The exporter's own settings dialog.
+int16_t ExporterSettingsDialog(Component exporter);
+/// The picture (a memory handle) the exporter writes.
+int16_t SetExporterInputPicture(Component exporter, uint32_t picture);
+int16_t SetExporterOutputFile(Component exporter, const FileSpec& spec);
+int16_t DoExport(Component exporter);
+int16_t ExporterDefaultFileTypeAndCreator(Component exporter, uint32_t* fileType,
+                                          uint32_t* creator);
+/// The default file-name extension as a four-character code.
+int16_t ExporterDefaultExtension(Component exporter, uint32_t* extension);
+
+/// The importer's export-image dialog over its data: the user picks a file
+/// and format and the image is written; the file into *chosen.
+int16_t ImporterExportImageDialog(Component importer, FileSpec* chosen);
+
+/// An atom container (a memory handle) and an atom in it; atom 0 is the
+/// container's top level.
+using AtomContainer = uint32_t;
+using Atom = int32_t;
+/// The formats the importer can export to, as a new atom container.
+int16_t ImporterExportImageTypeList(Component importer, AtomContainer* list);
+int16_t CountChildrenOfType(AtomContainer container, Atom parent, uint32_t type);
+/// The index-th (from 1) child of the type; 0 when there is none.
+Atom FindChildByIndex(AtomContainer container, Atom parent, uint32_t type, int16_t index);
+/// Copies at most maxSize bytes of the atom's data; the size copied into
+/// *actualSize.
+int16_t CopyAtomData(AtomContainer container, Atom atom, int32_t maxSize, void* data,
+                     int32_t* actualSize);
+void DisposeAtomContainer(AtomContainer container);
+
+/// The path of a FileSpec into the buffer of size bytes (cut, terminated).
+int16_t FileSpecToPath(const FileSpec& spec, char* path, int32_t size);
+/// The standard open dialog with preview, over files of the given types:
+/// true with the chosen file, false when the user cancels.
+bool StandardOpenWithPreview(const uint32_t* types, int16_t typeCount, FileSpec* chosen);
+
 /// Controls of the stand-in, for tests.
 namespace hooks {
 
@@ -138,8 +204,55 @@ size_t LiveHandleCount();
 /// The nth memory allocation from now (1 = the next) fails with kMemoryFull;
 /// 0 lets them all succeed.
 void FailAllocation(int64_t nth);
-/// Importers opened and not yet closed.
+/// Components opened and not yet closed.
 size_t OpenComponentCount();
+
+/// A registered component: found by FindNextComponent in the order given.
+struct ComponentScript {
+  ComponentDescription description;
+  std::string name;
+  std::string info;
+  /// What GetComponentInfo answers; not 0 leaves the outputs alone.
+  int16_t infoError = 0;
+  /// The exporter's defaults once opened.
+  uint32_t fileType = 0;
+  uint32_t creator = 0;
+  uint32_t extension = 0;
+};
+void ScriptComponents(const std::vector<ComponentScript>& components);
+
+/// The default exporter of a subtype: DoExport answers the error, or writes
+/// the image to the output file's host path.
+struct ExporterScript {
+  int16_t error = 0;
+  std::vector<uint8_t> image;
+};
+void ScriptExporter(uint32_t subtype, const ExporterScript& script);
+/// One export done: what the exporter was given.
+struct ExportRecord {
+  uint32_t subtype = 0;
+  bool settingsAsked = false;
+  std::string destination;
+  std::vector<uint8_t> picture;
+};
+std::vector<ExportRecord> Exports();
+
+/// An atom of a test-built container.
+struct AtomScript {
+  uint32_t type = 0;
+  std::vector<uint8_t> data;
+  std::vector<AtomScript> children;
+};
+/// The top-level atoms of every importer's export type list.
+void ScriptExportTypeList(const std::vector<AtomScript>& atoms);
+/// The file the user picks in the export-image dialog; none cancels.
+void ScriptExportDialog(const std::optional<std::string>& path);
+/// The data handle's bytes when the export-image dialog ran.
+std::vector<uint8_t> ExportDialogData();
+/// The file the user picks in the open dialog; none cancels.
+void ScriptOpenDialog(const std::optional<std::string>& path);
+/// The types the last open dialog was limited to.
+std::vector<uint32_t> OpenDialogTypes();
 
 }  // namespace hooks
 }  // namespace qt

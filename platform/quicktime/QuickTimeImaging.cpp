@@ -41,15 +41,6 @@ MemoryBlock* Find(QuickTimeState& s, uint32_t handle) {
   return &found->second;
 }
 
-// A new handle of the bytes; 0 with kMemoryFull when refused.
-uint32_t NewBlock(QuickTimeState& s, std::vector<uint8_t> bytes) {
-  if (!Allocate(s, static_cast<int32_t>(std::min<size_t>(bytes.size(), INT32_MAX)))) {
-    s.memoryError = kMemoryFull;
-    return 0;
-  }
-  return AddBlock(s, std::move(bytes));
-}
-
 Component OpenImporter(QuickTimeState& s, const hooks::ImporterScript& script) {
   const Component component = s.nextComponent++;
   s.importers[component] = script;
@@ -57,6 +48,14 @@ Component OpenImporter(QuickTimeState& s, const hooks::ImporterScript& script) {
 }
 
 }  // namespace
+
+uint32_t NewBlock(QuickTimeState& s, std::vector<uint8_t> bytes) {
+  if (!Allocate(s, static_cast<int32_t>(std::min<size_t>(bytes.size(), INT32_MAX)))) {
+    s.memoryError = kMemoryFull;
+    return 0;
+  }
+  return AddBlock(s, std::move(bytes));
+}
 
 void ClearImaging(QuickTimeState& s) {
   s.blocks.clear();
@@ -67,7 +66,9 @@ void ClearImaging(QuickTimeState& s) {
   s.fileScripts.clear();
   s.typeScripts.clear();
   s.importers.clear();
+  s.importerData.clear();
   s.nextComponent = 1;
+  ClearExporting(s);
 }
 
 uint32_t NewMemoryHandle(int32_t size) {
@@ -175,6 +176,12 @@ int16_t OpenDefaultComponent(uint32_t type, uint32_t subtype, Component* compone
   Lock lock(s.mutex);
   s.calls.push_back(hooks::Call::kOpenDefaultComponent);
   if (!Running(s)) return kQuickTimeMissing;
+  if (type == kGraphicsExporterType) {
+    if (s.exporterScripts.count(subtype) == 0) return kNoComponent;
+    *component = s.nextComponent++;
+    s.exporters[*component].subtype = subtype;
+    return 0;
+  }
   const auto found = s.typeScripts.find(subtype);
   if (type != kGraphicsImporterType || found == s.typeScripts.end()) return kNoImporter;
   *component = OpenImporter(s, found->second);
@@ -187,7 +194,9 @@ int16_t SetImporterDataHandle(Component importer, uint32_t data) {
   s.calls.push_back(hooks::Call::kSetImporterDataHandle);
   if (!Running(s)) return kQuickTimeMissing;
   if (s.importers.count(importer) == 0) return kNoImporter;
-  return s.blocks.count(data) != 0 ? 0 : kBadHandle;
+  if (s.blocks.count(data) == 0) return kBadHandle;
+  s.importerData[importer] = data;
+  return 0;
 }
 
 int16_t ImporterPicture(Component importer, uint32_t* picture) {
@@ -209,7 +218,10 @@ int16_t CloseComponent(Component component) {
   Lock lock(s.mutex);
   s.calls.push_back(hooks::Call::kCloseComponent);
   if (!Running(s)) return kQuickTimeMissing;
-  return s.importers.erase(component) != 0 ? 0 : kNoImporter;
+  s.importerData.erase(component);
+  const size_t closed =
+      s.importers.erase(component) + s.exporters.erase(component) + s.instances.erase(component);
+  return closed != 0 ? 0 : kNoImporter;
 }
 
 namespace hooks {
@@ -241,7 +253,7 @@ void FailAllocation(int64_t nth) {
 size_t OpenComponentCount() {
   QuickTimeState& s = State();
   Lock lock(s.mutex);
-  return s.importers.size();
+  return s.importers.size() + s.exporters.size() + s.instances.size();
 }
 
 }  // namespace hooks

@@ -37,10 +37,39 @@ struct QuickTimeState {
   /// Open importers: what each will answer.
   std::map<uint32_t, hooks::ImporterScript> importers;
   uint32_t nextComponent = 1;
+  /// The data handle each open importer was pointed at.
+  std::map<uint32_t, uint32_t> importerData;
+
+  // Exporting: registered components, open exporters and instances.
+  std::vector<hooks::ComponentScript> components;
+  /// Open instances of registered components: the index of each.
+  std::map<uint32_t, size_t> instances;
+  std::map<uint32_t, hooks::ExporterScript> exporterScripts;
+  /// Open default exporters: what they were given so far.
+  std::map<uint32_t, hooks::ExportRecord> exporters;
+  std::vector<hooks::ExportRecord> exports;
+  std::vector<hooks::AtomScript> exportTypeList;
+  /// Live atom containers: each one's top-level atoms, flattened.
+  struct FlatAtom {
+    uint32_t type = 0;
+    int32_t parent = 0;
+    std::vector<uint8_t> data;
+  };
+  std::map<uint32_t, std::vector<FlatAtom>> containers;
+  std::optional<std::string> exportDialogPath;
+  std::vector<uint8_t> exportDialogData;
+  std::optional<std::string> openDialogPath;
+  std::vector<uint32_t> openDialogTypes;
 };
 
 QuickTimeState& State();
 /// Forgets every handle, importer and script (the caller holds the mutex).
 void ClearImaging(QuickTimeState& state);
+/// Forgets every component, exporter, container and dialog script (the
+/// caller holds the mutex).
+void ClearExporting(QuickTimeState& state);
+/// A new handle of the bytes; 0 with kMemoryFull when refused (the caller
+/// holds the mutex).
+uint32_t NewBlock(QuickTimeState& state, std::vector<uint8_t> bytes);
 
 }  // namespace qt
