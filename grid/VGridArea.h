@@ -92,6 +92,34 @@ class VGridArea : public VPaneContainer {
   virtual bool HasRowHeaderViews();
   virtual bool HasColumnBandViews();
 
+  // --- Deleting columns and rows (VGridDeletion.cpp) ---
+
+  /// Deletes columns position ... position + count - 1 (cut at the end)
+  /// with their items; later columns move down. With removeViews the views
+  /// of their cells, column and band cells are closed and deleted, else
+  /// they stay in their panes, forgotten. With adjust the selection and the
+  /// current cell follow; a current cell deleted is cleared. Nothing for a
+  /// count or position below 1 or a position past the count.
+  virtual void DeleteColumns(int32_t position, int32_t count, bool removeViews,
+                             bool adjustSelection);
+  /// The row twin: every column's cells in the rows go with their views;
+  /// without removeViews only the row items' views stay.
+  virtual void DeleteRows(int32_t position, int32_t count, bool removeViews,
+                          bool adjustSelection);
+  void DeleteColumn(int32_t position, bool removeViews, bool adjustSelection);
+  void DeleteRow(int32_t position, bool removeViews, bool adjustSelection);
+
+ private:
+  /// Takes every view out of the column's cells and deletes it, walking by
+  /// row and looking the record up again after each one.
+  void DeleteViewsOfCells(int32_t column);
+  /// The view table after count numbers from position were deleted.
+  void ShiftViewPlaces(bool columns, int32_t position, int32_t count);
+  void ShiftSelectionForDeleted(bool columns, int32_t position, int32_t count);
+
+ public:
+  // --- End of deleting ---
+
   // --- Header and band views ---
 
   /// Makes the column header views missing in the first pane row, then

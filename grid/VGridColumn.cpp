@@ -1,5 +1,7 @@
 #include "grid/VGridColumn.h"
 
+#include <algorithm>
+
 #include "grid/VGridArea.h"
 #include "grid/VGridItem.h"
 
@@ -56,6 +58,28 @@ bool VGridColumn::IsDefault() {
 
 void VGridColumn::InsertCells(int32_t row, int32_t count) {
   if (cells_) cells_->InsertSlots(row, count);
+}
+
+void VGridColumn::DeleteCells(VGridArea& area, int32_t column, int32_t row, int32_t count) {
+  if (!cells_ || count < 1 || row < 1) return;
+  const int64_t last = int64_t{row} + count - 1;
+  int32_t at = row;
+  while (VStreamable* found = cells_->FindFrom(at)) {
+    if (at > last) break;
+    auto* item = static_cast<VGridItem*>(found);
+    // Out of the store first, so that the hooks never find it there.
+    cells_->Remove(at, true);
+    item->Dispose(area, column, at);
+    delete item;
+    if (at == kLastIndex) break;
+    ++at;
+  }
+  cells_->DeleteSlots(row, static_cast<int32_t>(std::min<int64_t>(count, int64_t{kLastIndex} - row + 1)),
+                      true);
+  if (cells_->IsEmpty()) {
+    delete cells_;
+    cells_ = nullptr;
+  }
 }
 
 int32_t VGridColumn::FindRowOfView(const VPane* view) {

@@ -41,6 +41,9 @@ class VGridColumn : public VStreamable {
   bool IsDefault();
   /// Moves the cells from the row on down by count.
   void InsertCells(int32_t row, int32_t count);
+  /// Disposes and deletes the cell items of rows row ... row + count - 1,
+  /// moves the later cells up by count and deletes an emptied store.
+  void DeleteCells(VGridArea& area, int32_t column, int32_t row, int32_t count);
   /// The row whose cell item holds the view; 0 when none.
   int32_t FindRowOfView(const VPane* view);
   /// The nearest stored cell strictly above (below) the row: the item, with

@@ -7,7 +7,9 @@
 //   grid_bench           N = 8,190, 65,536 and 1,048,576 rows, 256 and
 //                        32,767 columns, 1,000,000 look-ups, k = 1,000 and
 //                        10,000 ranges; k = 1,000 selected cells and
-//                        drawing over N = 8,190 and 1,048,576 rows
+//                        drawing over N = 8,190 and 1,048,576 rows;
+//                        deleting a row and a column among N = 8,190 and
+//                        1,048,576 cells
 //   grid_bench --small   N = 8,190, 256 columns, 10,000 look-ups, k = 1,000
 //
 // The output is one line per case and size: "rows RowAtY N=1048576
@@ -302,6 +304,24 @@ void Cells(int32_t n) {
   }
 }
 
+/// N cells over 256 columns, then one row and one column deleted: the
+/// stores shift their keys, so the time grows with the stored cells.
+void Deletion(int32_t n) {
+  VGridArea grid;
+  grid.SetColumnCount(kCellColumns, false);
+  grid.SetRowCount(n / kCellColumns + 1, false);
+  for (int32_t i = 0; i < n; ++i) grid.SetCell(1 + i % kCellColumns, 1 + i / kCellColumns, new VGridItem(), true);
+  VGridItem* moved = grid.GetCell(2, 2);
+  double seconds = Seconds([&] { grid.DeleteRows(1, 1, true, true); });
+  Report("cells", "DeleteRows", "N", n, seconds, 1);
+  seconds = Seconds([&] { grid.DeleteColumns(1, 1, true, true); });
+  Report("cells", "DeleteColumns", "N", n, seconds, 1);
+  if (grid.GetCell(1, 1) != moved) {
+    std::fprintf(stderr, "grid_bench: the cells did not move with the deletions\n");
+    ++failures;
+  }
+}
+
 /// k one-cell ranges added one by one and removed again; one cell taken
 /// out of the whole sheet and put back.
 void Ranges(int32_t k) {
@@ -469,6 +489,7 @@ int main(int argc, char** argv) {
   for (int32_t n : rowCounts) Rows(n, lookUps);
   for (int32_t c : columnCounts) Columns(c, lookUps);
   for (int32_t n : rowCounts) Cells(n);
+  for (int32_t n : small ? std::vector<int32_t>{8190} : std::vector<int32_t>{8190, 1048576}) Deletion(n);
   for (int32_t k : rangeCounts) Ranges(k);
   for (int32_t n : small ? std::vector<int32_t>{8190} : std::vector<int32_t>{8190, 1048576}) Selection(n, 1000);
   const std::vector<int32_t> drawnRowCounts = small ? std::vector<int32_t>{8190} : std::vector<int32_t>{8190, 1048576};

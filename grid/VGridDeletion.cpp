@@ -1,0 +1,160 @@
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "grid/VCellRange.h"
+#include "grid/VGridArea.h"
+#include "grid/VGridColumn.h"
+#include "grid/VGridItem.h"
+#include "grid/VGridRow.h"
+#include "panes/VPane.h"
+
+namespace {
+
+constexpr int32_t kLastNumber = 2147483647;
+
+}  // namespace
+
+void VGridArea::DeleteColumn(int32_t position, bool removeViews, bool adjustSelection) {
+  DeleteColumns(position, 1, removeViews, adjustSelection);
+}
+
+void VGridArea::DeleteRow(int32_t position, bool removeViews, bool adjustSelection) {
+  DeleteRows(position, 1, removeViews, adjustSelection);
+}
+
+void VGridArea::DeleteColumns(int32_t position, int32_t count, bool removeViews,
+                              bool adjustSelection) {
+  // A position of 0 would reach key 0, and a negative count would grow the
+  // count.
+  if (count < 1 || position < 1 || position > columnCount_) return;
+  if (adjustSelection && currentColumn_ >= position) {
+    if (currentColumn_ >= int64_t{position} + count) {
+      currentColumn_ -= count;
+    } else {
+      SetCurrentCell(0, 0, false, kRedrawNow);
+    }
+  }
+  count = std::min(count, columnCount_ - position + 1);
+  const int32_t last = position + (count - 1);
+  if (!columnStore_.IsEmpty()) {
+    int32_t column = position;
+    while (VStreamable* found = columnStore_.FindFrom(column)) {
+      if (column > last) break;
+      if (removeViews) {
+        DeleteViewsOfCells(column);
+      } else {
+        static_cast<VGridColumn*>(found)->CloseViews(*this);
+      }
+      // Deleting views can drop the record.
+      if (VGridColumn* record = GetColumnRecord(column)) record->ReleaseItems(*this, column);
+      if (column == kLastNumber) break;
+      ++column;
+    }
+    columnStore_.DeleteSlots(position, count, false);
+    ShiftViewPlaces(true, position, count);
+    ColumnKeysShifted();
+  }
+  columnCount_ -= count;
+  if (adjustSelection) ShiftSelectionForDeleted(true, position, count);
+  if (!keepDisplayedCounts_) displayedColumnCount_ = columnCount_;
+  UpdateColumnExtent(kRedrawLater);
+}
+
+void VGridArea::DeleteRows(int32_t position, int32_t count, bool removeViews,
+                           bool adjustSelection) {
+  if (count < 1 || position < 1 || position > rowCount_) return;
+  if (adjustSelection && currentRow_ >= position) {
+    if (currentRow_ >= int64_t{position} + count) {
+      currentRow_ -= count;
+    } else {
+      SetCurrentCell(0, 0, false, kRedrawNow);
+    }
+  }
+  count = std::min(count, rowCount_ - position + 1);
+  const int32_t last = position + (count - 1);
+  // The cells' views always go with their items.
+  int32_t column = 1;
+  while (VStreamable* found = columnStore_.FindFrom(column)) {
+    static_cast<VGridColumn*>(found)->DeleteCells(*this, column, position, count);
+    if (column == kLastNumber) break;
+    ++column;
+  }
+  if (!rowStore_.IsEmpty()) {
+    if (!removeViews) {
+      for (int32_t row = last; row >= position; --row) {
+        if (VGridRow* record = GetRowRecord(row)) record->CloseViews(*this);
+      }
+    }
+    int32_t row = position;
+    while (VStreamable* found = rowStore_.FindFrom(row)) {
+      if (row > last) break;
+      static_cast<VGridRow*>(found)->ReleaseItem(*this, row);
+      if (row == kLastNumber) break;
+      ++row;
+    }
+    rowStore_.DeleteSlots(position, count, false);
+    RowKeysShifted();
+  }
+  ShiftViewPlaces(false, position, count);
+  rowCount_ -= count;
+  if (adjustSelection) ShiftSelectionForDeleted(false, position, count);
+  if (!keepDisplayedCounts_) displayedRowCount_ = rowCount_;
+  UpdateRowExtent(kRedrawLater);
+}
+
+void VGridArea::DeleteViewsOfCells(int32_t column) {
+  int32_t row = 1;
+  for (;;) {
+    VGridColumn* record = GetColumnRecord(column);
+    if (!record || !record->CellStore()) return;
+    VStreamable* found = record->CellStore()->FindFrom(row);
+    if (!found) return;
+    auto* item = static_cast<VGridItem*>(found);
+    if (item->ViewCount() > 0) {
+      VPane* view = item->ViewAt(1);
+      auto entry = viewPlaces_.find(view);
+      if (entry != viewPlaces_.end() && entry->second.item == item) viewPlaces_.erase(entry);
+      // May delete the item, and the record with CompactColumn.
+      record->RemoveView(view, row, cellCapacity_);
+      CompactColumn(column);
+      if (view) {
+        view->Close();
+        delete view;
+      }
+      continue;
+    }
+    if (row == kLastNumber) return;
+    ++row;
+  }
+}
+
+void VGridArea::ShiftViewPlaces(bool columns, int32_t position, int32_t count) {
+  const int64_t last = int64_t{position} + count - 1;
+  for (auto entry = viewPlaces_.begin(); entry != viewPlaces_.end();) {
+    int32_t& number = columns ? entry->second.column : entry->second.row;
+    if (number >= position && number <= last) {
+      entry = viewPlaces_.erase(entry);
+      continue;
+    }
+    if (number > last) number -= count;
+    ++entry;
+  }
+}
+
+void VGridArea::ShiftSelectionForDeleted(bool columns, int32_t position, int32_t count) {
+  if (selection_.IsEmpty()) return;
+  std::vector<VCellRange*> taken;
+  for (int32_t i = 1; i <= selection_.Count(); ++i) taken.push_back(static_cast<VCellRange*>(selection_.GetAt(i)));
+  selection_.RemoveAll(true);
+  for (VCellRange* range : taken) {
+    if (columns) {
+      range->ShiftForDeletedColumns(position, count);
+    } else {
+      range->ShiftForDeletedRows(position, count);
+    }
+    // Ranges that now touch merge.
+    if (!range->IsEmpty()) range->AddToList(selection_);
+    delete range;
+  }
+}
