@@ -213,4 +213,25 @@ class PixelMask {
 /// cut to the view. Empty when the view does not show it.
 w32::RECT CellRectInWindow(VGridArea& grid, const VCellsPane& view, int32_t column, int32_t row);
 
+/// Closes the test window (and with it the grid) on the first change of
+/// the current cell once armed.
+class ClosingGrid : public LoggingGrid {
+ public:
+  ClosingGrid(VContainerPane* parent, const GridOptions& options, PaneHarness& h, bool& closed)
+      : LoggingGrid(parent, options), h_(h), closed_(closed) {}
+  void SetCurrentCellRaw(int32_t column, int32_t row) override {
+    VGridArea::SetCurrentCellRaw(column, row);
+    if (armed) {
+      armed = false;
+      closed_ = true;
+      h_.DropWindow();
+    }
+  }
+  bool armed = false;
+
+ private:
+  PaneHarness& h_;
+  bool& closed_;
+};
+
 }  // namespace pane_testing
