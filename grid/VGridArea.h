@@ -110,9 +110,6 @@ class VGridArea : public VPaneContainer {
   void DeleteRow(int32_t position, bool removeViews, bool adjustSelection);
 
  private:
-  /// Takes every view out of the column's cells and deletes it, walking by
-  /// row and looking the record up again after each one.
-  void DeleteViewsOfCells(int32_t column);
   /// The view table after count numbers from position were deleted.
   void ShiftViewPlaces(bool columns, int32_t position, int32_t count);
   void ShiftSelectionForDeleted(bool columns, int32_t position, int32_t count);
@@ -218,6 +215,59 @@ class VGridArea : public VPaneContainer {
   /// pane (mode 0 nothing, 1 invalidate, 2 draw at once): its zoomed
   /// rectangle in the cells views.
   void InvalidateCell(int32_t column, int32_t row, bool currentPaneOnly, int16_t mode);
+
+  // --- Views in cells (VGridCellViews.cpp) ---
+
+  /// Places the view over the cell, zoomed, in the current pane's cells
+  /// view (the pane at (1, 1) without a current pane) or in every pane's:
+  /// the first pane gets the view, each further one a clone. Null takes
+  /// the cell's view out of those panes. A view replaced or taken out is
+  /// closed and deleted with disposeOld, else hidden and detached. A view
+  /// already in the cell is left alone.
+  void PlaceViewInCell(int32_t column, int32_t row, VPane* view, bool currentPaneOnly,
+                       bool disposeOld);
+  /// The same in one cells view. Nothing for a cell outside the stores.
+  void PlaceViewInCellOfPane(VCellsPane* cellsView, int32_t column, int32_t row, VPane* view,
+                             bool disposeOld);
+  /// The view placed in the cell in that cells view (null: the current
+  /// pane's), or null.
+  VPane* GetCellView(int32_t column, int32_t row, VCellsPane* cellsView);
+  /// As PlaceViewInCellOfPane for a header or band cell of that region
+  /// view: the row, column or band item holds the view, which covers the
+  /// header or band cell.
+  void PlaceViewInRowHeaderCell(VCellsPane* regionView, int32_t row, VPane* view,
+                                bool disposeOld);
+  void PlaceViewInColumnHeaderCell(VCellsPane* regionView, int32_t column, VPane* view,
+                                   bool disposeOld);
+  void PlaceViewInColumnBandCell(VCellsPane* regionView, int32_t column, VPane* view,
+                                 bool disposeOld);
+  /// The same in every pane that has that region view: the first gets the
+  /// view, each further one a clone.
+  void PlaceViewInRowHeaders(int32_t row, VPane* view, bool disposeOld);
+  void PlaceViewInColumnHeaders(int32_t column, VPane* view, bool disposeOld);
+  void PlaceViewInColumnBands(int32_t column, VPane* view, bool disposeOld);
+  /// The view placed in the header or band cell in that region view (null:
+  /// the current pane's), or null.
+  VPane* GetRowHeaderCellView(int32_t row, VCellsPane* regionView);
+  VPane* GetColumnHeaderCellView(int32_t column, VCellsPane* regionView);
+  VPane* GetColumnBandCellView(int32_t column, VCellsPane* regionView);
+
+ private:
+  /// The region view of a pane where views of one kind of place go.
+  using RegionOf = VCellsPane* (*)(VGridPane* pane);
+  /// The core of the placing operations; the place is RecordView's.
+  void PlaceViewAt(VCellsPane* region, int32_t column, int32_t row, VPane* view,
+                   bool disposeOld);
+  void PlaceViewInEveryPane(RegionOf regionOf, int32_t column, int32_t row, VPane* view,
+                            bool disposeOld);
+  VPane* PlacedViewAt(RegionOf regionOf, VCellsPane* region, int32_t column, int32_t row);
+  /// The place has an item in the stores, or could have one.
+  bool IsViewPlace(int32_t column, int32_t row) const;
+  /// The current pane, or the pane at (1, 1) without one.
+  VGridPane* CurrentOrFirstPane() const;
+
+ public:
+  // --- End of views in cells ---
 
   // --- Mouse by region (VGridMouse.cpp) ---
 

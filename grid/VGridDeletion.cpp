@@ -42,7 +42,20 @@ void VGridArea::DeleteColumns(int32_t position, int32_t count, bool removeViews,
     while (VStreamable* found = columnStore_.FindFrom(column)) {
       if (column > last) break;
       if (removeViews) {
-        DeleteViewsOfCells(column);
+        // By key, looking the record up again: taking the last view out of
+        // an item can drop the item and the record with it.
+        int32_t row = 1;
+        for (;;) {
+          VGridColumn* record = GetColumnRecord(column);
+          VSparseArray* cells = record ? record->CellStore() : nullptr;
+          VStreamable* cell = cells ? cells->FindFrom(row) : nullptr;
+          if (!cell) break;
+          if (static_cast<VGridItem*>(cell)->ViewCount() > 0) {
+            PlaceViewInCell(column, row, nullptr, false, true);
+          }
+          if (row == kLastNumber) break;
+          ++row;
+        }
       } else {
         static_cast<VGridColumn*>(found)->CloseViews(*this);
       }
@@ -101,32 +114,6 @@ void VGridArea::DeleteRows(int32_t position, int32_t count, bool removeViews,
   if (adjustSelection) ShiftSelectionForDeleted(false, position, count);
   if (!keepDisplayedCounts_) displayedRowCount_ = rowCount_;
   UpdateRowExtent(kRedrawLater);
-}
-
-void VGridArea::DeleteViewsOfCells(int32_t column) {
-  int32_t row = 1;
-  for (;;) {
-    VGridColumn* record = GetColumnRecord(column);
-    if (!record || !record->CellStore()) return;
-    VStreamable* found = record->CellStore()->FindFrom(row);
-    if (!found) return;
-    auto* item = static_cast<VGridItem*>(found);
-    if (item->ViewCount() > 0) {
-      VPane* view = item->ViewAt(1);
-      auto entry = viewPlaces_.find(view);
-      if (entry != viewPlaces_.end() && entry->second.item == item) viewPlaces_.erase(entry);
-      // May delete the item, and the record with CompactColumn.
-      record->RemoveView(view, row, cellCapacity_);
-      CompactColumn(column);
-      if (view) {
-        view->Close();
-        delete view;
-      }
-      continue;
-    }
-    if (row == kLastNumber) return;
-    ++row;
-  }
 }
 
 void VGridArea::ShiftViewPlaces(bool columns, int32_t position, int32_t count) {
