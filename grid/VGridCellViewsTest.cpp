@@ -160,28 +160,42 @@ TEST(VGridCellViewsTest, PlacingTheSameViewAgainChangesNothing) {
     EXPECT_EQ(g.ViewsOfCell(2, 3), before) << "no new clones";
     EXPECT_TRUE(g.notes.clonePorts.empty());
     EXPECT_TRUE(g.notes.closed.empty());
-    EXPECT_EQ(item->ViewCount(), static_cast<int32_t>(before.size()));
+    EXPECT_EQ(g.f.grid->GetCell(2, 3)->ViewCount(), static_cast<int32_t>(before.size()));
     EXPECT_EQ(g.CellOf(view), std::make_pair(2, 3));
     EXPECT_EQ(BoxOf(view), CellBox(*g.f.grid, 2, 3));
   }
 }
 
 TEST(VGridCellViewsTest, PlacingAViewInAnotherCellTakesItOutOfTheFirst) {
-  for (bool disposable : {true, false}) {
-    SCOPED_TRACE(disposable ? "disposable item" : "kept item");
+  struct Case {
+    const char* what;
+    bool disposable;
+    bool otherPane;  // the second cell in the other pane's cells view
+  };
+  const Case cases[] = {
+      {"disposable item", true, false},
+      {"kept item", false, false},
+      {"disposable item, other pane", true, true},
+      {"kept item, other pane", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     Log viewCounts;  // outlives the grid, which disposes the item last
-    Grid g(false);
-    if (!disposable) g.f.grid->SetCell(2, 3, new KeptItem(g.f.grid->log, viewCounts), true);
+    Grid g(true);
+    if (!c.disposable) g.f.grid->SetCell(2, 3, new KeptItem(g.f.grid->log, viewCounts), true);
+    VCellsPane* first = g.CellsViews()[0];
+    VCellsPane* second = g.CellsViews()[c.otherPane ? 1 : 0];
     NotingView* view = g.NewView();
-    g.f.grid->PlaceViewInCell(2, 3, view, true, true);
-    g.f.grid->PlaceViewInCell(4, 5, view, true, true);
+    g.f.grid->PlaceViewInCellOfPane(first, 2, 3, view, true);
+    g.f.grid->PlaceViewInCellOfPane(second, 4, 5, view, true);
 
+    EXPECT_EQ(view->GetParent(), second);
     EXPECT_EQ(g.CellOf(view), std::make_pair(4, 5));
-    EXPECT_EQ(g.f.grid->GetCellView(4, 5, nullptr), view);
-    EXPECT_EQ(g.f.grid->GetCellView(2, 3, nullptr), nullptr);
+    EXPECT_EQ(g.f.grid->GetCellView(4, 5, second), view);
+    EXPECT_EQ(g.f.grid->GetCellView(2, 3, first), nullptr);
     EXPECT_EQ(BoxOf(view), CellBox(*g.f.grid, 4, 5));
     EXPECT_TRUE(g.notes.closed.empty());
-    if (disposable) {
+    if (c.disposable) {
       EXPECT_EQ(g.f.grid->GetCell(2, 3), nullptr);
       EXPECT_EQ(g.f.grid->GetColumnRecord(2), nullptr) << "the record went with its only cell";
     } else {
@@ -386,12 +400,16 @@ TEST(VGridCellViewsTest, HeaderAndBandCellViewsCoverTheirCell) {
     options.rowHeaders = true;
     options.columnHeaders = true;
     options.columnBand = true;
+    Notes notes;  // outlives the views
     DrawingFixture f(options);
+    // Sizes of their own, so that each view shows it took its own.
+    f.grid->SetColumnHeaderHeight(26);
+    f.grid->SetColumnBandHeight(24);
+    f.grid->SetRowHeaderWidth(60);
     f.grid->SetZoom(c.zoom);
     f.grid->SetRowHeight(30, 2, kRedrawNone);
     f.grid->SetColumnWidth(60, 1, kRedrawNone);
     VGridPane* pane = f.grid->PaneAt(1, 1);
-    Notes notes;
     auto* view = new NotingView(nullptr, notes);
     VCellsPane* region = nullptr;
     std::string drawn;
@@ -475,9 +493,9 @@ TEST(VGridCellViewsTest, EveryPaneWithTheHeaderOrBandGetsItsView) {
     options.rowHeaders = true;
     options.columnHeaders = true;
     options.columnBand = true;
+    Notes notes;  // outlives the views
     GridFixture f(options);
     ASSERT_TRUE(f.grid->SplitRowOrColumn(c.splitRows, 1, c.splitRows ? 120 : 150, false, false));
-    Notes notes;
     auto* view = new NotingView(nullptr, notes);
     std::vector<VPane*> placed;
     for (int32_t r = 1; r <= f.grid->PaneRows(); ++r) {
