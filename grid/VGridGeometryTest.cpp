@@ -8,7 +8,6 @@
 #include <limits>
 #include <map>
 #include <random>
-#include <set>
 #include <vector>
 
 #include "graphics/shapes/VRectShape.h"
@@ -452,9 +451,11 @@ TEST(VGridGeometryTest, PositionsAndHitsAnswerWhatTheWalksAnswer) {
     axis.grow(kCounts[random() % 2], false);
     for (int step = 0; step < 400; ++step) {
       switch (random() % 14) {
-        case 10:
-          axis.insert(1 + static_cast<int32_t>(random() % 12), 1 + static_cast<int32_t>(random() % 3));
+        case 10: {
+          const int32_t position = 1 + static_cast<int32_t>(random() % 12);
+          axis.insert(position, 1 + static_cast<int32_t>(random() % 3));
           break;
+        }
         case 11: {
           const std::map<int32_t, Record> records = held();
           if (!records.empty()) {
