@@ -83,14 +83,23 @@ void VGridArea::Close() {
 
 // --- Counts and insertion ----------------------------------------------------------------------
 
-void VGridArea::SetColumnCount(int32_t count, bool) {
-  if (count <= columnCount_) return;
-  VGridArea::InsertColumns(columnCount_ + 1, count - columnCount_, true);
+void VGridArea::SetColumnCount(int32_t count, bool removeViews) {
+  // Below 0 the difference could pass the 32 bits.
+  if (count < 0 || count == columnCount_) return;
+  if (count < columnCount_) {
+    VGridArea::DeleteColumns(count + 1, columnCount_ - count, removeViews, true);
+  } else {
+    VGridArea::InsertColumns(columnCount_ + 1, count - columnCount_, true);
+  }
 }
 
-void VGridArea::SetRowCount(int32_t count, bool) {
-  if (count <= rowCount_) return;
-  VGridArea::InsertRows(rowCount_ + 1, count - rowCount_, true);
+void VGridArea::SetRowCount(int32_t count, bool removeViews) {
+  if (count < 0 || count == rowCount_) return;
+  if (count < rowCount_) {
+    VGridArea::DeleteRows(count + 1, rowCount_ - count, removeViews, true);
+  } else {
+    VGridArea::InsertRows(rowCount_ + 1, count - rowCount_, true);
+  }
 }
 
 void VGridArea::AppendColumns(int32_t count, bool adjustSelection) {

@@ -62,9 +62,9 @@ class VGridArea : public VPaneContainer {
 
   int32_t ColumnCount() const { return columnCount_; }
   int32_t RowCount() const { return rowCount_; }
-  /// More columns are appended (adjusting the selection). Fewer come with
-  /// the grid's deletion of columns and do nothing yet; removeViews is for
-  /// them.
+  /// More columns are appended, fewer are deleted from the end (removeViews
+  /// as for DeleteColumns); both adjust the selection. A count below 0 does
+  /// nothing.
   void SetColumnCount(int32_t count, bool removeViews);
   void SetRowCount(int32_t count, bool removeViews);
   int32_t DisplayedColumnCount() const { return displayedColumnCount_; }

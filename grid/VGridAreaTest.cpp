@@ -124,7 +124,7 @@ TEST(VGridAreaTest, InsertionOutsideTheCountsIsIgnoredOrAppends) {
   }
 }
 
-TEST(VGridAreaTest, KeptDisplayedCountsStayThroughInsertion) {
+TEST(VGridAreaTest, KeptDisplayedCountsStayThroughInsertionAndShrinking) {
   VGridArea grid;
   grid.SetColumnCount(5, false);
   grid.SetRowCount(5, false);
@@ -135,9 +135,13 @@ TEST(VGridAreaTest, KeptDisplayedCountsStayThroughInsertion) {
   EXPECT_EQ(grid.RowCount(), 8);
   EXPECT_EQ(grid.DisplayedColumnCount(), 5);
   EXPECT_EQ(grid.DisplayedRowCount(), 5);
-  // Setting a count only grows it.
+  // A smaller count deletes from the end; the displayed counts stay.
   grid.SetColumnCount(3, false);
-  EXPECT_EQ(grid.ColumnCount(), 7);
+  grid.SetRowCount(6, false);
+  EXPECT_EQ(grid.ColumnCount(), 3);
+  EXPECT_EQ(grid.RowCount(), 6);
+  EXPECT_EQ(grid.DisplayedColumnCount(), 5);
+  EXPECT_EQ(grid.DisplayedRowCount(), 5);
 }
 
 TEST(VGridAreaTest, InsertedRowsMoveTheCellsOfEveryColumn) {

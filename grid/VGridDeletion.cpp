@@ -95,8 +95,14 @@ void VGridArea::DeleteRows(int32_t position, int32_t count, bool removeViews,
   }
   if (!rowStore_.IsEmpty()) {
     if (!removeViews) {
-      for (int32_t row = last; row >= position; --row) {
-        if (VGridRow* record = GetRowRecord(row)) record->CloseViews(*this);
+      // From the last deleted row to the first, over the records only: the
+      // block may run to the largest number.
+      int32_t row = last;
+      VStreamable* found = rowStore_.Get(row);
+      if (!found) found = rowStore_.FindBefore(row);
+      while (found && row >= position) {
+        static_cast<VGridRow*>(found)->CloseViews(*this);
+        found = rowStore_.FindBefore(row);
       }
     }
     int32_t row = position;

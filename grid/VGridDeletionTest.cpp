@@ -247,4 +247,74 @@ TEST(VGridDeletionTest, DeletingRowsDeletesTheCellViewsAndKeepsTheRowViewsUnless
   }
 }
 
+TEST(VGridDeletionTest, TheCountSettersDoNothingAtTheSameCountAndDeleteFromTheEnd) {
+  struct Case {
+    bool removeViews;
+    Log log;
+  };
+  // The item whose view is taken out is dropped as a default one before
+  // the columns go.
+  const Case kCases[] = {
+      {true, {"detached 4,7 4,7", "disposing 4,7 4,7", "delete 4,7", "delete cell", "detached row -1,8",
+              "disposing row -1,8", "delete row"}},
+      {false, {"detached 4,7 4,7", "disposing 4,7 4,7", "delete 4,7", "detached cell 5,2",
+               "disposing cell 5,2", "delete cell", "detached row -1,8", "disposing row -1,8",
+               "delete row"}},
+  };
+  for (const Case& c : kCases) {
+    const bool removeViews = c.removeViews;
+    ViewsFixture v;
+    VGridArea& grid = *v.f.grid;
+    Log& log = v.f.grid->log;
+    grid.SetCell(4, 7, new RecordingItem(log, "4,7"), true);
+    grid.SetCell(2, 2, new RecordingItem(log, "2,2"), true);
+    VPane* cellView = v.Place(5, 2);
+    VPane* rowView = v.Place(VGridItem::kWholeLine, 8);
+    grid.Select(VCellRange(2, 2, 5, 3), VGridArea::kSelectReplace, 2, 2, false);
+    log.clear();
+    for (int32_t count : {5, INT32_MIN}) grid.SetColumnCount(count, removeViews);
+    for (int32_t count : {8, INT32_MIN}) grid.SetRowCount(count, removeViews);
+    EXPECT_TRUE(log.empty()) << removeViews;
+    EXPECT_EQ(grid.ColumnCount(), 5);
+    EXPECT_EQ(grid.RowCount(), 8);
+
+    grid.SetColumnCount(3, removeViews);
+    grid.SetRowCount(6, removeViews);
+    EXPECT_EQ(grid.ColumnCount(), 3);
+    EXPECT_EQ(grid.RowCount(), 6);
+    EXPECT_EQ(grid.DisplayedColumnCount(), 3);
+    EXPECT_EQ(grid.DisplayedRowCount(), 6);
+    EXPECT_EQ(log, c.log) << removeViews;
+    EXPECT_NE(grid.GetCell(2, 2), nullptr);
+    // The flag reaches the deletion.
+    EXPECT_EQ(v.Deleted(cellView), removeViews);
+    EXPECT_EQ(v.Deleted(rowView), removeViews);
+    ASSERT_EQ(Ranges(grid).size(), 1u);
+    EXPECT_TRUE(Same(Ranges(grid)[0], VCellRange(2, 2, 3, 3)));
+    EXPECT_EQ(grid.CurrentColumn(), 2);
+  }
+}
+
+// A block that runs to the largest number: only the records are visited,
+// from the last to the first, and every row view stays in its pane.
+TEST(VGridDeletionTest, DeletingRowsToTheLargestNumberKeepsTheRowViewsOfEveryRecord) {
+  constexpr int32_t kLargest = 2147483647;
+  ViewsFixture v;
+  v.f.grid->SetRowCount(kLargest, false);
+  VPane* near = v.Place(VGridItem::kWholeLine, 3);
+  VPane* far = v.Place(VGridItem::kWholeLine, kLargest - 1);
+  VPane* last = v.Place(VGridItem::kWholeLine, kLargest);
+  VPane* kept = v.Place(VGridItem::kWholeLine, 1);
+  v.f.grid->DeleteRows(2, kLargest, false, true);
+  EXPECT_EQ(v.f.grid->RowCount(), 1);
+  for (VPane* view : {near, far, last}) {
+    EXPECT_FALSE(v.Deleted(view));
+    EXPECT_EQ(view->GetParent(), v.parent);
+    v.ExpectAt(view, 0, 0, "forgotten");
+  }
+  EXPECT_EQ(v.f.grid->GetRowItem(1)->HasView(kept), true);
+  int32_t row = 2;
+  EXPECT_EQ(v.f.grid->RowStore().FindFrom(row), nullptr);
+}
+
 }  // namespace

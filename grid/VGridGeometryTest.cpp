@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <random>
-#include <set>
 #include <vector>
 
 #include "graphics/shapes/VRectShape.h"
@@ -356,6 +356,8 @@ struct Direction {
   std::function<int32_t()> displayed;
   std::function<void(int32_t, bool)> grow;
   std::function<void(int32_t, int32_t)> insert;
+  std::function<void(int32_t, int32_t)> remove;
+  std::function<VSparseArray&()> store;
   /// Takes the record at the first number and puts it at the second, or
   /// back when that one has a record.
   std::function<void(int32_t, int32_t)> move;
@@ -380,6 +382,8 @@ Direction ColumnsOf(VGridArea& grid) {
             grid.SetColumnCount(n, false);
           },
           [&grid](int32_t p, int32_t n) { grid.InsertColumns(p, n, false); },
+          [&grid](int32_t p, int32_t n) { grid.DeleteColumns(p, n, true, false); },
+          [&grid]() -> VSparseArray& { return grid.ColumnStore(); },
           [&grid](int32_t from, int32_t to) {
             VGridColumn* record = grid.TakeColumnRecord(from);
             if (record) {
@@ -407,6 +411,8 @@ Direction RowsOf(VGridArea& grid) {
             grid.SetRowCount(n, false);
           },
           [&grid](int32_t p, int32_t n) { grid.InsertRows(p, n, false); },
+          [&grid](int32_t p, int32_t n) { grid.DeleteRows(p, n, true, false); },
+          [&grid]() -> VSparseArray& { return grid.RowStore(); },
           [&grid](int32_t from, int32_t to) {
             VGridRow* record = grid.TakeRowRecord(from);
             if (record) {
@@ -416,9 +422,9 @@ Direction RowsOf(VGridArea& grid) {
 }
 
 // After every step of a seeded random sequence of size, visibility, limit,
-// default, zoom and count changes, insertions and records taken and put
-// elsewhere, positions and hits answer what the walks over the records
-// answer, for every kind of number and position.
+// default, zoom and count changes, insertions, deletions and records taken
+// and put elsewhere, positions and hits answer what the walks over the
+// records answer, for every kind of number and position.
 TEST(VGridGeometryTest, PositionsAndHitsAnswerWhatTheWalksAnswer) {
   const int32_t kNumbers[] = {1, 2, 3, 4, 5, 6, 7, 9, 12, 40, 255, 256, 1000, 65536, 16777216,
                               2147483646, kOpen};
@@ -429,35 +435,44 @@ TEST(VGridGeometryTest, PositionsAndHitsAnswerWhatTheWalksAnswer) {
     std::mt19937 random(4600 + direction);
     VGridArea grid;
     Direction axis = direction == 0 ? ColumnsOf(grid) : RowsOf(grid);
-    std::set<int32_t> touched;
-    auto pick = [&] {
-      const int32_t number = kNumbers[random() % std::size(kNumbers)];
-      touched.insert(number);
-      return number;
+    auto pick = [&] { return kNumbers[random() % std::size(kNumbers)]; };
+    // Every record there is, wherever insertions and deletions moved it.
+    auto held = [&] {
+      std::map<int32_t, Record> records;
+      int32_t number = 1;
+      while (axis.store().FindFrom(number)) {
+        Record record{};
+        if (axis.record(number, record)) records[number] = record;
+        if (number == kOpen) break;
+        ++number;
+      }
+      return records;
     };
     axis.grow(kCounts[random() % 2], false);
     for (int step = 0; step < 400; ++step) {
-      switch (random() % 12) {
+      switch (random() % 14) {
         case 10: {
           const int32_t position = 1 + static_cast<int32_t>(random() % 12);
-          const int32_t count = 1 + static_cast<int32_t>(random() % 3);
-          axis.insert(position, count);
-          // Both the old and the moved numbers are looked at afterwards.
-          std::set<int32_t> moved = touched;
-          for (int32_t number : touched) {
-            if (number >= position && int64_t{number} + count <= kOpen) moved.insert(number + count);
-          }
-          for (int32_t n = position; n <= 12 + count; ++n) moved.insert(n);
-          touched = moved;
+          axis.insert(position, 1 + static_cast<int32_t>(random() % 3));
           break;
         }
         case 11: {
-          std::vector<int32_t> held;
-          Record record{};
-          for (int32_t number : touched) {
-            if (axis.record(number, record)) held.push_back(number);
+          const std::map<int32_t, Record> records = held();
+          if (!records.empty()) {
+            auto from = records.begin();
+            std::advance(from, random() % records.size());
+            axis.move(from->first, pick());
           }
-          if (!held.empty()) axis.move(held[random() % held.size()], pick());
+          break;
+        }
+        case 12: {
+          // Small blocks near the start, and blocks that run far or to the
+          // end from anywhere.
+          const bool near = random() % 2 == 0;
+          const int32_t position = near ? 1 + static_cast<int32_t>(random() % 12) : pick();
+          const int32_t count =
+              near ? 1 + static_cast<int32_t>(random() % 3) : kCounts[random() % std::size(kCounts)];
+          axis.remove(position, count);
           break;
         }
         case 0:
@@ -480,22 +495,18 @@ TEST(VGridGeometryTest, PositionsAndHitsAnswerWhatTheWalksAnswer) {
           grid.SetZoom(kZooms[random() % std::size(kZooms)]);
           break;
         case 8:
+        case 13:
+          // Fewer than now deletes from the end.
           axis.grow(kCounts[random() % std::size(kCounts)], random() % 2 == 0);
           break;
         default:
           axis.setSize(kSizes[random() % std::size(kSizes)], static_cast<int32_t>(1 + random() % 12));
           break;
       }
+      const std::map<int32_t, Record> records = held();
       for (bool zoomed : {false, true}) {
         Walks walks;
-        for (int32_t number : touched) {
-          Record record{};
-          if (axis.record(number, record)) walks.records[number] = record;
-        }
-        for (int32_t n = 1; n <= 12; ++n) {
-          Record record{};
-          if (axis.record(n, record)) walks.records[n] = record;
-        }
+        walks.records = records;
         walks.zoom = grid.GetZoom();
         walks.zoomed = zoomed;
         walks.d = direction == 0 ? grid.ColumnWidth(0, zoomed) : grid.RowHeight(0, zoomed);

@@ -210,12 +210,14 @@ TEST_F(VGridStoresTest, SizesComeFromRecordsOrDefaults) {
   EXPECT_EQ(grid_.ColumnWidth(1, false), 60);
 }
 
-TEST_F(VGridStoresTest, CountsOnlyGrowAndCarryTheDisplayedCounts) {
+TEST_F(VGridStoresTest, CountsGrowAndShrinkAndCarryTheDisplayedCounts) {
   VGridArea grid;
   grid.SetColumnCount(5, false);
-  grid.SetColumnCount(3, false);
   EXPECT_EQ(grid.ColumnCount(), 5);
   EXPECT_EQ(grid.DisplayedColumnCount(), 5);
+  grid.SetColumnCount(3, false);
+  EXPECT_EQ(grid.ColumnCount(), 3);
+  EXPECT_EQ(grid.DisplayedColumnCount(), 3);
   grid.SetKeepDisplayedCounts(true);
   grid.SetRowCount(7, false);
   EXPECT_EQ(grid.RowCount(), 7);

@@ -255,6 +255,11 @@ TEST_F(VSparseArrayTest, InsertingAndDeletingSlotsMovesTheItems) {
       {"delete across a leaf", 1000, {1, 255, 256, 600}, false, 200, 100, {1, 600}, {1, 500},
        {255, 256}, 65536},
       {"delete from 0", 1000, {1, 2}, false, 0, 1, {1, 2}, {1, 2}, {}, 65536},
+      // Blocks as long as the counts a grid shrinks by.
+      {"delete a long block among the items", INT32_MAX, {1, 5, 70000, INT32_MAX}, false, 2, 65536,
+       {1, 70000, INT32_MAX}, {1, 4464, INT32_MAX - 65536}, {5}, INT32_MAX},
+      {"delete to the largest index", INT32_MAX, {1, 5, 65536, INT32_MAX}, false, 2, INT32_MAX - 1,
+       {1}, {1}, {5, 65536, INT32_MAX}, INT32_MAX},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
