@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "platform/core/Timeline.h"
 #include "services/VEnvironment.h"
 #include "testing/panes/GridFixture.h"
+#include "testing/panes/WindowPixels.h"
 
 using namespace pane_testing;
 
@@ -104,13 +107,10 @@ struct Cell {
   int32_t row;
 };
 
-/// A press in the region's view on the cell, with the button held while
-/// `script` queues what follows; the release comes after it. Runs the
-/// click through the window, as a mouse-down would come.
-void Drag(PaneHarness& h, VGridArea& grid, Region region, Cell at, ClickOptions options,
-          const std::vector<Cell>& moves) {
+/// The mouse on the middle of the cell in the region's view, the button
+/// down: what a press leaves before its click is handled.
+void PressOn(PaneHarness& h, VGridArea& grid, Region region, Cell at) {
   VCellsPane* view = ViewOf(grid, region);
-  ASSERT_NE(view, nullptr);
   int32_t x = 0;
   int32_t y = 0;
   Middle(region, at.column, at.row, &x, &y);
@@ -120,17 +120,38 @@ void Drag(PaneHarness& h, VGridArea& grid, Region region, Cell at, ClickOptions 
   state.mouseY = press.y;
   state.leftButton = true;
   h.input.SetState(state);
-  for (const Cell& to : moves) {
-    Middle(region, to.column, to.row, &x, &y);
-    const w32::POINT where = OnScreen(h, *view, x, y);
-    h.input.MoveTo(where.x, where.y);
-  }
-  h.input.Release();
+}
+
+/// The press's click through the window, as a mouse-down comes: the
+/// region's click starts the tracker, which runs the queued script.
+void ClickOn(PaneHarness& h, VGridArea& grid, Region region, Cell at, ClickOptions options) {
+  VCellsPane* view = ViewOf(grid, region);
+  int32_t x = 0;
+  int32_t y = 0;
   int32_t sx = 0;
   int32_t sy = 0;
   view->GetScrollPosition(&sx, &sy);
   Middle(region, at.column, at.row, &x, &y);
   h.Click(*view, x - sx, y - sy, options);
+}
+
+/// The mouse to the middle of the cell in the region's view: one step.
+void MoveOn(PaneHarness& h, VGridArea& grid, Region region, Cell to) {
+  VCellsPane* view = ViewOf(grid, region);
+  int32_t x = 0;
+  int32_t y = 0;
+  Middle(region, to.column, to.row, &x, &y);
+  const w32::POINT where = OnScreen(h, *view, x, y);
+  h.input.MoveTo(where.x, where.y);
+}
+
+/// A press on the cell, the moves, the release.
+void Drag(PaneHarness& h, VGridArea& grid, Region region, Cell at, ClickOptions options,
+          const std::vector<Cell>& moves) {
+  PressOn(h, grid, region, at);
+  for (const Cell& to : moves) MoveOn(h, grid, region, to);
+  h.input.Release();
+  ClickOn(h, grid, region, at, options);
 }
 
 /// The selection over the first columns and rows, a row per line: X
@@ -148,6 +169,28 @@ std::string Picture(VGridArea& grid, int32_t columns, int32_t rows) {
 
 std::string Current(VGridArea& grid) {
   return std::to_string(grid.CurrentColumn()) + "," + std::to_string(grid.CurrentRow());
+}
+
+/// A frame around the content edges as the cells view shows it in the
+/// window: `outside` pixels beyond them, `inside` within.
+WindowMask Frame(VCellsPane& view, int64_t left, int64_t top, int64_t right, int64_t bottom,
+                 int32_t outside, int32_t inside) {
+  int32_t ox = 0;
+  int32_t oy = 0;
+  int32_t sx = 0;
+  int32_t sy = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  view.GetOrigin(&ox, &oy);
+  view.GetScrollPosition(&sx, &sy);
+  view.GetSize(&width, &height);
+  // In the window, cut to the view.
+  auto x = [&](int64_t at) { return static_cast<int32_t>(std::clamp<int64_t>(at - sx + ox, ox, int64_t{ox} + width)); };
+  auto y = [&](int64_t at) { return static_cast<int32_t>(std::clamp<int64_t>(at - sy + oy, oy, int64_t{oy} + height)); };
+  WindowMask frame;
+  frame.FlipEdges(x(left - outside), y(top - outside), x(right + outside), y(bottom + outside));
+  frame.FlipEdges(x(left + inside), y(top + inside), x(right - inside), y(bottom - inside));
+  return frame;
 }
 
 struct TrackingFixture : GridFixture {
@@ -417,3 +460,170 @@ TEST(VSelectionTrackerTest, NothingTracksWithoutRowsOrColumnsOrInTheBand) {
   }
 }
 
+
+TEST(VSelectionTrackerTest, ARemovingDragFramesTheCellsItRemovesOnlyWhenAsked) {
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "frame shown" : "frame not shown");
+    TrackingFixture f;
+    f.grid->ShowSelection(true);
+    f.grid->SetSelectionMode(10);
+    f.grid->SetDragFrameShown(shown);
+    f.grid->SelectBlock(2, 4, 2, 4, VGridArea::kSelectReplace, 2, 2, false);
+    f.h.Update();
+    VCellsPane& view = *ViewOf(*f.grid, kCells);
+    std::vector<uint8_t> during;
+    PressOn(f.h, *f.grid, kCells, {3, 3});
+    MoveOn(f.h, *f.grid, kCells, {4, 4});
+    f.h.input.Then({"look",
+                    [&](standin::InputState&) {
+                      during = WindowBytes(f.h);
+                      if (shown) f.h.WriteImage("SelectionTracker.removal-frame", false);
+                    },
+                    1});
+    f.h.input.Release();
+    ClickOn(f.h, *f.grid, kCells, {3, 3}, {false, true});
+    ASSERT_FALSE(during.empty());
+    EXPECT_EQ(Picture(*f.grid, 6, 6),
+              "......\n"
+              ".XXXX.\n"
+              ".X..X.\n"
+              ".X..X.\n"
+              ".XXXX.\n"
+              "......\n");
+    // The drag's last look and the screen after it differ by the frame
+    // alone: 1 pixel either side of the removed block's edge.
+    const WindowMask changed = ChangedSince(f.h, during);
+    const WindowMask want = shown ? Frame(view, 2 * kWidth, 2 * kHeight, 4 * kWidth, 4 * kHeight, 1, 1)
+                                  : WindowMask();
+    EXPECT_EQ(changed.Count(), want.Count());
+    EXPECT_TRUE(changed.bits == want.bits);
+  }
+}
+
+TEST(VSelectionTrackerTest, DrawRangeFrameInvertsAFrameStraddlingTheEdgeAndTakesItOffAgain) {
+  struct Case {
+    const char* name;
+    int32_t columns;
+    int32_t rows;
+    VCellRange range;
+    int32_t thickness;
+    int32_t scrollX, scrollY;
+    // Content edges of the frame, pixels outside and inside them.
+    int64_t left, top, right, bottom;
+    int32_t outside, inside;
+  };
+  const Case kCases[] = {
+      {"thickness 3", 10, 30, VCellRange(2, 2, 3, 3), 3, 0, 0, 80, 20, 240, 60, 2, 1},
+      {"thickness 2", 10, 30, VCellRange(2, 2, 3, 3), 2, 0, 0, 80, 20, 240, 60, 1, 1},
+      {"scrolled", 10, 30, VCellRange(2, 2, 3, 3), 3, 30, 10, 80, 20, 240, 60, 2, 1},
+      // Every column shows: the open end is one past the last one's edge.
+      {"open columns", 3, 30, VCellRange(2, 2, kOpen, 3), 3, 0, 0, 80, 20, 241, 60, 2, 1},
+      {"open rows", 10, 5, VCellRange(2, 2, 3, kOpen), 3, 0, 0, 80, 20, 240, 101, 2, 1},
+      // The visible last column is cut by the view: no right side shows.
+      {"open columns past the view", 10, 30, VCellRange(2, 2, kOpen, 3), 3, 0, 0, 80, 20, 100000, 60, 2, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    GridFixture f(Options(c.columns, c.rows));
+    if (c.scrollX != 0 || c.scrollY != 0) f.grid->ScrollPanes(c.scrollX, c.scrollY, 1, 1, kRedrawNone);
+    VCellsPane& view = *ViewOf(*f.grid, kCells);
+    const std::vector<uint8_t> before = WindowBytes(f.h);
+    f.grid->DrawRangeFrame(c.range, c.thickness, true);
+    const WindowMask changed = ChangedSince(f.h, before);
+    const WindowMask want = Frame(view, c.left, c.top, c.right, c.bottom, c.outside, c.inside);
+    EXPECT_GT(want.Count(), 0);
+    EXPECT_EQ(changed.Count(), want.Count());
+    EXPECT_TRUE(changed.bits == want.bits);
+    f.grid->DrawRangeFrame(c.range, c.thickness, true);
+    EXPECT_TRUE(WindowBytes(f.h) == before) << "drawn twice";
+  }
+}
+
+TEST(VSelectionTrackerTest, HeldPastTheEdgeTheDragScrollsSlowlyCloseToIt) {
+  struct Case {
+    const char* name;
+    // Beyond the cells view's right and bottom edges, in pixels; 0 inside.
+    int32_t right;
+    int32_t below;
+    uint32_t hold;  // ticks held there before the release
+  };
+  const Case kCases[] = {
+      {"just below: a line at a time", 0, 10, 25},
+      {"just below and right: a line each way", 10, 10, 20},
+      {"far below: a page at a time, no wait", 0, 100, 4},
+      {"released during the wait", 0, 10, 2},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TrackingFixture f;
+    f.grid->SetSelectionMode(8);
+    VCellsPane& view = *ViewOf(*f.grid, kCells);
+    int32_t ox = 0;
+    int32_t oy = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    view.GetScreenOrigin(&ox, &oy);
+    view.GetSize(&width, &height);
+    PressOn(f.h, *f.grid, kCells, {2, 2});
+    f.h.input.MoveTo(c.right > 0 ? ox + width + c.right : ox + 100,
+                     oy + height + c.below);
+    f.h.input.Hold(c.hold).Release();
+    ClickOn(f.h, *f.grid, kCells, {2, 2}, {});
+    const uint32_t end = gEnvironment->ElapsedTicks();
+    const std::vector<uint32_t>& ticks = f.tracking->scrollTicks;
+    ASSERT_FALSE(ticks.empty()) << f.h.input.Trace();
+    // The steps the pane scrolls by, read as the tracker's base reads them.
+    const int64_t dx = c.right > 0 ? view.GetHorizontalLineStep(false) : 0;
+    const int64_t dy = c.below > 32 ? view.GetVerticalPageStep(false) : view.GetVerticalLineStep(false);
+    const uint32_t wait = dx < 50 && dy < 50 ? static_cast<uint32_t>((100 - dx - dy) / 10) : 0;
+    if (c.hold < wait) {
+      // The release ends the wait: the drag stops at once.
+      EXPECT_EQ(ticks.size(), 1u);
+      EXPECT_LT(end - ticks.front(), wait);
+      continue;
+    }
+    ASSERT_GE(ticks.size(), 3u);
+    // Each reading of the button takes a tick on the timeline: the wait's,
+    // then the tracker loop's own one.
+    for (size_t i = 1; i < ticks.size(); ++i) {
+      EXPECT_EQ(ticks[i] - ticks[i - 1], wait + 1) << "scroll " << i;
+    }
+  }
+}
+
+TEST(VSelectionTrackerTest, ASelectThatClosesTheWindowEndsTheDragCleanly) {
+  struct Case {
+    const char* name;
+    int16_t mode;
+    ClickOptions options;
+    int32_t closeAtSelect;
+  };
+  const Case kCases[] = {
+      {"at the click", 8, {}, 1},
+      {"in the drag", 8, {}, 2},
+      {"in a removing drag with its frame", 10, {false, true}, 2},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PaneHarness h;
+    ScopedBarMetrics metrics{16};
+    auto* grid = new TrackingGrid(&h.Window(), Options(10, 200));
+    grid->SetSize(600, 400, kRedrawNone);
+    grid->ShowSelection(true);
+    grid->ShowCurrentCell(true);
+    grid->SetSelectionMode(c.mode);
+    grid->SelectBlock(1, 5, 1, 5, VGridArea::kSelectReplace, 1, 1, false);
+    bool closed = false;
+    grid->harness = &h;
+    grid->closed = &closed;
+    grid->closeAtSelect = c.closeAtSelect;
+    PressOn(h, *grid, kCells, {2, 2});
+    MoveOn(h, *grid, kCells, {3, 3});
+    MoveOn(h, *grid, kCells, {4, 4});
+    // Below the pane: a scroll would come next.
+    h.input.MoveTo(300, 470).Hold(5).Release();
+    ClickOn(h, *grid, kCells, {2, 2}, c.options);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(h.input.PendingSteps(), 0u);
+  }
+}
