@@ -263,6 +263,8 @@ TEST(VSelectionTrackerTest, DragsSelectByModeShiftAndCommand) {
     const char* picture;  // 6 columns, 8 rows
     const char* current_after;
     const char* lastCall;  // of the recording grid; null: not checked
+    int32_t scrollRows = 0;  // the pane scrolled down by this many rows first
+    bool commandKeepsRows = false;  // clickDeselectsRow off
   };
   const ClickOptions plain;
   const ClickOptions shift{true, false};
@@ -411,6 +413,50 @@ TEST(VSelectionTrackerTest, DragsSelectByModeShiftAndCommand) {
        "......\n"
        "......\n",
        "3,3", nullptr},
+      {"mode 1: Command on a selected row deselects it",
+       1, kRowHeader, {VCellRange(1, 2, kOpen, 3)}, {1, 2}, {1, 3}, command, {},
+       "......\n"
+       "XXXXXX\n"
+       "......\n"
+       "......\n"
+       "......\n"
+       "......\n"
+       "......\n"
+       "......\n",
+       "1,2", "select 1,3,open,3 mode 2 at -1,-1"},
+      {"mode 1: Command selects the row alone when clicks keep rows",
+       1, kRowHeader, {VCellRange(1, 2, kOpen, 3)}, {1, 2}, {1, 3}, command, {},
+       "......\n"
+       "......\n"
+       "XXXXXX\n"
+       "......\n"
+       "......\n"
+       "......\n"
+       "......\n"
+       "......\n",
+       "1,3", "select 1,3,open,3 mode 0 at 1,3", 0, true},
+      {"mode 2: a click in a selected row moves only the current cell",
+       2, kCells, {VCellRange(1, 2, kOpen, 5)}, {1, 2}, {3, 4}, plain, {},
+       "......\n"
+       "XXXXXX\n"
+       "XXXXXX\n"
+       "XXXXXX\n"
+       "XXXXXX\n"
+       "......\n"
+       "......\n"
+       "......\n",
+       "3,4", nullptr},
+      {"mode 8 in a scrolled pane",
+       8, kCells, {}, {0, 0}, {2, 4}, plain, {{3, 5}},
+       "......\n"
+       "......\n"
+       "......\n"
+       ".XX...\n"
+       ".XX...\n"
+       "......\n"
+       "......\n"
+       "......\n",
+       "2,4", "select 2,4,3,5 mode 0 at -1,-1", 2},
   };
   TrackingFixture f;
   for (const Case& c : kCases) {
@@ -419,8 +465,11 @@ TEST(VSelectionTrackerTest, DragsSelectByModeShiftAndCommand) {
     f.grid->SetSelectionMode(c.mode);
     for (const VCellRange& range : c.before) f.grid->Select(range, VGridArea::kSelectAdd, 0, 0, false);
     f.grid->MoveCurrentCellTo(c.current.column, c.current.row);
+    f.grid->SetClickDeselectsRow(!c.commandKeepsRows);
+    f.grid->ScrollPanes(0, c.scrollRows * kHeight, 1, 1, kRedrawNone);
     f.tracking->calls.clear();
     Drag(f.h, *f.grid, c.region, c.press, c.options, c.moves);
+    f.grid->ScrollPanes(0, -c.scrollRows * kHeight, 1, 1, kRedrawNone);
     EXPECT_EQ(Picture(*f.grid, 6, 8), c.picture) << f.h.input.Trace();
     EXPECT_EQ(Current(*f.grid), c.current_after);
     if (c.lastCall != nullptr) {
