@@ -391,6 +391,17 @@ TEST(VSelectionTrackerTest, DragsSelectByModeShiftAndCommand) {
        "......\n"
        "......\n",
        "2,2", nullptr},
+      {"cells, mode 10: a removing drag coming back gives the cells back",
+       10, kCells, {VCellRange(2, 2, 5, 5)}, {2, 2}, {3, 3}, command, {{5, 5}, {4, 4}},
+       "......\n"
+       ".XXXX.\n"
+       ".X..X.\n"
+       ".X..X.\n"
+       ".XXXX.\n"
+       "......\n"
+       "......\n"
+       "......\n",
+       "2,2", nullptr},
       {"cells, mode 10: a Command drag from an unselected cell adds",
        10, kCells, {VCellRange(2, 2, 2, 2)}, {2, 2}, {4, 4}, command, {{5, 5}},
        "......\n"
