@@ -456,8 +456,8 @@ class VGridArea : public VPaneContainer {
   void TrackSelection(VCellsPane* view, const VEventState& event);
   /// Inverts a frame t pixels thick straddling the range's edge in every
   /// pane's cells view: (t + 1) / 2 outside, the rest inside. Drawn again,
-  /// it is gone. An open end reaches one pixel past the visible last column
-  /// (row), so the frame shows no edge there.
+  /// it is gone. An open end lies one pixel past the right (bottom) edge of
+  /// the visible last column (row): outside a view the cells fill.
   void DrawRangeFrame(const VCellRange& range, int32_t thickness, bool zoomed);
   /// Whether a removing drag frames the cells it removes.
   void SetDragFrameShown(bool shown) { dragFrameShown_ = shown ? 1 : 0; }
