@@ -185,8 +185,12 @@ WindowMask Frame(VCellsPane& view, int64_t left, int64_t top, int64_t right, int
   view.GetScrollPosition(&sx, &sy);
   view.GetSize(&width, &height);
   // In the window, cut to the view.
-  auto x = [&](int64_t at) { return static_cast<int32_t>(std::clamp<int64_t>(at - sx + ox, ox, int64_t{ox} + width)); };
-  auto y = [&](int64_t at) { return static_cast<int32_t>(std::clamp<int64_t>(at - sy + oy, oy, int64_t{oy} + height)); };
+  auto x = [&](int64_t at) {
+    return static_cast<int32_t>(std::clamp<int64_t>(at - sx + ox, ox, int64_t{ox} + width));
+  };
+  auto y = [&](int64_t at) {
+    return static_cast<int32_t>(std::clamp<int64_t>(at - sy + oy, oy, int64_t{oy} + height));
+  };
   WindowMask frame;
   frame.FlipEdges(x(left - outside), y(top - outside), x(right + outside), y(bottom + outside));
   frame.FlipEdges(x(left + inside), y(top + inside), x(right - inside), y(bottom - inside));
