@@ -497,6 +497,26 @@ class VGridArea : public VPaneContainer {
  public:
   // --- End of current-cell navigation ---
 
+  // --- Drag selection (VGridTracking.cpp) ---
+
+  /// From a button-down in a region view (event point in the view's
+  /// content) until the button goes up: selects by the selection mode and
+  /// the event's Shift and Command flags. Nothing without columns or rows,
+  /// or in the column band. The area may be gone when this returns.
+  void TrackSelection(VCellsPane* view, const VEventState& event);
+  /// Inverts a frame t pixels thick straddling the range's edge in every
+  /// pane's cells view: (t + 1) / 2 outside, the rest inside. Drawn again,
+  /// it is gone. An open end lies one pixel past the right (bottom) edge of
+  /// the visible last column (row): outside a view the cells fill.
+  void DrawRangeFrame(const VCellRange& range, int32_t thickness, bool zoomed);
+  /// Whether a removing drag frames the cells it removes.
+  void SetDragFrameShown(bool shown) { dragFrameShown_ = shown ? 1 : 0; }
+  /// Whether a Command click on a selected row deselects it (mode 1).
+  bool ClickDeselectsRow() const { return clickDeselectsRow_ != 0; }
+  void SetClickDeselectsRow(bool on) { clickDeselectsRow_ = on ? 1 : 0; }
+
+  // --- End of drag selection ---
+
   // --- Selection drawing (VGridOverlay.cpp) ---
 
   /// Ends every pass of the cells view: the line pattern back to solid,

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "foundation/collections/PointerList.h"
 #include "graphics/shapes/VRectShape.h"
+#include "grid/VCellRange.h"
 #include "grid/VCellsPane.h"
 #include "grid/VGridPane.h"
 
@@ -255,6 +257,60 @@ w32::RECT CellRectInWindow(VGridArea& grid, const VCellsPane& view, int32_t colu
 }
 
 // --- The fixtures ----------------------------------------------------------------------------
+
+namespace {
+
+std::string EndText(int32_t value) {
+  return value == VCellRange::kOpenEnd ? std::string("open") : std::to_string(value);
+}
+
+std::string RangeText(const VCellRange& r) {
+  return std::to_string(r.firstColumn) + "," + std::to_string(r.firstRow) + "," +
+         EndText(r.lastColumn) + "," + EndText(r.lastRow);
+}
+
+std::string ModeAndCell(int16_t mode, int32_t column, int32_t row) {
+  return " mode " + std::to_string(mode) + " at " + std::to_string(column) + "," +
+         std::to_string(row);
+}
+
+}  // namespace
+
+void RecordingGrid::Select(const VCellRange& range, int16_t mode, int32_t column, int32_t row,
+                           bool redraw) {
+  calls.push_back("select " + RangeText(range) + ModeAndCell(mode, column, row));
+  LoggingGrid::Select(range, mode, column, row, redraw);
+}
+
+void RecordingGrid::SelectRanges(PointerList& ranges, int16_t mode, int32_t column, int32_t row,
+                                 bool redraw) {
+  std::string text = "select ranges";
+  for (int32_t i = 1; i <= ranges.Count(); ++i) {
+    text += " " + RangeText(*static_cast<const VCellRange*>(ranges.GetAt(i)));
+  }
+  calls.push_back(text + ModeAndCell(mode, column, row));
+  LoggingGrid::SelectRanges(ranges, mode, column, row, redraw);
+}
+
+void RecordingGrid::SetCurrentCellRaw(int32_t column, int32_t row) {
+  calls.push_back("current " + std::to_string(column) + "," + std::to_string(row));
+  LoggingGrid::SetCurrentCellRaw(column, row);
+}
+
+int16_t RecordingGrid::FitColumnWidth(int32_t column, int32_t firstRow, int32_t lastRow) {
+  calls.push_back("fit column " + std::to_string(column) + " rows " + std::to_string(firstRow) +
+                  ".." + EndText(lastRow));
+  if (fitAnswer != -1) return fitAnswer;
+  return LoggingGrid::FitColumnWidth(column, firstRow, lastRow);
+}
+
+std::vector<std::string> RecordingGrid::CallsStartingWith(const std::string& prefix) const {
+  std::vector<std::string> out;
+  for (const std::string& call : calls) {
+    if (call.rfind(prefix, 0) == 0) out.push_back(call);
+  }
+  return out;
+}
 
 GridFixture::GridFixture(const GridOptions& options, int16_t look, const GridMaker& make) : h(look) {
   grid = make ? make(&h.Window(), options) : new LoggingGrid(&h.Window(), options);

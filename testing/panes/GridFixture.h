@@ -82,6 +82,31 @@ class LoggingGrid : public VGridArea {
   bool hasColumnBandViews = false;
 };
 
+/// A LoggingGrid that writes the selection and fitting calls it receives
+/// into `calls`, then does what the grid does:
+///   "select 2,2,4,5 mode 0 at 2,2" (an open end reads "open"),
+///   "select ranges 2,2,3,3 5,5,5,6 mode 1 at -1,-1",
+///   "current 3,2" (SetCurrentCellRaw),
+///   "fit column 3 rows 1..open".
+/// `fitAnswer`, when not -1, answers FitColumnWidth without fitting.
+class RecordingGrid : public LoggingGrid {
+ public:
+  using LoggingGrid::LoggingGrid;
+
+  void Select(const VCellRange& range, int16_t mode, int32_t column, int32_t row,
+              bool redraw) override;
+  void SelectRanges(PointerList& ranges, int16_t mode, int32_t column, int32_t row,
+                    bool redraw) override;
+  void SetCurrentCellRaw(int32_t column, int32_t row) override;
+  int16_t FitColumnWidth(int32_t column, int32_t firstRow, int32_t lastRow) override;
+
+  /// The calls whose text starts with the prefix, in order.
+  std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
+
+  std::vector<std::string> calls;
+  int16_t fitAnswer = -1;
+};
+
 /// One per-region drawing operation as a DrawingGrid received it. Column
 /// and row are 0 where the operation takes none; current only for cells.
 struct DrawCall {
