@@ -417,10 +417,12 @@ void DrawDib(w32::HDC dc, const uint8_t* block, int64_t blockSize, const w32::RE
   const int64_t height = std::llabs(int64_t{header.biHeight});
   int64_t imageSize = header.biSizeImage;
   if (imageSize == 0) imageSize = (width + 7) / 8 * height * header.biBitCount;
+  // Uncompressed rows are read whole, whatever the header says.
+  if (header.biCompression == 0)
+    imageSize = std::max(imageSize, (width * header.biBitCount + 31) / 32 * 4 * height);
   const int64_t bitsOffset = int64_t{header.biSize} + ColorTableSize(header);
   // A header that claims more than the block holds draws nothing.
-  if (width <= 0 || header.biSize < kDibHeaderSize || imageSize < 0 ||
-      bitsOffset + imageSize > blockSize) {
+  if (width <= 0 || header.biSize < kDibHeaderSize || bitsOffset + imageSize > blockSize) {
     return;
   }
   const auto* info = reinterpret_cast<const w32::BITMAPINFO*>(block);

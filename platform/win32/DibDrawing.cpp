@@ -32,6 +32,12 @@ class DibSource {
   DibSource(HDC dc, const void* bits, const BITMAPINFO* info) {
     if (!bits || !info || info->bmiHeader.biCompression != BI_RGB) return;
     const BITMAPINFOHEADER& header = info->bmiHeader;
+    switch (header.biBitCount) {
+      case 1: case 4: case 8: case 16: case 24: case 32:
+        break;
+      default:
+        return;
+    }
     auto* copy = new BITMAPINFO;
     copy->bmiHeader = header;
     copy->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
