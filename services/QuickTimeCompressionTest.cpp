@@ -265,6 +265,8 @@ TEST_F(QuickTimeCompressionTest, ConversionMovesTheJpegImageToTheFrontAndRenames
   const ByteVec bitsFirst = PictFile(Concat({kVersion, {0x00, 0x90, 0, 0, 0, 0},
                                            CompressedOpcode(kFiller6, image), kEnd}));
   const ByteVec noImage = PictFile(Concat({kVersion, kEnd}));
+  const ByteVec afterEnd =
+      PictFile(Concat({kVersion, kEnd, CompressedOpcode(kFiller6, image), kEnd}));
   const struct Case {
     const char* name;
     const char* path;
@@ -282,6 +284,7 @@ TEST_F(QuickTimeCompressionTest, ConversionMovesTheJpegImageToTheFrontAndRenames
       {"marker after the data", "M:\\p\\a.pct", "p/a.pct", markerAfter, 0, -43, nullptr, {}},
       {"0x0090 first", "M:\\p\\a.pct", "p/a.pct", bitsFirst, 0, 0, nullptr, {}},
       {"no 0x8200", "M:\\p\\a.pct", "p/a.pct", noImage, 0, -43, nullptr, {}},
+      {"image after the end", "M:\\p\\a.pct", "p/a.pct", afterEnd, 0, 0, "p/a.jpg", image},
       {"compressor fails", "M:\\p\\a.pct", "p/a.pct", marked, -50, -50, nullptr, {}},
       {"dot in a folder", "M:\\a.b\\file", "a.b/file", marked, 0, 0, "a.b/file.jpg", image},
       {"two dots", "M:\\p\\a.b.pct", "p/a.b.pct", marked, 0, 0, "p/a.b.jpg", image},
