@@ -114,6 +114,7 @@ TEST_F(CompressPictureShapesTest, TheDestinationTakesTheCompressedPicture) {
     ASSERT_EQ(compressions.size(), 1u);
     EXPECT_EQ(compressions[0].quality, 512);
     EXPECT_EQ(compressions[0].codecType, kJpeg);
+    EXPECT_NE(compressions[0].sourcePicture, compressions[0].destinationPicture);
   }
   EXPECT_EQ(qt::hooks::LiveHandleCount(), 0u);
 
@@ -136,7 +137,11 @@ TEST_F(CompressPictureShapesTest, OnePictureInBothShapesIsCopiedOnce) {
     EXPECT_EQ(deletions, 1);
     ASSERT_EQ(shape.GetPicture()->Format(), kQuickTimeFormat);
     EXPECT_EQ(BytesOf(shape.GetPicture()), kCompressed);
-    EXPECT_EQ(qt::hooks::LiveHandleCount(), 1u) << "one copy serves both";
+    EXPECT_EQ(qt::hooks::LiveHandleCount(), 1u);
+    const auto compressions = qt::hooks::Compressions();
+    ASSERT_EQ(compressions.size(), 1u);
+    EXPECT_EQ(compressions[0].sourcePicture, compressions[0].destinationPicture)
+        << "one copy serves both";
   }
   EXPECT_EQ(deletions, 1);
 }

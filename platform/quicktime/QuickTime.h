@@ -377,6 +377,9 @@ void ScriptCompressor(const CompressorScript& script);
 /// One compression: what the compressor was given.
 struct CompressionRecord {
   bool simple = false;
+  /// The pictures of CompressPicture.
+  uint32_t sourcePicture = 0;
+  uint32_t destinationPicture = 0;
   std::string source;
   std::string destination;
   int16_t depth = 0;

@@ -138,6 +138,8 @@ int16_t CompressPicture(uint32_t source, uint32_t destination, int32_t quality,
   if (!s.libraryRunning) return kQuickTimeMissing;
   if (s.blocks.count(source) == 0 || s.blocks.count(destination) == 0) return kBadHandle;
   hooks::CompressionRecord record;
+  record.sourcePicture = source;
+  record.destinationPicture = destination;
   record.quality = quality;
   record.codecType = codecType;
   s.compressions.push_back(record);
