@@ -18,7 +18,7 @@
 #include "services/pictures/VPictReader.h"
 #include "services/pictures/VPictureData.h"
 
-// The progress dialog's routine.
+// The progress dialog's routine (services/QuickTimeProgress.h).
 int16_t QuickTimeProgress(int16_t message, int32_t fraction, int32_t textNumber);
 
 namespace {
@@ -49,11 +49,6 @@ constexpr int16_t kProgressClose = 2;
 constexpr int32_t kCompressionText = 1;
 constexpr int32_t kProcessText = 3;
 constexpr int32_t kCopyText = 4;
-
-// Passes QuickTime's progress calls on to the progress dialog.
-int16_t ProgressThroughDialog(int16_t message, int32_t fraction, int32_t textNumber) {
-  return static_cast<int16_t>(QuickTimeProgress(message, fraction, textNumber));
-}
 
 void PutLittle(uint8_t* at, uint32_t value, int32_t width) {
   for (int32_t i = 0; i < width; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
@@ -124,7 +119,9 @@ int32_t CopyImage(VFileStream& stream, VFileItem& item, int64_t readPosition, in
     *writePosition += count;
     readPosition += count;
     remaining -= count;
-    if (progress) QuickTimeProgress(kProgressUpdate, ProgressFraction(remaining, length), kCopyText);
+    if (progress) {
+      QuickTimeProgress(kProgressUpdate, ProgressFraction(remaining, length), kCopyText);
+    }
   }
   if (progress) QuickTimeProgress(kProgressClose, 0, kCopyText);
   gMemoryManager->DisposePointer(buffer);
@@ -322,7 +319,7 @@ int32_t ConvertPictureFile(VFileItem& source, VFileItem& destination,
   const std::string destinationPath = inPlace ? std::string() : PathOf(destination);
   const int32_t compressed = static_cast<int16_t>(CompressPictureFile(
       sourcePath.c_str(), inPlace ? nullptr : destinationPath.c_str(), settings.depth, quality,
-      showProgress ? ProgressThroughDialog : nullptr, kCompressionText, settings.codecType,
+      showProgress ? QuickTimeProgress : nullptr, kCompressionText, settings.codecType,
       settings.compressor));
   if (!extractJpeg || compressed != 0) return compressed;
   bool rename = false;
@@ -355,7 +352,7 @@ bool ProcessPictureFile(VFileItem& item, VPictureData& picture, bool showProgres
   if (qt::OpenDataFork(spec, 1, &file) != 0) return false;
   const int16_t status =
       qt::PictureFileOperation(file, 0, picture.NativeHandle(),
-                               showProgress ? ProgressThroughDialog : nullptr,
+                               showProgress ? QuickTimeProgress : nullptr,
                                showProgress ? kProcessText : 0);
   qt::CloseFile(file);
   return status == 0;

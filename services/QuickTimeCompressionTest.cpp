@@ -437,7 +437,8 @@ TEST_F(QuickTimeCompressionTest, TheCompressedImageIsWrappedInAPicture) {
     if (matrixType == 0) {
       EXPECT_EQ(matrix, read);
     } else {
-      EXPECT_EQ(ByteVec(matrix.begin(), matrix.begin() + 24), ByteVec(read.begin(), read.begin() + 24));
+      EXPECT_EQ(ByteVec(matrix.begin(), matrix.begin() + 24),
+                ByteVec(read.begin(), read.begin() + 24));
       EXPECT_NE(matrix, read);
     }
     EXPECT_EQ(ByteVec(picture.begin() + 98, picture.end() - 4),
@@ -447,6 +448,11 @@ TEST_F(QuickTimeCompressionTest, TheCompressedImageIsWrappedInAPicture) {
   const auto drawn = w32::hooks::DibDrawings();
   ASSERT_EQ(drawn.size(), 2u);
   EXPECT_EQ(drawn[0].destination, (w32::RECT{0, 0, 8, 4}));
+  using qt::hooks::DrawCall;
+  const auto calls = qt::hooks::DrawCalls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), DrawCall::kMatrixType), 2);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), DrawCall::kTranslateMatrix), 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), DrawCall::kMapMatrix), 1);
 }
 
 // Lengths the picture cannot take draw nothing and read at most the

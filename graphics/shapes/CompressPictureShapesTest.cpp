@@ -63,7 +63,8 @@ class CompressPictureShapesTest : public ::testing::Test {
     compressor.picture = kCompressed;
     qt::hooks::ScriptCompressor(compressor);
   }
-  static inline const std::vector<uint8_t> kCompressed = {0, 12, 0, 0, 0, 0, 0, 2, 0, 3, 0x00, 0xFF};
+  static inline const std::vector<uint8_t> kCompressed = {0, 12, 0, 0, 0,    0,
+                                                          0, 2,  0, 3, 0x00, 0xFF};
 };
 
 // On failure both shapes keep their pictures and the copies made go.
