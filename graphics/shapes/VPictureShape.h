@@ -6,6 +6,7 @@
 
 class VPictureData;
 class VResourceFile;
+struct VCompressionSettings;
 
 /// Placements of a picture in its shape.
 enum VPicturePlacement : int16_t {
@@ -44,6 +45,9 @@ class VPictureShape : public VShape {
   VPictureData* GetPicture() const { return picture_; }
   int16_t GetPlacement() const { return placement_; }
   void SetPlacement(int16_t placement) { placement_ = placement; }
+  /// Deletes the value held unless it is this one, and keeps this one; the
+  /// shape's rectangle stays.
+  void ReplacePicture(VPictureData* picture);
   int16_t GetTransferMode() const { return transferMode_; }
   void SetTransferMode(int16_t mode) { transferMode_ = mode; }
 
@@ -55,3 +59,10 @@ class VPictureShape : public VShape {
   int16_t placement_ = kPlaceNatural;
   int16_t transferMode_ = 0;
 };
+
+/// Compresses the source shape's picture into the destination shape's with
+/// QuickTime, each taken as a QuickTime picture (a copy unless it is one).
+/// On success the destination holds the compressed picture; on failure
+/// both shapes keep theirs. QuickTime's status.
+int32_t CompressPictureShapes(VPictureShape& source, VPictureShape& destination,
+                              const VCompressionSettings& settings);

@@ -150,6 +150,98 @@ int16_t FileSpecToPath(const FileSpec& spec, char* path, int32_t size);
 /// true with the chosen file, false when the user cancels.
 bool StandardOpenWithPreview(const uint32_t* types, int16_t typeCount, FileSpec* chosen);
 
+
+// --- Compression, picture files and drawing ---
+
+/// The standard compression dialog's component type and image subtype:
+/// 'scdi' and 'imag'.
+constexpr uint32_t kCompressionDialogType = 0x73636469;
+constexpr uint32_t kImageCompressionSubtype = 0x696D6167;
+/// The dialog's spatial settings selector: 'sptl'.
+constexpr uint32_t kSpatialSettings = 0x7370746C;
+/// The size of the spatial settings record, in QuickTime's layout.
+constexpr int32_t kSpatialSettingsSize = 14;
+/// What the progress routine answers to stop an operation.
+constexpr int16_t kProgressCancelled = -8967;
+
+/// A rectangle of QuickTime's: top, left, bottom, right.
+struct QtRect {
+  int16_t top = 0;
+  int16_t left = 0;
+  int16_t bottom = 0;
+  int16_t right = 0;
+};
+
+/// The progress routine QuickTime calls during long operations: message 0
+/// opens, 1 updates, 2 closes; the fraction is done out of 65536; the
+/// reference is the caller's. Not 0 stops the operation.
+using ProgressProc = int16_t (*)(int16_t message, int32_t fraction, int32_t reference);
+
+/// The dialog's test image (a QuickTime picture, 0 for none), its rectangle
+/// and flags.
+int16_t SetDialogTestImage(Component dialog, uint32_t picture, const QtRect& rect,
+                           int16_t flags);
+/// Gives the dialog information of the selector (kSpatialSettingsSize bytes
+/// for kSpatialSettings).
+int16_t SetDialogInfo(Component dialog, uint32_t selector, const void* data);
+int16_t GetDialogInfo(Component dialog, uint32_t selector, void* data);
+/// Runs the dialog: 0 when the user confirms, kUserCanceled when not.
+int16_t RunDialog(Component dialog);
+
+/// Compresses the source picture into the destination picture (memory
+/// handles) with the quality and codec type.
+int16_t CompressPicture(uint32_t source, uint32_t destination, int32_t quality,
+                        uint32_t codecType);
+
+/// Opens the file's data for reading (permission 1) or reading and writing
+/// (3); the reference into *reference.
+int16_t OpenDataFork(const FileSpec& spec, int8_t permission, int16_t* reference);
+int16_t CloseFile(int16_t reference);
+/// Compresses the picture file open as source into the file open as
+/// destination (the same reference compresses in place).
+int16_t CompressPictureFile(int16_t source, int16_t destination, int16_t depth,
+                            uint32_t colorTable, int32_t quality, int16_t option1,
+                            int16_t option2, ProgressProc progress, int32_t reference,
+                            uint32_t codecType, Component compressor);
+/// The short form: quality and codec type only.
+int16_t CompressPictureFileSimple(int16_t source, int16_t destination, int32_t quality,
+                                  uint32_t codecType);
+/// The picture-file operation over an open picture file and a picture.
+int16_t PictureFileOperation(int16_t file, int16_t option, uint32_t picture,
+                             ProgressProc progress, int32_t reference);
+
+/// A QuickTime port: a 32-bit number, 0 meaning none.
+using Port = uint32_t;
+/// A QuickTime region: a 32-bit number, 0 meaning none.
+using Region = uint32_t;
+
+/// Associates a new port with the native window; 0 when none can be made.
+Port MakePortAssociation(uint32_t window);
+/// The port associated with the window; 0 for none.
+Port PortFromWindow(uint32_t window);
+void DestroyPortAssociation(Port port);
+/// A QuickTime region of the Windows region's extent; 0 when none.
+Region RegionFromWindowsRegion(uint32_t region);
+void DisposeRegion(Region region);
+void SetGraphicsWorld(Port port);
+void SetClip(Region region);
+/// Draws the picture (a memory handle) into the rectangle of the current
+/// graphics world; answers the error.
+int16_t DrawPicture(uint32_t picture, const QtRect& rect);
+/// The picture rendered as a packed device-independent bitmap in a new
+/// global memory block (the caller's); 0 when it cannot be rendered.
+uintptr_t PictureToDib(uint32_t picture);
+
+/// A 3 x 3 matrix of 32-bit fixed-point numbers.
+struct Matrix {
+  int32_t m[3][3] = {};
+};
+/// 0 for the identity and translations, more for what scales or turns.
+int16_t MatrixType(const Matrix& matrix);
+void TranslateMatrix(Matrix* matrix, int32_t dx, int32_t dy);
+/// Maps the rectangle from onto the rectangle to.
+void MapMatrix(Matrix* matrix, const QtRect& from, const QtRect& to);
+
 /// Controls of the stand-in, for tests.
 namespace hooks {
 
@@ -253,6 +345,100 @@ std::vector<uint8_t> ExportDialogData();
 void ScriptOpenDialog(const std::optional<std::string>& path);
 /// The types the last open dialog was limited to.
 std::vector<uint32_t> OpenDialogTypes();
+
+
+/// The standard compression dialog: confirmed with the settings (the
+/// dialog's 'sptl' bytes) or cancelled. Without a script the component
+/// cannot be opened.
+struct CompressionDialogScript {
+  bool confirm = true;
+  std::vector<uint8_t> settings;
+};
+void ScriptCompressionDialog(const std::optional<CompressionDialogScript>& script);
+/// What the dialog was last given.
+struct CompressionDialogRecord {
+  std::vector<uint8_t> settingsGiven;
+  uint32_t testImage = 0;
+  QtRect testRect;
+  int16_t testFlags = 0;
+  bool ran = false;
+};
+CompressionDialogRecord LastCompressionDialog();
+
+/// The compressor: CompressPicture answers the error, or puts the picture
+/// into the destination; CompressPictureFile (either form) answers the
+/// error, or writes the file (a whole PICT file) over the destination.
+struct CompressorScript {
+  int16_t error = 0;
+  std::vector<uint8_t> picture;
+  std::vector<uint8_t> file;
+};
+void ScriptCompressor(const CompressorScript& script);
+/// One compression: what the compressor was given.
+struct CompressionRecord {
+  bool simple = false;
+  /// The pictures of CompressPicture.
+  uint32_t sourcePicture = 0;
+  uint32_t destinationPicture = 0;
+  std::string source;
+  std::string destination;
+  int16_t depth = 0;
+  int32_t quality = 0;
+  uint32_t codecType = 0;
+  Component compressor = 0;
+  ProgressProc progress = nullptr;
+  int32_t reference = 0;
+};
+std::vector<CompressionRecord> Compressions();
+/// Files whose data are open now.
+size_t OpenFileCount();
+
+/// What the picture-file operation answers; it logs the file's path.
+void ScriptPictureFileOperation(int16_t status);
+struct PictureFileRecord {
+  std::string path;
+  int16_t option = 0;
+  uint32_t picture = 0;
+  ProgressProc progress = nullptr;
+  int32_t reference = 0;
+};
+std::vector<PictureFileRecord> PictureFileOperations();
+
+/// The drawing calls, in order.
+enum class DrawCall {
+  kMakePort,
+  kFindPort,
+  kEndPort,
+  kRegion,
+  kDisposeRegion,
+  kSetGraphicsWorld,
+  kSetClip,
+  kDrawPicture,
+  kPictureToDib,
+  kMatrixType,
+  kTranslateMatrix,
+  kMapMatrix,
+};
+std::vector<DrawCall> DrawCalls();
+/// What DrawPicture answers.
+void ScriptDrawResult(int16_t result);
+/// One DrawPicture: the picture's bytes and the rectangle.
+struct DrawRecord {
+  std::vector<uint8_t> picture;
+  QtRect rect;
+  Region clip = 0;
+  Port world = 0;
+};
+std::vector<DrawRecord> Drawings();
+/// The packed DIB PictureToDib answers (in a new global block); empty
+/// gives none. Each call records the picture's bytes.
+void ScriptDib(const std::vector<uint8_t>& dib);
+std::vector<std::vector<uint8_t>> RenderedPictures();
+/// What MatrixType answers.
+void ScriptMatrixType(int16_t type);
+/// Port associations and QuickTime regions still alive.
+size_t LivePortCount();
+size_t LiveRegionCount();
 
 }  // namespace hooks
 }  // namespace qt

@@ -69,6 +69,7 @@ void ClearImaging(QuickTimeState& s) {
   s.importerData.clear();
   s.nextComponent = 1;
   ClearExporting(s);
+  ClearCompressing(s);
 }
 
 uint32_t NewMemoryHandle(int32_t size) {
@@ -176,6 +177,7 @@ int16_t OpenDefaultComponent(uint32_t type, uint32_t subtype, Component* compone
   Lock lock(s.mutex);
   s.calls.push_back(hooks::Call::kOpenDefaultComponent);
   if (!Running(s)) return kQuickTimeMissing;
+  if (type == kCompressionDialogType) return OpenCompressionDialog(s, subtype, component);
   if (type == kGraphicsExporterType) {
     if (s.exporterScripts.count(subtype) == 0) return kNoComponent;
     *component = s.nextComponent++;
@@ -220,7 +222,8 @@ int16_t CloseComponent(Component component) {
   if (!Running(s)) return kQuickTimeMissing;
   s.importerData.erase(component);
   const size_t closed =
-      s.importers.erase(component) + s.exporters.erase(component) + s.instances.erase(component);
+      s.importers.erase(component) + s.exporters.erase(component) +
+                        s.instances.erase(component) + s.dialogs.erase(component);
   return closed != 0 ? 0 : kNoImporter;
 }
 
@@ -253,7 +256,7 @@ void FailAllocation(int64_t nth) {
 size_t OpenComponentCount() {
   QuickTimeState& s = State();
   Lock lock(s.mutex);
-  return s.importers.size() + s.exporters.size() + s.instances.size();
+  return s.importers.size() + s.exporters.size() + s.instances.size() + s.dialogs.size();
 }
 
 }  // namespace hooks

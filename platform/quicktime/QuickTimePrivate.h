@@ -60,6 +60,32 @@ struct QuickTimeState {
   std::vector<uint8_t> exportDialogData;
   std::optional<std::string> openDialogPath;
   std::vector<uint32_t> openDialogTypes;
+
+  // Compression, picture files and drawing.
+  std::optional<hooks::CompressionDialogScript> dialogScript;
+  /// Open compression dialogs.
+  std::map<uint32_t, hooks::CompressionDialogRecord> dialogs;
+  hooks::CompressionDialogRecord lastDialog;
+  hooks::CompressorScript compressor;
+  std::vector<hooks::CompressionRecord> compressions;
+  /// Open files: each reference's path.
+  std::map<int16_t, std::string> files;
+  int16_t nextFile = 1;
+  int16_t pictureFileStatus = 0;
+  std::vector<hooks::PictureFileRecord> pictureFileOperations;
+  std::vector<hooks::DrawCall> drawCalls;
+  int16_t drawResult = 0;
+  std::vector<hooks::DrawRecord> drawings;
+  std::vector<uint8_t> dib;
+  std::vector<std::vector<uint8_t>> rendered;
+  int16_t matrixType = 0;
+  /// Port associations: each port's window.
+  std::map<uint32_t, uint32_t> ports;
+  uint32_t nextPort = 1;
+  std::map<uint32_t, uint32_t> regions;
+  uint32_t nextRegion = 1;
+  Port world = 0;
+  Region clip = 0;
 };
 
 QuickTimeState& State();
@@ -68,6 +94,12 @@ void ClearImaging(QuickTimeState& state);
 /// Forgets every component, exporter, container and dialog script (the
 /// caller holds the mutex).
 void ClearExporting(QuickTimeState& state);
+/// Forgets every compression, file, port and drawing script (the caller
+/// holds the mutex).
+void ClearCompressing(QuickTimeState& state);
+/// Opens the compression dialog when one is scripted (the caller holds the
+/// mutex).
+int16_t OpenCompressionDialog(QuickTimeState& state, uint32_t subtype, Component* component);
 /// A new handle of the bytes; 0 with kMemoryFull when refused (the caller
 /// holds the mutex).
 uint32_t NewBlock(QuickTimeState& state, std::vector<uint8_t> bytes);

@@ -69,5 +69,47 @@ TEST_F(QuickTimeStandInTest, ScriptedStartFailuresLeaveThatPartStopped) {
   }
 }
 
+// Until the library runs, the compression, file and drawing roles answer
+// the missing status or no handle, and record nothing.
+TEST_F(QuickTimeStandInTest, CompressionAndDrawingAnswerNothingWithoutTheLibrary) {
+  hooks::InstallStandIn({kVersion, 0, 0});
+  hooks::ScriptCompressionDialog(hooks::CompressionDialogScript{true, {}});
+  Component dialog = 0;
+  uint8_t settings[kSpatialSettingsSize] = {};
+  FileSpec spec{"M:\\a.pct"};
+  int16_t file = 0;
+  Matrix matrix;
+  const struct {
+    const char* name;
+    int16_t answer;
+  } cases[] = {
+      {"dialog", OpenDefaultComponent(kCompressionDialogType, kImageCompressionSubtype, &dialog)},
+      {"test image", SetDialogTestImage(1, 0, {}, 1)},
+      {"set settings", SetDialogInfo(1, kSpatialSettings, settings)},
+      {"get settings", GetDialogInfo(1, kSpatialSettings, settings)},
+      {"run dialog", RunDialog(1)},
+      {"compress picture", CompressPicture(1, 2, 512, 0x6A706567)},
+      {"open file", OpenDataFork(spec, 1, &file)},
+      {"close file", CloseFile(1)},
+      {"compress file", CompressPictureFile(1, 1, 24, 0, 512, 0, 0, nullptr, 0, 0, 0)},
+      {"compress file simply", CompressPictureFileSimple(1, 1, 512, 0)},
+      {"picture file", PictureFileOperation(1, 0, 1, nullptr, 0)},
+      {"draw", DrawPicture(1, {})},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.answer, kQuickTimeMissing) << c.name;
+  EXPECT_EQ(dialog, 0u);
+  EXPECT_EQ(file, 0);
+  EXPECT_EQ(MakePortAssociation(7), 0u);
+  EXPECT_EQ(PortFromWindow(7), 0u);
+  EXPECT_EQ(RegionFromWindowsRegion(7), 0u);
+  EXPECT_EQ(PictureToDib(1), 0u);
+  EXPECT_EQ(MatrixType(matrix), 0);
+  TranslateMatrix(&matrix, 1, 1);
+  EXPECT_EQ(matrix.m[2][0], 0);
+  EXPECT_TRUE(hooks::DrawCalls().empty());
+  EXPECT_TRUE(hooks::Compressions().empty());
+  EXPECT_EQ(hooks::LivePortCount(), 0u);
+}
+
 }  // namespace
 }  // namespace qt

@@ -911,6 +911,42 @@ void PreferencesLists() {
 
 }  // namespace
 
+// --- Compressed pictures -------------------------------------------------------
+
+// What DrawCompressedImage reads (after a 0 byte, the header record and a
+// packed DIB), and the picture files the JPEG extraction reads (after a 1).
+void CompressedPictures() {
+  using pict_test::Be16;
+  using pict_test::Be32;
+  using pict_test::Join;
+  const Bytes header = Join({Be16(0xFFFE), Be16(0), Be32(0x00480000), Be32(0x00480000), Be32(0)});
+  // 4 x 2 pixels of 8 bits: the header (little-endian), 256 greys, 2 rows.
+  Bytes dib = {40, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 1, 0, 8, 0, 0, 0, 0, 0, 8, 0, 0, 0};
+  dib.resize(40, 0);
+  for (int grey = 0; grey < 256; ++grey) {
+    const auto g = static_cast<uint8_t>(grey);
+    dib.insert(dib.end(), {g, g, g, 0});
+  }
+  dib.insert(dib.end(), {0, 80, 160, 240, 240, 160, 80, 0});
+  const auto image = [&](uint32_t length, size_t held, const Bytes& bitmap) {
+    Bytes reader = Be32(length);
+    for (size_t i = 0; i < held; ++i) reader.push_back(static_cast<uint8_t>(i == 36 ? 1 : i % 7));
+    return Join({{0}, header, Be16(static_cast<uint16_t>(bitmap.size())), bitmap, reader});
+  };
+  Write("fuzz_compressed_picture", "length_300", image(300, 300 + 8, dib));
+  Write("fuzz_compressed_picture", "wrapping_length", image(0xFFFFFFF0, 64, {}));
+  const auto file = [&](bool marker) {
+    Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xE0};
+    for (int i = 4; i < 200; ++i) jpeg.push_back(static_cast<uint8_t>(i));
+    if (!marker) jpeg[1] = 0;
+    return Join({{1}, Bytes(512, 0), Be16(0), Be32(0), Be16(0x20), Be16(0x20), Be16(0x0011),
+                 Be16(0x02FF), Be16(0x8200), Be32(82 + 6 + 200), Bytes(82, 0), {1, 2, 3, 4, 5, 6},
+                 jpeg, Be16(0x00FF)});
+  };
+  Write("fuzz_compressed_picture", "jpeg_marker", file(true));
+  Write("fuzz_compressed_picture", "no_marker", file(false));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
@@ -928,6 +964,7 @@ int main(int argc, char** argv) {
   PackedRows();
   Pictures();
   PictOpcodes();
+  CompressedPictures();
   PictureValueTexts();
   ShapeForms();
   PrintRecords();
