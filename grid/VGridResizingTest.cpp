@@ -235,4 +235,191 @@ TEST(VGridResizingTest, ADragOrADoubleClickOnAHeaderAnswersTheNewSize) {
   }
 }
 
+// --- The line ---------------------------------------------------------------------------------
+
+/// Where the line shows across a strip two pixels thick: the first and the
+/// last position along the axis that differ from the screen before, and
+/// how many pixels differ.
+struct Band {
+  int32_t first = -1;
+  int32_t last = -1;
+  int32_t changed = 0;
+  friend bool operator==(const Band&, const Band&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Band& band) {
+  return out << "[" << band.first << ", " << band.last << "] " << band.changed << " changed";
+}
+
+TEST(VGridResizingTest, TheLineStaysAtALimitUntilTheMouseComesBackPastIt) {
+  struct Case {
+    const char* name;
+    bool rows;
+    std::function<void(VGridArea&)> setUp;
+    int32_t at;
+    std::vector<int32_t> moves;
+    std::vector<int32_t> positions;  // of the line in the area, after each move
+    Answer answer;
+  };
+  const Case kCases[] = {
+      // The border of column 3 lies at x 290 of the area; width 50 puts it at 260.
+      {"columns, a minimum of 50", false,
+       [](VGridArea& g) { g.SetColumnSizeLimits(50, -1, 3); }, 239, {-60, -10, 20, 30},
+       {259, 259, 259, 269}, {true, 3, 60}},
+      {"columns, a maximum of 100", false,
+       [](VGridArea& g) { g.SetColumnSizeLimits(-1, 100, 3); }, 239, {30, 10, -15, -10},
+       {309, 309, 309, 304}, {true, 3, 95}},
+      // The border of row 3 lies at y 80 of the area; height 15 puts it at 75.
+      {"rows, a minimum of 15", true, [](VGridArea& g) { g.SetRowSizeLimits(15, -1, 3); }, 59,
+       {-10, -5, 8, 6}, {74, 74, 74, 78}, {true, 3, 19}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ResizeFixture f;
+    c.setUp(*f.grid);
+    // A strip across the cells, clear of the headers.
+    const w32::POINT origin = f.h.ScreenPoint(*f.grid, 0, 0);
+    const w32::RECT strip = c.rows ? w32::RECT{origin.x + 300, origin.y, origin.x + 302,
+                                               origin.y + 460}
+                                   : w32::RECT{origin.x, origin.y + 200, origin.x + 620,
+                                               origin.y + 202};
+    const std::vector<uint32_t> before = f.h.ScreenPixels(strip);
+    const auto bandNow = [&] {
+      const std::vector<uint32_t> now = f.h.ScreenPixels(strip);
+      Band band;
+      const int32_t length = c.rows ? 460 : 620;
+      for (int32_t at = 0; at < length; ++at) {
+        for (int32_t across = 0; across < 2; ++across) {
+          const size_t index = c.rows ? static_cast<size_t>(at * 2 + across)
+                                      : static_cast<size_t>(across * length + at);
+          if (now[index] == before[index]) continue;
+          if (band.first < 0) band.first = at;
+          band.last = at;
+          ++band.changed;
+        }
+      }
+      return band;
+    };
+    std::vector<Band> bands;
+    VCellsPane* view = f.Header(c.rows);
+    const int32_t x = c.rows ? 10 : c.at;
+    const int32_t y = c.rows ? c.at : 10;
+    f.h.PressAt(*view, x, y);
+    w32::POINT mouse = f.h.ScreenPoint(*view, x, y);
+    for (const int32_t move : c.moves) {
+      (c.rows ? mouse.y : mouse.x) += move;
+      f.h.input.MoveTo(mouse.x, mouse.y);
+      f.h.input.Then({"probe", [&](standin::InputState&) { bands.push_back(bandNow()); }, 1});
+    }
+    f.h.input.Release();
+    VEventState event(x, y, 0, false, false, false, false, false, 1, 0);
+    view->HandleClick(event);
+    EXPECT_EQ(f.answers, std::vector<Answer>{c.answer}) << f.h.input.Trace();
+    std::vector<Band> expected;
+    for (const int32_t at : c.positions) expected.push_back({at - 1, at + 1, 3});
+    EXPECT_EQ(bands, expected) << "a dotted line 3 pixels wide at the position";
+    EXPECT_EQ(f.h.ScreenPixels(strip), before) << "the screen after the drag";
+  }
+}
+
+// --- Auto-scrolling ---------------------------------------------------------------------------
+
+// Held 10 pixels past the cells, the drag scrolls a line at every pass: a
+// snapping grid by the row (column) at the scroll position, the others by
+// 20 pixels. The limits move with the content, and the size answered
+// counts the distance scrolled.
+TEST(VGridResizingTest, AutoScrollingMovesTheLimitsByTheDistanceScrolled) {
+  struct Case {
+    const char* name;
+    bool rows;
+    bool snap;
+    std::vector<int32_t> scrolls;  // after each pass
+  };
+  // Rows 20, 27, 20, 27, ...; columns 80, 95, 80, 95, ...
+  const Case kCases[] = {
+      {"rows, snapping", true, true, {20, 47, 67}},
+      {"rows", true, false, {20, 40, 60}},
+      {"columns, snapping", false, true, {80, 175, 255}},
+      {"columns", false, false, {20, 40, 60}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (const bool throughHeader : {false, true}) {
+      SCOPED_TRACE(throughHeader ? "through the header" : "the tracker");
+      ResizeFixture f;
+      f.grid->SuspendUpdates();
+      for (int32_t i = 2; i <= 30; i += 2) {
+        f.grid->SetRowHeight(27, i, kRedrawNone);
+        if (i <= 20) f.grid->SetColumnWidth(95, i, kRedrawNone);
+      }
+      f.grid->ResumeUpdates();
+      f.grid->UpdateColumnExtent(kRedrawNone);
+      f.grid->UpdateRowExtent(kRedrawNone);
+      if (c.rows) {
+        f.grid->SetSnapRows(c.snap);
+      } else {
+        f.grid->SetSnapColumns(c.snap);
+      }
+      VCellsPane* cells = f.Cells();
+      const auto scroll = [&] {
+        int32_t x = 0;
+        int32_t y = 0;
+        cells->GetScrollPosition(&x, &y);
+        return c.rows ? y : x;
+      };
+      // The border of row 3 (column 3) in the area, and 10 pixels past
+      // the cells.
+      const int32_t d = c.rows ? 20 + 67 - 1 : 50 + 255 - 1;
+      const int32_t past = c.rows ? 460 + 10 : 620 + 10;
+      const int32_t size = c.rows ? 20 : 80;
+      const w32::POINT to = c.rows ? f.h.ScreenPoint(*f.grid, 10, past)
+                                   : f.h.ScreenPoint(*f.grid, past, 10);
+      if (throughHeader) {
+        VCellsPane* header = f.Header(c.rows);
+        const int32_t at = c.rows ? d - 20 : d - 50;
+        f.h.PressAt(*header, c.rows ? 10 : at, c.rows ? at : 10);
+        f.h.input.MoveTo(to.x, to.y).Hold(static_cast<uint32_t>(c.scrolls.size() - 1)).Release();
+        VEventState event(c.rows ? 10 : at, c.rows ? at : 10, 0, false, false, false, false,
+                          false, 1, 0);
+        header->HandleClick(event);
+        const Answer expected{true, 3,
+                              static_cast<int16_t>(size + (past - d) + c.scrolls.back())};
+        EXPECT_EQ(f.answers, std::vector<Answer>{expected}) << f.h.input.Trace();
+        continue;
+      }
+      const VEventState event =
+          c.rows ? f.h.PressAt(*f.grid, 10, d) : f.h.PressAt(*f.grid, d, 10);
+      VResizeTracker tracker(f.grid, f.pane, event, size, 0, 200, c.rows);
+      const int32_t minimum = tracker.GetMinPosition();
+      const int32_t maximum = tracker.GetMaxPosition();
+      ASSERT_EQ(minimum, d - size);
+      ASSERT_EQ(maximum, d - size + 200);
+      std::vector<int32_t> scrolls;
+      std::vector<int32_t> minima;
+      std::vector<int32_t> maxima;
+      f.h.input.MoveTo(to.x, to.y);
+      for (size_t i = 0; i < c.scrolls.size(); ++i) {
+        f.h.input.Then({"probe",
+                        [&](standin::InputState&) {
+                          scrolls.push_back(scroll());
+                          minima.push_back(tracker.GetMinPosition());
+                          maxima.push_back(tracker.GetMaxPosition());
+                        },
+                        1});
+      }
+      f.h.input.Release();
+      tracker.Track();
+      EXPECT_EQ(scrolls, c.scrolls) << f.h.input.Trace();
+      std::vector<int32_t> expectedMinima;
+      std::vector<int32_t> expectedMaxima;
+      for (const int32_t at : c.scrolls) {
+        expectedMinima.push_back(minimum - at);
+        expectedMaxima.push_back(maximum - at);
+      }
+      EXPECT_EQ(minima, expectedMinima);
+      EXPECT_EQ(maxima, expectedMaxima);
+    }
+  }
+}
+
 }  // namespace
