@@ -38,38 +38,48 @@ std::ostream& operator<<(std::ostream& out, const Answer& a) {
 
 /// A recording grid whose header clicks resize, as the sheet's do. The
 /// answers go to a list the test keeps, and nothing of the grid is touched
-/// after a resize that closed it. `closeOnScrollStep`, when set, closes
-/// the window the first time the grid is asked for a scroll step.
+/// after a resize that closed it. `closeOnScrollStep`, when set, is called
+/// whenever the grid is asked for a scroll step.
 class ResizingGrid : public pane_testing::RecordingGrid {
  public:
   ResizingGrid(VContainerPane* parent, const GridOptions& options, std::vector<Answer>& answers)
       : RecordingGrid(parent, options), answers_(answers) {}
 
   void ClickInColumnHeader(VCellsPane* view, int32_t, int32_t, VEventState& event) override {
+    std::vector<Answer>& answers = answers_;
     Answer a;
     a.tracked = TrackColumnResize(view, event, a.index, a.size);
-    answers_.push_back(a);
+    answers.push_back(a);
   }
   void ClickInRowHeader(VCellsPane* view, int32_t, int32_t, VEventState& event) override {
+    std::vector<Answer>& answers = answers_;
     Answer a;
     a.tracked = TrackRowResize(view, event, a.index, a.size);
-    answers_.push_back(a);
+    answers.push_back(a);
   }
   int16_t FitRowHeight(int32_t row, int32_t firstColumn, int32_t lastColumn) override {
     calls.push_back("fit row " + std::to_string(row) + " columns " + std::to_string(firstColumn) +
                     ".." + (lastColumn == 2147483647 ? "open" : std::to_string(lastColumn)));
     return fitRowAnswer;
   }
+  int32_t ScrollAmountForColumns(VCellsPane* pane, int32_t pixels) override {
+    if (closeOnScrollStep) {
+      (*closeOnScrollStep)();
+      return pixels;
+    }
+    return RecordingGrid::ScrollAmountForColumns(pane, pixels);
+  }
   int32_t ScrollAmountForRows(VCellsPane* pane, int32_t pixels) override {
     if (closeOnScrollStep) {
-      closeOnScrollStep();
+      (*closeOnScrollStep)();
       return pixels;
     }
     return RecordingGrid::ScrollAmountForRows(pane, pixels);
   }
 
   int16_t fitRowAnswer = 33;
-  std::function<void()> closeOnScrollStep;
+  // Kept by the test: the call deletes the grid.
+  const std::function<void()>* closeOnScrollStep = nullptr;
 
  private:
   std::vector<Answer>& answers_;
@@ -188,6 +198,9 @@ TEST(VGridResizingTest, ADragOrADoubleClickOnAHeaderAnswersTheNewSize) {
          f.grid->SetZoom(2.0);
        },
        479, 1, {60}, {true, 3, 110}, {}},
+      {"a minimum of -5, far left: no negative width", false,
+       [](ResizeFixture& f) { f.grid->SetColumnSizeLimits(-5, -1, 3); }, 239, 1, {-300},
+       {true, 3, 0}, {}},
       {"a minimum above the maximum, +60", false,
        [](ResizeFixture& f) { f.grid->SetColumnSizeLimits(120, 60, 3); }, 239, 1, {60},
        {true, 3, 120}, {}},
@@ -419,6 +432,34 @@ TEST(VGridResizingTest, AutoScrollingMovesTheLimitsByTheDistanceScrolled) {
       EXPECT_EQ(minima, expectedMinima);
       EXPECT_EQ(maxima, expectedMaxima);
     }
+  }
+}
+
+// Asked for its scroll step during an auto-scroll, a derived grid closes
+// the window: the drag goes on to the release without touching the area
+// or its views, and answers nothing.
+TEST(VGridResizingTest, ADragWhoseAreaClosesWhileScrollingEndsClean) {
+  for (const bool rows : {true, false}) {
+    SCOPED_TRACE(rows ? "rows" : "columns");
+    ResizeFixture f;
+    f.grid->SetSnapRows(true);
+    f.grid->SetSnapColumns(true);
+    const std::function<void()> close = [&f] {
+      f.closed = true;
+      f.h.DropWindow();
+    };
+    f.grid->closeOnScrollStep = &close;
+    VCellsPane* header = f.Header(rows);
+    const int32_t at = rows ? 59 : 239;
+    const w32::POINT to = rows ? f.h.ScreenPoint(*f.grid, 10, 470)
+                               : f.h.ScreenPoint(*f.grid, 630, 10);
+    f.h.PressAt(*header, rows ? 10 : at, rows ? at : 10);
+    f.h.input.MoveTo(to.x, to.y).Hold(3).Release();
+    VEventState event(rows ? 10 : at, rows ? at : 10, 0, false, false, false, false, false, 1, 0);
+    header->HandleClick(event);
+    EXPECT_TRUE(f.closed);
+    const Answer none{false, 3, 0};
+    EXPECT_EQ(f.answers, std::vector<Answer>{none}) << f.h.input.Trace();
   }
 }
 
