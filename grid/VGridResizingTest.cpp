@@ -282,6 +282,9 @@ TEST(VGridResizingTest, TheLineStaysAtALimitUntilTheMouseComesBackPastIt) {
       {"columns, a maximum of 100", false,
        [](VGridArea& g) { g.SetColumnSizeLimits(-1, 100, 3); }, 239, {30, 10, -15, -10},
        {309, 309, 309, 304}, {true, 3, 95}},
+      // -1 on the area limits nothing: width 0 at most, never -1.
+      {"columns, area limits -1", false, [](VGridArea& g) { g.SetColumnSizeLimits(-1, -1, 0); },
+       239, {-50, -100}, {239, 209}, {true, 3, 0}},
       // The border of row 3 lies at y 80 of the area; height 15 puts it at 75.
       {"rows, a minimum of 15", true, [](VGridArea& g) { g.SetRowSizeLimits(15, -1, 3); }, 59,
        {-10, -5, 8, 6}, {74, 74, 74, 78}, {true, 3, 19}},
