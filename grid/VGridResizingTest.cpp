@@ -342,21 +342,25 @@ TEST(VGridResizingTest, TheLineStaysAtALimitUntilTheMouseComesBackPastIt) {
 
 // Held 10 pixels past the cells, the drag scrolls a line at every pass: a
 // snapping grid by the row (column) at the scroll position, the others by
-// 20 pixels. The limits move with the content, and the size answered
-// counts the distance scrolled.
+// 20 pixels; further out a page, cut at the end. The limits move with the
+// content as far as it really scrolled, and the size answered counts that
+// distance.
 TEST(VGridResizingTest, AutoScrollingMovesTheLimitsByTheDistanceScrolled) {
   struct Case {
     const char* name;
     bool rows;
     bool snap;
+    int32_t beyond;                // how far past the cells the mouse is held
     std::vector<int32_t> scrolls;  // after each pass
   };
   // Rows 20, 27, 20, 27, ...; columns 80, 95, 80, 95, ...
   const Case kCases[] = {
-      {"rows, snapping", true, true, {20, 47, 67}},
-      {"rows", true, false, {20, 40, 60}},
-      {"columns, snapping", false, true, {80, 175, 255}},
-      {"columns", false, false, {20, 40, 60}},
+      {"rows, snapping", true, true, 10, {20, 47, 67}},
+      {"rows", true, false, 10, {20, 40, 60}},
+      {"columns, snapping", false, true, 10, {80, 175, 255}},
+      {"columns", false, false, 10, {20, 40, 60}},
+      // 705 pixels of rows in a view of 440: a page of 430 goes 265.
+      {"rows, a page to the end", true, false, 40, {265, 265}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -386,7 +390,7 @@ TEST(VGridResizingTest, AutoScrollingMovesTheLimitsByTheDistanceScrolled) {
       // The border of row 3 (column 3) in the area, and 10 pixels past
       // the cells.
       const int32_t d = c.rows ? 20 + 67 - 1 : 50 + 255 - 1;
-      const int32_t past = c.rows ? 460 + 10 : 620 + 10;
+      const int32_t past = (c.rows ? 460 : 620) + c.beyond;
       const int32_t size = c.rows ? 20 : 80;
       const w32::POINT to = c.rows ? f.h.ScreenPoint(*f.grid, 10, past)
                                    : f.h.ScreenPoint(*f.grid, past, 10);
