@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "SheetPackResourceIds.h"
+#include "graphics/port/VGraphicsModule.h"
 #include "grid/VCellsPane.h"
 #include "grid/VGridArea.h"
 #include "grid/VGridPane.h"
 #include "grid/VResizeTracker.h"
 #include "panes/VEventState.h"
-#include "panes/VPaneGuard.h"
 #include "platform/core/Timeline.h"
 #include "testing/panes/GridFixture.h"
 #include "testing/panes/PaneHarness.h"
@@ -387,8 +386,8 @@ TEST(VGridResizingTest, AutoScrollingMovesTheLimitsByTheDistanceScrolled) {
         cells->GetScrollPosition(&x, &y);
         return c.rows ? y : x;
       };
-      // The border of row 3 (column 3) in the area, and 10 pixels past
-      // the cells.
+      // The border of row 3 (column 3) in the area, and where the mouse
+      // is held past the cells.
       const int32_t d = c.rows ? 20 + 67 - 1 : 50 + 255 - 1;
       const int32_t past = (c.rows ? 460 : 620) + c.beyond;
       const int32_t size = c.rows ? 20 : 80;

@@ -36,7 +36,6 @@ VResizeTracker::VResizeTracker(VGridArea* area, VGridPane* pane, const VEventSta
   int32_t y = 0;
   mouseEvent.Get(&x, &y);
   const int32_t d = rows ? y : x;
-  startPosition_ = d;
   currentPosition_ = d;
   trackedPosition_ = d;
   minPosition_ = Saturated(int64_t{d} - currentSize + minimum);

@@ -44,10 +44,10 @@ class VResizeTracker : public VDragTracker {
   int32_t GetCurrentPosition() const { return currentPosition_; }
   int32_t GetMinPosition() const { return minPosition_; }
   int32_t GetMaxPosition() const { return maxPosition_; }
-  /// The area and the cells view still live.
-  bool IsAlive() const;
 
  private:
+  /// The area and the cells view still live.
+  bool IsAlive() const;
   int32_t ScrollAlongAxis(const VCellsPane& view) const;
   void DrawLine(VGraphicsPort* port);
 
@@ -56,7 +56,6 @@ class VResizeTracker : public VDragTracker {
   int32_t currentPosition_ = 0;
   int32_t minPosition_ = 0;
   int32_t maxPosition_ = 0;
-  int32_t startPosition_ = 0;
   int32_t trackedPosition_ = 0;
   bool rows_;
   // The area's size, read while it lives: the line spans it.
