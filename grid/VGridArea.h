@@ -304,6 +304,31 @@ class VGridArea : public VPaneContainer {
   void RouteMouseMoved(VCellsPane* view, VEventState& event);
   int32_t RouteCursor(VCellsPane* view, const VPoint& point);
 
+  // --- Resizing by mouse (VGridResizing.cpp) ---
+
+  /// A click in the column header view (content point, zoomed): on a
+  /// column border, within 3 pixels, the border is dragged until the
+  /// button goes up, and the answer is true with the column and its new
+  /// unzoomed width, 0 ... 32767, or -1 (the default) for a double click.
+  /// Inside a column a double click answers the fitting width when the
+  /// area fits on double clicks. The caller applies the width. False, with
+  /// width 0, for anything else or when the drag closed the area.
+  bool TrackColumnResize(VCellsPane* view, VEventState& event, int32_t& column, int16_t& width);
+  /// The row twin in the row header view.
+  bool TrackRowResize(VCellsPane* view, VEventState& event, int32_t& row, int16_t& height);
+  void SetDoubleClickFitsColumn(bool on) { doubleClickFitsColumn_ = on ? 1 : 0; }
+  void SetDoubleClickFitsRow(bool on) { doubleClickFitsRow_ = on ? 1 : 0; }
+  bool DoubleClickFitsColumn() const { return doubleClickFitsColumn_ != 0; }
+  bool DoubleClickFitsRow() const { return doubleClickFitsRow_ != 0; }
+
+ private:
+  struct ResizeAxis;
+  bool TrackResize(const ResizeAxis& axis, VCellsPane* view, VEventState& event, int32_t& index,
+                   int16_t& size);
+
+ public:
+  // --- End of resizing by mouse ---
+
   // --- Drawing by passes (VGridDrawing.cpp) ---
 
   /// The cells view asks for each pass, each visible cell and the end of
