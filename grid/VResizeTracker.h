@@ -45,6 +45,9 @@ class VResizeTracker : public VDragTracker {
   int32_t GetMinPosition() const { return minPosition_; }
   int32_t GetMaxPosition() const { return maxPosition_; }
 
+  /// The drag ends once the area or the cells view is gone.
+  bool KeepsTracking() const override { return IsAlive(); }
+
  private:
   /// The area and the cells view still live.
   bool IsAlive() const;

@@ -57,6 +57,9 @@ class VSelectionTracker : public VDragTracker {
   bool IsToggling() const { return toggling_; }
   bool IsRemoving() const { return removing_; }
 
+  /// The drag ends once the area or the view is gone.
+  bool KeepsTracking() const override { return Alive(); }
+
  private:
   /// Both the area and the view still live.
   bool Alive() const;

@@ -273,7 +273,7 @@ void VDragTracker::Track() {
   int32_t lastY = mouseY_;
   Modifiers last{mouseEvent_.IsCommand(), mouseEvent_.IsOption(), mouseEvent_.IsShift()};
 
-  while (gEnvironment && gEnvironment->IsMouseButtonDown()) {
+  while (KeepsTracking() && gEnvironment && gEnvironment->IsMouseButtonDown()) {
     gEnvironment->GetMousePosition(mouseX_, mouseY_);
     auto* scrollable = dynamic_cast<VScrollablePane*>(autoScrollPane_.Get());
     if (scrollable && !box.ContainsPoint(VPoint(mouseX_, mouseY_))) {

@@ -94,6 +94,9 @@ class VDragTracker : public VStreamable {
   virtual void AutoScroll(VGraphicsPort* port, int32_t dx, int32_t dy);
   /// The finder's FindPaneAt; the point is window-local.
   virtual VPane* FindTargetPane(ToolboxPort window, const VPoint& point);
+  /// Asked before every pass of the drag: false ends it at once, button
+  /// down or not (a tracker whose objects went away).
+  virtual bool KeepsTracking() const { return true; }
 
   /// The source while it lives.
   VPane* GetSource() const { return source_.Get(); }
