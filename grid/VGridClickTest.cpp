@@ -249,6 +249,40 @@ TEST(VGridClickTest, AnInterceptAnsweringTruePassesTheClickToTheNextChild) {
   }
 }
 
+// A view in front of the cells takes their clicks only while it is visible
+// and accepts clicks; the cell under a point is found through a visible
+// one alone.
+TEST(VGridClickTest, OnlyVisibleChildrenThatTakeClicksAreTried) {
+  struct Case {
+    const char* name;
+    bool shown;
+    bool accepts;
+    Log calls;
+    const char* under;
+  };
+  const Case cases[] = {
+      {"in front", true, true, {"overlay down"}, "0,0"},
+      {"hidden", false, true, {"intercept cells 10,10", "click cell 1,1"}, "1,1"},
+      {"taking no clicks", true, false, {"intercept cells 10,10", "click cell 1,1"}, "0,0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClickFixture f;
+    VPane* cells = f.Cells();
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    cells->GetPosition(&x, &y);
+    cells->GetSize(&width, &height);
+    auto* overlay = new ClickedView(f.Pane(), *f.grid, "overlay", true);
+    overlay->MoveTo(x, y, kRedrawNone);
+    overlay->SetSize(width, height, kRedrawNone);
+    overlay->Show(c.shown);
+    overlay->SetAcceptsClicks(c.accepts);
+    EXPECT_EQ(f.Under(*cells, 10, 10), c.under);
+    EXPECT_TRUE(f.Send(*cells, 10, 10));
+    EXPECT_EQ(f.grid->calls, c.calls);
+  }
+}
+
 // A header or band view that is not a scrolling pane gets the click at
 // once: no intercept is asked, even one that would keep it.
 TEST(VGridClickTest, AStripViewThatDoesNotScrollGetsTheClickDirectly) {
