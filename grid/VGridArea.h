@@ -243,6 +243,15 @@ class VGridArea : public VPaneContainer {
   /// that does not scroll and for every other child.
   void CellUnderPoint(int32_t x, int32_t y, int32_t& column, int32_t& row);
 
+ private:
+  /// A child of the pane tried with the click (point in the child's
+  /// coordinates): its answer, false when intercepted. The area may be
+  /// gone after.
+  bool ClickPaneChild(VGridPane& pane, VPane& child, VEventState& event);
+  /// No child of a pane took the click.
+  bool ClickUnclaimed(VEventState& event);
+
+ public:
   // --- End of click dispatch ---
 
   // --- Mouse by region (VGridMouse.cpp) ---

@@ -336,37 +336,51 @@ TEST(VGridClickTest, WithoutAChildTheContainerHandlesTheClick) {
 }
 
 // The area goes with the window wherever a call out closes it: after the
-// pane was made current, in an intercept, in a child that answers false,
-// in the region's click. Nothing is touched after (ASan).
+// pane was made current, in an intercept that then lets the click through,
+// in a child of a pane or of the area that answers false, in the region's
+// click. Nothing is touched after (ASan).
 TEST(VGridClickTest, AClickThatClosesTheWindowRunsClean) {
   struct Case {
     const char* closeAt;
-    bool inPane2;
+    // Where the click goes: the cells of pane 1 or 2, or a view that
+    // answers false, on the top-left corner or on the area itself.
+    const char* target;
   };
   const Case cases[] = {
-      {"current pane 2,1", true},
-      {"intercept", true},
-      {"corner down", false},
-      {"click cell 1,1", false},
+      {"current pane 2,1", "cells 2"},
+      {"intercept", "cells 2"},
+      {"corner down", "corner"},
+      {"area child down", "area child"},
+      {"click cell 1,1", "cells 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.closeAt);
     ClickFixture f(true);
     f.closer.at = c.closeAt;
+    const std::string target = c.target;
+    VPane* view = f.Cells(target == "cells 2" ? 2 : 1);
+    if (target == "corner") {
+      view = new ClickedView(nullptr, *f.grid, "corner", false);
+      f.Pane(1)->SetTopLeftCornerView(view, true);
+    }
+    if (target == "area child") {
+      // Over the square between pane 2's bars, where no child of the pane lies.
+      int32_t x = 0, y = 0, width = 0, height = 0;
+      f.Pane(2)->GetPosition(&x, &y);
+      f.Pane(2)->GetSize(&width, &height);
+      view = new ClickedView(f.grid, *f.grid, "area child", false);
+      view->MoveTo(x + width - 12, y + height - 12, kRedrawNone);
+      view->SetSize(12, 12, kRedrawNone);
+    }
     bool closed = false;
     f.grid->interceptAnswer = [&f, &c, &closed](const std::string&, VPane*) {
       if (std::string(c.closeAt) != "intercept") return false;
       closed = true;
       f.h.DropWindow();
-      return true;
+      // The view must not get the click all the same.
+      return false;
     };
-    VPane* target = f.Cells(c.inPane2 ? 2 : 1);
-    if (std::string(c.closeAt) == "corner down") {
-      auto* corner = new ClickedView(nullptr, *f.grid, "corner", false);
-      f.Pane(1)->SetTopLeftCornerView(corner, true);
-      target = corner;
-    }
-    f.Send(*target, 10, 10);
+    f.Send(*view, 5, 5);
     EXPECT_TRUE(closed || f.closer.at.empty()) << "the window was closed";
   }
 }

@@ -78,36 +78,41 @@ bool VGridArea::HandleClick(VEventState& event) {
       VPane* child = ChildUnder(childGuard, *pane, inPane, true);
       if (child == nullptr) continue;
       VEventState inChild = InChild(inPane, *child);
-      const Slot slot = SlotOf(*pane, child);
-      bool handled = false;
-      if (slot == Slot::kOther || (slot != Slot::kCells && !child->IsScrollingPane())) {
-        handled = child->HandleClick(inChild);
-        if (!self.IsAlive()) return handled;
-        if (handled) return true;
-        continue;
-      }
-      if (slot == Slot::kCells && !inChild.IsButtonUp() && !IsCurrentPane(pane)) {
-        SetCurrentPane(pane);
-        if (!self.IsAlive()) return false;
-      }
-      VEventState inContent = InContent(inChild, *child);
-      bool intercepted = false;
-      switch (slot) {
-        case Slot::kCells: intercepted = InterceptCellsClick(child, inContent); break;
-        case Slot::kColumnHeader: intercepted = InterceptColumnHeaderClick(child, inContent); break;
-        case Slot::kRowHeader: intercepted = InterceptRowHeaderClick(child, inContent); break;
-        case Slot::kColumnBand: intercepted = InterceptColumnBandClick(child, inContent); break;
-        case Slot::kOther: break;
-      }
-      if (!self.IsAlive()) return intercepted;
-      if (intercepted) continue;
-      handled = child->HandleClick(inChild);
+      const bool handled = ClickPaneChild(*pane, *child, inChild);
       if (!self.IsAlive()) return handled;
       if (handled) return true;
     }
   }
+  return ClickUnclaimed(event);
+}
+
+bool VGridArea::ClickPaneChild(VGridPane& pane, VPane& child, VEventState& event) {
+  const Slot slot = SlotOf(pane, &child);
+  if (slot == Slot::kOther || (slot != Slot::kCells && !child.IsScrollingPane())) {
+    return child.HandleClick(event);
+  }
+  const VPaneGuard self(this);
+  if (slot == Slot::kCells && !event.IsButtonUp() && !IsCurrentPane(&pane)) {
+    SetCurrentPane(&pane);
+    if (!self.IsAlive()) return false;
+  }
+  VEventState inContent = InContent(event, child);
+  bool intercepted = false;
+  switch (slot) {
+    case Slot::kCells: intercepted = InterceptCellsClick(&child, inContent); break;
+    case Slot::kColumnHeader: intercepted = InterceptColumnHeaderClick(&child, inContent); break;
+    case Slot::kRowHeader: intercepted = InterceptRowHeaderClick(&child, inContent); break;
+    case Slot::kColumnBand: intercepted = InterceptColumnBandClick(&child, inContent); break;
+    case Slot::kOther: break;
+  }
+  if (!self.IsAlive() || intercepted) return false;
+  return child.HandleClick(event);
+}
+
+bool VGridArea::ClickUnclaimed(VEventState& event) {
   // As the container does, except that a pane's children are not asked a
   // second time: an intercepted view would get its click after all.
+  const VPaneGuard self(this);
   for (const VPaneGuard& childGuard : FrontToBack(*this)) {
     VPane* child = ChildUnder(childGuard, *this, event, true);
     if (child == nullptr) continue;
