@@ -269,6 +269,41 @@ class VGridArea : public VPaneContainer {
  public:
   // --- End of views in cells ---
 
+  // --- Click dispatch (VGridClicks.cpp) ---
+
+  /// Pane by pane in the container's order, each pane's children from the
+  /// front: a button-down in the cells of a pane that is not current makes
+  /// it current first; a header, band or cells view that scrolls is asked
+  /// through its intercept before it gets the click. When no child takes
+  /// it, the area's other children and the area itself get it, the panes
+  /// only their own handling: their children had their chance. Nothing is
+  /// touched once a call out has deleted the area.
+  bool HandleClick(VEventState& event) override;
+  /// Asked before the view gets a click, the point in the view's content
+  /// coordinates (plus its scroll position). True keeps the click from the
+  /// view and the search goes on with the next child. Defaults false.
+  virtual bool InterceptCellsClick(VPane* view, VEventState& event);
+  virtual bool InterceptColumnHeaderClick(VPane* view, VEventState& event);
+  virtual bool InterceptRowHeaderClick(VPane* view, VEventState& event);
+  virtual bool InterceptColumnBandClick(VPane* view, VEventState& event);
+  /// The cell under an area point (zoomed), found in the first visible
+  /// child under it as clicks are searched: the cells give the column and
+  /// the row, a column header the column, a band the column and the row at
+  /// its y, a row header the row. Both 0 first, and for a header or band
+  /// that does not scroll and for every other child.
+  void CellUnderPoint(int32_t x, int32_t y, int32_t& column, int32_t& row);
+
+ private:
+  /// A child of the pane tried with the click (point in the child's
+  /// coordinates): its answer, false when intercepted. The area may be
+  /// gone after.
+  bool ClickPaneChild(VGridPane& pane, VPane& child, VEventState& event);
+  /// No child of a pane took the click.
+  bool ClickUnclaimed(VEventState& event);
+
+ public:
+  // --- End of click dispatch ---
+
   // --- Mouse by region (VGridMouse.cpp) ---
 
   /// Over a column (row) border in the header that a drag can move.

@@ -304,6 +304,34 @@ int16_t RecordingGrid::FitColumnWidth(int32_t column, int32_t firstRow, int32_t 
   return LoggingGrid::FitColumnWidth(column, firstRow, lastRow);
 }
 
+bool RecordingGrid::InterceptCellsClick(VPane* view, VEventState& event) {
+  return Intercept("cells", view, event);
+}
+
+bool RecordingGrid::InterceptColumnHeaderClick(VPane* view, VEventState& event) {
+  return Intercept("column header", view, event);
+}
+
+bool RecordingGrid::InterceptRowHeaderClick(VPane* view, VEventState& event) {
+  return Intercept("row header", view, event);
+}
+
+bool RecordingGrid::InterceptColumnBandClick(VPane* view, VEventState& event) {
+  return Intercept("column band", view, event);
+}
+
+bool RecordingGrid::Intercept(const char* region, VPane* view, const VEventState& event) {
+  int32_t x = 0;
+  int32_t y = 0;
+  event.Get(&x, &y);
+  calls.push_back(std::string("intercept ") + region + " " + std::to_string(x) + "," +
+                  std::to_string(y));
+  interceptViews.push_back(view);
+  // A copy: the answer may close the window, and the grid with it.
+  const InterceptAnswer answer = interceptAnswer;
+  return answer ? answer(region, view) : false;
+}
+
 std::vector<std::string> RecordingGrid::CallsStartingWith(const std::string& prefix) const {
   std::vector<std::string> out;
   for (const std::string& call : calls) {

@@ -89,9 +89,17 @@ class LoggingGrid : public VGridArea {
 ///   "current 3,2" (SetCurrentCellRaw),
 ///   "fit column 3 rows 1..open".
 /// `fitAnswer`, when not -1, answers FitColumnWidth without fitting.
+/// The intercepts are logged too, with the content point they were given:
+///   "intercept cells 85,45" (also "column header", "row header",
+///   "column band"),
+/// with the view in `interceptViews`; `interceptAnswer` says what they
+/// answer (false when empty).
 class RecordingGrid : public LoggingGrid {
  public:
   using LoggingGrid::LoggingGrid;
+
+  /// Gets the region's name as logged and the view; may close the window.
+  using InterceptAnswer = std::function<bool(const std::string& region, VPane* view)>;
 
   void Select(const VCellRange& range, int16_t mode, int32_t column, int32_t row,
               bool redraw) override;
@@ -99,12 +107,21 @@ class RecordingGrid : public LoggingGrid {
                     bool redraw) override;
   void SetCurrentCellRaw(int32_t column, int32_t row) override;
   int16_t FitColumnWidth(int32_t column, int32_t firstRow, int32_t lastRow) override;
+  bool InterceptCellsClick(VPane* view, VEventState& event) override;
+  bool InterceptColumnHeaderClick(VPane* view, VEventState& event) override;
+  bool InterceptRowHeaderClick(VPane* view, VEventState& event) override;
+  bool InterceptColumnBandClick(VPane* view, VEventState& event) override;
 
   /// The calls whose text starts with the prefix, in order.
   std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
 
   std::vector<std::string> calls;
   int16_t fitAnswer = -1;
+  std::vector<VPane*> interceptViews;
+  InterceptAnswer interceptAnswer;
+
+ private:
+  bool Intercept(const char* region, VPane* view, const VEventState& event);
 };
 
 /// One per-region drawing operation as a DrawingGrid received it. Column
