@@ -1,6 +1,5 @@
 #include "platform/tbport/PortColors.h"
 
-#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -151,8 +150,8 @@ void PenSize(int16_t width, int16_t height) {
   ColorState& s = State();
   std::lock_guard lock(s.mutex);
   Colors& colors = s.ports[port];
-  colors.penWidth = std::max<int16_t>(width, 0);
-  colors.penHeight = std::max<int16_t>(height, 0);
+  colors.penWidth = width;
+  colors.penHeight = height;
 }
 
 void FrameRect(const ToolboxRect& rect) { PaintWithForeground(rect, true); }

@@ -46,7 +46,7 @@ void EraseRect(const ToolboxRect& rect);
 void ScrollRect(const ToolboxRect& rect, int16_t dh, int16_t dv, w32::HRGN update);
 
 /// The current port's pen: `width` columns by `height` rows, 1 x 1 when
-/// the port is made. Sizes below 0 count as 0.
+/// the port is made.
 void PenSize(int16_t width, int16_t height);
 /// Paints the rectangle's edge inside it with the foreground colour: the
 /// pen's height for the top and bottom rows, its width for the side

@@ -221,7 +221,7 @@ TEST_F(TbportPortColorsTest, FramesAndPaintsTakeTheForegroundAndThePen) {
   const Case kCases[] = {
       {"frame, pen 1 x 1", 1, 1, true, kWideOpen, {3, 2, 10, 12}, 10 * 7 - 8 * 5, {3, 4, 11, 9}},
       {"frame, pen 3 x 2", 3, 2, true, kWideOpen, {3, 2, 10, 12}, 10 * 7 - 4 * 3, {5, 5, 9, 8}},
-      {"frame, pen below 0: none", -1, -1, true, kWideOpen, {3, 2, 10, 12}, 0, {2, 3, 12, 10}},
+      {"frame, pen 0 x 0: none", 0, 0, true, kWideOpen, {3, 2, 10, 12}, 0, {2, 3, 12, 10}},
       {"paint", 3, 2, false, kWideOpen, {3, 2, 10, 12}, 10 * 7, {0, 0, 0, 0}},
       {"paint, clipped", 1, 1, false, {0, 0, 5, 6}, {3, 2, 10, 12}, 4 * 2, {6, 3, 12, 10}},
       {"paint, inverted: nothing", 1, 1, false, kWideOpen, {10, 12, 3, 2}, 0, {0, 0, 40, 30}},
