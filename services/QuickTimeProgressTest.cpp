@@ -109,6 +109,9 @@ TEST_F(QuickTimeProgressTest, TheBarShowsEachFractionAtTheNextMessage) {
     EXPECT_EQ(BlackColumns(), 1) << "the value shows only at the next message";
     EXPECT_EQ(QuickTimeProgress(1, c.fraction, 1), 0);
     EXPECT_EQ(BlackColumns(), c.black);
+    QuickTimeProgress(1, 0, 1);
+    QuickTimeProgress(1, 0, 1);
+    EXPECT_EQ(BlackColumns(), 1) << "a smaller value clears the bar first";
     EXPECT_EQ(QuickTimeProgress(2, 0, 1), 0);
     EXPECT_EQ(tbport::hooks::LiveDialogCount(), 0u);
   }
@@ -148,13 +151,15 @@ TEST_F(QuickTimeProgressTest, AClickOnStopCancelsAndClosesTheDialog) {
   struct Case {
     const char* what;
     int16_t item;
+    bool enable;  // a click picks the item
     int16_t answer;
     size_t dialogsAfter;
   };
   const Case cases[] = {
-      {"Stop", kStopItem, kProgressCancelled, 0},
-      {"the text", kTextItem, 0, 1},
-      {"the bar", kBarItem, 0, 1},
+      {"Stop", kStopItem, false, kProgressCancelled, 0},
+      {"the text", kTextItem, false, 0, 1},
+      {"the bar", kBarItem, false, 0, 1},
+      {"the bar, enabled", kBarItem, true, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -163,8 +168,11 @@ TEST_F(QuickTimeProgressTest, AClickOnStopCancelsAndClosesTheDialog) {
     ASSERT_EQ(QuickTimeProgress(0, 0, 1), 0);
     const tbport::ToolboxDialog dialog = Dialog();
     ASSERT_NE(dialog, 0u);
+    int16_t kind = 0;
+    tbport::UserItemProc proc = nullptr;
     ToolboxRect box;
-    tbport::GetDialogItem(dialog, c.item, nullptr, nullptr, &box);
+    tbport::GetDialogItem(dialog, c.item, &kind, &proc, &box);
+    if (c.enable) tbport::SetDialogItem(dialog, c.item, kind & ~tbport::kItemDisabled, proc, box);
     w32::POINT at{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
     w32::ClientToScreen(tbport::GetWindowHwnd(dialog), &at);
     input.Press(at.x, at.y).Release();
