@@ -20,8 +20,18 @@ namespace {
 constexpr uint32_t kDialogTemplateType = 0x444C4F47;  // 'DLOG'
 constexpr uint32_t kItemListType = 0x4449544C;        // 'DITL'
 
+// The template's fields, as the header lays them out.
+constexpr size_t kDefinitionAt = 8;
+constexpr size_t kVisibleAt = 10;
+constexpr size_t kCloseBoxAt = 12;
+constexpr size_t kRefConAt = 14;
+constexpr size_t kItemsIdAt = 18;
 constexpr size_t kTemplateTitleAt = 20;
-constexpr size_t kItemHeadSize = 14;  // reserved, box, kind, data length
+// An item's.
+constexpr size_t kItemBoxAt = 4;
+constexpr size_t kItemKindAt = 12;
+constexpr size_t kItemDataLengthAt = 13;
+constexpr size_t kItemHeadSize = 14;
 constexpr int32_t kParamTextCount = 4;
 // A button's title sits inside its frame.
 constexpr int16_t kTitleInset = 3;
@@ -156,11 +166,11 @@ bool ReadDialogTemplate(const uint8_t* data, size_t size, DialogTemplate* out) {
   if (kTemplateTitleAt + 1 + titleLength > size) return false;
   DialogTemplate read;
   read.bounds = RectAt(data);
-  read.definition = Int16At(data + 8);
-  read.visible = data[10] != 0;
-  read.closeBox = data[12] != 0;
-  read.refCon = Int32At(data + 14);
-  read.itemsId = Int16At(data + 18);
+  read.definition = Int16At(data + kDefinitionAt);
+  read.visible = data[kVisibleAt] != 0;
+  read.closeBox = data[kCloseBoxAt] != 0;
+  read.refCon = Int32At(data + kRefConAt);
+  read.itemsId = Int16At(data + kItemsIdAt);
   read.title = PascalText(data + kTemplateTitleAt);
   *out = std::move(read);
   return true;
@@ -175,11 +185,11 @@ bool ReadDialogItems(const uint8_t* data, size_t size, std::vector<DialogItem>* 
   for (int32_t index = 0; index <= countLessOne; ++index) {
     if (size - at < kItemHeadSize) return false;
     const uint8_t* item = data + at;
-    const size_t length = item[13];
+    const size_t length = item[kItemDataLengthAt];
     if (size - at - kItemHeadSize < length) return false;
     DialogItem read;
-    read.box = RectAt(item + 4);
-    read.kind = item[12];
+    read.box = RectAt(item + kItemBoxAt);
+    read.kind = item[kItemKindAt];
     read.text.assign(reinterpret_cast<const char*>(item + kItemHeadSize), length);
     items.push_back(std::move(read));
     at += kItemHeadSize + length;
