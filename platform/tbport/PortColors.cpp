@@ -18,6 +18,8 @@ constexpr int32_t kComponentShift = 8;
 struct Colors {
   ToolboxRgbColor fore = kBlack;
   ToolboxRgbColor back = kWhite;
+  int16_t penWidth = 1;
+  int16_t penHeight = 1;
 };
 
 struct ColorState {
@@ -75,6 +77,24 @@ void FillWithBackground(w32::HDC dc, w32::HRGN region) {
   w32::DeleteObject(brush);
 }
 
+/// Fills the rectangle (logical coordinates) of the current port's context
+/// with the port's foreground colour: whole, or its edge by the pen.
+void PaintWithForeground(const ToolboxRect& rect, bool frameOnly) {
+  const w32::HDC dc = GetPortDC(GetPort());
+  if (!dc || IsEmpty(rect)) return;
+  const Colors colors = ColorsOf(GetPort());
+  const w32::RECT box = ToRect(rect);
+  const w32::HRGN region = w32::CreateRectRgn(box.left, box.top, box.right, box.bottom);
+  const w32::HBRUSH brush = w32::CreateSolidBrush(ToColorRef(colors.fore));
+  if (frameOnly) {
+    w32::FrameRgn(dc, region, brush, colors.penWidth, colors.penHeight);
+  } else {
+    w32::FillRgn(dc, region, brush);
+  }
+  w32::DeleteObject(brush);
+  w32::DeleteObject(region);
+}
+
 }  // namespace
 
 void ForeColor(int32_t color) {
@@ -123,6 +143,20 @@ void ScrollRect(const ToolboxRect& rect, int16_t dh, int16_t dv, w32::HRGN updat
   if (update) w32::CombineRgn(update, uncovered, w32::HRGN(), w32::RGN_COPY);
   w32::DeleteObject(uncovered);
 }
+
+void PenSize(int16_t width, int16_t height) {
+  const ToolboxPort port = GetPort();
+  if (port == 0) return;
+  ColorState& s = State();
+  std::lock_guard lock(s.mutex);
+  Colors& colors = s.ports[port];
+  colors.penWidth = width;
+  colors.penHeight = height;
+}
+
+void FrameRect(const ToolboxRect& rect) { PaintWithForeground(rect, true); }
+
+void PaintRect(const ToolboxRect& rect) { PaintWithForeground(rect, false); }
 
 ToolboxPoint GetPortOrigin(ToolboxPort port) {
   const w32::HDC dc = GetPortDC(port);

@@ -10,7 +10,8 @@
 // when it is made. They are the port's, not its device context's: setting
 // them changes no attribute of the context, so code that draws on the same
 // context through GDI keeps its own text and back colours. The layer's own
-// drawing (EraseRect, ScrollRect, the text records) reads them.
+// drawing (EraseRect, ScrollRect, FrameRect, PaintRect, the text records)
+// reads them. The pen is the port's too.
 //
 // Every call works on the current port; without one nothing is read or
 // changed, and the queries answer black (foreground) and white (background).
@@ -43,6 +44,16 @@ void EraseRect(const ToolboxRect& rect);
 /// the caller to draw. Only pixels inside the rectangle and the port's clip
 /// are read or written.
 void ScrollRect(const ToolboxRect& rect, int16_t dh, int16_t dv, w32::HRGN update);
+
+/// The current port's pen: `width` columns by `height` rows, 1 x 1 when
+/// the port is made.
+void PenSize(int16_t width, int16_t height);
+/// Paints the rectangle's edge inside it with the foreground colour: the
+/// pen's height for the top and bottom rows, its width for the side
+/// columns. Inside the port's clip.
+void FrameRect(const ToolboxRect& rect);
+/// Fills the rectangle with the foreground colour, inside the port's clip.
+void PaintRect(const ToolboxRect& rect);
 
 /// The port's origin: the port coordinates of its context's device pixel
 /// (0, 0), (0, 0) unless SetOrigin moved it; zeros for an unknown port.

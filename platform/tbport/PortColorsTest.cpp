@@ -206,9 +206,50 @@ TEST_F(TbportPortColorsTest, ScrollRectMovesThePixelsAndHandsBackWhatItUncovered
   }
 }
 
+// The rectangle (2, 3) to (12, 10): 10 x 7 pixels.
+TEST_F(TbportPortColorsTest, FramesAndPaintsTakeTheForegroundAndThePen) {
+  struct Case {
+    const char* name;
+    int16_t penWidth;
+    int16_t penHeight;
+    bool frame;
+    ToolboxRect clip;
+    ToolboxRect rect;
+    int32_t painted;  // pixels in the foreground colour
+    w32::RECT untouched;  // device pixels left white
+  };
+  const Case kCases[] = {
+      {"frame, pen 1 x 1", 1, 1, true, kWideOpen, {3, 2, 10, 12}, 10 * 7 - 8 * 5, {3, 4, 11, 9}},
+      {"frame, pen 3 x 2", 3, 2, true, kWideOpen, {3, 2, 10, 12}, 10 * 7 - 4 * 3, {5, 5, 9, 8}},
+      {"frame, pen 0 x 0: none", 0, 0, true, kWideOpen, {3, 2, 10, 12}, 0, {2, 3, 12, 10}},
+      {"paint", 3, 2, false, kWideOpen, {3, 2, 10, 12}, 10 * 7, {0, 0, 0, 0}},
+      {"paint, clipped", 1, 1, false, {0, 0, 5, 6}, {3, 2, 10, 12}, 4 * 2, {6, 3, 12, 10}},
+      {"paint, inverted: nothing", 1, 1, false, kWideOpen, {10, 12, 3, 2}, 0, {0, 0, 40, 30}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Clear();
+    ClipRect(c.clip);
+    RGBForeColor(kSlate);
+    PenSize(c.penWidth, c.penHeight);
+    if (c.frame) {
+      FrameRect(c.rect);
+    } else {
+      PaintRect(c.rect);
+    }
+    ClipRect(kWideOpen);
+    EXPECT_EQ(Count(kSlateRef), c.painted);
+    const int32_t inside =
+        (c.untouched.right - c.untouched.left) * (c.untouched.bottom - c.untouched.top);
+    EXPECT_EQ(Count(kWhite, c.untouched), inside);
+  }
+}
+
 TEST_F(TbportPortColorsTest, WithoutAPortNothingIsDrawn) {
   SetPort(0);
   EraseRect({0, 0, 10, 10});
+  PaintRect({0, 0, 10, 10});
+  FrameRect({0, 0, 10, 10});
   const w32::HRGN update = w32::CreateRectRgn(1, 1, 5, 5);
   ScrollRect({0, 0, 10, 10}, 0, 2, update);
   w32::RECT box;

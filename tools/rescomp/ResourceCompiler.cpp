@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/tbport/Dialogs.h"
 #include "tools/rescomp/BigEndian.h"
 #include "tools/rescomp/ColorIconEncoder.h"
 #include "tools/rescomp/CursorEncoder.h"
@@ -51,6 +52,12 @@ constexpr uint32_t kFileTypeMapType = 0x464D4150;  // 'FMAP'
 constexpr size_t kFileTypeEntrySize = 14;
 constexpr size_t kFileTypeFlagsOffset = 12;
 constexpr uint8_t kFileTypeFlagBit = 0x80;
+
+constexpr uint32_t kDialogTemplateType = 0x444C4F47;  // 'DLOG'
+constexpr uint32_t kItemListType = 0x4449544C;        // 'DITL'
+// An item: reserved, box, kind, the data's length byte, the data.
+constexpr size_t kItemHeadSize = 14;
+constexpr size_t kItemDataLengthOffset = 13;
 
 std::string FourCharCodeText(uint32_t type) {
   std::string text = "'";
@@ -109,6 +116,7 @@ class Compiler {
     for (const ResourceDefinition& definition : definitions_) {
       result_.image.resources.push_back(Encode(definition));
     }
+    CheckDialogItemLists();
     return std::move(result_);
   }
 
@@ -267,8 +275,11 @@ class Compiler {
       case BodyKind::kFields:
         if (definition.type == kFileTypeMapType) {
           EncodeFileTypeMap(definition, &record.data);
+        } else if (definition.type == kItemListType) {
+          EncodeItemList(definition, &record.data);
         } else {
           EncodeFields(definition.fields, &record.data);
+          if (definition.type == kDialogTemplateType) CheckDialogTemplate(definition, record.data);
         }
         break;
       case BodyKind::kColorIcon:
@@ -370,6 +381,62 @@ class Compiler {
       if ((flags & ~kFileTypeFlagBit) != 0 || unused != 0) {
         Error(location, what + " ends in " + std::to_string(flags) + ", " +
                             std::to_string(unused) + ": the flags byte is 0 or 0x80, the last 0");
+      }
+    }
+  }
+
+  // The porting layer reads an item list item by item, each starting at an
+  // even offset: an item whose size is off misreads every item after it.
+  void EncodeItemList(const ResourceDefinition& definition, std::vector<uint8_t>* data) {
+    if (definition.fields.size() != 1 ||
+        definition.fields[0].kind != FieldKind::kList16Minus1) {
+      Error(definition.location, "a 'DITL' holds one list16minus1 of items and nothing else");
+      EncodeFields(definition.fields, data);
+      return;
+    }
+    const Field& list = definition.fields[0];
+    if (list.records.size() > kLongestCountedList + 1) {
+      Error(list.location, "list of " + std::to_string(list.records.size()) +
+                               " entries does not fit a 16-bit count less one");
+    }
+    AppendBigEndian(list.records.size() - 1, 2, data);
+    int32_t number = 0;
+    for (const std::vector<Field>& item : list.records) {
+      const size_t start = data->size();
+      EncodeFields(item, data);
+      const size_t size = data->size() - start;
+      const size_t length =
+          size > kItemDataLengthOffset ? (*data)[start + kItemDataLengthOffset] : 0;
+      const size_t expected = (kItemHeadSize + length + 1) / 2 * 2;
+      ++number;
+      if (size == expected) continue;
+      const SourceLocation& location = item.empty() ? list.location : item[0].location;
+      Error(location, "'DITL' item " + std::to_string(number) + " takes " + std::to_string(size) +
+                          " bytes, not " + std::to_string(expected) +
+                          " (reserved, box, kind, data length, data, a filler to even)");
+    }
+  }
+
+  void CheckDialogTemplate(const ResourceDefinition& definition, const std::vector<uint8_t>& data) {
+    tbport::DialogTemplate read;
+    if (!tbport::ReadDialogTemplate(data.data(), data.size(), &read)) {
+      Error(definition.location,
+            "a 'DLOG' takes 20 bytes of fields (bounds, definition, visible, close box, reference "
+            "value, item list id), then its title");
+      return;
+    }
+    dialogItemLists_.push_back({read.itemsId, definition.location});
+  }
+
+  /// Every dialog's item list must be a 'DITL' of the sources.
+  void CheckDialogItemLists() {
+    std::set<int16_t> lists;
+    for (const ResourceDefinition& definition : definitions_) {
+      if (definition.type == kItemListType) lists.insert(definition.id);
+    }
+    for (const auto& [id, location] : dialogItemLists_) {
+      if (lists.count(id) == 0) {
+        Error(location, "'DLOG' names no 'DITL' " + std::to_string(id) + " for its items");
       }
     }
   }
@@ -507,6 +574,8 @@ class Compiler {
   std::map<std::string, Symbol> symbols_;
   std::map<std::string, int16_t> referenceSymbols_;
   std::map<int16_t, const ResourceDefinition*> stringLists_;
+  /// The item list id of each 'DLOG' encoded, with where it was defined.
+  std::vector<std::pair<int16_t, SourceLocation>> dialogItemLists_;
   std::map<int16_t, const ResourceDefinition*> strings_;
   CompileResult result_;
 };

@@ -410,6 +410,69 @@ TEST(RescompFileTypeMap, EachEntryTakesFourteenBytesWithOnlyTheFlagBit) {
                 "test.r:1: error: an 'FMAP' holds one list16 of entries and nothing else"});
 }
 
+// An item: reserved, box, kind, then its data as a length-prefixed text and
+// a filler byte where the item would end at an odd size.
+TEST(RescompDialogs, EachItemOfAListEndsEvenAndEachDialogNamesItsList) {
+  struct Case {
+    const char* what;
+    std::string items;
+    std::vector<std::string> errors;
+  };
+  const std::string kHead = "{ int32 0 int16 1 int16 2 int16 3 int16 4 uint8 4 ";
+  const Case kCases[] = {
+      {"even data", kHead + "pstring \"Stop\" }", {}},
+      {"no data", kHead + "pstring \"\" }", {}},
+      {"odd data with its filler", kHead + "pstring \"Go!\" uint8 0 }", {}},
+      {"no items", "", {}},
+      {"odd data without its filler",
+       kHead + "pstring \"Go!\" }\n" + kHead + "pstring \"\" }",
+       {"test.r:7: error: 'DITL' item 1 takes 17 bytes, not 18 (reserved, box, kind, data "
+        "length, data, a filler to even)"}},
+      {"a filler where none is due",
+       kHead + "pstring \"\" }\n" + kHead + "pstring \"Stop\" uint8 0 }",
+       {"test.r:8: error: 'DITL' item 2 takes 19 bytes, not 18 (reserved, box, kind, data "
+        "length, data, a filler to even)"}},
+      // The length is read where it would stand: a letter of the title.
+      {"a box edge missing",
+       "{ int32 0 int16 1 int16 2 int16 3 uint8 4 pstring \"Stop\" }",
+       {"test.r:7: error: 'DITL' item 1 takes 16 bytes, not 130 (reserved, box, kind, data "
+        "length, data, a filler to even)"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const CompileResult result =
+        Compile("resource 'DLOG' 128 {\n  int16 0 int16 0 int16 90 int16 280 int16 1\n"
+                "  uint8 0 uint8 0 uint8 0 uint8 0 int32 0 int16 128 pstring \"\"\n}\n"
+                "resource 'DITL' 128 {\n  list16minus1 {\n" +
+                c.items + "\n  }\n}\n");
+    EXPECT_EQ(ErrorLines(result), c.errors);
+  }
+
+  const CompileResult one = Compile(
+      "resource 'DITL' 7 {\n  list16minus1 {\n" + kHead + "pstring \"Go!\" uint8 0 }\n  }\n}\n");
+  ASSERT_EQ(one.image.resources.size(), 1u);
+  EXPECT_EQ(one.image.resources[0].data,
+            Join({{0, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 3, 0, 4, 4, 3}, Text("Go!"), {0}}));
+
+  const CompileResult loose = Compile("resource 'DITL' 7 {\n  int16 0\n}\n");
+  EXPECT_EQ(ErrorLines(loose),
+            std::vector<std::string>{
+                "test.r:1: error: a 'DITL' holds one list16minus1 of items and nothing else"});
+
+  const std::string kTemplate =
+      "int16 0 int16 0 int16 90 int16 280 int16 1 uint8 0 uint8 0 uint8 0 uint8 0 int32 0 ";
+  const CompileResult orphan =
+      Compile("resource 'DLOG' 128 {\n  " + kTemplate + "int16 129 pstring \"\"\n}\n");
+  EXPECT_EQ(ErrorLines(orphan),
+            std::vector<std::string>{"test.r:1: error: 'DLOG' names no 'DITL' 129 for its items"});
+  const CompileResult untitled = Compile("resource 'DLOG' 128 {\n  " + kTemplate + "int16 128\n}\n"
+                                         "resource 'DITL' 128 {\n  list16minus1 {\n  }\n}\n");
+  EXPECT_EQ(ErrorLines(untitled),
+            std::vector<std::string>{
+                "test.r:1: error: a 'DLOG' takes 20 bytes of fields (bounds, definition, "
+                "visible, close box, reference value, item list id), then its title"});
+}
+
 TEST(RescompHeader, DeclaresTheNamedIdsSortedByName) {
   const CompileResult result = Compile(R"(
 resource 'STR#' kZeta = 9003 { "False" "True" }
