@@ -197,6 +197,15 @@ WindowMask Frame(VCellsPane& view, int64_t left, int64_t top, int64_t right, int
   return frame;
 }
 
+// The grid's calls less the intercepts a click passes through.
+std::vector<std::string> ChangeCalls(const RecordingGrid& grid) {
+  std::vector<std::string> out;
+  for (const std::string& call : grid.calls) {
+    if (call.rfind("intercept ", 0) != 0) out.push_back(call);
+  }
+  return out;
+}
+
 struct TrackingFixture : GridFixture {
   explicit TrackingFixture(const GridOptions& options = Options(10, 200))
       : GridFixture(options, kAppearanceWindowsSecond,
@@ -248,7 +257,7 @@ TEST(VSelectionTrackerTest, APlainClickSelectsWhatTheModeGivesInItsRegion) {
       }
       EXPECT_FALSE(f.grid->GetSelectionRange(got, 2));
       if (c.byMode[mode] == '-') {
-        EXPECT_TRUE(f.tracking->calls.empty());
+        EXPECT_TRUE(ChangeCalls(*f.tracking).empty());
       }
     }
   }
@@ -496,7 +505,7 @@ TEST(VSelectionTrackerTest, DragsSelectByModeShiftAndCommand) {
       EXPECT_EQ(made.back(), c.lastCall);
     }
     if (c.mode == 0) {
-      EXPECT_TRUE(f.tracking->calls.empty());
+      EXPECT_TRUE(ChangeCalls(*f.tracking).empty());
     }
   }
 }
@@ -518,7 +527,7 @@ TEST(VSelectionTrackerTest, NothingTracksWithoutRowsOrColumnsOrInTheBand) {
     TrackingFixture f(Options(c.columns, c.rows));
     f.grid->SetSelectionMode(8);
     Drag(f.h, *f.grid, c.region, {1, 1}, {}, {{2, 2}, {3, 3}});
-    EXPECT_TRUE(f.tracking->calls.empty());
+    EXPECT_TRUE(ChangeCalls(*f.tracking).empty());
     // No tracking loop ran: the moves and the release are still queued.
     EXPECT_EQ(f.h.input.PendingSteps(), 3u);
   }
@@ -688,6 +697,7 @@ TEST(VSelectionTrackerTest, ASelectThatClosesTheWindowEndsTheDragCleanly) {
     h.input.MoveTo(300, 470).Hold(5).Release();
     ClickOn(h, *grid, kCells, {2, 2}, c.options);
     EXPECT_TRUE(closed);
-    EXPECT_EQ(h.input.PendingSteps(), 0u);
+    // The drag ended with the window, before the release.
+    EXPECT_GT(h.input.PendingSteps(), 0u);
   }
 }

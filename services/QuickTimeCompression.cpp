@@ -12,14 +12,12 @@
 #include "platform/win32/Files.h"
 #include "platform/win32/GlobalMemory.h"
 #include "platform/win32/Regions.h"
+#include "services/QuickTimeProgress.h"
 #include "services/VFileItem.h"
 #include "services/VFileResult.h"
 #include "services/VFileStream.h"
 #include "services/pictures/VPictReader.h"
 #include "services/pictures/VPictureData.h"
-
-// The progress dialog's routine (services/QuickTimeProgress.h).
-int16_t QuickTimeProgress(int16_t message, int32_t fraction, int32_t textNumber);
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "platform/win32/GdiObjects.h"
 #include "platform/win32/Windows.h"
 #include "services/QuickTimePictures.h"
+#include "services/QuickTimeProgress.h"
 
 class VFileItem;
 class VPictureData;
@@ -46,7 +47,7 @@ struct VCompressionSettings {
 /// A progress routine QuickTime calls during a long operation: message 0
 /// opens, 1 updates, 2 closes; the fraction done out of 65536; the text
 /// number the caller gave. Not 0 stops the operation.
-using VCompressionProgress = int16_t (*)(int16_t message, int32_t fraction, int32_t textNumber);
+using VCompressionProgress = QuickTimeProgressProc;
 
 /// The standard level at or below the quality.
 int32_t RoundCodecQuality(int32_t quality);
