@@ -7,6 +7,9 @@
 
 #include "foundation/memory/VMemoryManager.h"
 #include "platform/quicktime/QuickTime.h"
+#include "platform/tbport/Drawing.h"
+#include "platform/tbport/Pictures.h"
+#include "platform/tbport/Windows.h"
 #include "platform/win32/Blit.h"
 #include "platform/win32/DibDrawing.h"
 #include "platform/win32/Files.h"
@@ -380,6 +383,16 @@ int32_t DrawQuickTimePicture(w32::HWND window, w32::HDC dc, QuickTimeHandle pict
   const qt::QtRect frame{static_cast<int16_t>(rect.top), static_cast<int16_t>(rect.left),
                          static_cast<int16_t>(rect.bottom), static_cast<int16_t>(rect.right)};
   return qt::DrawPicture(picture, frame);
+}
+
+int32_t DrawQuickTimePictureUnrecorded(QuickTimeHandle picture, const ToolboxRect& rect) {
+  const bool suspended = tbport::SuspendPictureRecording();
+  const w32::HWND window = tbport::GetWindowHwnd(tbport::GetPort());
+  qt::SetGraphicsWorld(window ? qt::PortFromWindow(window) : qt::Port{0});
+  const int32_t status = qt::DrawPicture(picture, {rect.top, rect.left, rect.bottom, rect.right});
+  qt::SetGraphicsWorld(0);
+  if (suspended) tbport::ResumePictureRecording();
+  return status;
 }
 
 namespace {

@@ -84,6 +84,13 @@ int32_t ConvertPictureFileToJpeg(VFileItem& source, VFileItem& destination, int3
 /// the picture's native handle answered 0; false for other files.
 bool ProcessPictureFile(VFileItem& item, VPictureData& picture, bool showProgress);
 
+/// Draws the QuickTime picture into the rectangle on the porting layer's
+/// current port with the port's picture recording set aside meanwhile:
+/// the graphics world becomes the QuickTime port of the port's window (none
+/// for a port of no window), the picture is drawn, and the graphics world
+/// is let go. The drawing's status; -2095 without QuickTime.
+int32_t DrawQuickTimePictureUnrecorded(QuickTimeHandle picture, const ToolboxRect& rect);
+
 /// QuickTime's port for the window, made when it has none; 0 without one.
 uint32_t AttachQuickTimePort(w32::HWND window);
 /// Ends QuickTime's association with the window, when it has one.

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "platform/quicktime/QuickTime.h"
+#include "platform/tbport/Drawing.h"
+#include "platform/tbport/Memory.h"
+#include "platform/tbport/Pictures.h"
 #include "platform/tbport/QuickTimeSupport.h"
 #include "platform/win32/Blit.h"
 #include "platform/win32/DibDrawing.h"
@@ -408,6 +411,43 @@ TEST_F(QuickTimeCompressionTest, PicturesDrawThroughTheWindowsPort) {
   const auto calls = qt::hooks::DrawCalls();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), DrawCall::kMakePort), 1);
   DisposeQuickTimeHandle(picture);
+}
+
+// The port's picture recording is set aside for the drawing alone, with
+// or without QuickTime.
+TEST_F(QuickTimeCompressionTest, APictureDrawnUnrecordedLeavesThePortsRecordingAlone) {
+  const ToolboxPort saved = tbport::GetPort();
+  const ToolboxPort port = tbport::NewPort(dc_);
+  tbport::SetPort(port);
+  const ToolboxHandle recording = tbport::OpenPicture({0, 0, 10, 10});
+  ASSERT_NE(recording, 0u);
+  EXPECT_EQ(DrawQuickTimePictureUnrecorded(1, {0, 0, 2, 4}), qt::kQuickTimeMissing);
+  EXPECT_TRUE(tbport::IsPortRecording(port));
+
+  StartQuickTime();
+  const QuickTimeHandle picture = NewQuickTimeHandle(42);
+  std::memcpy(LockQuickTimeHandle(picture), kBigEndian42.data(), 42);
+  UnlockQuickTimeHandle(picture);
+  qt::hooks::ScriptDrawResult(-9);
+  EXPECT_EQ(DrawQuickTimePictureUnrecorded(picture, {2, 1, 4, 3}), -9);
+  const auto drawings = qt::hooks::Drawings();
+  ASSERT_EQ(drawings.size(), 1u);
+  EXPECT_FALSE(drawings[0].portRecording);
+  EXPECT_EQ(drawings[0].world, 0u) << "a port of no window has no QuickTime port";
+  EXPECT_EQ(drawings[0].picture, kBigEndian42);
+  EXPECT_EQ(drawings[0].rect.top, 2);
+  EXPECT_EQ(drawings[0].rect.right, 3);
+  using qt::hooks::DrawCall;
+  EXPECT_EQ(qt::hooks::DrawCalls(), (std::vector<DrawCall>{DrawCall::kSetGraphicsWorld,
+                                                          DrawCall::kDrawPicture,
+                                                          DrawCall::kSetGraphicsWorld}));
+
+  EXPECT_TRUE(tbport::IsPortRecording(port));
+  EXPECT_EQ(tbport::ClosePicture(), recording);
+  tbport::DisposeHandle(recording);
+  DisposeQuickTimeHandle(picture);
+  tbport::SetPort(saved);
+  tbport::DisposePort(port);
 }
 
 TEST_F(QuickTimeCompressionTest, TheCompressedImageIsWrappedInAPicture) {

@@ -428,6 +428,8 @@ struct DrawRecord {
   QtRect rect;
   Region clip = 0;
   Port world = 0;
+  /// The porting layer's current port was recording a picture.
+  bool portRecording = false;
 };
 std::vector<DrawRecord> Drawings();
 /// The packed DIB PictureToDib answers (in a new global block); empty

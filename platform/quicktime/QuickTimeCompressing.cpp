@@ -1,6 +1,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/tbport/Drawing.h"
+#include "platform/tbport/Pictures.h"
 #include "platform/quicktime/QuickTime.h"
 #include "platform/quicktime/QuickTimePrivate.h"
 #include "platform/win32/FileSystem.h"
@@ -270,7 +272,8 @@ int16_t DrawPicture(uint32_t picture, const QtRect& rect) {
   Log(s, hooks::DrawCall::kDrawPicture);
   const auto block = s.blocks.find(picture);
   if (block == s.blocks.end()) return kBadHandle;
-  s.drawings.push_back({block->second.bytes, rect, s.clip, s.world});
+  s.drawings.push_back({block->second.bytes, rect, s.clip, s.world,
+                        tbport::IsPortRecording(tbport::GetPort())});
   return s.drawResult;
 }
 

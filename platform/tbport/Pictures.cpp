@@ -38,6 +38,8 @@ struct Recording {
 struct PictureState {
   std::mutex mutex;
   std::map<ToolboxPort, Recording> recordings;
+  // Recordings set aside by SuspendPictureRecording, by port.
+  std::map<ToolboxPort, Recording> suspended;
 };
 
 PictureState& State() {
@@ -117,7 +119,7 @@ ToolboxHandle OpenPicture(const ToolboxRect& frame) {
   if (port == 0) return 0;
   PictureState& s = State();
   std::lock_guard lock(s.mutex);
-  if (s.recordings.count(port) != 0) return 0;
+  if (s.recordings.count(port) != 0 || s.suspended.count(port) != 0) return 0;
   const Bytes start = PictureStart(frame, 0);
   const ToolboxHandle handle = NewHandle(static_cast<int32_t>(start.size()));
   if (handle == 0) return 0;
@@ -181,12 +183,34 @@ ToolboxHandle ClosePicture() {
   return recording.handle;
 }
 
+bool SuspendPictureRecording() {
+  const ToolboxPort port = GetPort();
+  PictureState& s = State();
+  std::lock_guard lock(s.mutex);
+  auto it = s.recordings.find(port);
+  if (it == s.recordings.end()) return false;
+  s.suspended[port] = std::move(it->second);
+  s.recordings.erase(it);
+  return true;
+}
+
+void ResumePictureRecording() {
+  const ToolboxPort port = GetPort();
+  PictureState& s = State();
+  std::lock_guard lock(s.mutex);
+  auto it = s.suspended.find(port);
+  if (it == s.suspended.end()) return;
+  s.recordings[port] = std::move(it->second);
+  s.suspended.erase(it);
+}
+
 namespace hooks {
 
 void ResetPictures() {
   PictureState& s = State();
   std::lock_guard lock(s.mutex);
   s.recordings.clear();
+  s.suspended.clear();
 }
 
 }  // namespace hooks

@@ -49,6 +49,14 @@ void DrawEnhMetaFile(w32::HENHMETAFILE metafile, const ToolboxRect& rect);
 /// caller's).
 ToolboxHandle ClosePicture();
 
+/// Sets the current port's recording aside: the port draws onto its device
+/// context and records nothing, and cannot start another recording, until
+/// ResumePictureRecording. False when the port was not recording.
+bool SuspendPictureRecording();
+/// Puts back the recording the current port had set aside; nothing when
+/// it had none.
+void ResumePictureRecording();
+
 /// Controls of the stand-in, for tests.
 namespace hooks {
 

@@ -184,5 +184,41 @@ TEST_F(TbportPicturesTest, ARecordingPortDrawsNothingOnItsDeviceContext) {
   w32::DeleteEnhMetaFile(metafile);
 }
 
+// While set aside, the recording takes nothing and the port draws on its
+// device context; put back, it goes on and closes as before.
+TEST_F(TbportPicturesTest, ASuspendedRecordingLetsThePortDrawAndComesBack) {
+  const Bytes bytes = picture_layout::MetafileOfSize(120, {0, 0, 100, 100});
+  const w32::HENHMETAFILE metafile = Metafile(bytes);
+  const ToolboxRect rect{1, 2, 11, 22};
+  const ToolboxHandle blank = OpenPicture(rect);
+  ClosePicture();
+  const Bytes nothingDrawn = HandleBytes(blank);
+  DisposeHandle(blank);
+
+  EXPECT_FALSE(SuspendPictureRecording()) << "nothing to set aside";
+  const ToolboxHandle picture = OpenPicture(rect);
+  ASSERT_NE(picture, 0u);
+  EXPECT_TRUE(SuspendPictureRecording());
+  EXPECT_FALSE(IsPortRecording(port_));
+  EXPECT_EQ(OpenPicture(rect), 0u) << "the set-aside recording still holds the port";
+  {
+    w32::hooks::GdiCallCapture capture;
+    DrawEnhMetaFile(metafile, rect);
+    EXPECT_EQ(capture.Count("PlayEnhMetaFile"), 1u);
+  }
+  EXPECT_EQ(ClosePicture(), 0u);
+  // Another port has nothing set aside.
+  SetPort(otherPort_);
+  ResumePictureRecording();
+  EXPECT_FALSE(IsPortRecording(otherPort_));
+  SetPort(port_);
+  ResumePictureRecording();
+  EXPECT_TRUE(IsPortRecording(port_));
+  EXPECT_EQ(ClosePicture(), picture);
+  EXPECT_EQ(HandleBytes(picture), nothingDrawn) << "the drawing while set aside was not recorded";
+  DisposeHandle(picture);
+  w32::DeleteEnhMetaFile(metafile);
+}
+
 }  // namespace
 }  // namespace tbport
