@@ -73,21 +73,28 @@ std::optional<std::vector<std::string>> StringListItems(const std::vector<uint8_
 
 TEST(RescompBuild, ResourceFileHoldsTheBooleanTexts) {
   static_assert(kStrBooleanTexts == 9003);
-  std::ifstream stream(SHEETPACK_RESOURCE_FILE, std::ios::binary);
-  ASSERT_TRUE(stream) << SHEETPACK_RESOURCE_FILE;
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(stream),
-                                   std::istreambuf_iterator<char>()};
-  ResourceFileImage image;
-  std::string error;
-  ASSERT_TRUE(tbport::format::DecodeResourceFile(bytes, &image, &error)) << error;
-
-  const ResourceRecord* texts = nullptr;
-  for (const ResourceRecord& record : image.resources) {
-    if (record.type == kStringListType && record.id == kStrBooleanTexts) texts = &record;
-  }
+  const ResourceFileImage image = DecodeCompiledFile();
+  const ResourceRecord* texts = FindResource(image, kStringListType, kStrBooleanTexts);
   ASSERT_NE(texts, nullptr);
   EXPECT_EQ(texts->data, (std::vector<uint8_t>{0x00, 0x02, 5, 'F', 'a', 'l', 's', 'e', 4, 'T',
                                                'r', 'u', 'e'}));
+}
+
+// The compression dialog's picture is whole: its size word is its size,
+// a version 2 picture of 32 x 32 that ends with the end opcode.
+TEST(RescompBuild, TheCompressionSampleIsAWholePicture) {
+  static_assert(kPictCompressionSample == 9000);
+  constexpr uint32_t kPictType = 0x50494354;  // 'PICT'
+  const ResourceFileImage image = DecodeCompiledFile();
+  const ResourceRecord* picture = FindResource(image, kPictType, kPictCompressionSample);
+  ASSERT_NE(picture, nullptr);
+  const std::vector<uint8_t>& data = picture->data;
+  ASSERT_GE(data.size(), 16u);
+  const auto word = [&data](size_t at) { return static_cast<size_t>(data[at] << 8 | data[at + 1]); };
+  EXPECT_EQ(word(0), data.size());
+  EXPECT_EQ(std::vector<uint8_t>(data.begin() + 2, data.begin() + 16),
+            (std::vector<uint8_t>{0, 0, 0, 0, 0, 32, 0, 32, 0x00, 0x11, 0x02, 0xFF, 0x0C, 0x00}));
+  EXPECT_EQ(word(data.size() - 2), 0x00FFu);
 }
 
 // The porting layer reads what the compiler wrote, and a file the porting
