@@ -112,7 +112,7 @@ void UndoManager::StepText(PointerList& list, int16_t emptyItem, int16_t prefixI
   }
   file->GetIndexedString(out, kUndoMenuTexts, prefixItem);
   const int32_t kind = next->GetKind();
-  if (kind <= 0 || kind > INT16_MAX) return;
+  if (kind <= 0) return;  // 0 names nothing
   VUniStr255 name;
   file->GetIndexedString(name, kUndoKindNames, static_cast<int16_t>(kind));
   out.Append(name);
