@@ -1,6 +1,7 @@
-// The seeds of the cell model's fuzz targets: records, contents, tables and
-// stores made through the cell model's own operations and written by its
-// own writers, in each byte order, after the setup byte their target reads.
+// The seeds of the cell model's fuzz targets, and of the sheet's records
+// that documents hold beside the cells: records, contents, tables and
+// stores made through their own operations and written by their own
+// writers, in each byte order, after the setup byte their target reads.
 // The targets that run operations over what they read get seeds with a few
 // operations after the record, in the same stream.
 #include "testing/fuzz/CorpusCells.h"
@@ -31,6 +32,8 @@
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VNull.h"
 #include "foundation/values/VScalarValues.h"
+#include "sheet/AreaSettings.h"
+#include "sheet/IdNameTable.h"
 #include "testing/fuzz/CellStreams.h"
 
 namespace fuzzing {
@@ -310,6 +313,37 @@ void BorderSeeds() {
   });
 }
 
+// --- The sheet's records -------------------------------------------------------
+
+void AreaSettingsSeeds() {
+  AreaSettings settings;
+  WriteInEachOrder("fuzz_area_settings", "reset", 0, [&](VStream& out) { settings.Write(out); });
+  int32_t index = 0;
+  for (const char* text : {"Budget 2004", "", "Accounts", "\xE9t\xE9", "Draft"}) {
+    settings.GetText(++index).SetFromWinCString(text);
+  }
+  settings.GetFirstDate().SetDate(VDateRecord{5, 3, 2004});
+  settings.GetFirstTime().SetTime(3661);
+  settings.GetSecondDate().SetDate(VDateRecord{30, 6, 2011});
+  settings.GetSecondTime().SetTime(86399);
+  WriteInEachOrder("fuzz_area_settings", "texts", 0, [&](VStream& out) { settings.Write(out); });
+}
+
+void InputFilterSeeds() {
+  IdNameTable filters;
+  VUniStr63 text;
+  text.SetFromWinCString("###");
+  filters.AddByName(text);
+  WriteInEachOrder("fuzz_input_filters", "one", 0, [&](VStream& out) { filters.Write(out); });
+  // The last fills an entry's room.
+  const std::string longest(IdNameEntry::kTextRoom, '@');
+  for (const std::string& mask : {std::string("(###) ###-####"), std::string("AAA-999"), longest}) {
+    text.SetFromWinCString(mask.c_str());
+    filters.AddByName(text);
+  }
+  WriteInEachOrder("fuzz_input_filters", "four", 0, [&](VStream& out) { filters.Write(out); });
+}
+
 }  // namespace
 
 void WriteCellCorpora(const fs::path& root) {
@@ -322,6 +356,8 @@ void WriteCellCorpora(const fs::path& root) {
   RectSeeds();
   RangeAttributeSeeds();
   BorderSeeds();
+  AreaSettingsSeeds();
+  InputFilterSeeds();
 }
 
 }  // namespace fuzzing
