@@ -13,6 +13,7 @@
 #include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VScalarValues.h"
+#include "platform/core/TokenRegistry.h"
 #include "services/VEnvironment.h"
 #include "sheet/SheetArea.h"
 #include "testing/SheetSession.h"
@@ -29,7 +30,7 @@ using wavetest::WaveContent;
 
 constexpr uint8_t kAbsolute = 1;
 
-constexpr size_t kOwnerAt = 266;
+constexpr int32_t kOwnerAt = 266;
 
 VUniStr31 Name(const char* text) {
   VUniStr31 name;
@@ -70,7 +71,16 @@ TEST(DocumentWindowTest, DeletingTheWindowStopsItsAreasWatchesWithTheirOwnId) {
   VUniStr31 name = Name("Rate");
   session.GetArea().SetCell(2, 2, new VariableContent(2, 2, name, 1), true);
 
+  // Each stop names an owner that still lives.
+  std::vector<bool> ownerLived;
+  host.Override(Watch::kStopWatching, [&](standin::BlockView block) {
+    ownerLived.push_back(standin::Tokens().Resolve(block.U32(kOwnerAt),
+                                                   standin::TokenKind::kWatchOwner) != nullptr);
+    host.Watches().Answer(Watch::kStopWatching, block);
+  });
   session.DeleteWindow();
+  host.Override(Watch::kStopWatching, {});
+  EXPECT_EQ(ownerLived, std::vector<bool>{true});
   EXPECT_TRUE(host.Watches().Watches().empty());
   EXPECT_EQ(OwnersOf(host, Watch::kWatchVariable), std::vector<uint32_t>{windowOwner});
   EXPECT_EQ(OwnersOf(host, Watch::kStopWatching), std::vector<uint32_t>{windowOwner});
@@ -170,6 +180,19 @@ TEST(DocumentWindowTest, TheWindowOwnsItsAreaAsItsContentPane) {
   EXPECT_EQ(session.Package().CountAreas(), 1);
   session.DeleteWindow();
   EXPECT_EQ(session.Package().CountAreas(), 0);
+}
+
+// Closing on the host's event 17 deletes the children first; the window
+// deleted after must not delete its area again.
+TEST(DocumentWindowTest, AClosedWindowHasNoAreaLeftToDelete) {
+  standin::StandInHost host;
+  SheetSession session(host, 5, 5, InDocumentWindow(SheetArea::kTaloWindowId));
+  DocumentWindow& window = *session.GetWindow();
+  window.Close();
+  EXPECT_EQ(window.GetContentPane(), nullptr);
+  EXPECT_EQ(window.GetArea(), nullptr);
+  EXPECT_EQ(session.Package().CountAreas(), 0);
+  session.DeleteWindow();
 }
 
 TEST(DocumentWindowTest, AFailingRoutineNamesItsWindowToThePackage) {
