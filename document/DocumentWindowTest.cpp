@@ -211,4 +211,19 @@ TEST(DocumentWindowTest, AFailingRoutineNamesItsWindowToThePackage) {
   EXPECT_EQ(session.Package().GetErrorWindow(), session.GetWindow()->GetInstanceToken());
 }
 
+TEST(DocumentWindowTest, TheModeCheckNamesNoWindow) {
+  standin::StandInHost host;
+  SheetSession session(host, 5, 5, InDocumentWindow(2));
+  SheetArea& area = session.GetArea();
+  int32_t thrown = 0;
+  try {
+    area.RequireTaloMode();
+  } catch (const LumoLanguageErrorKind& error) {
+    thrown = error.kind;
+  }
+  EXPECT_EQ(thrown, SheetArea::kNotTaloMode);
+  EXPECT_EQ(area.LastError(), SheetArea::kNotTaloMode);
+  EXPECT_EQ(session.Package().GetErrorWindow(), 0u);
+}
+
 }  // namespace

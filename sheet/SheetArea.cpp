@@ -46,8 +46,8 @@ void SheetArea::SetErrorAndThrow(int32_t code) {
 
 void SheetArea::RequireTaloMode() {
   if (IsTaloArea()) return;
-  lastError_ = 16;
-  throw LumoLanguageErrorKind{16};
+  lastError_ = kNotTaloMode;
+  throw LumoLanguageErrorKind{kNotTaloMode};
 }
 
 namespace {
@@ -60,11 +60,11 @@ bool IsValidArgument(int32_t value, int32_t count) {
 }  // namespace
 
 void SheetArea::CheckColumnArgument(int32_t column) {
-  if (!IsValidArgument(column, ColumnCount())) SetErrorAndThrow(60);
+  if (!IsValidArgument(column, ColumnCount())) SetErrorAndThrow(kBadColumnArgument);
 }
 
 int32_t SheetArea::CheckRowArgument(int32_t row) {
-  if (!IsValidArgument(row, RowCount())) SetErrorAndThrow(61);
+  if (!IsValidArgument(row, RowCount())) SetErrorAndThrow(kBadRowArgument);
   return row;
 }
 

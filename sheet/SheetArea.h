@@ -64,6 +64,11 @@ class SheetArea : public VGridArea, public CellArea {
   uint32_t GetWindowToken() final;
 
   // --- Routine errors -------------------------------------------------------
+  enum RoutineError : int32_t {
+    kNotTaloMode = 16,
+    kBadColumnArgument = 60,
+    kBadRowArgument = 61,
+  };
   /// The last error a routine met; 0 when none.
   int32_t LastError() const { return lastError_; }
   /// Stores the code; any code but 0 names the window to the package and
