@@ -60,6 +60,8 @@ class CellArea {
   // --- Host watching ------------------------------------------------------
   /// The id the area's contents watch host objects with.
   virtual uint32_t GetWatchId() const = 0;
+  /// The token of the area's window in the host's area slot; 0 without.
+  virtual uint32_t GetWindowToken() { return 0; }
   virtual void AddWatchedReference(HostWatcher* watcher) = 0;
   virtual void RemoveWatchedReference(HostWatcher* watcher) = 0;
 

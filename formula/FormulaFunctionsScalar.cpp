@@ -259,10 +259,10 @@ void Random(FormulaFunctionCall& call) {
   call.stack.Push(new VReal(VEnvironment::RandomInRange(0, kRandomSteps) * step));
 }
 
-// The identity of the area's document window; 0 while areas have none.
+// The identity of the area's document window; 0 for an area without one.
 void Window(FormulaFunctionCall& call) {
   call.PopArguments(false);
-  call.stack.Push(new VReal(0.0));
+  call.stack.Push(new VReal(static_cast<double>(call.area.GetWindowToken())));
 }
 
 // --- Date and time ------------------------------------------------------------------

@@ -15,12 +15,12 @@ constexpr AreaInstanceList kDetachedList{&VPackage::AddDetachedWindow,
 }  // namespace
 
 VDockWindow::VDockWindow(int32_t windowId, void* hostAreaBlock)
-    : VPane(nullptr, nullptr), windowId_(windowId), inAreaList_(true) {
+    : VDockHost(nullptr), windowId_(windowId), inAreaList_(true) {
   instanceToken_ = EnterAreaInstance(this, kAreaWindowList, hostAreaBlock);
 }
 
 VDockWindow::VDockWindow(int32_t windowId)
-    : VPane(nullptr, nullptr), windowId_(windowId), inAreaList_(false) {
+    : VDockHost(nullptr), windowId_(windowId), inAreaList_(false) {
   // No area: no slot to stand in.
   instanceToken_ = EnterAreaInstance(this, kDetachedList, nullptr);
 }
@@ -28,7 +28,7 @@ VDockWindow::VDockWindow(int32_t windowId)
 // --- host-form dialogs ---
 
 VDockWindow::VDockWindow(VHostDialog* dialog, VString& name, void* hostAreaBlock)
-    : VPane(nullptr, nullptr),
+    : VDockHost(nullptr),
       windowId_(0),
       inAreaList_(true),
       dialogToken_(dialog != nullptr ? dialog->GetToken() : 0),

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "foundation/strings/VUniStr.h"
-#include "panes/VPane.h"
+#include "plugin/VDockHost.h"
 
 class VHostDialog;
 class VString;
@@ -12,7 +12,7 @@ class VString;
 /// or, made by code without an area, on its own. So far what the package's
 /// area events need of it: its place in the package's lists, its token in
 /// the area's instance slot, and the closing handshake of event 17.
-class VDockWindow : public VPane {
+class VDockWindow : public VDockHost {
  public:
   /// A window of a host area: it enters the package's area windows and
   /// stands in the area's slot.

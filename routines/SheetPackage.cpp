@@ -80,6 +80,13 @@ bool SheetPackage::PreferredExtent(int32_t* columns, int32_t* rows) const {
   return true;
 }
 
+void SheetPackage::SetPreferredExtent(int32_t columns, int32_t rows) {
+  preferredColumns_ = columns;
+  preferredRows_ = rows;
+}
+
+void SheetPackage::SetErrorWindow(uint32_t windowToken) { failingWindow_ = windowToken; }
+
 void SheetPackage::InitCommandFlags() {
   std::fill(std::begin(commandFlags_), std::end(commandFlags_), uint8_t{0});
   for (int32_t command : kDefaultRestrictedCommands) commandFlags_[command] = 1;

@@ -34,6 +34,11 @@ class SheetPackage : public VPackage, public OpenSheetAreas {
   void WindowDefaults(int16_t* width, int16_t* height) const;
   /// The column and row counts for new areas; false while either is unset.
   bool PreferredExtent(int32_t* columns, int32_t* rows) const;
+  /// The counts for new areas; -1 leaves one unset.
+  void SetPreferredExtent(int32_t columns, int32_t rows);
+  /// The window whose routine failed last, as its area-slot token.
+  void SetErrorWindow(uint32_t windowToken) override;
+  uint32_t GetErrorWindow() const { return failingWindow_; }
 
   // --- Command flags -----------------------------------------------------
   /// The window command whose flag forbids host calls in the formulas of a
@@ -80,7 +85,7 @@ class SheetPackage : public VPackage, public OpenSheetAreas {
   int16_t minimumWidth_ = 150;
   int16_t minimumHeight_ = 100;
   int32_t lastError_ = 0;
-  int32_t failingWindow_ = 0;
+  uint32_t failingWindow_ = 0;
   uint8_t convertedDocument_ = 0;
   HostLanguageNames hostNames_;
   FormulaSettings formulaSettings_;

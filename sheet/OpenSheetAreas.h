@@ -12,6 +12,8 @@ class OpenSheetAreas : public OpenAreas {
   virtual void AddArea(SheetArea* area) = 0;
   /// An area that did not enter is ignored.
   virtual void RemoveArea(SheetArea* area) = 0;
+  /// The window (its area-slot token) whose routine failed.
+  virtual void SetErrorWindow(uint32_t windowToken) = 0;
 
   /// Those of the running package, or null when no package that keeps
   /// them runs.

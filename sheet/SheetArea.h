@@ -19,6 +19,7 @@
 #include "foundation/strings/VUniStr.h"
 #include "grid/VGridArea.h"
 #include "host/VHostWatchOwner.h"
+#include "sheet/PageSetup.h"
 #include "sheet/TableLink.h"
 
 class ColumnSource;
@@ -41,27 +42,71 @@ class SheetArea : public VGridArea, public CellArea {
   /// The window identifier of a Talo area's window.
   static constexpr int32_t kTaloWindowId = 1;
 
-  /// windowId stands in for the identifier the area will ask its window
-  /// for once the document window exists. Made while a package runs, the
-  /// area enters the package's registry of open areas.
-  /// The grid is built without parent, bars, columns or headers: the
-  /// document window gives it a place and the settings later.
-  explicit SheetArea(int32_t windowId = kTaloWindowId)
-      : VGridArea(nullptr, false, false, false, false, 0, 0, false, false, false),
-        windowId_(windowId) {
+  /// The area is its parent's child; its window is the nearest document
+  /// window up the parent chain. identifier is the window identifier an
+  /// area without a window answers. Made while a package runs, the area
+  /// enters the package's registry of open areas.
+  /// The grid is built without bars, columns or headers: the document
+  /// window gives it the settings later.
+  explicit SheetArea(VContainerPane* parent = nullptr, int32_t identifier = kTaloWindowId)
+      : VGridArea(parent, false, false, false, false, 0, 0, false, false, false),
+        identifier_(identifier) {
     EnterOpenAreas();
   }
 
   VGridArea& GetGrid() final { return *this; }
 
-  /// Whether the area's window is a Talo window.
-  bool IsTaloArea() const final { return windowId_ == kTaloWindowId; }
+  /// Whether the area's window is a Talo window; without a window,
+  /// whether the identifier is the Talo window's.
+  bool IsTaloArea() const final;
+  bool IsTaloMode() const { return IsTaloArea(); }
+  /// The window's token in the host's area slot; 0 without a window.
+  uint32_t GetWindowToken() final;
+
+  // --- Routine errors -------------------------------------------------------
+  enum RoutineError : int32_t {
+    kNotTaloMode = 16,
+    kBadColumnArgument = 60,
+    kBadRowArgument = 61,
+  };
+  /// The last error a routine met; 0 when none.
+  int32_t LastError() const { return lastError_; }
+  /// Stores the code; any code but 0 names the window to the package and
+  /// throws LumoLanguageErrorKind with it.
+  void SetErrorAndThrow(int32_t code);
+  /// Throws 16 unless the area is a Talo area; no window is named.
+  void RequireTaloMode();
+  /// 1..count, or the open end; else error 60 (rows: 61).
+  void CheckColumnArgument(int32_t column);
+  int32_t CheckRowArgument(int32_t row);
+
+  // --- Changed flag ---------------------------------------------------------
+  /// The window redraws the whole area after the current host event; the
+  /// document-modified flag stays as it is.
+  void SetModified() { changed_ = 1; }
+  /// The window reads and clears it.
+  bool IsChanged() const { return changed_ != 0; }
+  void ClearChanged() { changed_ = 0; }
+  /// Set by every change of the document, cleared when it is saved.
+  bool IsDocumentModified() const { return documentModified_ != 0; }
+  void SetDocumentModified(bool modified) { documentModified_ = modified ? 1 : 0; }
+  /// A split that succeeds changes the document; removing a pane does not.
+  bool SplitRowOrColumn(bool row, int32_t index, int32_t position, bool adjust,
+                        bool locked) override;
+  /// Store the colour when it differs; then, with markChanged, set the
+  /// changed flag.
+  void SetHorizontalGridColor(uint32_t color, bool markChanged);
+  void SetVerticalGridColor(uint32_t color, bool markChanged);
 
   /// The cell defaults and the heading defaults; all unset in a new area.
   const CellAttributes& GetDefaultAttributes() const final { return defaultAttributes_; }
   const CellAttributes& GetHeaderAttributes() const final { return headerAttributes_; }
   void SetDefaultAttributes(const CellAttributes& attributes) { defaultAttributes_ = attributes; }
   void SetHeaderAttributes(const CellAttributes& attributes) { headerAttributes_ = attributes; }
+  PageSetup& GetPageSetup() { return pageSetup_; }
+  void SetPageSetupAttributes(const CellAttributes& attributes) {
+    pageSetup_.SetAttributes(attributes);
+  }
 
   // --- Cell contents and host watching -----------------------------------
   /// Closes the grid while the area can still stop its cells' watches, then
@@ -70,8 +115,8 @@ class SheetArea : public VGridArea, public CellArea {
   /// A new empty content without attributes.
   VGridItem* NewCellItem() override;
   /// The id the area's contents watch host objects with (a kWatchOwner
-  /// token). Until the document window exists it is the area's own.
-  uint32_t GetWatchId() const final { return watchOwner_.GetWatchToken(); }
+  /// token): its window's owner, or without a window the area's own.
+  uint32_t GetWatchId() const final;
   /// The host reported a change of what the watchers watch: each that is
   /// in the area's list is told.
   void HostChangeCallback(VHostWatcher* const* watchers, int32_t count);
@@ -91,8 +136,8 @@ class SheetArea : public VGridArea, public CellArea {
   NamedCellTable& GetNamedCells() { return namedCells_; }
   /// The cell of that name in the named-cells table.
   bool FindNamedCell(VString& name, int32_t* column, int32_t* row) final;
-  /// Stores the two bytes together. The document window's commands follow
-  /// once the window exists.
+  /// Stores the two bytes together; the window's commands follow a moment
+  /// later.
   void SetRestricted(bool restricted, bool companion);
   /// The first byte: the formula compiler refuses host calls while set.
   bool IsRestricted() const final { return restricted_ != 0; }
@@ -207,7 +252,7 @@ class SheetArea : public VGridArea, public CellArea {
   /// Without full: one stamp, the volatile formulas told, then every
   /// pending change in the order it came, and the list emptied; automatic
   /// recalculation is on meanwhile. Full: every formula drops its cached
-  /// result, unless it holds a formula error.
+  /// result, unless it holds a formula error, and the area is redrawn.
   void Recalculate(bool full);
   /// The cells waiting for the next flush.
   int32_t PendingChangeCount() { return pendingChanges_.Count(); }
@@ -246,7 +291,10 @@ class SheetArea : public VGridArea, public CellArea {
   bool ShowsFormulas() const final { return showFormulas_ != 0; }
 
  private:
-  int32_t windowId_;
+  int32_t identifier_;
+  int32_t lastError_ = 0;
+  uint8_t changed_ = 0;
+  uint8_t documentModified_ = 0;
   uint8_t restricted_ = 0;
   uint8_t restrictedCompanion_ = 0;
   uint8_t keepUnderscore_ = 0;
@@ -267,6 +315,7 @@ class SheetArea : public VGridArea, public CellArea {
   PointerList watchedReferences_;  // members not owned
   CellAttributes defaultAttributes_;
   CellAttributes headerAttributes_;
+  PageSetup pageSetup_;
   DisplayFormatTable formats_;
   FontTable fonts_;
   StyleTable styles_;

@@ -366,7 +366,7 @@ TEST(SheetAreaAttributesTest, RangeQueriesFoldTheirPiecesThroughTheArea) {
 // Counts what a query hands out, and never stops it.
 class CountingArea : public SheetArea {
  public:
-  explicit CountingArea(int32_t windowId) : SheetArea(windowId) {}
+  CountingArea(VContainerPane* parent, int32_t windowId) : SheetArea(parent, windowId) {}
 
   bool CollectCellAttributes(const CellRect& rect, const CellAttributes* base, CellAttributes&,
                              bool&, bool) override {

@@ -144,9 +144,9 @@ void SheetArea::SetAutoRecalculate(bool on) {
 }
 
 void SheetArea::Recalculate(bool full) {
-  // The panes redraw the whole area once they exist.
   if (full) {
     DropFormulaResults();
+    Invalidate(kRedrawLater);
     return;
   }
   // The switch comes back as it was, even when a notice throws.

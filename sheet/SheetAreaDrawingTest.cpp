@@ -192,7 +192,7 @@ TEST_F(SheetAreaValueDrawingTest, AFormattedValueTakesTheColourOfItsSignAndRow) 
 
 // The text goes into the rectangle less its last column and row.
 TEST_F(SheetAreaValueDrawingTest, NumbersAreRightAlignedInTaloAreasAndUnsetBytesTakeTheDefaults) {
-  SheetArea lumo(2);
+  SheetArea lumo(nullptr, 2);
   for (SheetArea* area : {&area_, &lumo}) {
     CellAttributes defaults;
     defaults.horizontal = 1;

@@ -1,6 +1,6 @@
 #include "windows/VDockProcessWindow.h"
 
-#include "windows/VDockHost.h"
+#include "plugin/VDockHost.h"
 
 VDockProcessWindow::VDockProcessWindow(VDockHost* dockHost)
     : VProcessWindow(dockHost, dockHost ? dockHost->GetTitle() : nullptr, kDefaultStackSize,

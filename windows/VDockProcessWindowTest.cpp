@@ -4,7 +4,7 @@
 
 #include "testing/host/StandInHost.h"
 #include "testing/panes/PaneHarness.h"
-#include "windows/VDockHost.h"
+#include "plugin/VDockHost.h"
 
 namespace {
 

@@ -96,8 +96,8 @@ class DrawCellTextTest : public ::testing::Test {
   size_t objects_ = 0;
   MemoryContexts contexts_;
   std::unique_ptr<VGraphicsPort> port_;
-  SheetArea talo_{kTaloWindow};
-  SheetArea lumo_{kLumoWindow};
+  SheetArea talo_{nullptr, kTaloWindow};
+  SheetArea lumo_{nullptr, kLumoWindow};
   VUniStr255 hello_;
 };
 

@@ -476,7 +476,7 @@ TEST_F(FormulaContentTest, HostFieldsAreResolvedByTheHost) {
 }
 
 TEST_F(FormulaContentTest, LumoAreasLookNothingUpInA1) {
-  SheetArea lumo(SheetArea::kTaloWindowId + 1);
+  SheetArea lumo(nullptr, SheetArea::kTaloWindowId + 1);
   lumo.SetColumnCount(5, false);
   lumo.SetRowCount(5, false);
   host_.ClearCalls();

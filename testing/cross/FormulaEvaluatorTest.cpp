@@ -286,7 +286,7 @@ TEST_F(FormulaEvaluatorTest, LogicTakesItsArgumentsUnresolved) {
 }
 
 TEST_F(FormulaEvaluatorTest, ErrorTextsFollowTheEdition) {
-  SheetArea lumo(2);
+  SheetArea lumo(nullptr, 2);
   struct Case {
     bool talo;
     int32_t code;

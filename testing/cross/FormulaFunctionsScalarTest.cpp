@@ -396,7 +396,7 @@ TEST_F(FormulaFunctionsScalarTest, TypeLettersNameTheKind) {
   }
   EXPECT_EQ(Call(kFunctionType, {new VLongLong(5)}).Letters(), u"T");
   // An empty cell of a Lumo area.
-  SheetArea lumo(kLumoWindowId);
+  SheetArea lumo(nullptr, kLumoWindowId);
   lumo.SetColumnCount(5, false);
   lumo.SetRowCount(5, false);
   const Outcome empty = Call(kFunctionType, {new VNull()}, &lumo);

@@ -158,7 +158,7 @@ class FormulaFuzzArea {
   static AreaSet& Areas() {
     static AreaSet* areas = [] {
       FormulaHost();
-      auto other = std::make_unique<SheetArea>(SheetArea::kTaloWindowId);
+      auto other = std::make_unique<SheetArea>(nullptr, SheetArea::kTaloWindowId);
       Size(*other);
       VUniHandleString name = Text("Q1");
       other->SetName(name);
@@ -174,7 +174,7 @@ class FormulaFuzzArea {
   }
 
   static std::unique_ptr<SheetArea> MainArea(int32_t windowId) {
-    auto area = std::make_unique<SheetArea>(windowId);
+    auto area = std::make_unique<SheetArea>(nullptr, windowId);
     Size(*area);
     Put(*area, 1, 1, new VReal(2));
     Put(*area, 1, 2, new VReal(3.5));

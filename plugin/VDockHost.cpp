@@ -1,3 +1,3 @@
-#include "windows/VDockHost.h"
+#include "plugin/VDockHost.h"
 
 VDockHost::VDockHost(VContainerPane* parent) : VContainerPane(parent) {}

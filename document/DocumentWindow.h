@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+
+#include "host/VHostWatchOwner.h"
+#include "plugin/VDockWindow.h"
+#include "sheet/SheetWindow.h"
+
+class SheetArea;
+
+/// The window that shows one sheet area and owns it. So far what the area
+/// asks of its window: its kind, its token, the owner its contents watch
+/// host objects with, the command refresh and the counts the routines keep.
+class DocumentWindow : public VDockWindow, public SheetWindow {
+ public:
+  /// The window of a host area.
+  DocumentWindow(int32_t windowId, void* hostAreaBlock);
+  /// A window made by code; InitWithoutArea gives it its area.
+  explicit DocumentWindow(int32_t windowId);
+  /// The area goes first, while the watch owner its contents stopped
+  /// watching with still lives.
+  ~DocumentWindow() override;
+
+  /// Makes the area, the window's content pane, and refreshes the command
+  /// states at once.
+  void InitWithoutArea();
+  /// The content pane; null before the area is made.
+  SheetArea* GetArea() const;
+  bool IsTaloMode() const { return GetWindowId() == SheetAreaWindowId(); }
+
+  int32_t GetWindowId() const override { return VDockWindow::GetWindowId(); }
+  uint32_t GetInstanceToken() const override { return VDockWindow::GetInstanceToken(); }
+  uint32_t GetAreaWatchToken() const override { return watchOwner_.GetWatchToken(); }
+  /// false schedules a refresh six ticks on; true clears the schedule (the
+  /// command states themselves come later).
+  void UpdateCommandStates(bool now) override;
+  bool IsRefreshScheduled() const { return refreshScheduled_ != 0; }
+  /// The tick the scheduled refresh is due at.
+  uint32_t GetRefreshDueTick() const { return refreshDueTick_; }
+
+ protected:
+  /// The area InitWithoutArea makes, a child of the window.
+  virtual SheetArea* MakeArea();
+
+ public:
+  // --- What the area and the routines keep in the window -------------------
+  /// The formula bar; none yet.
+  void* GetFormulaBar() const { return formulaBar_; }
+  int32_t runningRoutines = 0;
+  int32_t trackingSuppression = 0;
+  int32_t nesting = 0;
+  int32_t scrolling = 0;
+  uint8_t activation = 0;
+
+ private:
+  static int32_t SheetAreaWindowId();
+
+  /// Passes the host's reports to the window's area.
+  class WatchOwner : public VHostWatchOwner {
+   public:
+    explicit WatchOwner(DocumentWindow& window) : window_(window) {}
+    void HostChanged(VHostWatcher* const* watchers, int32_t count) override;
+
+   private:
+    DocumentWindow& window_;
+  };
+
+  WatchOwner watchOwner_{*this};
+  void* formulaBar_ = nullptr;
+  uint8_t refreshScheduled_ = 0;
+  uint32_t refreshDueTick_ = 0;
+};
