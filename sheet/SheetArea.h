@@ -19,8 +19,11 @@
 #include "foundation/strings/VUniStr.h"
 #include "grid/VGridArea.h"
 #include "host/VHostWatchOwner.h"
+#include "sheet/AreaSettings.h"
+#include "sheet/IdNameTable.h"
 #include "sheet/PageSetup.h"
 #include "sheet/TableLink.h"
+#include "sheet/UndoManager.h"
 
 class ColumnSource;
 class HostWatcher;
@@ -277,7 +280,7 @@ class SheetArea : public VGridArea, public CellArea {
   ColumnSource* GetColumnSource(int32_t column);
   /// The link, or null; still owned by the area.
   TableLink* GetTableLink() const { return tableLink_.get(); }
-  /// Takes the link over; only while the area has none.
+  /// Takes the link over; a link the area had is deleted first.
   void SetTableLink(TableLink* link);
   bool GetTableRows(int32_t& firstRow, int32_t& rowCount) const final;
   // A linked column's aggregates, asked of its source.
@@ -359,4 +362,21 @@ class SheetArea : public VGridArea, public CellArea {
   void DropFormulaResults();
   std::unique_ptr<TableLink> tableLink_;
   uint8_t showFormulas_ = 0;
+
+  // --- Undo, settings and filters ---
+ public:
+  /// The area's undo and redo lists, limited to 32 steps until a layout
+  /// sets another limit.
+  UndoManager& GetUndoManager() { return undo_; }
+  /// The document properties stored with the area.
+  AreaSettings& GetSettings() { return settings_; }
+  /// The input filters that cell attributes name by id.
+  IdNameTable& GetIdNames() { return idNames_; }
+
+ private:
+  AreaSettings settings_;
+  IdNameTable idNames_;
+  // Last, so that the steps go before the tables and lists they may name.
+  UndoManager undo_;
+  // --- End of undo, settings and filters ---
 };

@@ -1,5 +1,3 @@
-#include <cassert>
-
 #include "cells/CellAttributes.h"
 #include "cells/CellContent.h"
 #include "formula/FormulaContent.h"
@@ -60,7 +58,6 @@ void SheetArea::CellDisplayText(VString& text, int32_t column, int32_t row) {
 }
 
 void SheetArea::SetTableLink(TableLink* link) {
-  assert(!tableLink_ && "an area holds one table link");
   tableLink_.reset(link);
 }
 

@@ -15,6 +15,8 @@ class TableLink {
   explicit TableLink(int32_t firstRow) : firstRow_(firstRow) {}
   TableLink(const TableLink&) = delete;
   TableLink& operator=(const TableLink&) = delete;
+  /// Virtual: the host side of the link derives from it.
+  virtual ~TableLink() = default;
 
   int32_t GetFirstRow() const { return firstRow_; }
   void SetFirstRow(int32_t row) { firstRow_ = row; }
