@@ -88,6 +88,8 @@ TEST(SheetAreaHoldingsTest, ANewTableLinkReplacesAndDeletesTheOldOne) {
     EXPECT_EQ(firstDeleted, 1);
     EXPECT_EQ(secondDeleted, 0);
     EXPECT_EQ(area.GetTableLink(), second);
+    area.SetTableLink(second);
+    EXPECT_EQ(secondDeleted, 0) << "the link held already stays";
     int32_t firstRow = 0;
     int32_t rowCount = -1;
     EXPECT_TRUE(area.GetTableRows(firstRow, rowCount));
