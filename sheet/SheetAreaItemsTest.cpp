@@ -196,6 +196,8 @@ class DisplayedSizeTest : public ::testing::Test {
   SheetArea area_;
 };
 
+// Past the displayed counts the grid calls everything hidden: the records
+// tell what was hidden.
 TEST_F(DisplayedSizeTest, ATaloAreaHidesWhatLiesPastTheCountsAndShowsItAgain) {
   area_.SetDisplayedSize(10, 20);
   EXPECT_EQ(area_.DisplayedColumnCount(), 10);
@@ -203,12 +205,13 @@ TEST_F(DisplayedSizeTest, ATaloAreaHidesWhatLiesPastTheCountsAndShowsItAgain) {
   for (int32_t c = 11; c <= 15; ++c) {
     SCOPED_TRACE(c);
     ASSERT_NE(area_.GetColumnRecord(c), nullptr);
-    EXPECT_FALSE(area_.IsColumnVisible(c));
+    EXPECT_FALSE(area_.GetColumnRecord(c)->visible);
   }
   EXPECT_EQ(area_.GetColumnRecord(16), nullptr);
   for (int32_t r = 21; r <= 25; ++r) {
     SCOPED_TRACE(r);
-    EXPECT_FALSE(area_.IsRowVisible(r));
+    ASSERT_NE(area_.GetRowRecord(r), nullptr);
+    EXPECT_FALSE(area_.GetRowRecord(r)->visible);
   }
   EXPECT_EQ(area_.GetRowRecord(26), nullptr);
   EXPECT_EQ(area_.CurrentColumn(), 1);
