@@ -70,6 +70,11 @@ class VGridArea : public VPaneContainer {
   int32_t DisplayedColumnCount() const { return displayedColumnCount_; }
   int32_t DisplayedRowCount() const { return displayedRowCount_; }
   void SetKeepDisplayedCounts(bool keep) { keepDisplayedCounts_ = keep; }
+  /// Stores the counts as they are; callers update the extents.
+  void SetDisplayedCounts(int32_t columns, int32_t rows) {
+    displayedColumnCount_ = columns;
+    displayedRowCount_ = rows;
+  }
   int32_t CurrentColumn() const { return currentColumn_; }
   int32_t CurrentRow() const { return currentRow_; }
   bool IsDragFrameShown() const { return dragFrameShown_ != 0; }

@@ -1,8 +1,12 @@
 #include "sheet/SheetArea.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "foundation/streams/LumoLanguageErrorKind.h"
+#include "foundation/strings/VUniStr.h"
+#include "graphics/port/VBitmapPort.h"
+#include "sheet/LineInfo.h"
 #include "sheet/OpenSheetAreas.h"
 #include "sheet/SheetWindow.h"
 
@@ -89,3 +93,72 @@ void SheetArea::SetVerticalGridColor(uint32_t color, bool markChanged) {
   verticalGridColor_ = color;
   if (markChanged) SetModified();
 }
+
+// --- Row and column items, zoom and displayed size ---
+
+VGridItem* SheetArea::NewRowItem() { return new LineInfo(); }
+
+VGridItem* SheetArea::NewColumnItem() { return new ColumnInfo(); }
+
+namespace {
+
+// A header size the grid can store; a huge heading font must not wrap it.
+int16_t HeaderSize(double size) {
+  return static_cast<int16_t>(std::clamp(size, 0.0, 32767.0));
+}
+
+}  // namespace
+
+void SheetArea::SetZoomPercent(int32_t percent) {
+  SetZoom(std::clamp(percent, 25, 1000) * 0.01);
+  VBitmapPort port;
+  headerAttributes_.ApplyFontToPortScaled(*this, port, true);
+  SetColumnHeaderHeight(HeaderSize(port.GetLineHeight() + 4.0));
+  VUniStr255 widest;
+  widest.SetFromWinCString("99999999");
+  SetRowHeaderWidth(HeaderSize(static_cast<double>(port.TextWidth(widest)) + 4.0));
+  UpdateColumnExtent(kRedrawLater);
+  UpdateRowExtent(kRedrawLater);
+}
+
+namespace {
+
+// The index of the store's last record; 0 when it holds none.
+int32_t LastStored(VSparseArray& store) {
+  int32_t index = store.Capacity();
+  if (store.Get(index) != nullptr) return index;
+  return store.FindBefore(index) != nullptr ? index : 0;
+}
+
+}  // namespace
+
+void SheetArea::SetDisplayedSize(int32_t columns, int32_t rows) {
+  const int32_t oldColumns = DisplayedColumnCount();
+  const int32_t oldRows = DisplayedRowCount();
+  // Stored first: the edges below are 0 past the displayed counts.
+  SetDisplayedCounts(columns, rows);
+  if (IsTaloArea()) {
+    SuspendUpdates();
+    // What the old counts hid comes back; records left default go.
+    for (int32_t c = std::max(oldColumns, 0) + 1; ColumnStore().FindFrom(c) != nullptr; ++c) {
+      SetColumnVisible(c, true, kRedrawNone);
+      if (c == std::numeric_limits<int32_t>::max()) break;
+    }
+    for (int32_t r = std::max(oldRows, 0) + 1; RowStore().FindFrom(r) != nullptr; ++r) {
+      SetRowVisible(r, true, kRedrawNone);
+      if (r == std::numeric_limits<int32_t>::max()) break;
+    }
+    const int32_t lastColumn = LastStored(ColumnStore());
+    for (int32_t c = columns + 1; c <= lastColumn; ++c) SetColumnVisible(c, false, kRedrawNone);
+    const int32_t lastRow = LastStored(RowStore());
+    for (int32_t r = rows + 1; r <= lastRow; ++r) SetRowVisible(r, false, kRedrawNone);
+    ResumeUpdates();
+    if (CurrentColumn() > columns || CurrentRow() > rows) SetCurrentCell(1, 1, false, kRedrawNone);
+    displayedExtentRight_ = ColumnRight(columns, true);
+    displayedExtentBottom_ = RowBottom(rows, true);
+  }
+  UpdateColumnExtent(kRedrawLater);
+  UpdateRowExtent(kRedrawLater);
+}
+
+// --- End of row and column items ---

@@ -363,6 +363,29 @@ class SheetArea : public VGridArea, public CellArea {
   std::unique_ptr<TableLink> tableLink_;
   uint8_t showFormulas_ = 0;
 
+  // --- Row and column items, zoom and displayed size ---
+ public:
+  /// A LineInfo for a row, a ColumnInfo for a column.
+  VGridItem* NewRowItem() override;
+  VGridItem* NewColumnItem() override;
+  /// Clamped to 25..1000 %. The headers are sized for the heading font at
+  /// that zoom: a line + 4 high, "99999999" + 4 wide; then both extents.
+  void SetZoomPercent(int32_t percent);
+  /// The counts become the grid's displayed counts. In a Talo area the
+  /// stored columns (rows) past them are hidden, those the old counts hid
+  /// shown again, a current cell past them moves to (1, 1), and the
+  /// displayed extent follows.
+  void SetDisplayedSize(int32_t columns, int32_t rows);
+  /// The zoomed right edge of the last displayed column and bottom edge of
+  /// the last displayed row; (0, 0) until a Talo area sets them.
+  int32_t DisplayedExtentRight() const { return displayedExtentRight_; }
+  int32_t DisplayedExtentBottom() const { return displayedExtentBottom_; }
+
+ private:
+  int32_t displayedExtentRight_ = 0;
+  int32_t displayedExtentBottom_ = 0;
+  // --- End of row and column items ---
+
   // --- Undo, settings and filters ---
  public:
   /// The area's undo and redo lists, limited to 32 steps until a layout
