@@ -4,6 +4,7 @@
 
 #include "foundation/geometry/VPoint.h"
 #include "graphics/port/VGraphicsPort.h"
+#include "grid/TrackedLine.h"
 #include "panes/VPane.h"
 
 namespace {
@@ -41,15 +42,9 @@ void VDividerTracker::BeginTracking(VGraphicsPort* port) {
 
 void VDividerTracker::TrackMove(VGraphicsPort* port, VPane*, VPane*, int32_t dx, int32_t dy) {
   const int32_t delta = vertical_ ? dy : dx;
-  trackedPosition_ = static_cast<int32_t>(
-      std::clamp<int64_t>(int64_t{trackedPosition_} + delta, INT32_MIN, INT32_MAX));
-  if (currentPosition_ == minPosition_ && delta < 0) return;
-  if (currentPosition_ == maxPosition_ && delta >= 1) return;
-  // Squeezed panes can leave the lower limit above the upper one: the band
-  // then stays at the lower limit.
-  const int32_t position = minPosition_ > maxPosition_
-                               ? minPosition_
-                               : std::clamp(trackedPosition_, minPosition_, maxPosition_);
+  trackedPosition_ = AddTrackedMove(trackedPosition_, delta);
+  const int32_t position =
+      HeldLinePosition(currentPosition_, trackedPosition_, delta, minPosition_, maxPosition_);
   if (position == currentPosition_) return;
   DrawFeedback(port, true);
   currentPosition_ = position;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "graphics/port/VGraphicsPort.h"
+#include "grid/TrackedLine.h"
 #include "grid/VCellsPane.h"
 #include "grid/VGridArea.h"
 #include "grid/VGridPane.h"
@@ -54,13 +55,10 @@ void VResizeTracker::BeginTracking(VGraphicsPort* port) {
 
 void VResizeTracker::TrackMove(VGraphicsPort* port, VPane*, VPane*, int32_t dx, int32_t dy) {
   const int32_t delta = rows_ ? dy : dx;
-  trackedPosition_ = Saturated(int64_t{trackedPosition_} + delta);
+  trackedPosition_ = AddTrackedMove(trackedPosition_, delta);
   if (!IsAlive()) return;
-  if (currentPosition_ == minPosition_ && delta < 0) return;
-  if (currentPosition_ == maxPosition_ && delta >= 1) return;
-  const int32_t position = minPosition_ > maxPosition_
-                               ? minPosition_
-                               : std::clamp(trackedPosition_, minPosition_, maxPosition_);
+  const int32_t position =
+      HeldLinePosition(currentPosition_, trackedPosition_, delta, minPosition_, maxPosition_);
   if (position == currentPosition_) return;
   DrawFeedback(port, true);
   currentPosition_ = position;
