@@ -34,6 +34,13 @@ class ColumnSource : public VStreamable {
   virtual VValue* GetValue(SheetArea& area, int32_t record, TableLink& link) = 0;
   /// The record's value as a real, for numeric values only.
   virtual bool GetNumber(double& out, int32_t record, TableLink& link) = 0;
+  /// Writes an edited value back to the host; takes the value over (null:
+  /// no value).
+  virtual void SetValue(VValue* value, int32_t record, TableLink& link) = 0;
+  /// Whether the record's value may not be edited.
+  virtual bool IsReadOnly(int32_t record, TableLink& link) = 0;
+  /// The value kind of one value of the source.
+  virtual int32_t GetElementKind() = 0;
   /// The text the record's cell shows with the attributes; the pane is
   /// null when no pane asks.
   virtual void GetDisplayText(VString& out, SheetArea& area, TableLink& link, VPane* pane, int32_t record,

@@ -275,8 +275,8 @@ class SheetArea : public VGridArea, public CellArea {
   bool IsLinkedCell(int32_t column, int32_t row) final;
   /// The area has a table link and the column has a source.
   bool IsLinkedColumn(int32_t column) final;
-  /// The column's source, null without a table link; the row is not
-  /// looked at.
+  /// The source the column's item holds; null without a table link or
+  /// without an item. The row is not looked at.
   ColumnSource* GetColumnSource(int32_t column);
   /// The link, or null; still owned by the area.
   TableLink* GetTableLink() const { return tableLink_.get(); }

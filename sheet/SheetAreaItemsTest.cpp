@@ -13,22 +13,15 @@
 #include "sheet/ColumnSource.h"
 #include "sheet/LineInfo.h"
 #include "sheet/SheetArea.h"
+#include "testing/StubColumnSource.h"
 
 namespace {
 
 /// A source that only counts how many of its kind are alive.
-class CountedSource : public ColumnSource {
+class CountedSource : public StubColumnSource {
  public:
   CountedSource() { ++live; }
   ~CountedSource() override { --live; }
-  VValue* GetValue(SheetArea&, int32_t, TableLink&) override { return nullptr; }
-  bool GetNumber(double&, int32_t, TableLink&) override { return false; }
-  void GetDisplayText(VString&, SheetArea&, TableLink&, VPane*, int32_t,
-                      const CellAttributes&) override {}
-  bool AppendNumbers(SheetArea&, VRealArray&, int32_t, int32_t) override { return false; }
-  bool Sum(SheetArea&, double&, int32_t, int32_t) override { return false; }
-  bool Min(SheetArea&, double&, int32_t, int32_t) override { return false; }
-  bool Max(SheetArea&, double&, int32_t, int32_t) override { return false; }
 
   static inline int32_t live = 0;
 };

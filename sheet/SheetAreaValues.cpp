@@ -4,13 +4,16 @@
 #include "foundation/collections/VSparseArray.h"
 #include "grid/VGridColumn.h"
 #include "sheet/ColumnSource.h"
+#include "sheet/LineInfo.h"
 #include "sheet/SheetArea.h"
 
 bool SheetArea::IsLinkedColumn(int32_t column) { return GetColumnSource(column) != nullptr; }
 
 ColumnSource* SheetArea::GetColumnSource(int32_t column) {
   if (!tableLink_) return nullptr;
-  return tableLink_->FindSource(column);
+  // The column's item owns its source; the link only lists it.
+  auto* info = dynamic_cast<ColumnInfo*>(GetColumnItem(column));
+  return info ? info->LinkSource() : nullptr;
 }
 
 bool SheetArea::IsLinkedCell(int32_t column, int32_t row) {

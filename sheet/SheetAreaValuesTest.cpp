@@ -15,8 +15,10 @@
 #include "foundation/values/VScalarValues.h"
 #include "graphics/shapes/VRectShape.h"
 #include "sheet/ColumnSource.h"
+#include "sheet/LineInfo.h"
 #include "sheet/SheetArea.h"
 #include "sheet/TableLink.h"
+#include "testing/StubColumnSource.h"
 #include "testing/SheetSession.h"
 
 namespace {
@@ -38,10 +40,10 @@ VUniHandleString Text(const std::u16string& text) {
 
 /// A column of a table: a number per record, or a text where none is
 /// given. It logs the records it is asked for.
-class RecordSource : public ColumnSource {
+class RecordSource : public StubColumnSource {
  public:
   RecordSource(int32_t column, std::vector<std::optional<double>> records)
-      : ColumnSource(column), records_(std::move(records)) {}
+      : StubColumnSource(column), records_(std::move(records)) {}
 
   VValue* GetValue(SheetArea&, int32_t record, TableLink&) override {
     asked.push_back(record);
@@ -62,10 +64,6 @@ class RecordSource : public ColumnSource {
                                 (pane ? u" in a pane" : u"");
     out.SetFromUniChars(text.data(), 0, static_cast<int32_t>(text.size()));
   }
-  bool AppendNumbers(SheetArea&, VRealArray&, int32_t, int32_t) override { return false; }
-  bool Sum(SheetArea&, double&, int32_t, int32_t) override { return false; }
-  bool Min(SheetArea&, double&, int32_t, int32_t) override { return false; }
-  bool Max(SheetArea&, double&, int32_t, int32_t) override { return false; }
 
   std::vector<int32_t> asked;
 
@@ -85,6 +83,7 @@ class SheetAreaValuesTest : public ::testing::Test {
     link->SetRowCount(2);
     link->AddSource(&source_);
     Area().SetTableLink(link);
+    static_cast<ColumnInfo*>(Area().GetOrCreateColumnItem(2))->SetLinkSource(&source_, true);
   }
   SheetArea& Area() { return session_.GetArea(); }
   void PlaceNumber(int32_t column, int32_t row, double value) {
@@ -98,7 +97,7 @@ class SheetAreaValuesTest : public ::testing::Test {
     return content;
   }
 
-  RecordSource source_{2, {5, std::nullopt}};
+  RecordSource& source_ = *new RecordSource(2, {5, std::nullopt});  // the column's item owns it
   standin::StandInHost host_;
   SheetSession session_{host_, 6, 8};
 };

@@ -24,8 +24,10 @@
 #include "foundation/values/VNull.h"
 #include "foundation/values/VScalarValues.h"
 #include "sheet/ColumnSource.h"
+#include "sheet/LineInfo.h"
 #include "sheet/SheetArea.h"
 #include "sheet/TableLink.h"
+#include "testing/StubColumnSource.h"
 #include "testing/SheetSession.h"
 
 namespace {
@@ -46,9 +48,9 @@ std::u16string Utf16(VString& text) {
 
 // Column C of rows 3 to 5 comes from a table: record 1 a number, record 2
 // a text, record 3 a number marked null. The records asked for are logged.
-class RecordSource : public ColumnSource {
+class RecordSource : public StubColumnSource {
  public:
-  RecordSource() : ColumnSource(3) {}
+  RecordSource() : StubColumnSource(3) {}
   VValue* GetValue(SheetArea&, int32_t record, TableLink&) override {
     asked.push_back(record);
     if (record == 1) return new VReal(5);
@@ -62,11 +64,6 @@ class RecordSource : public ColumnSource {
     out = 5;
     return record == 1;
   }
-  void GetDisplayText(VString&, SheetArea&, TableLink&, VPane*, int32_t, const CellAttributes&) override {}
-  bool AppendNumbers(SheetArea&, VRealArray&, int32_t, int32_t) override { return false; }
-  bool Sum(SheetArea&, double&, int32_t, int32_t) override { return false; }
-  bool Min(SheetArea&, double&, int32_t, int32_t) override { return false; }
-  bool Max(SheetArea&, double&, int32_t, int32_t) override { return false; }
 
   std::vector<int32_t> asked;
 };
@@ -119,6 +116,7 @@ class Sheet {
     link->SetRowCount(3);
     link->AddSource(&source_);
     Area().SetTableLink(link);
+    static_cast<ColumnInfo*>(Area().GetOrCreateColumnItem(3))->SetLinkSource(&source_, true);
     PlaceValue(1, 1, new VReal(5));
     PlaceValue(1, 2, new VUniHandleString(Text(u"abc")));
     Place(1, 4, u"=1/0");
@@ -197,7 +195,7 @@ class Sheet {
   }
 
  private:
-  RecordSource source_;
+  RecordSource& source_ = *new RecordSource();  // the column's item owns it
   standin::StandInHost host_;
   SheetSession session_{host_, 30, 400};
 };

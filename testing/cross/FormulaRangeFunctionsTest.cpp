@@ -21,8 +21,10 @@
 #include "foundation/values/VNull.h"
 #include "foundation/values/VScalarValues.h"
 #include "sheet/ColumnSource.h"
+#include "sheet/LineInfo.h"
 #include "sheet/SheetArea.h"
 #include "sheet/TableLink.h"
+#include "testing/StubColumnSource.h"
 #include "testing/SheetSession.h"
 
 namespace {
@@ -260,10 +262,10 @@ TEST_F(FormulaRangeFunctionsTest, ArgumentCountsAreSyntaxErrors) {
 
 /// A linked column: one number per record, aggregated in one call per
 /// span; it logs the spans it is asked for and every single record read.
-class SpanSource : public ColumnSource {
+class SpanSource : public StubColumnSource {
  public:
   SpanSource(int32_t column, std::vector<double> records)
-      : ColumnSource(column), records_(std::move(records)) {}
+      : StubColumnSource(column), records_(std::move(records)) {}
 
   VValue* GetValue(SheetArea&, int32_t record, TableLink&) override {
     singles.push_back(record);
@@ -321,11 +323,12 @@ class FormulaLinkedRangeTest : public FormulaRangeFunctionsTest {
     link->SetRowCount(kLinkRows);
     link->AddSource(&source_);
     Area().SetTableLink(link);
+    static_cast<ColumnInfo*>(Area().GetOrCreateColumnItem(2))->SetLinkSource(&source_, true);
   }
 
   static constexpr int32_t kLinkFirstRow = 5;
   static constexpr int32_t kLinkRows = 5;
-  SpanSource source_{2, {2, 4, 4, 4, 5}};
+  SpanSource& source_ = *new SpanSource(2, {2, 4, 4, 4, 5});  // the column's item owns it
 };
 
 TEST_F(FormulaLinkedRangeTest, TheSourceAggregatesTheLinkedRowsAndTheRestIsReadCellByCell) {

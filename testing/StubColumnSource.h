@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/values/VValue.h"
+#include "sheet/ColumnSource.h"
+
+/// A column source for tests that has nothing: every read answers none,
+/// writes drop the value, every record may be edited. Tests derive from
+/// it and answer only what they look at.
+class StubColumnSource : public ColumnSource {
+ public:
+  explicit StubColumnSource(int32_t column = 0) : ColumnSource(column) {}
+
+  VValue* GetValue(SheetArea&, int32_t, TableLink&) override { return nullptr; }
+  bool GetNumber(double&, int32_t, TableLink&) override { return false; }
+  void SetValue(VValue* value, int32_t, TableLink&) override { delete value; }
+  bool IsReadOnly(int32_t, TableLink&) override { return false; }
+  int32_t GetElementKind() override { return 0; }
+  void GetDisplayText(VString&, SheetArea&, TableLink&, VPane*, int32_t,
+                      const CellAttributes&) override {}
+  bool AppendNumbers(SheetArea&, VRealArray&, int32_t, int32_t) override { return false; }
+  bool Sum(SheetArea&, double&, int32_t, int32_t) override { return false; }
+  bool Min(SheetArea&, double&, int32_t, int32_t) override { return false; }
+  bool Max(SheetArea&, double&, int32_t, int32_t) override { return false; }
+};
