@@ -402,4 +402,32 @@ class SheetArea : public VGridArea, public CellArea {
   // Last, so that the steps go before the tables and lists they may name.
   UndoManager undo_;
   // --- End of undo, settings and filters ---
+
+  // --- Cell queries ---
+ public:
+  /// A new empty content without attributes, as for a cell.
+  VGridItem* NewColumnBandItem() override;
+  /// Whether the cell may be edited: in a Talo area only in selection mode
+  /// 9; a linked record not when its source reports it read-only, a cell
+  /// outside the link's rows not when its content does; never when the
+  /// first or second flag of its complete attributes is other than 0.
+  bool IsCellEditable(int32_t column, int32_t row);
+  /// The same for the current cell; false without one.
+  bool CurrentCellEditable();
+  /// The value kind of the cell: a linked cell's source's element kind,
+  /// else its content's; 0 for a missing cell.
+  int32_t CellValueKind(int32_t column, int32_t row);
+  /// The last column and row of the cells that are not empty (within range
+  /// when given), raised to the table link's last column and last linked
+  /// row; 0 where none. True when the last row is above 0.
+  bool GetUsedExtent(int32_t& lastColumn, int32_t& lastRow, const VCellRange* range);
+  /// The used extent raised over the borders (and the pictures, once they
+  /// exist). False only when nothing is used, no range is given and there
+  /// is nothing to raise it over.
+  bool GetContentExtent(int32_t& lastColumn, int32_t& lastRow, const VCellRange* range);
+  /// The host data of the linked columns first..last changed: the
+  /// formulas that read their linked rows are told with a stamp of their
+  /// own, whatever the automatic recalculation.
+  void NotifyLinkedColumnsChanged(int32_t firstColumn, int32_t lastColumn);
+  // --- End of cell queries ---
 };

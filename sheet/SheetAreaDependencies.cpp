@@ -136,6 +136,14 @@ void SheetArea::NotifyRowsChanged(int32_t first, int32_t count) {
   dependencies_.NotifyRowsChanged(first, LastOfBand(first, count), NextChangeStamp());
 }
 
+void SheetArea::NotifyLinkedColumnsChanged(int32_t firstColumn, int32_t lastColumn) {
+  int32_t firstLinked = 0;
+  int32_t lastLinked = 0;
+  GetLinkedRows(&firstLinked, &lastLinked);
+  dependencies_.NotifyBlockChanged(firstColumn, lastColumn, firstLinked, lastLinked,
+                                   NextChangeStamp());
+}
+
 void SheetArea::SetAutoRecalculate(bool on) {
   const uint8_t flag = on ? 1 : 0;
   if (flag == autoRecalculate_) return;
