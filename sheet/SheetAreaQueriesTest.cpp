@@ -138,6 +138,7 @@ CellAttributes Flags(uint8_t locked, uint8_t hidden) {
 TEST(SheetAreaExtentTest, UsedExtentCoversTheCellsThatShowSomething) {
   const VCellRange topLeft(1, 1, 3, 4);
   const VCellRange middle(3, 4, 4, 5);
+  const VCellRange lowerRight(3, 3, 6, 6);
   struct Case {
     const char* name;
     std::function<void(Sheet&)> fill;
@@ -168,9 +169,16 @@ TEST(SheetAreaExtentTest, UsedExtentCoversTheCellsThatShowSomething) {
        [](Sheet& s) {
          s.Number(2, 3, 1);
          s.Number(3, 9, 1);
-         s.Number(5, 6, 1);
+         s.Number(6, 2, 1);
        },
        &topLeft, 2, 3, true},
+      {"a range keeps out what lies before it",
+       [](Sheet& s) {
+         s.Number(2, 5, 1);
+         s.Number(5, 2, 1);
+         s.Number(4, 4, 1);
+       },
+       &lowerRight, 4, 4, true},
       {"a range holding no cell",
        [](Sheet& s) {
          s.Number(2, 3, 1);
