@@ -12,13 +12,31 @@ namespace {
 
 constexpr int32_t kLineColorCode = 10;
 constexpr int32_t kAcceptEntryCommand = 209;
-constexpr uint32_t kNewDocumentGridColor = 0xFF7F7F;
-constexpr int16_t kNewDocumentSelectionMode = 9;
-constexpr int32_t kNewDocumentColumns = 256;
-constexpr int32_t kNewDocumentRows = 8190;
+constexpr uint8_t kSolidLine = 1;
+
+// A new Talo document. Its zoom makes a point of the screen a pixel:
+// 10000 / trunc(10000 x pixels per inch / 72).
+constexpr int64_t kZoomScale = 10000;
+constexpr int64_t kPointsPerInch = 72;
 // Until graphics start the screen has no resolution: a new document is laid
 // out for the usual one instead of dividing by nothing.
 constexpr int32_t kUsualResolution = 96;
+constexpr uint16_t kNewDocumentFontSize = 9;
+constexpr const char* kHeaderFace = "Arial";
+constexpr int16_t kRoutineValue = 2;
+constexpr int16_t kNewDocumentSelectionMode = 9;  // cells
+constexpr uint32_t kNewDocumentEditBits = 1;
+constexpr int32_t kCornerButtonMode = 5;
+constexpr uint32_t kNewDocumentGridColor = 0xFF7F7F;
+constexpr int16_t kHeaderHeight = 16;
+constexpr int16_t kHeaderWidth = 36;
+// The default column and row sizes as shown, in pixels.
+constexpr int32_t kShownColumnWidth = 108;
+constexpr int32_t kShownRowHeight = 15;
+constexpr int32_t kNewDocumentColumns = 256;
+constexpr int32_t kNewDocumentRows = 8190;
+constexpr int32_t kNewDocumentLineBreakSetting = 3;
+constexpr int32_t kNewDocumentArrowSetting = 0;
 
 // trunc(unzoomed / zoom + 0.5): the stored size shown as that many pixels.
 int16_t StoredForShown(int32_t shown, double zoom) {
@@ -31,7 +49,7 @@ uint32_t SheetArea::StandardLineColor() { return StandardColor(kLineColorCode); 
 
 BorderSpec SheetArea::StandardBorderLine() {
   BorderSpec line;
-  line.kind = 1;
+  line.kind = kSolidLine;
   SplitStandardColor(kLineColorCode, &line.red, &line.green, &line.blue);
   return line;
 }
@@ -112,15 +130,15 @@ void SheetArea::ApplyKindDefaults(int32_t kind) {
 }
 
 void SheetArea::InitNewDocument() {
-  int64_t pointsWide = int64_t{10000} * GetScreenResolutionX() / 72;
-  if (pointsWide <= 0) pointsWide = int64_t{10000} * kUsualResolution / 72;
-  SetZoom(10000.0 / static_cast<double>(pointsWide));
+  int64_t points = kZoomScale * GetScreenResolutionX() / kPointsPerInch;
+  if (points <= 0) points = kZoomScale * kUsualResolution / kPointsPerInch;
+  SetZoom(static_cast<double>(kZoomScale) / static_cast<double>(points));
 
   {
     VBitmapPort port;
     defaultAttributes_.FromSystemFont(*this, port);
   }
-  defaultAttributes_.size = 9;
+  defaultAttributes_.size = kNewDocumentFontSize;
   undo_.SetLimit(1);
   headerAttributes_ = defaultAttributes_;
   headerAttributes_.horizontal = CellAttributes::kAlignCentre;
@@ -128,30 +146,30 @@ void SheetArea::InitNewDocument() {
   headerAttributes_.rotation = 0;
   pageSetup_.SetAttributes(defaultAttributes_);
 
-  SetRoutineValues(2, 2, StandardLineColor());
+  SetRoutineValues(kRoutineValue, kRoutineValue, StandardLineColor());
   SetSelectionMode(kNewDocumentSelectionMode);
   ShowCurrentCell(true);
   ShowSelection(true);
-  editBits_ = 1;
+  editBits_ = kNewDocumentEditBits;
 
   VGridPane* first = PaneAt(1, 1);
   if (first != nullptr) {
     first->SetTopLeftCornerView(new CornerButton(*this), true);
-    first->SetCornerMode(kCornerTopLeft, 5);
+    first->SetCornerMode(kCornerTopLeft, kCornerButtonMode);
   }
 
   VUniStr63 face;
-  face.SetFromWinCString("Arial");
+  face.SetFromWinCString(kHeaderFace);
   headerAttributes_.font = fonts_.AddByName(face);
-  headerAttributes_.size = 9;
+  headerAttributes_.size = kNewDocumentFontSize;
 
   gridLines_ = horizontalGridLines_ = verticalGridLines_ = 1;
   horizontalGridColor_ = verticalGridColor_ = kNewDocumentGridColor;
 
   ShowColumnHeaders(true, false);
   ShowRowHeaders(true, false);
-  SetColumnHeaderHeight(16);
-  SetRowHeaderWidth(36);
+  SetColumnHeaderHeight(kHeaderHeight);
+  SetRowHeaderWidth(kHeaderWidth);
   ShowColumnBand(false);
   FreezeColumn(1, false);
   FreezeRow(1, false);
@@ -164,12 +182,12 @@ void SheetArea::InitNewDocument() {
 
   const double zoom = GetZoom();
   SetColumnSizeLimits(0, kLargestLimit, 0);
-  SetColumnWidth(StoredForShown(108, zoom), 0, kRedrawNone);
+  SetColumnWidth(StoredForShown(kShownColumnWidth, zoom), 0, kRedrawNone);
   SetColumnsResizable(true);
   SetSnapColumns(false);
   SetKeepTotalWidth(false);
   SetRowSizeLimits(0, kLargestLimit, 0);
-  SetRowHeight(StoredForShown(15, zoom), 0, kRedrawNone);
+  SetRowHeight(StoredForShown(kShownRowHeight, zoom), 0, kRedrawNone);
   SetRowsResizable(true);
   SetSnapRows(false);
   SetKeepTotalHeight(false);
@@ -190,8 +208,8 @@ void SheetArea::InitNewDocument() {
   displayedExtentBottom_ = RowBottom(rows, true);
   if (columns != 0 && rows != 0) SetCurrentCell(1, 1, false, kRedrawNone);
 
-  lineBreakSetting_ = 3;
-  arrowSetting_ = 0;
+  lineBreakSetting_ = kNewDocumentLineBreakSetting;
+  arrowSetting_ = kNewDocumentArrowSetting;
   documentModified_ = 0;
   SetModified();
 }
