@@ -399,6 +399,28 @@ TEST_F(NewDocumentTest, ThePackagesPreferredExtentIsShownWithinTheLimits) {
   }
 }
 
+TEST_F(NewDocumentTest, AWindowsAreaIsLaidOutAgainAfterEmptying) {
+  StartScreen(96);
+  session_ = std::make_unique<SheetSession>(host_, 0, 0, InDocumentWindow(SheetArea::kTaloWindowId));
+  SheetArea& area = session_->GetArea();
+  area.ApplyKindDefaults(session_->GetWindow()->GetWindowId());
+  VPane* button = area.PaneAt(1, 1)->TopLeftCornerView();
+  ASSERT_NE(dynamic_cast<CornerButton*>(button), nullptr);
+
+  area.ResetToEmpty();
+  EXPECT_EQ(area.ColumnCount(), 0);
+  area.ApplyKindDefaults(SheetArea::kTaloWindowId);
+  EXPECT_EQ(area.ColumnCount(), 256);
+  VPane* again = area.PaneAt(1, 1)->TopLeftCornerView();
+  ASSERT_NE(dynamic_cast<CornerButton*>(again), nullptr);
+  VGridPane* pane = area.PaneAt(1, 1);
+  int32_t buttons = 0;
+  for (int32_t i = 1; i <= pane->CountChildren(); ++i) {
+    if (dynamic_cast<CornerButton*>(pane->GetChild(i)) != nullptr) ++buttons;
+  }
+  EXPECT_EQ(buttons, 1) << "the new button replaces the old one";
+}
+
 TEST_F(NewDocumentTest, OnlyKindOneIsLaidOut) {
   SheetArea& area = NewDocument(96);
   area.ApplyKindDefaults(2);
