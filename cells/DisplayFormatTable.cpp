@@ -96,3 +96,8 @@ int32_t DisplayFormatTable::WriteTo(VStream& stream, int32_t) {
   Write(stream);
   return stream.GetStatus();
 }
+
+void DisplayFormatTable::Clear() {
+  entries_.RemoveAll(false);
+  nextId_ = kFirstId;
+}

@@ -48,6 +48,8 @@ class DisplayFormatTable : public VStreamable {
   int32_t PositionOfId(uint16_t id) { return entries_.PositionOfId(id); }
   /// The id at a 1-based position, 0 outside 1..Count.
   uint16_t IdAt(int32_t position);
+  /// Removes every entry; the next id starts again at kFirstId.
+  void Clear();
   /// Empties the list, then appends every text in id order.
   void ExportNames(VTextArray& texts);
   /// The text an entry holds.

@@ -33,7 +33,7 @@ class SheetPackage : public VPackage, public OpenSheetAreas {
   /// The smallest area a new document window shows cells in.
   void WindowDefaults(int16_t* width, int16_t* height) const;
   /// The column and row counts for new areas; false while either is unset.
-  bool PreferredExtent(int32_t* columns, int32_t* rows) const;
+  bool PreferredExtent(int32_t* columns, int32_t* rows) const override;
   /// The counts for new areas; -1 leaves one unset.
   void SetPreferredExtent(int32_t columns, int32_t rows);
   /// The window whose routine failed last, as its area-slot token.

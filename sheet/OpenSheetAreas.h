@@ -14,6 +14,9 @@ class OpenSheetAreas : public OpenAreas {
   virtual void RemoveArea(SheetArea* area) = 0;
   /// The window (its area-slot token) whose routine failed.
   virtual void SetErrorWindow(uint32_t windowToken) = 0;
+  /// The column and row counts new areas are laid out with; false while
+  /// the package has none.
+  virtual bool PreferredExtent(int32_t* columns, int32_t* rows) const = 0;
 
   /// Those of the running package, or null when no package that keeps
   /// them runs.

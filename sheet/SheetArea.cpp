@@ -76,6 +76,7 @@ int32_t SheetArea::CheckRowArgument(int32_t row) {
 
 bool SheetArea::SplitRowOrColumn(bool row, int32_t index, int32_t position, bool adjust,
                                  bool locked) {
+  EndEditing(false);
   if (!VGridArea::SplitRowOrColumn(row, index, position, adjust, locked)) return false;
   SetModified();
   documentModified_ = 1;

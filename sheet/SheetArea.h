@@ -8,6 +8,7 @@
 #include "cells/CellArea.h"
 #include "cells/CellAttributes.h"
 #include "cells/CellPositionList.h"
+#include "cells/CellRectList.h"
 #include "cells/DependencyIndex.h"
 #include "cells/FormulaImage.h"
 #include "cells/DisplayFormatTable.h"
@@ -54,6 +55,10 @@ class SheetArea : public VGridArea, public CellArea {
   explicit SheetArea(VContainerPane* parent = nullptr, int32_t identifier = kTaloWindowId)
       : VGridArea(parent, false, false, false, false, 0, 0, false, false, false),
         identifier_(identifier) {
+    // Cells are drawn in the second of three passes.
+    SetPassCount(3);
+    SetCellPasses(2, 2);
+    paneMargin_ = 8;
     EnterOpenAreas();
   }
 
@@ -289,8 +294,9 @@ class SheetArea : public VGridArea, public CellArea {
   bool MaxLinkedColumn(int32_t column, double& out, int32_t first, int32_t last) final;
   bool AppendLinkedNumbers(int32_t column, VRealArray& values, int32_t first,
                            int32_t last) final;
-  /// Formula cells show their text instead of their value.
-  void SetShowFormulas(bool show) { showFormulas_ = show ? 1 : 0; }
+  /// Formula cells show their text instead of their value. Stored when it
+  /// differs, then the changed flag is set.
+  void SetShowFormulas(bool show);
   bool ShowsFormulas() const final { return showFormulas_ != 0; }
 
  private:
@@ -430,4 +436,147 @@ class SheetArea : public VGridArea, public CellArea {
   /// own, whatever the automatic recalculation.
   void NotifyLinkedColumnsChanged(int32_t firstColumn, int32_t lastColumn);
   // --- End of cell queries ---
+
+  // --- Layout and options ---
+ public:
+  /// The grid area's kind, the cell block's tag.
+  static constexpr uint32_t kKind = 0x4C554D44;  // 'LUMD'
+  uint32_t GetKind() const override { return kKind; }
+
+  /// Kind 1 lays the area out as a new document; other kinds leave it.
+  void ApplyKindDefaults(int32_t kind);
+  /// The layout of a new Talo document: zoom for the screen's resolution,
+  /// the fonts, headers, sizes and the package's preferred extent.
+  void InitNewDocument();
+  /// Empties the area before a document is loaded into it; nothing of it
+  /// is recorded for undo.
+  void ResetToEmpty();
+
+  /// Ends in-place editing, keeping the text unless discard. Without an
+  /// editor a Talo area only disables the accept command.
+  void EndEditing(bool discard);
+  /// Removing a pane row or column ends editing first; no flag is set.
+  void RemoveRowOrColumn(bool row, int32_t index) override;
+  /// The current cell stays what it was across the change of pane.
+  void SetCurrentPane(VGridPane* pane) override;
+
+  /// Set and read back only by the routines.
+  void SetRoutineValues(int16_t first, int16_t second, uint32_t color);
+  void GetRoutineValues(int16_t& first, int16_t& second, uint32_t& color) const;
+  /// The range attributes become a copy of the store; no flag is set.
+  void SetRangeAttributes(const RangeAttributeStore& store);
+
+  /// Each stores the flag when it differs, then sets the changed flag.
+  void SetShowPictures(bool show);
+  bool ShowsPictures() const { return showPictures_ != 0; }
+  /// Stores the two flags and hands the former ones back.
+  void ExchangeFlags(bool& first, bool& second);
+  /// The same with the grid's double-click-fits options.
+  void ExchangeFitOptions(bool& columns, bool& rows);
+
+  bool ShowsGridLines() const { return gridLines_ != 0; }
+  bool ShowsHorizontalGridLines() const { return horizontalGridLines_ != 0; }
+  bool ShowsVerticalGridLines() const { return verticalGridLines_ != 0; }
+  void SetShowGridLines(bool shown) { gridLines_ = shown ? 1 : 0; }
+  void SetShowHorizontalGridLines(bool shown) { horizontalGridLines_ = shown ? 1 : 0; }
+  void SetShowVerticalGridLines(bool shown) { verticalGridLines_ = shown ? 1 : 0; }
+  bool ShowsPageBreaks() const { return showPageBreaks_ != 0; }
+  void SetShowPageBreaks(bool shown) { showPageBreaks_ = shown ? 1 : 0; }
+  bool AsksBeforeClosing() const { return askBeforeClosing_ != 0; }
+  void SetAskBeforeClosing(bool ask) { askBeforeClosing_ = ask ? 1 : 0; }
+  bool DefersRedraw() const { return deferredRedraw_ != 0; }
+  void SetDeferRedraw(bool defer) { deferredRedraw_ = defer ? 1 : 0; }
+  uint8_t GetHorizontalGridPattern() const { return horizontalGridPattern_; }
+  uint8_t GetVerticalGridPattern() const { return verticalGridPattern_; }
+  void SetHorizontalGridPattern(uint8_t pattern) { horizontalGridPattern_ = pattern; }
+  void SetVerticalGridPattern(uint8_t pattern) { verticalGridPattern_ = pattern; }
+
+  uint32_t GetNavigationBits() const { return navigationBits_; }
+  void SetNavigationBits(uint32_t bits) { navigationBits_ = bits; }
+  uint32_t GetDragBits() const { return dragBits_; }
+  void SetDragBits(uint32_t bits) { dragBits_ = bits; }
+  uint32_t GetEditBits() const { return editBits_; }
+  void SetEditBits(uint32_t bits) { editBits_ = bits; }
+  int32_t GetLineBreakSetting() const { return lineBreakSetting_; }
+  void SetLineBreakSetting(int32_t setting) { lineBreakSetting_ = setting; }
+  int32_t GetArrowSetting() const { return arrowSetting_; }
+  void SetArrowSetting(int32_t setting) { arrowSetting_ = setting; }
+  int32_t GetKey152Action() const { return key152Action_; }
+  void SetKey152Action(int32_t action) { key152Action_ = action; }
+
+  /// The current cell before its last change.
+  int32_t PreviousColumn() const { return previousColumn_; }
+  int32_t PreviousRow() const { return previousRow_; }
+  void SetPreviousCell(int32_t column, int32_t row) {
+    previousColumn_ = column;
+    previousRow_ = row;
+  }
+  /// The cell or header place of the last click.
+  int32_t ClickColumn() const { return clickColumn_; }
+  int32_t ClickRow() const { return clickRow_; }
+  void SetClickAnchor(int32_t column, int32_t row) {
+    clickColumn_ = column;
+    clickRow_ = row;
+  }
+
+  /// The rectangles printing and export use.
+  CellRectList& GetOutputRanges() { return outputRanges_; }
+  bool HasNoOutputRanges() { return outputRanges_.Count() == 0; }
+  /// The line the border commands apply.
+  const BorderSpec& GetCurrentBorderLine() const { return currentBorderLine_; }
+  void SetCurrentBorderLine(const BorderSpec& line) { currentBorderLine_ = line; }
+
+  /// Copying cells as text: hidden cells left out unless copied, a row
+  /// separator, a column separator and a quote character (0: none).
+  bool CopiesHiddenCells() const { return copyHiddenCells_ != 0; }
+  int16_t GetRowSeparator() const { return rowSeparator_; }
+  int16_t GetColumnSeparator() const { return columnSeparator_; }
+  int16_t GetQuoteCharacter() const { return quoteCharacter_; }
+
+  /// Stored with the document for the formula compiler.
+  uint8_t GetFormulaOption() const { return formulaOption_; }
+  void SetFormulaOption(uint8_t option) { formulaOption_ = option; }
+  uint32_t GetRedrawStampLimit() const { return redrawStampLimit_; }
+
+ private:
+  int16_t routineFirst_ = 2;
+  int16_t routineSecond_ = 2;
+  uint32_t routineColor_ = StandardLineColor();
+  uint8_t gridLines_ = 1;
+  uint8_t horizontalGridLines_ = 1;
+  uint8_t verticalGridLines_ = 1;
+  uint8_t showPictures_ = 1;
+  uint8_t showPageBreaks_ = 0;
+  uint8_t askBeforeClosing_ = 1;
+  uint8_t deferredRedraw_ = 0;
+  uint8_t exchangeFirst_ = 1;
+  uint8_t exchangeSecond_ = 1;
+  uint8_t horizontalGridPattern_ = 5;
+  uint8_t verticalGridPattern_ = 5;
+  uint32_t navigationBits_ = 655;
+  uint32_t dragBits_ = 8;
+  uint32_t editBits_ = 0;
+  int32_t lineBreakSetting_ = 2;
+  int32_t arrowSetting_ = 3;
+  int32_t key152Action_ = 0;
+  int32_t previousColumn_ = 0;
+  int32_t previousRow_ = 0;
+  int32_t clickColumn_ = 0;
+  int32_t clickRow_ = 0;
+  CellRectList outputRanges_;
+  BorderSpec currentBorderLine_ = StandardBorderLine();
+  uint8_t copyHiddenCells_ = 0;
+  int16_t rowSeparator_ = 13;
+  int16_t columnSeparator_ = 9;
+  int16_t quoteCharacter_ = 0;
+  uint8_t formulaOption_ = 0;
+  uint32_t redrawStampLimit_ = 0x77777777;
+
+  /// Standard colour 10, the colour of lines drawn on the sheet.
+  static uint32_t StandardLineColor();
+  /// Kind 1 in standard colour 10.
+  static BorderSpec StandardBorderLine();
+  /// The pane rows (columns) after the first go.
+  void RemoveExtraPanes(bool rows);
+  // --- End of layout and options ---
 };
