@@ -166,6 +166,34 @@ TEST_F(SheetAreaEntryTest, TypedTextsBecomeTheirContents) {
   EXPECT_EQ(Number(Area(), 2, row), 8);
 }
 
+// Only a text that is the host's own formula prefix as a whole goes to the
+// compiler; one that merely starts with it is a text.
+TEST(SheetAreaEntryHostPrefix, OnlyTheWholePrefixMakesAFormula) {
+  constexpr int32_t kFormulaPrefixName = 15;
+  standin::StandInHost host;
+  host.SetNameByNumber(kFormulaPrefixName, "::");
+  SheetSession session(host, kColumns, kRows);
+  SheetArea& area = session.GetArea();
+  struct Case {
+    std::u16string typed;
+    bool answer;
+    std::string held;
+  };
+  const Case cases[] = {
+      {u"::", false, "none"},
+      {u"::A1", true, "text ::A1"},
+      {u":", true, "text :"},
+      {u"=A1", true, "formula =A1"},
+  };
+  int32_t row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed.begin(), c.typed.end()));
+    ++row;
+    EXPECT_EQ(area.EnterCell(2, row, Typed(c.typed)), c.answer);
+    EXPECT_EQ(Held(area, 2, row), c.held);
+  }
+}
+
 // Nothing of a cell without attributes stays after an empty entry or a
 // null value.
 TEST_F(SheetAreaEntryTest, EmptyingACellWithoutAttributesRemovesIt) {
