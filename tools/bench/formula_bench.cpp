@@ -370,6 +370,16 @@ std::vector<Shape> Shapes() {
         [](SheetArea& area, int64_t row) { return Number(Constant(area, 1, 1) + static_cast<double>(row - 1)); }}},
       2, 1, 1, [](int64_t, int32_t) { return int64_t{1}; }, [](int64_t rows, int64_t) { return rows + 1; }});
 
+  // The chain again, typed.
+  Shape typedChain = shapes.back();
+  typedChain.name = "typed_chain";
+  typedChain.constants = [](SheetArea& area, int64_t) {
+    area.GetUndoManager().SetLimit(0);
+    area.SetCell(1, 1, new ConstantContent(new VReal(1)), true);
+  };
+  typedChain.typed = true;
+  shapes.push_back(typedChain);
+
   // =A1*2+B1 in C1 ...: each row on its own.
   shapes.push_back(Shape{
       "rows",
@@ -383,16 +393,6 @@ std::vector<Shape> Shapes() {
         [](SheetArea& area, int64_t row) { return Number(Constant(area, 1, row) * 2 + Constant(area, 2, row)); }}},
       1, kChanges, 1, [](int64_t rows, int32_t k) { return Spread(1, rows, k); },
       [](int64_t, int64_t input) { return input; }});
-
-  // The chain again, typed.
-  Shape typedChain = shapes.back();
-  typedChain.name = "typed_chain";
-  typedChain.constants = [](SheetArea& area, int64_t) {
-    area.GetUndoManager().SetLimit(0);
-    area.SetCell(1, 1, new ConstantContent(new VReal(1)), true);
-  };
-  typedChain.typed = true;
-  shapes.push_back(typedChain);
 
   // =SUM(A1:A3) in B1, =SUM(A2:A4) in B2 ...
   shapes.push_back(Shape{
