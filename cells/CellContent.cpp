@@ -56,7 +56,12 @@ void CellContent::SetAttributes(SharedAttributes* holder) {
 }
 
 bool CellContent::IsDisposable() {
-  return IsEmpty() && !attributes_ && VGridItem::IsDisposable();
+  return (IsEmpty() || replaced_) && !attributes_ && VGridItem::IsDisposable();
+}
+
+bool CellContent::EnterValue(VValue* value) {
+  delete value;
+  return false;
 }
 
 int32_t CellContent::WidthNeeded(CellArea& area, VGraphicsPort& port,

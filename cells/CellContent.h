@@ -37,7 +37,7 @@ class CellContent : public VGridItem {
   CellContent& operator=(const CellContent&) = delete;
   ~CellContent() override;
 
-  /// Not empty, no attribute holder, and no views.
+  /// No attribute holder, no views, and either empty or replaced.
   bool IsDisposable() override;
 
   virtual CellContent* Clone() = 0;
@@ -64,6 +64,12 @@ class CellContent : public VGridItem {
   virtual bool IsConstant() { return false; }
   virtual bool IsReference() { return false; }
   virtual bool IsReadOnly() { return false; }
+  /// Whether the content takes what is entered into its cell itself (a
+  /// bound control does); none does here.
+  virtual bool AcceptsEntry() { return false; }
+  /// Takes an entered value over; answers whether it was taken. Here it is
+  /// dropped.
+  virtual bool EnterValue(VValue* value);
   virtual VValueKind GetValueKind(CellArea& area, int32_t column, int32_t row);
   /// A new value owned by the caller, or null.
   virtual VValue* NewValue(CellArea& area, int32_t column, int32_t row);
@@ -90,6 +96,10 @@ class CellContent : public VGridItem {
   /// Takes a reference on the new holder before dropping the old one, so
   /// setting the same holder again is safe.
   void SetAttributes(SharedAttributes* holder);
+  /// Set on a content that a new one is taking the place of, so that the
+  /// grid may drop it even when it is not empty.
+  bool IsReplaced() const { return replaced_ != 0; }
+  void SetReplaced(bool replaced) { replaced_ = replaced ? 1 : 0; }
 
  protected:
   /// Reads the 16-bit version of a body; throws LumoLanguageErrorKind 24
@@ -102,4 +112,5 @@ class CellContent : public VGridItem {
   SharedAttributes* attributes_ = nullptr;
   // Last, so that a content's own small fields can fill the space after it.
   int32_t drawStamp_ = 0;
+  uint8_t replaced_ = 0;
 };

@@ -26,6 +26,7 @@
 #include "sheet/TableLink.h"
 #include "sheet/UndoManager.h"
 
+class CellContent;
 class ColumnSource;
 class HostWatcher;
 struct FormulaRef;
@@ -405,8 +406,6 @@ class SheetArea : public VGridArea, public CellArea {
  private:
   AreaSettings settings_;
   IdNameTable idNames_;
-  // Last, so that the steps go before the tables and lists they may name.
-  UndoManager undo_;
   // --- End of undo, settings and filters ---
 
   // --- Cell queries ---
@@ -579,4 +578,49 @@ class SheetArea : public VGridArea, public CellArea {
   /// The pane rows (columns) after the first go.
   void RemoveExtraPanes(bool rows);
   // --- End of layout and options ---
+
+  // --- Cell entry ---
+ public:
+  /// The area events a host event may raise, by flag index; the event
+  /// methods are called for them afterwards.
+  static constexpr int32_t kEventFlagCount = 12;
+  static constexpr int32_t kCellEnteredFlag = 9;
+
+  /// Enters a value (usually typed text; taken over) into the cell: one
+  /// undo step, then the linked source or the cell store, then the
+  /// dependents with a new stamp. False, nothing notified, for a formula
+  /// that does not compile; false, nothing recorded, outside the grid.
+  bool EnterCell(int32_t column, int32_t row, VValue* value);
+  /// Turns an entered value (taken over) into a new content: a formula, a
+  /// constant of the value the text reads as, or none for null or an empty
+  /// text. False, no content, for a formula that does not compile.
+  bool ParseCellEntry(int32_t column, int32_t row, VValue* value, CellContent*& content);
+  /// Stores the content (null: none). With keepAttributes a content
+  /// without a holder takes the old one's, and the old content is deleted;
+  /// without, the caller has taken the old one. A content the grid's
+  /// stores cannot hold is deleted. Marks the document modified.
+  void SetCellContent(int32_t column, int32_t row, CellContent* content, bool keepAttributes);
+  /// A new value from which entering recreates the cell, owned by the
+  /// caller: a linked cell's value, a formula's text, a content's value
+  /// for editing; null for a missing cell.
+  VValue* GetCellEntryValue(int32_t column, int32_t row);
+  /// The cell of the last EnterCell; (0, 0) before any.
+  int32_t LastEnteredColumn() const { return lastEnteredColumn_; }
+  int32_t LastEnteredRow() const { return lastEnteredRow_; }
+
+  /// Index 0..11; others are ignored (and read as clear).
+  void SetEventFlag(int32_t index, bool value);
+  bool GetEventFlag(int32_t index) const;
+  /// Before each host event on the area's window.
+  void ClearEventFlags();
+
+ private:
+  int32_t lastEnteredColumn_ = 0;
+  int32_t lastEnteredRow_ = 0;
+  uint8_t eventFlags_[kEventFlagCount] = {};
+  // --- End of cell entry ---
+
+ private:
+  // Last, so that the steps go before the tables and lists they may name.
+  UndoManager undo_;
 };

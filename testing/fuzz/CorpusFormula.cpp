@@ -1,7 +1,8 @@
 // The seeds of the formula and key-filter targets. Formula images come from
 // the compiler, typed formulas are the texts the printer writes back from
 // them, in both syntaxes. Older formulas and what is typed into filtered
-// panes have no writer in the system: those follow the documented layouts.
+// panes have no writer in the system: those follow the documented layouts,
+// and typed cell entries are the texts a person types.
 #include "testing/fuzz/CorpusFormula.h"
 
 #include <cstdint>
@@ -351,6 +352,38 @@ void KeyFilterSeeds() {
   }
 }
 
+// --- Typed cell entries ---------------------------------------------------------
+
+constexpr uint8_t kEntryLumoArea = 0x01;
+constexpr uint8_t kEntryManualRecalculation = 0x02;
+constexpr uint8_t kEntryFilledArea = 0x08;
+
+/// What a person types into cells has no writer: a number, a quoted text, a
+/// formula and one that does not compile, then rows of cells split by tabs
+/// and returns, also over cells that hold numbers.
+void CellEntrySeeds() {
+  struct Seed {
+    const char* name;
+    uint8_t setup;
+    const char16_t* typed;
+  };
+  const Seed seeds[] = {
+      {"number", 0, u"12"},
+      {"quoted_text", 0, u"\"abc\""},
+      {"formula", 0, u"=A1*2"},
+      {"broken_formula", 0, u"=1+"},
+      {"row_of_cells", 0, u"1\t'123\t=A1+B1\r\"abc\"\t=1+\t"},
+      {"manual_recalculation", kEntryManualRecalculation, u"1\t=A1*2\r3"},
+      {"lumo_area", kEntryLumoArea, u"2.5\t=A1/0"},
+      {"over_numbers", kEntryFilledArea, u"=1+\t\t=A1*2\r=B1+"},
+  };
+  for (const Seed& seed : seeds) {
+    VUniHandleString text;
+    text.AppendUniCString(seed.typed);
+    Write("fuzz_cell_entry", seed.name, Join({{seed.setup}, Utf16Bytes(text)}));
+  }
+}
+
 }  // namespace
 
 void WriteFormulaSeeds(const std::filesystem::path& root) {
@@ -358,6 +391,7 @@ void WriteFormulaSeeds(const std::filesystem::path& root) {
   FormulaSeeds();
   LegacySeeds();
   KeyFilterSeeds();
+  CellEntrySeeds();
 }
 
 }  // namespace fuzzing

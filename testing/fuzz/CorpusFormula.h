@@ -4,7 +4,7 @@
 
 namespace fuzzing {
 
-/// Writes the seeds of the formula and key-filter targets into
+/// Writes the seeds of the formula, key-filter and cell-entry targets into
 /// <root>/<target>/.
 void WriteFormulaSeeds(const std::filesystem::path& root);
 

@@ -1,6 +1,7 @@
 // Measures recalculation over the stand-in host: placing formulas as cell
-// entry will, recalculating them all, and changing their inputs. Not a
-// test: it prints the figures and fails on any wrong result or error.
+// entry will, recalculating them all, and changing their inputs; one shape
+// types its formulas as text through cell entry and reads its last cell.
+// Not a test: it prints the figures and fails on any wrong result or error.
 //
 //   formula_bench [N]      N formulas per shape, 1,000,000 by default
 //
@@ -193,6 +194,9 @@ struct Shape {
   int32_t inputColumn;
   std::function<int64_t(int64_t rows, int32_t k)> changedRow;
   std::function<int64_t(int64_t rows, int64_t inputRow)> readRow;
+  // Typed as text through EnterCell, without undo; the last formula row is
+  // then read, which evaluates what the entries left uncomputed.
+  bool typed = false;
 };
 
 void Enter(SheetArea& area, int32_t column, int64_t row, VValue* value) {
@@ -233,6 +237,8 @@ class Bench {
 
     const int64_t before = AllocatedBytes();
     const Cost place = Measure([&] { Place(area); });
+    Cost readLast;
+    if (shape_.typed) readLast = Measure([&] { Evaluate(area, shape_.firstFormulaRow + rows_ - 1); });
     // The results are dropped and read back, which evaluates each formula
     // once; they are checked afterwards, untimed.
     const Cost recalc = Measure([&] {
@@ -243,7 +249,11 @@ class Bench {
     CheckAll(area, "after recalculation");
     if (full) {
       std::printf("%s.formulas=%" PRId64 "\n", shape_.name, formulas_);
-      PrintRates("place", place);
+      PrintRates(shape_.typed ? "enter" : "place", place);
+      if (shape_.typed) {
+        PrintFigure(shape_.name, "read_last.cpu_s", readLast.cpu, 6);
+        PrintFigure(shape_.name, "read_last.wall_s", readLast.wall, 6);
+      }
       PrintRates("recalc", recalc);
       if (kSanitized) {
         std::printf("%s.bytes_per_formula=n/a\n", shape_.name);
@@ -271,6 +281,14 @@ class Bench {
     for (int64_t i = 0; i < rows_; ++i) {
       const int64_t row = shape_.firstFormulaRow + i;
       for (const FormulaColumn& formula : shape_.formulas) {
+        if (shape_.typed) {
+          VUniHandleString typed = Text(formula.formula(row));
+          auto* text = new VUniHandleString(static_cast<VString&>(typed));
+          if (!area.EnterCell(formula.column, static_cast<int32_t>(row), text)) {
+            Fail(std::string(shape_.name) + ": " + formula.formula(row) + " is not taken");
+          }
+          continue;
+        }
         auto* content = new FormulaContent();
         VUniHandleString text = Text(formula.formula(row));
         if (!content->CompileText(area, text, formula.column, static_cast<int32_t>(row))) {
@@ -351,6 +369,16 @@ std::vector<Shape> Shapes() {
       {{1, [](int64_t row) { return Join({"=", Cell(1, row - 1), "+1"}); },
         [](SheetArea& area, int64_t row) { return Number(Constant(area, 1, 1) + static_cast<double>(row - 1)); }}},
       2, 1, 1, [](int64_t, int32_t) { return int64_t{1}; }, [](int64_t rows, int64_t) { return rows + 1; }});
+
+  // The chain again, typed.
+  Shape typedChain = shapes.back();
+  typedChain.name = "typed_chain";
+  typedChain.constants = [](SheetArea& area, int64_t) {
+    area.GetUndoManager().SetLimit(0);
+    area.SetCell(1, 1, new ConstantContent(new VReal(1)), true);
+  };
+  typedChain.typed = true;
+  shapes.push_back(typedChain);
 
   // =A1*2+B1 in C1 ...: each row on its own.
   shapes.push_back(Shape{
