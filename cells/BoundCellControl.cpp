@@ -100,6 +100,34 @@ void BoundCellControl::Build(VControl* child, VStream& stream) {
   StartBinding();
 }
 
+void BoundCellControl::BuildCopy(VControl* child, BoundCellControl& source, intptr_t argument) {
+  child_ = child;
+  child_->AttachCommand(kCommandNumber);
+  VPaneGuard self(this);
+  CopyFrom(GetParent(), &source, argument);
+  if (!self.IsAlive()) return;
+  StartBinding();
+}
+
+void BoundCellControl::CopyFrom(VContainerPane* newParent, VPane* source, intptr_t argument) {
+  VPaneGuard self(this);
+  // The pane's copy only: the child is this control's own, not a clone.
+  VPane::CopyFrom(newParent, source, argument);
+  if (!self.IsAlive()) return;
+  auto* original = dynamic_cast<BoundCellControl*>(source);
+  if (original == nullptr) return;
+  method_.SetName(original->method_.GetName());
+  command_.CopyFrom(original->command_);
+  name_.Assign(original->name_);
+  scope_ = original->scope_;
+  element_ = original->element_;
+  if (child_ == nullptr || original->child_ == nullptr) return;
+  child_->CopyFrom(this, original->child_, argument);
+  if (!self.IsAlive() || child_ == nullptr) return;
+  // The child's copy took the source's command.
+  child_->AttachCommand(command_.GetId());
+}
+
 void BoundCellControl::ReadFrom(VStream& stream) {
   const int16_t version = stream.GetShort();
   if (version > kStreamVersion) throw LumoLanguageErrorKind{LumoLanguageErrorKind::kVersionTooNew};
@@ -268,14 +296,41 @@ BoundPushButton::BoundPushButton(VContainerPane* parent, VStream& stream)
   Build(new VPushButton(this, 0), stream);
 }
 
+BoundPushButton::BoundPushButton(VContainerPane* parent, BoundPushButton& source, intptr_t argument)
+    : BoundCellControl(parent) {
+  BuildCopy(new VPushButton(this, 0), source, argument);
+}
+
+VPane* BoundPushButton::Clone(VContainerPane* newParent, intptr_t argument) {
+  return new BoundPushButton(newParent, *this, argument);
+}
+
 BoundRadioButton::BoundRadioButton(VContainerPane* parent, VStream& stream)
     : BoundCellControl(parent) {
   Build(new VRadioButton(this), stream);
 }
 
+BoundRadioButton::BoundRadioButton(VContainerPane* parent, BoundRadioButton& source, intptr_t argument)
+    : BoundCellControl(parent) {
+  BuildCopy(new VRadioButton(this), source, argument);
+}
+
+VPane* BoundRadioButton::Clone(VContainerPane* newParent, intptr_t argument) {
+  return new BoundRadioButton(newParent, *this, argument);
+}
+
 BoundCheckBox::BoundCheckBox(VContainerPane* parent, VStream& stream)
     : BoundCellControl(parent) {
   Build(new VThemedCheckBox(this), stream);
+}
+
+BoundCheckBox::BoundCheckBox(VContainerPane* parent, BoundCheckBox& source, intptr_t argument)
+    : BoundCellControl(parent) {
+  BuildCopy(new VThemedCheckBox(this), source, argument);
+}
+
+VPane* BoundCheckBox::Clone(VContainerPane* newParent, intptr_t argument) {
+  return new BoundCheckBox(newParent, *this, argument);
 }
 
 // --- Drop-down lists -------------------------------------------------------------
@@ -302,6 +357,15 @@ BoundDropDownList::BoundDropDownList(VContainerPane* parent, VStream& stream)
   Build(NewList(this, false), stream);
 }
 
+BoundDropDownList::BoundDropDownList(VContainerPane* parent, BoundDropDownList& source, intptr_t argument)
+    : BoundCellControl(parent) {
+  BuildCopy(NewList(this, false), source, argument);
+}
+
+VPane* BoundDropDownList::Clone(VContainerPane* newParent, intptr_t argument) {
+  return new BoundDropDownList(newParent, *this, argument);
+}
+
 void BoundDropDownList::Update() {
   VValue* value = VHostBridge::NewValueFromVariable(name_, scope_);
   auto* choices = dynamic_cast<VValueArray*>(value);
@@ -321,6 +385,15 @@ void BoundDropDownList::WriteBack() {
 BoundEditableDropDownList::BoundEditableDropDownList(VContainerPane* parent, VStream& stream)
     : BoundCellControl(parent) {
   Build(NewList(this, true), stream);
+}
+
+BoundEditableDropDownList::BoundEditableDropDownList(VContainerPane* parent, BoundEditableDropDownList& source, intptr_t argument)
+    : BoundCellControl(parent) {
+  BuildCopy(NewList(this, true), source, argument);
+}
+
+VPane* BoundEditableDropDownList::Clone(VContainerPane* newParent, intptr_t argument) {
+  return new BoundEditableDropDownList(newParent, *this, argument);
 }
 
 void BoundEditableDropDownList::Update() {

@@ -62,6 +62,9 @@ class BoundCellControl : public VContainerPane, public HostWatcher {
   /// The container's close, then the watch ends and the area forgets it.
   void Close() override;
   VCommand* FindCommand(int32_t command) override;
+  /// The pane's copy, then the binding, the command and the child's state;
+  /// the child stays bound to this control's own command.
+  void CopyFrom(VContainerPane* newParent, VPane* source, intptr_t argument) override;
 
   // --- Host watcher ---
   void OnHostChange(CellArea& area) override;
@@ -94,6 +97,8 @@ class BoundCellControl : public VContainerPane, public HostWatcher {
   /// Binds the child to the command, reads the stream form, then starts
   /// watching and updates once. Kind constructors call it last.
   void Build(VControl* child, VStream& stream);
+  /// The same for a copy of source: its binding instead of a stream form.
+  void BuildCopy(VControl* child, BoundCellControl& source, intptr_t argument);
 
   /// The area up the parent chain; null outside an area.
   CellArea* FindArea() const;
@@ -124,6 +129,8 @@ class BoundCellControl : public VContainerPane, public HostWatcher {
 class BoundPushButton final : public BoundCellControl {
  public:
   BoundPushButton(VContainerPane* parent, VStream& stream);
+  BoundPushButton(VContainerPane* parent, BoundPushButton& source, intptr_t argument);
+  VPane* Clone(VContainerPane* newParent, intptr_t argument) override;
   void WriteBack() override { WriteBackBoolean(); }
   int32_t GetControlKind() const override { return kPushButton; }
   void Update() override { UpdateBoolean(); }
@@ -133,6 +140,8 @@ class BoundPushButton final : public BoundCellControl {
 class BoundRadioButton final : public BoundCellControl {
  public:
   BoundRadioButton(VContainerPane* parent, VStream& stream);
+  BoundRadioButton(VContainerPane* parent, BoundRadioButton& source, intptr_t argument);
+  VPane* Clone(VContainerPane* newParent, intptr_t argument) override;
   void WriteBack() override { WriteBackBoolean(); }
   int32_t GetControlKind() const override { return kRadioButton; }
   void Update() override { UpdateBoolean(); }
@@ -142,6 +151,8 @@ class BoundRadioButton final : public BoundCellControl {
 class BoundCheckBox final : public BoundCellControl {
  public:
   BoundCheckBox(VContainerPane* parent, VStream& stream);
+  BoundCheckBox(VContainerPane* parent, BoundCheckBox& source, intptr_t argument);
+  VPane* Clone(VContainerPane* newParent, intptr_t argument) override;
   void WriteBack() override { WriteBackBoolean(); }
   int32_t GetControlKind() const override { return kCheckBox; }
   void Update() override { UpdateBoolean(); }
@@ -152,6 +163,8 @@ class BoundCheckBox final : public BoundCellControl {
 class BoundDropDownList final : public BoundCellControl {
  public:
   BoundDropDownList(VContainerPane* parent, VStream& stream);
+  BoundDropDownList(VContainerPane* parent, BoundDropDownList& source, intptr_t argument);
+  VPane* Clone(VContainerPane* newParent, intptr_t argument) override;
   void WriteBack() override;
   int32_t GetControlKind() const override { return kDropDownList; }
   void Update() override;
@@ -162,6 +175,8 @@ class BoundDropDownList final : public BoundCellControl {
 class BoundEditableDropDownList final : public BoundCellControl {
  public:
   BoundEditableDropDownList(VContainerPane* parent, VStream& stream);
+  BoundEditableDropDownList(VContainerPane* parent, BoundEditableDropDownList& source, intptr_t argument);
+  VPane* Clone(VContainerPane* newParent, intptr_t argument) override;
   void WriteBack() override;
   int32_t GetControlKind() const override { return kEditableDropDownList; }
   void Update() override;

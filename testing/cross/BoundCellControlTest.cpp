@@ -259,4 +259,42 @@ TEST_F(BoundCellControlHostTest, TheAreasCloseEndsTheWatchOfItsControls) {
   host_.Variables().Set(Scope::kProcess, "Flag", HostValue::Boolean(true));
 }
 
+TEST_F(BoundCellControlHostTest, ACopyKeepsTheBindingWithACommandOfItsOwn) {
+  struct Case {
+    const char* name;
+    int32_t kind;
+  };
+  const Case kCases[] = {
+      {"PushButton", BoundCellControl::kPushButton},
+      {"RadioButton", BoundCellControl::kRadioButton},
+      {"CheckBox", BoundCellControl::kCheckBox},
+      {"List", BoundCellControl::kDropDownList},
+      {"EditableList", BoundCellControl::kEditableDropDownList},
+  };
+  host_.Variables().Set(Scope::kProcess, "Flag", HostValue::Booleans({false, false}));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<BoundCellControl> source(Make(c.kind, "Flag{2}", false));
+    source->GetCommandObject().SetId(10007);
+    std::unique_ptr<BoundCellControl> copy(
+        dynamic_cast<BoundCellControl*>(source->Clone(&Area(), 0)));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetControlKind(), c.kind);
+    EXPECT_EQ(Narrow(copy->GetVariableName()), "Flag");
+    EXPECT_EQ(copy->GetElement(), 2);
+    EXPECT_EQ(copy->GetScope(), 1);
+    EXPECT_EQ(Narrow(copy->GetMethod().GetName()), "OnClick");
+    EXPECT_EQ(copy->GetCommandObject().GetId(), 10007);
+    ASSERT_NE(copy->GetChild(), nullptr);
+    EXPECT_EQ(copy->GetChild()->GetCommand(), &copy->GetCommandObject());
+    EXPECT_EQ(source->GetChild()->GetCommand(), &source->GetCommandObject());
+    EXPECT_EQ(copy->GetChild()->GetParent(), copy.get());
+    EXPECT_EQ(copy->CountChildren(), 1);
+    EXPECT_TRUE(copy->IsWatching());
+    source->Close();
+    source.reset();
+    copy->Close();
+  }
+}
+
 }  // namespace
