@@ -227,6 +227,17 @@ TEST_P(BoundCellControlStream, ACutRecordStopsWithEndOfData) {
   }
 }
 
+TEST_P(BoundCellControlStream, TheChildTakesTheControlsWholeSize) {
+  const auto control = Read(BoundCellControl::kDropDownList, Image{});
+  ASSERT_NE(control, nullptr);
+  control->SetSize(90, 24, 0);
+  int32_t width = 0;
+  int32_t height = 0;
+  control->GetChild()->GetSize(&width, &height);
+  EXPECT_EQ(width, 90);
+  EXPECT_EQ(height, 24);
+}
+
 TEST_P(BoundCellControlStream, AnUnknownKindMakesNoControl) {
   for (const int32_t kind : {0, 6, 24}) {
     Reading reading(Body(Image{}, Order()), Order());

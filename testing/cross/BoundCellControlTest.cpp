@@ -168,30 +168,72 @@ TEST_F(BoundCellControlHostTest, AListOverAnArrayShowsItsElementsAndCurrentEleme
   EXPECT_EQ(Narrow(text), "Blue");
 }
 
-TEST_F(BoundCellControlHostTest, AnEditableListWritesElementZeroAndTheCurrentElement) {
-  HostValue colours = HostValue::Texts({"Red", "Green", "Blue"});
-  colours.current = 1;
-  host_.Variables().Set(Scope::kProcess, "Colours", colours);
-  BoundCellControl* control = Make(BoundCellControl::kEditableDropDownList, "Colours");
-  auto* list = dynamic_cast<VDropDownList*>(control->GetChild());
-  ASSERT_NE(list, nullptr);
-  EXPECT_TRUE(list->IsEditable());
-  EXPECT_FALSE(list->IsFramed());
-  host_.ClearCalls();
+TEST_F(BoundCellControlHostTest, AListsPickWritesTheCurrentElementAndAnEditableOneElementZero) {
+  struct Case {
+    const char* name;
+    int32_t kind;
+    const char* elementZero;
+  };
+  const Case kCases[] = {
+      {"List", BoundCellControl::kDropDownList, ""},
+      {"EditableList", BoundCellControl::kEditableDropDownList, "Green"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    HostValue colours = HostValue::Texts({"Red", "Green", "Blue"});
+    colours.current = 1;
+    host_.Variables().Set(Scope::kProcess, "Colours", colours);
+    std::unique_ptr<BoundCellControl> control(Make(c.kind, "Colours", false));
+    auto* list = dynamic_cast<VDropDownList*>(control->GetChild());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->IsEditable(), c.kind == BoundCellControl::kEditableDropDownList);
+    EXPECT_FALSE(list->IsFramed());
+    host_.ClearCalls();
 
-  // The list's pick: item 2 becomes the command's value, and the list
-  // sends the command.
-  VCommand& command = control->GetCommandObject();
-  command.UpdateFromProvider(nullptr, 2, kRedrawNone);
-  control->HandleMessage(list, command.GetId(), 0);
+    // The list's pick: item 2 becomes the command's value, and the list
+    // sends the command.
+    VCommand& command = control->GetCommandObject();
+    command.UpdateFromProvider(nullptr, 2, kRedrawNone);
+    control->HandleMessage(list, command.GetId(), 0);
 
-  const HostValue written = host_.Variables().Get(Scope::kProcess, "Colours");
-  ASSERT_EQ(written.texts.size(), 4u);
-  EXPECT_EQ(written.texts[0], "Green");
-  EXPECT_EQ(written.texts[1], "Red");
-  EXPECT_EQ(written.texts[2], "Green");
-  EXPECT_EQ(written.current, 2);
-  EXPECT_EQ(Selectors({-20, -65, -118}), (std::vector<int32_t>{-20, -65, -118}));
+    const HostValue written = host_.Variables().Get(Scope::kProcess, "Colours");
+    EXPECT_EQ(written.texts, (std::vector<std::string>{c.elementZero, "Red", "Green", "Blue"}));
+    EXPECT_EQ(written.current, 2);
+    EXPECT_EQ(Selectors({-20, -65, -118}), (std::vector<int32_t>{-20, -65, -118}));
+    control->Close();
+  }
+}
+
+TEST_F(BoundCellControlHostTest, AButtonShowsTheVariableOrTheBitOfABooleanArrayOnly) {
+  struct Case {
+    const char* name;
+    const char* reference;
+    HostValue variable;
+    int32_t shown;  // -1: no value
+  };
+  const Case kCases[] = {
+      {"Boolean", "Flag", HostValue::Boolean(true), 1},
+      {"BooleanElement", "Flag{2}", HostValue::Booleans({false, true, false}), 1},
+      {"OtherElement", "Flag{1}", HostValue::Booleans({false, true, false}), 0},
+      {"ElementOfALongArray", "Flag{2}", HostValue::Longs({4, 5}), -1},
+      {"MissingVariable", "Other", HostValue::Boolean(true), -1},
+  };
+  for (const int32_t kind : {BoundCellControl::kPushButton, BoundCellControl::kRadioButton,
+                             BoundCellControl::kCheckBox}) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(c.name) + " in kind " + std::to_string(kind));
+      host_.Variables().Set(Scope::kProcess, "Flag", c.variable);
+      std::unique_ptr<BoundCellControl> control(Make(kind, c.reference, false));
+      VValue* value = control->GetCommandObject().GetValue();
+      if (c.shown == -1) {
+        EXPECT_TRUE(value == nullptr || value->IsNull());
+      } else {
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->GetBoolean(), c.shown == 1);
+      }
+      control->Close();
+    }
+  }
 }
 
 TEST_F(BoundCellControlHostTest, TheCommandFollowsTheHostsChanges) {
