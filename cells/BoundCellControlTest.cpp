@@ -9,6 +9,8 @@
 #include "foundation/streams/LumoLanguageErrorKind.h"
 #include "foundation/streams/StreamTestSupport.h"
 #include "foundation/strings/VUniStr.h"
+#include "graphics/port/VGraphicsPort.h"
+#include "graphics/port/VGraphicsPortTestFixture.h"
 #include "panes/VControl.h"
 
 namespace {
@@ -243,6 +245,30 @@ TEST_P(BoundCellControlStream, AnUnknownKindMakesNoControl) {
     Reading reading(Body(Image{}, Order()), Order());
     EXPECT_EQ(BoundCellControl::NewOfKind(kind, nullptr, reading.stream()), nullptr);
   }
+}
+
+// --- Drawing ----------------------------------------------------------------------
+
+class BoundCellControlDrawing : public PortDrawingTest {};
+
+TEST_F(BoundCellControlDrawing, TheBackgroundIsErasedInBackColourZero) {
+  Reading reading(Body(Image{}, kBigEndian), kBigEndian);
+  std::unique_ptr<BoundCellControl> control(
+      BoundCellControl::NewOfKind(BoundCellControl::kCheckBox, nullptr, reading.stream()));
+  ASSERT_NE(control, nullptr);
+  control->SetSize(20, 10, 0);
+  const std::vector<w32::COLORREF> before = Snapshot();
+  {
+    VGraphicsPort port(dc_);
+    port.SetBackColorRGB(kRed);
+    control->DrawContent(&port);
+  }
+  const Changes changes = ChangesSince(before);
+  EXPECT_EQ(changes.box.left, 0);
+  EXPECT_EQ(changes.box.top, 0);
+  EXPECT_EQ(changes.box.right, 19);
+  EXPECT_EQ(changes.box.bottom, 9);
+  EXPECT_EQ(Count(kWhite, w32::RECT{0, 0, 19, 9}), 19 * 9) << Art(w32::RECT{0, 0, 22, 12});
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, BoundCellControlStream,
