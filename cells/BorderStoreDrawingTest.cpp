@@ -208,12 +208,13 @@ TEST_F(BorderDrawingTest, PositionsAreDrawnOnTheirCellEdgesAndOverlapByAPixel) {
 TEST_F(BorderDrawingTest, OnlyCellsNearTheClipAreDrawn) {
   BorderStore store;
   store.SetHorizontalRange(CellRect(1, 2, 3, 2), Kind(1));
-  // Column 3 starts at 40: its cell grown by 4 reaches back to 36.
-  const VRectShape clip(36, 0, 4, 40);
+  // Column 1 ends at 20: its cell grown by 4 reaches the clip at 22;
+  // column 3, starting at 40, does not.
+  const VRectShape clip(22, 0, 2, 40);
   const std::vector<Stroke> drawn = Record([&](VGraphicsPort& port) {
     store.Draw(grid_, port, &clip, 0, 0, kSize, kSize, false);
   });
-  EXPECT_EQ(drawn, Expected({{1, 20, 12, 40, 12}, {1, 40, 12, 59, 12}}));
+  EXPECT_EQ(drawn, Expected({{1, 0, 12, 20, 12}, {1, 20, 12, 40, 12}}));
 }
 
 TEST_F(BorderDrawingTest, HorizontalLinesAreDrawnBeforeVerticalOnes) {
