@@ -2,14 +2,19 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
+#include <string>
+#include <utility>
 #include <memory>
 #include <vector>
 
+#include "cells/BorderSpec.h"
 #include "cells/LineStyleControls.h"
 #include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/values/VScalarValues.h"
 #include "graphics/port/VGraphicsModule.h"
 #include "graphics/port/VGraphicsPort.h"
+#include "graphics/shapes/VRectShape.h"
 #include "panes/VCommand.h"
 #include "panes/VPane.h"
 #include "platform/win32/GdiObjects.h"
@@ -180,6 +185,60 @@ TEST(LineStylePopupTest, ChoosingSetsTheValueAndTellsTheOwnerUnlessItIsTheValue)
     ASSERT_NE(command->GetValue(), nullptr);
     EXPECT_EQ(command->GetValue()->GetKind(), kLongKind);
     EXPECT_EQ(command->GetLongValue(), c.chosen);
+  }
+}
+
+// The drawing calls of a capture with their arguments; handles of pens and
+// brushes are left out, so two drawings of the same lines compare equal.
+std::vector<std::pair<std::string, std::vector<int64_t>>> DrawingOf(const GdiCallCapture& capture) {
+  static const std::set<std::string> kDrawing = {"ExtCreatePen", "MoveToEx", "LineTo",
+                                                 "Rectangle", "TextOutW"};
+  std::vector<std::pair<std::string, std::vector<int64_t>>> calls;
+  for (const GdiCallEntry& call : capture.Calls()) {
+    if (kDrawing.count(call.name) != 0) calls.emplace_back(call.name, call.args);
+  }
+  return calls;
+}
+
+// The swatch box (10, 4, 40, 12); samples are drawn in red 10 two pixels in
+// from its sides.
+TEST(LineStyleButtonTest, TheSwatchShowsTheKindOfTheValueOrShadesWithoutOne) {
+  enum class Show { kShade, kSample, kNothing };
+  struct Case {
+    const char* name;
+    bool hasValue;
+    int32_t value;
+    Show show;
+  };
+  const Case kCases[] = {
+      {"no value", false, 0, Show::kShade},
+      {"kind 1", true, 1, Show::kSample},
+      {"kind 9", true, 9, Show::kSample},
+      {"past a kind byte", true, 257, Show::kNothing},
+  };
+  const VRectShape box(10, 4, 40, 12);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    LineStyleHarness h;
+    auto* button = new LineStyleButton(&h.Window(), kLineStyle);
+    if (c.hasValue) {
+      VLong value(c.value);
+      h.Command()->SetValue(nullptr, &value, false, kRedrawNone);
+    }
+    VGraphicsPort* port = h.Window().GetPort();
+    GdiCallCapture drawn;
+    button->DrawSwatch(port, box);
+    port->Flush();
+    const auto swatch = DrawingOf(drawn);
+    GdiCallCapture expected;
+    if (c.show == Show::kShade) port->ShadeRect(box);
+    if (c.show == Show::kSample) {
+      BorderSpec(static_cast<uint8_t>(c.value), 10, 0, 0).DrawSample(*port, 12, 4, 36, 12);
+    }
+    port->Flush();
+    EXPECT_EQ(swatch, DrawingOf(expected));
+    EXPECT_EQ(swatch.empty(), c.show == Show::kNothing);
+    h.Window().Flush();
   }
 }
 
