@@ -4,6 +4,7 @@
 
 #include "cells/CellRect.h"
 
+class VGraphicsPort;
 class VStream;
 
 /// The line kind and colour of one line position, four bytes by value:
@@ -47,6 +48,11 @@ struct BorderSpec {
   void SetNoLine();
   bool Equals(const BorderSpec& other) const { return *this == other; }
   bool operator==(const BorderSpec& other) const = default;
+
+  /// The kind as a sample across the box, centred on its middle row: the
+  /// line or the two lines of a drawn kind in the spec's colour, the text
+  /// of "no line" (kind 0) or "none" (kind 255); nothing for other kinds.
+  void DrawSample(VGraphicsPort& port, int32_t x, int32_t y, int32_t width, int32_t height) const;
 
   /// The four bytes in order; byte order does not apply.
   void Read(VStream& stream);

@@ -10,8 +10,19 @@
 #include "foundation/memory/VStreamable.h"
 
 class VCellRange;
+class VGraphicsPort;
 class VGridArea;
+class VShape;
 class VStream;
+
+/// The lines met at the two ends of a piece of border. For a horizontal
+/// piece "near" is above and "far" below, the ends being left (start) and
+/// right (end); for a vertical piece near is left and far right, the ends
+/// being top and bottom. `start` and `end` continue the piece's own line.
+struct BorderJoins {
+  BorderSpec startNear, startFar, start;
+  BorderSpec endNear, endFar, end;
+};
 
 /// Segments by value, 1-based.
 using BorderSegmentArray = VValueList<BorderSegment>;
@@ -91,6 +102,24 @@ class BorderStore : public VStreamable {
   /// stream with kStreamEndOfData.
   void Read(VStream& stream);
   void Write(VStream& stream);
+
+  /// Draws the lines of the area's pixels x, y, width, height: the
+  /// horizontal ones first, so the vertical ones lie on top where they
+  /// cross. Positions whose cell, grown by 4 pixels, misses the clip (or,
+  /// without one, the port's visible part) are left out.
+  void Draw(VGridArea& area, VGraphicsPort& port, const VShape* clip, int32_t x, int32_t y,
+            int32_t width, int32_t height, bool zoomed);
+  void DrawHorizontal(VGridArea& area, VGraphicsPort& port, const VShape* clip, int32_t x,
+                      int32_t y, int32_t width, int32_t height, bool zoomed);
+  void DrawVertical(VGridArea& area, VGraphicsPort& port, const VShape* clip, int32_t x,
+                    int32_t y, int32_t width, int32_t height, bool zoomed);
+  /// One piece at y = (y1 + y2) / 2 from x1 towards x2, its ends fitted to
+  /// the lines it meets.
+  static void DrawHorizontalSegment(const BorderSpec& spec, VGraphicsPort& port, int32_t x1,
+                                    int32_t y1, int32_t x2, int32_t y2, const BorderJoins& joins);
+  /// One piece at x = (x1 + x2) / 2 from y1 towards y2.
+  static void DrawVerticalSegment(const BorderSpec& spec, VGraphicsPort& port, int32_t x1,
+                                  int32_t y1, int32_t x2, int32_t y2, const BorderJoins& joins);
 
  private:
   struct Lines {

@@ -129,8 +129,9 @@ resource 'STR#' kStrRoutineNames = 12250 {
     "SA Routines Available"          # 112
 }
 
-# Texts of the package: item 1 names a new document, item 31 heads the text
-# of a formula error, items 50 and 51 refuse a start-up. The empty items keep their numbers for texts still to come.
+# Texts of the package: item 1 names a new document, items 17 and 18 show
+# the line kinds "no line" and "none" (17 also names the "none" entries of
+# popups), item 31 heads the text of a formula error, items 50 and 51 refuse a start-up. The empty items keep their numbers for texts still to come.
 resource 'STR#' kStrPackageTexts = 12260 {
     "Untitled"                       # 1
     ""                               # 2
@@ -148,8 +149,8 @@ resource 'STR#' kStrPackageTexts = 12260 {
     ""                               # 14
     ""                               # 15
     ""                               # 16
-    ""                               # 17
-    ""                               # 18
+    "None"                           # 17
+    "Mixed"                          # 18
     ""                               # 19
     ""                               # 20
     ""                               # 21
