@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "foundation/geometry/VPoint.h"
 #include "foundation/streams/LumoLanguageErrorKind.h"
 #include "foundation/streams/VCountedRead.h"
 #include "foundation/streams/VStream.h"
 #include "foundation/values/VValue.h"
+#include "foundation/strings/VUniStr.h"
 #include "graphics/port/VGraphicsModule.h"
+#include "graphics/port/VGraphicsPort.h"
 #include "graphics/shapes/VPictureShape.h"
 #include "grid/VCellRange.h"
 #include "host/VHostFieldRef.h"
@@ -23,6 +27,17 @@ constexpr int32_t kUsualResolution = 96;
 constexpr int32_t kMiddleHandleSpan = 24;
 // What stays of a picture inside the grid on its first and last cells.
 constexpr int32_t kVisibleEdge = 10;
+
+// The stand-in for a picture not shown: a cross in the sheet's line colour,
+// over the reference's title on a bound one while formulas show.
+constexpr int32_t kLineColor = 10;
+constexpr int32_t kSolidPattern = 5;
+constexpr int32_t kReferenceFillColor = 19;
+constexpr int32_t kTitleFont = 5;
+// Handles: white squares framed in the line colour.
+constexpr int32_t kHandlePattern = 6;
+constexpr int32_t kHandleFillColor = 0;
+constexpr int32_t kHandleSize = 8;
 
 constexpr int32_t kBodyCursor = 9001;
 constexpr int32_t kLeftRightCursor = 9003;
@@ -301,6 +316,93 @@ int32_t PictureObject::HandleAt(const VRectShape& rect, int32_t x, int32_t y) {
   return handle;
 }
 
+// --- Drawing ---------------------------------------------------------------------
+
+void PictureObject::Draw(SheetArea& area, VGraphicsPort& port, bool zoomed) {
+  if (!shape_) return;
+  VRectShape rect;
+  GetRect(area, rect, zoomed);
+  if (area.ShowsPictures() && (!area.ShowsFormulas() || !host_)) {
+    DrawPicture(area, port, rect, zoomed);
+    return;
+  }
+  const bool reference = host_ && area.ShowsFormulas();
+  if (reference) {
+    port.SetPaintColor(kReferenceFillColor);
+    port.PaintRectShape(rect);
+  }
+  port.SetLineWidth(1);
+  port.SetLinePatternIndex(kSolidPattern);
+  port.SetLineColor(kLineColor);
+  port.SetTransferMode(0);
+  port.FrameRectShape(rect);
+  const int32_t right = rect.GetRight() - 1;
+  const int32_t bottom = rect.GetBottom() - 1;
+  port.DrawLine(rect.GetLeft(), rect.GetTop(), right, bottom);
+  port.DrawLine(rect.GetLeft(), bottom, right, rect.GetTop());
+  if (reference) {
+    VUniStr255 title;
+    host_->GetTitle(title);
+    port.SetFontByCode(kTitleFont);
+    port.DrawTextInRect(title, 0, 0, rect, false);
+  }
+}
+
+void PictureObject::DrawPicture(SheetArea& area, VGraphicsPort& port, const VRectShape& rect,
+                                bool zoomed) {
+  const double zoom = zoomed ? area.GetZoom() : 1.0;
+  port.SaveClip(false);
+  port.SetClipRect(rect, true);
+  shape_->SetOrigin(rect.GetLeft(), rect.GetTop());
+  shape_->SetSize(rect.GetWidth(), rect.GetHeight());
+  if (displayMode_ == kCentredMode || (displayMode_ == kNaturalMode && zoomed)) {
+    port.EraseRectShape(rect);
+    shape_->SetPlacement(kScaledMode);
+    shape_->SetSize(Truncate(zoom * naturalWidth_), Truncate(zoom * naturalHeight_));
+    if (displayMode_ == kCentredMode) {
+      const int32_t dx = Truncate(zoom * (width_ - naturalWidth_) * 0.5);
+      const int32_t dy = Truncate(zoom * (height_ - naturalHeight_) * 0.5);
+      shape_->SetOrigin(Clamp32(int64_t{rect.GetLeft()} + dx), Clamp32(int64_t{rect.GetTop()} + dy));
+    }
+  } else {
+    shape_->SetPlacement(displayMode_);
+  }
+  port.DrawPicture(*shape_);
+  port.RestoreClip();
+}
+
+void PictureObject::DrawHandles(SheetArea& area, VGraphicsPort& port) {
+  VRectShape rect;
+  GetRect(area, rect, true);
+  port.SetTransferMode(0);
+  port.SetPaintPatternIndex(kHandlePattern);
+  port.SetPaintColor(kHandleFillColor);
+  port.SetLineWidth(1);
+  port.SetLineColor(kLineColor);
+  port.SetLinePatternIndex(kHandlePattern);
+  port.FrameRectShape(rect);
+  if (locked_) return;
+  const int32_t left = rect.GetLeft();
+  const int32_t top = rect.GetTop();
+  const int32_t right = rect.GetRight();
+  const int32_t bottom = rect.GetBottom();
+  const int32_t middleX = left + rect.GetWidth() / 2;
+  const int32_t middleY = top + rect.GetHeight() / 2;
+  std::vector<std::pair<int32_t, int32_t>> points = {
+      {left, top}, {right, top}, {left, bottom}, {right, bottom}};
+  if (rect.GetWidth() > kMiddleHandleSpan) {
+    points.emplace_back(middleX, top);
+    points.emplace_back(middleX, bottom);
+  }
+  if (rect.GetHeight() > kMiddleHandleSpan) {
+    points.emplace_back(left, middleY);
+    points.emplace_back(right, middleY);
+  }
+  for (const auto& [x, y] : points) {
+    port.FillFrameRect(x - kHandleReach, y - kHandleReach, kHandleSize, kHandleSize);
+  }
+}
+
 // --- The list --------------------------------------------------------------------
 
 PictureObject* PictureObjectList::GetAt(int32_t index) const {
@@ -431,6 +533,23 @@ void PictureObjectList::CursorAt(SheetArea& area, int32_t x, int32_t y, int32_t&
     default:
       cursor = kBodyCursor;
       break;
+  }
+}
+
+void PictureObjectList::DrawInRect(SheetArea& area, VGraphicsPort& port, const VShape* clip,
+                                   int32_t x, int32_t y, int32_t width, int32_t height,
+                                   bool drawHandles, int32_t pass, bool zoomed) {
+  if (pass != 1 && pass != 3) return;
+  const bool behind = pass == 1;
+  const VRectShape bounds(x, y, width, height);
+  for (auto& item : items_) {
+    if (item->IsBehind() != behind) continue;
+    VRectShape reach;
+    item->GetRect(area, reach, zoomed);
+    reach.Inset(-PictureObject::kHandleReach, -PictureObject::kHandleReach);
+    if (!reach.Intersects(bounds) || (clip && !clip->Intersects(reach))) continue;
+    item->Draw(area, port, zoomed);
+    if (drawHandles && item->IsSelected()) item->DrawHandles(area, port);
   }
 }
 

@@ -9,9 +9,11 @@
 
 class SheetArea;
 class VCellRange;
+class VGraphicsPort;
 class VHostFieldRef;
 class VPictureData;
 class VPictureShape;
+class VShape;
 class VStream;
 class VValue;
 
@@ -132,6 +134,14 @@ class PictureObject : public VStreamable {
   void ExtendExtent(SheetArea& area, int32_t& lastColumn, int32_t& lastRow,
                     const VCellRange* range);
 
+  /// The picture in its display mode, with the area's show-pictures
+  /// option on and, for a bound picture, its show-formulas option off;
+  /// otherwise a framed cross, over a bound picture's reference and title
+  /// while formulas show. Nothing without a picture.
+  void Draw(SheetArea& area, VGraphicsPort& port, bool zoomed);
+  /// The zoomed rectangle framed, and the handles of an unlocked picture.
+  void DrawHandles(SheetArea& area, VGraphicsPort& port);
+
   /// The handle under the point for a picture with that zoomed rectangle;
   /// kBody when none. The middle handles exist past 24 pixels.
   static int32_t HandleAt(const VRectShape& rect, int32_t x, int32_t y);
@@ -139,6 +149,7 @@ class PictureObject : public VStreamable {
  private:
   /// No offsets, the picture's natural size, mode 5, flags clear.
   void Init(int32_t column, int32_t row, VPictureData* picture);
+  void DrawPicture(SheetArea& area, VGraphicsPort& port, const VRectShape& rect, bool zoomed);
   /// Takes the value when it is a picture, else deletes it.
   void AdoptValue(VValue* value);
 
@@ -206,6 +217,13 @@ class PictureObjectList {
   /// The cursor for an unlocked picture under the point; the id is left
   /// alone elsewhere.
   void CursorAt(SheetArea& area, int32_t x, int32_t y, int32_t& cursor);
+
+  /// Pass 1 draws the pictures behind the cells, pass 3 the others, each
+  /// whose rectangle grown by the handles' reach meets (x, y, width,
+  /// height) and the clip (null: none); then the handles of the selected
+  /// ones when asked.
+  void DrawInRect(SheetArea& area, VGraphicsPort& port, const VShape* clip, int32_t x, int32_t y,
+                  int32_t width, int32_t height, bool drawHandles, int32_t pass, bool zoomed);
 
   /// A newer version throws LumoLanguageErrorKind 24. A count the bytes
   /// cannot hold, or a damaged picture, ends the stream at status 200; the

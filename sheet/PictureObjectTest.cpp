@@ -16,6 +16,8 @@
 #include "host/VHostFieldRef.h"
 #include "platform/tbport/PicturesTestSupport.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/GdiObjects.h"
+#include "graphics/port/VGraphicsPort.h"
 #include "services/pictures/VPictData.h"
 #include "sheet/SheetArea.h"
 #include "testing/SheetSession.h"
@@ -549,6 +551,139 @@ TEST_F(PictureObjectTest, SelectionAndMovingTheSelected) {
   EXPECT_EQ(after1.GetWidth(), 20);
   EXPECT_TRUE(after3.Equals(before3)) << "not selected";
   EXPECT_TRUE(Area().IsDocumentModified());
+}
+
+// --- Drawing -----------------------------------------------------------------------
+
+/// A port over a memory context of its own.
+class MemoryPort {
+ public:
+  MemoryPort() : dc_(w32::CreateCompatibleDC(w32::HDC())), port_(dc_) {}
+  ~MemoryPort() { w32::DeleteDC(dc_); }
+  MemoryPort(const MemoryPort&) = delete;
+  MemoryPort& operator=(const MemoryPort&) = delete;
+  VGraphicsPort& port() { return port_; }
+
+ private:
+  w32::HDC dc_;
+  VGraphicsPort port_;
+};
+
+TEST_F(PictureObjectTest, ACentredPictureIsPlacedInTheMiddleOfItsRectangle) {
+  PictureObject picture(2, 2, Picture(40, 20));
+  picture.SetSize(100, 50);
+  picture.SetDisplayMode(PictureObject::kCentredMode);
+  VRectShape rect;
+  picture.GetRect(Area(), rect, true);
+  MemoryPort memory;
+  picture.Draw(Area(), memory.port(), true);
+  const VPictureShape& shape = *picture.GetShape();
+  EXPECT_EQ(shape.GetLeft(), rect.GetLeft() + 30);
+  EXPECT_EQ(shape.GetTop(), rect.GetTop() + 15);
+  EXPECT_EQ(shape.GetWidth(), 40);
+  EXPECT_EQ(shape.GetHeight(), 20);
+  EXPECT_EQ(shape.GetPlacement(), kPlaceStretched);
+}
+
+TEST_F(PictureObjectTest, PassOneDrawsThePicturesBehindTheCellsAndPassThreeTheOthers) {
+  PictureObjectList list;
+  auto* behind = new PictureObject(2, 2, Picture(20, 10));
+  auto* front = new PictureObject(4, 4, Picture(20, 10));
+  behind->SetBehind(true);
+  list.Append(behind);
+  list.Append(front);
+  VRectShape behindRect;
+  VRectShape frontRect;
+  behind->GetRect(Area(), behindRect, true);
+  front->GetRect(Area(), frontRect, true);
+  struct Case {
+    int32_t pass;
+    bool behindDrawn;
+    bool frontDrawn;
+  };
+  for (const Case& c : {Case{1, true, false}, Case{2, false, false}, Case{3, false, true}}) {
+    SCOPED_TRACE("pass " + std::to_string(c.pass));
+    behind->GetShape()->SetOrigin(-1, -1);
+    front->GetShape()->SetOrigin(-1, -1);
+    MemoryPort memory;
+    list.DrawInRect(Area(), memory.port(), nullptr, 0, 0, 2000, 2000, false, c.pass, true);
+    EXPECT_EQ(behind->GetShape()->GetLeft(), c.behindDrawn ? behindRect.GetLeft() : -1);
+    EXPECT_EQ(front->GetShape()->GetLeft(), c.frontDrawn ? frontRect.GetLeft() : -1);
+  }
+  // Outside the rectangle asked for, even with the handles' reach (edges
+  // that touch meet).
+  front->GetShape()->SetOrigin(-1, -1);
+  MemoryPort memory;
+  list.DrawInRect(Area(), memory.port(), nullptr, frontRect.GetRight() + 5, 0, 100, 2000, false, 3,
+                  true);
+  EXPECT_EQ(front->GetShape()->GetLeft(), -1);
+  list.DrawInRect(Area(), memory.port(), nullptr, frontRect.GetRight() + 4, 0, 100, 2000, false, 3,
+                  true);
+  EXPECT_EQ(front->GetShape()->GetLeft(), frontRect.GetLeft());
+}
+
+TEST_F(PictureObjectTest, WithoutPicturesShownAFramedCrossStandsInForThePicture) {
+  PictureObject picture(2, 2, Picture(20, 10));
+  picture.SetSize(50, 30);
+  VRectShape rect;
+  picture.GetRect(Area(), rect, true);
+  picture.GetShape()->SetOrigin(-1, -1);
+  Area().SetShowPictures(false);
+  MemoryPort memory;
+  w32::hooks::GdiCallCapture capture;
+  picture.Draw(Area(), memory.port(), true);
+  EXPECT_EQ(picture.GetShape()->GetLeft(), -1) << "the picture itself is not drawn";
+  const auto moves = capture.Calls("MoveToEx");
+  const auto lines = capture.Calls("LineTo");
+  const int32_t l = rect.GetLeft();
+  const int32_t t = rect.GetTop();
+  const int32_t r = rect.GetRight() - 1;
+  const int32_t b = rect.GetBottom() - 1;
+  bool falling = false;
+  bool rising = false;
+  for (size_t i = 0; i < moves.size() && i < lines.size(); ++i) {
+    const bool fromTopLeft = moves[i].args[1] == l && moves[i].args[2] == t;
+    const bool fromBottomLeft = moves[i].args[1] == l && moves[i].args[2] == b;
+    falling = falling || (fromTopLeft && lines[i].args[1] == r && lines[i].args[2] == b);
+    rising = rising || (fromBottomLeft && lines[i].args[1] == r && lines[i].args[2] == t);
+  }
+  EXPECT_TRUE(falling);
+  EXPECT_TRUE(rising);
+}
+
+TEST_F(PictureObjectTest, HandlesAreDrawnAroundTheFramedRectangle) {
+  struct Case {
+    const char* name;
+    int16_t width;
+    int16_t height;
+    bool locked;
+    size_t rectangles;  // the frame and one per handle
+  };
+  const Case kCases[] = {
+      {"eight handles", 40, 40, false, 9},
+      {"corners only", 24, 24, false, 5},
+      {"middles of the long sides", 40, 24, false, 7},
+      {"locked: the frame only", 40, 40, true, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PictureObject picture(2, 2, Picture(20, 10));
+    picture.SetSize(c.width, c.height);
+    picture.SetSelected(true);
+    picture.SetLocked(c.locked);
+    VRectShape rect;
+    picture.GetRect(Area(), rect, true);
+    MemoryPort memory;
+    w32::hooks::GdiCallCapture capture;
+    picture.DrawHandles(Area(), memory.port());
+    const auto rectangles = capture.Calls("Rectangle");
+    ASSERT_EQ(rectangles.size(), c.rectangles);
+    if (c.rectangles > 1) {
+      EXPECT_EQ(rectangles[1].args[1], rect.GetLeft() - 4);
+      EXPECT_EQ(rectangles[1].args[2], rect.GetTop() - 4);
+      EXPECT_EQ(rectangles[1].args[3] - rectangles[1].args[1], 8);
+    }
+  }
 }
 
 }  // namespace
