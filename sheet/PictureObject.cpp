@@ -11,6 +11,7 @@
 #include "foundation/streams/VStream.h"
 #include "foundation/values/VValue.h"
 #include "foundation/strings/VUniStr.h"
+#include "graphics/port/VDibPort.h"
 #include "graphics/port/VGraphicsModule.h"
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/shapes/VPictureShape.h"
@@ -367,7 +368,18 @@ void PictureObject::DrawPicture(SheetArea& area, VGraphicsPort& port, const VRec
   } else {
     shape_->SetPlacement(displayMode_);
   }
-  port.DrawPicture(*shape_);
+  if (port.IsRecording()) {
+    // A metafile keeps the picture as the bits the screen shows.
+    VDibPort bitmap(width_, height_, 0);
+    const int32_t left = shape_->GetLeft();
+    const int32_t top = shape_->GetTop();
+    shape_->SetOrigin(Clamp32(int64_t{left} - rect.GetLeft()), Clamp32(int64_t{top} - rect.GetTop()));
+    bitmap.DrawPicture(*shape_);
+    shape_->SetOrigin(left, top);
+    bitmap.CopyBits(VRectShape(0, 0, width_, height_), port, rect, 0);
+  } else {
+    port.DrawPicture(*shape_);
+  }
   port.RestoreClip();
 }
 

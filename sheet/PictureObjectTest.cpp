@@ -18,6 +18,7 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/GdiObjects.h"
 #include "graphics/port/VGraphicsPort.h"
+#include "graphics/port/VMetafilePort.h"
 #include "services/pictures/VPictData.h"
 #include "sheet/SheetArea.h"
 #include "testing/SheetSession.h"
@@ -683,6 +684,40 @@ TEST_F(PictureObjectTest, HandlesAreDrawnAroundTheFramedRectangle) {
       EXPECT_EQ(rectangles[1].args[2], rect.GetTop() - 4);
       EXPECT_EQ(rectangles[1].args[3] - rectangles[1].args[1], 8);
     }
+  }
+}
+
+TEST_F(PictureObjectTest, OnAMetafileThePictureGoesThroughABitmap) {
+  PictureObject picture(2, 2, Picture(20, 10));
+  picture.SetSize(60, 30);
+  VRectShape rect;
+  picture.GetRect(Area(), rect, true);
+  struct Case {
+    const char* name;
+    bool metafile;
+  };
+  for (const Case& c : {Case{"a metafile", true}, Case{"a memory context", false}}) {
+    SCOPED_TRACE(c.name);
+    const w32::HDC dc = w32::CreateCompatibleDC(w32::HDC());
+    std::unique_ptr<VGraphicsPort> port;
+    if (c.metafile) {
+      port = std::make_unique<VMetafilePort>(dc, 0, 0, 400, 400);
+    } else {
+      port = std::make_unique<VGraphicsPort>(dc);
+    }
+    const uint32_t target = static_cast<uint32_t>(port->GetDC().value);
+    w32::hooks::GdiCallCapture capture;
+    picture.Draw(Area(), *port, true);
+    size_t copies = 0;
+    for (const char* name : {"BitBlt", "StretchBlt"}) {
+      for (const auto& call : capture.Calls(name)) copies += call.args[0] == target ? 1 : 0;
+    }
+    EXPECT_EQ(copies, c.metafile ? 1u : 0u);
+    if (c.metafile) {
+      w32::DeleteEnhMetaFile(static_cast<VMetafilePort&>(*port).Close());
+    }
+    port.reset();
+    w32::DeleteDC(dc);
   }
 }
 
