@@ -23,6 +23,7 @@
 #include "sheet/AreaSettings.h"
 #include "sheet/IdNameTable.h"
 #include "sheet/PageSetup.h"
+#include "sheet/PictureObject.h"
 #include "sheet/TableLink.h"
 #include "sheet/UndoManager.h"
 
@@ -426,9 +427,9 @@ class SheetArea : public VGridArea, public CellArea {
   /// when given), raised to the table link's last column and last linked
   /// row; 0 where none. True when the last row is above 0.
   bool GetUsedExtent(int32_t& lastColumn, int32_t& lastRow, const VCellRange* range);
-  /// The used extent raised over the borders (and the pictures, once they
-  /// exist). False only when nothing is used, no range is given and there
-  /// is nothing to raise it over.
+  /// The used extent raised over the pictures and the borders. False only
+  /// when nothing is used, no range is given and there is nothing to raise
+  /// it over.
   bool GetContentExtent(int32_t& lastColumn, int32_t& lastRow, const VCellRange* range);
   /// The host data of the linked columns first..last changed: the
   /// formulas that read their linked rows are told with a stamp of their
@@ -619,6 +620,23 @@ class SheetArea : public VGridArea, public CellArea {
   int32_t lastEnteredRow_ = 0;
   uint8_t eventFlags_[kEventFlagCount] = {};
   // --- End of cell entry ---
+
+  // --- Pictures ---
+ public:
+  /// The pictures floating over the cells, in drawing order.
+  PictureObjectList& GetPictures() { return pictures_; }
+  /// Leaves no current cell and no selected cell; raises flag 7.
+  void DeselectAllCells();
+  /// Whether an event of the type happened in the current host event, in
+  /// a Talo area: 0 flag 9; 1 flag 4; 2 flags 2 or 3; 3 flag 6; 4 flags 7
+  /// or 8; 5 flags 0 or 1; 6 flag 5. False for other types and areas.
+  bool HasEvent(int32_t type) const;
+
+ private:
+  /// Recalculate without the pictures' update that follows it.
+  void RecalculateCells(bool full);
+  PictureObjectList pictures_;
+  // --- End of pictures ---
 
  private:
   // Last, so that the steps go before the tables and lists they may name.

@@ -6,6 +6,8 @@ SheetArea::~SheetArea() {
   // The contents stop their watches and leave the list while the area is
   // still whole.
   Close();
+  // Bound pictures give their tokens back to the host.
+  pictures_.RemoveAll();
   LeaveOpenAreas();
   // The table frees only its storage: its entries go here.
   namedCells_.RemoveAll(false);

@@ -152,6 +152,11 @@ void SheetArea::SetAutoRecalculate(bool on) {
 }
 
 void SheetArea::Recalculate(bool full) {
+  RecalculateCells(full);
+  pictures_.RefreshAll();
+}
+
+void SheetArea::RecalculateCells(bool full) {
   if (full) {
     DropFormulaResults();
     Invalidate(kRedrawLater);

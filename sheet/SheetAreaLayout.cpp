@@ -252,6 +252,7 @@ void SheetArea::ResetToEmpty() {
     columnHeaderAttributes_.Clear();
     columnBandAttributes_.Clear();
     borders_.Clear();
+    pictures_.RemoveAll();
     watchedReferences_.RemoveAll(true);
 
     // The link goes with the watches and blocks it holds.

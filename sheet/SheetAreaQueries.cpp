@@ -98,7 +98,8 @@ bool SheetArea::GetUsedExtent(int32_t& lastColumn, int32_t& lastRow, const VCell
 bool SheetArea::GetContentExtent(int32_t& lastColumn, int32_t& lastRow, const VCellRange* range) {
   const bool used = GetUsedExtent(lastColumn, lastRow, range);
   const bool hasBorders = borders_.CountHorizontal() > 0 || borders_.CountVertical() > 0;
-  if (!used && !range && !hasBorders) return false;
+  if (!used && !range && !hasBorders && pictures_.Count() == 0) return false;
+  pictures_.ExtendExtent(*this, lastColumn, lastRow, range);
   borders_.GetUsedExtent(*this, lastColumn, lastRow, range);
   return true;
 }
