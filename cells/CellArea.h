@@ -56,6 +56,10 @@ class CellArea {
   virtual uint32_t GetHorizontalGridColor() const = 0;
   /// Formula cells show their text instead of their value.
   virtual bool ShowsFormulas() const = 0;
+  /// The pictures over the cells are drawn.
+  virtual bool ShowsPictures() const = 0;
+  /// Set by every change of the document, cleared when it is saved.
+  virtual void SetDocumentModified(bool modified) = 0;
 
   // --- Host watching ------------------------------------------------------
   /// The id the area's contents watch host objects with.

@@ -51,6 +51,8 @@ class TestCellArea : public VGridArea, public CellArea {
   void ExtendTextRect(int32_t, int32_t, VRectShape&, int32_t, bool, bool, bool, bool) override {}
   uint32_t GetHorizontalGridColor() const override { return 0; }
   bool ShowsFormulas() const override { return false; }
+  bool ShowsPictures() const override { return true; }
+  void SetDocumentModified(bool) override {}
 
   uint32_t GetWatchId() const override { return 0; }
   void AddWatchedReference(HostWatcher*) override {}

@@ -23,7 +23,7 @@
 #include "sheet/AreaSettings.h"
 #include "sheet/IdNameTable.h"
 #include "sheet/PageSetup.h"
-#include "sheet/PictureObject.h"
+#include "cells/PictureObject.h"
 #include "sheet/TableLink.h"
 #include "sheet/UndoManager.h"
 
@@ -99,7 +99,7 @@ class SheetArea : public VGridArea, public CellArea {
   void ClearChanged() { changed_ = 0; }
   /// Set by every change of the document, cleared when it is saved.
   bool IsDocumentModified() const { return documentModified_ != 0; }
-  void SetDocumentModified(bool modified) { documentModified_ = modified ? 1 : 0; }
+  void SetDocumentModified(bool modified) final { documentModified_ = modified ? 1 : 0; }
   /// A split that succeeds changes the document; removing a pane does not.
   bool SplitRowOrColumn(bool row, int32_t index, int32_t position, bool adjust,
                         bool locked) override;
@@ -468,7 +468,7 @@ class SheetArea : public VGridArea, public CellArea {
 
   /// Each stores the flag when it differs, then sets the changed flag.
   void SetShowPictures(bool show);
-  bool ShowsPictures() const { return showPictures_ != 0; }
+  bool ShowsPictures() const final { return showPictures_ != 0; }
   /// Stores the two flags and hands the former ones back.
   void ExchangeFlags(bool& first, bool& second);
   /// The same with the grid's double-click-fits options.

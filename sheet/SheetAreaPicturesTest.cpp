@@ -9,7 +9,7 @@
 #include "grid/VCellRange.h"
 #include "host/VHostFieldRef.h"
 #include "panes/VPane.h"
-#include "sheet/PictureObject.h"
+#include "cells/PictureObject.h"
 #include "sheet/SheetArea.h"
 #include "testing/SheetSession.h"
 #include "testing/host/StandInHost.h"

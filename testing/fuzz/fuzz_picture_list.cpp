@@ -14,7 +14,7 @@
 
 #include "foundation/streams/LumoLanguageErrorKind.h"
 #include "grid/VCellRange.h"
-#include "sheet/PictureObject.h"
+#include "cells/PictureObject.h"
 #include "sheet/SheetArea.h"
 #include "testing/HostSession.h"
 #include "testing/fuzz/CellStreams.h"

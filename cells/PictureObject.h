@@ -7,7 +7,7 @@
 #include "foundation/memory/VStreamable.h"
 #include "graphics/shapes/VRectShape.h"
 
-class SheetArea;
+class CellArea;
 class VCellRange;
 class VGraphicsPort;
 class VHostFieldRef;
@@ -115,12 +115,12 @@ class PictureObject : public VStreamable {
 
   /// The anchor cell's corner plus the offsets; zoomed, each truncated
   /// after scaling by the grid's zoom.
-  void GetOrigin(SheetArea& area, int32_t& x, int32_t& y, bool zoomed);
-  void GetRect(SheetArea& area, VRectShape& rect, bool zoomed);
+  void GetOrigin(CellArea& area, int32_t& x, int32_t& y, bool zoomed);
+  void GetRect(CellArea& area, VRectShape& rect, bool zoomed);
   /// Hangs the picture on the cell under the rectangle's top-left corner.
   /// On the first and last column (row) at least 10 pixels stay inside
   /// the grid.
-  void SetFromRect(SheetArea& area, const VRectShape& rect, bool zoomed);
+  void SetFromRect(CellArea& area, const VRectShape& rect, bool zoomed);
 
   /// An anchor at or after position moves by count; deleting stops at 1.
   void InsertColumns(int32_t position, int32_t count);
@@ -131,16 +131,16 @@ class PictureObject : public VStreamable {
   /// Raises the last column (row) to the cell under the bottom-right
   /// corner, when range is null or its last column (row) reaches the
   /// anchor.
-  void ExtendExtent(SheetArea& area, int32_t& lastColumn, int32_t& lastRow,
+  void ExtendExtent(CellArea& area, int32_t& lastColumn, int32_t& lastRow,
                     const VCellRange* range);
 
   /// The picture in its display mode, with the area's show-pictures
   /// option on and, for a bound picture, its show-formulas option off;
   /// otherwise a framed cross, over a bound picture's reference and title
   /// while formulas show. Nothing without a picture.
-  void Draw(SheetArea& area, VGraphicsPort& port, bool zoomed);
+  void Draw(CellArea& area, VGraphicsPort& port, bool zoomed);
   /// The zoomed rectangle framed, and the handles of an unlocked picture.
-  void DrawHandles(SheetArea& area, VGraphicsPort& port);
+  void DrawHandles(CellArea& area, VGraphicsPort& port);
 
   /// The handle under the point for a picture with that zoomed rectangle;
   /// kBody when none. The middle handles exist past 24 pixels.
@@ -149,7 +149,7 @@ class PictureObject : public VStreamable {
  private:
   /// No offsets, the picture's natural size, mode 5, flags clear.
   void Init(int32_t column, int32_t row, VPictureData* picture);
-  void DrawPicture(SheetArea& area, VGraphicsPort& port, const VRectShape& rect, bool zoomed);
+  void DrawPicture(CellArea& area, VGraphicsPort& port, const VRectShape& rect, bool zoomed);
   /// Takes the value when it is a picture, else deletes it.
   void AdoptValue(VValue* value);
 
@@ -195,7 +195,7 @@ class PictureObjectList {
   void DeleteColumns(int32_t position, int32_t count);
   void DeleteRows(int32_t position, int32_t count);
   void RefreshAll();
-  void ExtendExtent(SheetArea& area, int32_t& lastColumn, int32_t& lastRow,
+  void ExtendExtent(CellArea& area, int32_t& lastColumn, int32_t& lastRow,
                     const VCellRange* range);
 
   /// Locked pictures too.
@@ -207,22 +207,22 @@ class PictureObjectList {
   /// Removes and deletes the selected pictures; the anchor of the earliest
   /// of them becomes the selected current cell and the document is
   /// modified.
-  void DeleteSelected(SheetArea& area);
+  void DeleteSelected(CellArea& area);
   /// Every selected picture's zoomed rectangle moves by (dx, dy).
-  void MoveSelected(SheetArea& area, int32_t dx, int32_t dy);
+  void MoveSelected(CellArea& area, int32_t dx, int32_t dy);
 
   /// The picture under the point (the area's zoomed coordinates), last
   /// first, and the handle hit; null when none.
-  PictureObject* FindAt(SheetArea& area, int32_t x, int32_t y, int32_t& handle);
+  PictureObject* FindAt(CellArea& area, int32_t x, int32_t y, int32_t& handle);
   /// The cursor for an unlocked picture under the point; the id is left
   /// alone elsewhere.
-  void CursorAt(SheetArea& area, int32_t x, int32_t y, int32_t& cursor);
+  void CursorAt(CellArea& area, int32_t x, int32_t y, int32_t& cursor);
 
   /// Pass 1 draws the pictures behind the cells, pass 3 the others, each
   /// whose rectangle grown by the handles' reach meets (x, y, width,
   /// height) and the clip (null: none); then the handles of the selected
   /// ones when asked.
-  void DrawInRect(SheetArea& area, VGraphicsPort& port, const VShape* clip, int32_t x, int32_t y,
+  void DrawInRect(CellArea& area, VGraphicsPort& port, const VShape* clip, int32_t x, int32_t y,
                   int32_t width, int32_t height, bool drawHandles, int32_t pass, bool zoomed);
 
   /// A newer version throws LumoLanguageErrorKind 24. A count the bytes

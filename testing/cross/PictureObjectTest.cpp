@@ -1,5 +1,3 @@
-#include "sheet/PictureObject.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cells/PictureObject.h"
 #include "foundation/streams/LumoLanguageErrorKind.h"
 #include "foundation/streams/StreamTestSupport.h"
 #include "foundation/strings/VHandleString.h"

@@ -1,4 +1,4 @@
-#include "sheet/PictureObject.h"
+#include "cells/PictureObject.h"
 
 #include <algorithm>
 #include <limits>
@@ -18,7 +18,8 @@
 #include "grid/VCellRange.h"
 #include "host/VHostFieldRef.h"
 #include "services/pictures/VPictureData.h"
-#include "sheet/SheetArea.h"
+#include "cells/CellArea.h"
+#include "grid/VGridArea.h"
 
 namespace {
 
@@ -208,43 +209,43 @@ void PictureObject::Refresh() {
 
 // --- Geometry --------------------------------------------------------------------
 
-void PictureObject::GetOrigin(SheetArea& area, int32_t& x, int32_t& y, bool zoomed) {
+void PictureObject::GetOrigin(CellArea& area, int32_t& x, int32_t& y, bool zoomed) {
   if (!zoomed) {
-    x = Clamp32(int64_t{area.ColumnLeft(column_, false)} + xOffset_);
-    y = Clamp32(int64_t{area.RowTop(row_, false)} + yOffset_);
+    x = Clamp32(int64_t{area.GetGrid().ColumnLeft(column_, false)} + xOffset_);
+    y = Clamp32(int64_t{area.GetGrid().RowTop(row_, false)} + yOffset_);
     return;
   }
-  const double zoom = area.GetZoom();
-  x = Truncate(area.ColumnLeft(column_, true) + zoom * xOffset_);
-  y = Truncate(area.RowTop(row_, true) + zoom * yOffset_);
+  const double zoom = area.GetGrid().GetZoom();
+  x = Truncate(area.GetGrid().ColumnLeft(column_, true) + zoom * xOffset_);
+  y = Truncate(area.GetGrid().RowTop(row_, true) + zoom * yOffset_);
 }
 
-void PictureObject::GetRect(SheetArea& area, VRectShape& rect, bool zoomed) {
+void PictureObject::GetRect(CellArea& area, VRectShape& rect, bool zoomed) {
   int32_t x = 0;
   int32_t y = 0;
   GetOrigin(area, x, y, zoomed);
-  const double zoom = zoomed ? area.GetZoom() : 1.0;
+  const double zoom = zoomed ? area.GetGrid().GetZoom() : 1.0;
   rect = VRectShape(x, y, Truncate(zoom * width_), Truncate(zoom * height_));
 }
 
-void PictureObject::SetFromRect(SheetArea& area, const VRectShape& rect, bool zoomed) {
+void PictureObject::SetFromRect(CellArea& area, const VRectShape& rect, bool zoomed) {
   const int32_t left = rect.GetLeft();
   const int32_t top = rect.GetTop();
-  int32_t column = area.ColumnAtX(left, zoomed);
-  if (column == 0) column = left < 0 ? 1 : area.ColumnCount();
-  int32_t row = area.RowAtY(top, zoomed);
-  if (row == 0) row = top < 0 ? 1 : area.RowCount();
+  int32_t column = area.GetGrid().ColumnAtX(left, zoomed);
+  if (column == 0) column = left < 0 ? 1 : area.GetGrid().ColumnCount();
+  int32_t row = area.GetGrid().RowAtY(top, zoomed);
+  if (row == 0) row = top < 0 ? 1 : area.GetGrid().RowCount();
 
-  const double zoom = zoomed ? area.GetZoom() : 1.0;
-  int32_t x = Truncate((int64_t{left} - area.ColumnLeft(column, zoomed)) / zoom);
-  int32_t y = Truncate((int64_t{top} - area.RowTop(row, zoomed)) / zoom);
+  const double zoom = zoomed ? area.GetGrid().GetZoom() : 1.0;
+  int32_t x = Truncate((int64_t{left} - area.GetGrid().ColumnLeft(column, zoomed)) / zoom);
+  int32_t y = Truncate((int64_t{top} - area.GetGrid().RowTop(row, zoomed)) / zoom);
   const int16_t width = Clamp16(Truncate(rect.GetWidth() / zoom));
   const int16_t height = Clamp16(Truncate(rect.GetHeight() / zoom));
 
   if (column == 1) x = std::max(x, kVisibleEdge - width);
-  if (column == area.ColumnCount()) x = std::min(x, area.ColumnWidth(column, false) - kVisibleEdge);
+  if (column == area.GetGrid().ColumnCount()) x = std::min(x, area.GetGrid().ColumnWidth(column, false) - kVisibleEdge);
   if (row == 1) y = std::max(y, kVisibleEdge - height);
-  if (row == area.RowCount()) y = std::min(y, area.RowHeight(row, false) - kVisibleEdge);
+  if (row == area.GetGrid().RowCount()) y = std::min(y, area.GetGrid().RowHeight(row, false) - kVisibleEdge);
 
   column_ = column;
   row_ = row;
@@ -270,12 +271,12 @@ void PictureObject::DeleteRows(int32_t position, int32_t count) {
   row_ = Shifted(row_, position, -int64_t{count});
 }
 
-void PictureObject::ExtendExtent(SheetArea& area, int32_t& lastColumn, int32_t& lastRow,
+void PictureObject::ExtendExtent(CellArea& area, int32_t& lastColumn, int32_t& lastRow,
                                  const VCellRange* range) {
   VRectShape rect;
   GetRect(area, rect, false);
-  const int32_t column = area.ColumnAtX(rect.GetRight(), false);
-  const int32_t row = area.RowAtY(rect.GetBottom(), false);
+  const int32_t column = area.GetGrid().ColumnAtX(rect.GetRight(), false);
+  const int32_t row = area.GetGrid().RowAtY(rect.GetBottom(), false);
   if (column != 0 && column > lastColumn && (!range || range->lastColumn >= column_)) {
     lastColumn = column;
   }
@@ -319,7 +320,7 @@ int32_t PictureObject::HandleAt(const VRectShape& rect, int32_t x, int32_t y) {
 
 // --- Drawing ---------------------------------------------------------------------
 
-void PictureObject::Draw(SheetArea& area, VGraphicsPort& port, bool zoomed) {
+void PictureObject::Draw(CellArea& area, VGraphicsPort& port, bool zoomed) {
   if (!shape_) return;
   VRectShape rect;
   GetRect(area, rect, zoomed);
@@ -349,9 +350,9 @@ void PictureObject::Draw(SheetArea& area, VGraphicsPort& port, bool zoomed) {
   }
 }
 
-void PictureObject::DrawPicture(SheetArea& area, VGraphicsPort& port, const VRectShape& rect,
+void PictureObject::DrawPicture(CellArea& area, VGraphicsPort& port, const VRectShape& rect,
                                 bool zoomed) {
-  const double zoom = zoomed ? area.GetZoom() : 1.0;
+  const double zoom = zoomed ? area.GetGrid().GetZoom() : 1.0;
   port.SaveClip(false);
   port.SetClipRect(rect, true);
   shape_->SetOrigin(rect.GetLeft(), rect.GetTop());
@@ -383,7 +384,7 @@ void PictureObject::DrawPicture(SheetArea& area, VGraphicsPort& port, const VRec
   port.RestoreClip();
 }
 
-void PictureObject::DrawHandles(SheetArea& area, VGraphicsPort& port) {
+void PictureObject::DrawHandles(CellArea& area, VGraphicsPort& port) {
   VRectShape rect;
   GetRect(area, rect, true);
   port.SetTransferMode(0);
@@ -444,7 +445,7 @@ void PictureObjectList::RefreshAll() {
   for (auto& item : items_) item->Refresh();
 }
 
-void PictureObjectList::ExtendExtent(SheetArea& area, int32_t& lastColumn, int32_t& lastRow,
+void PictureObjectList::ExtendExtent(CellArea& area, int32_t& lastColumn, int32_t& lastRow,
                                      const VCellRange* range) {
   for (auto& item : items_) item->ExtendExtent(area, lastColumn, lastRow, range);
 }
@@ -470,7 +471,7 @@ int32_t PictureObjectList::CountSelected() const {
       std::count_if(items_.begin(), items_.end(), [](const auto& item) { return item->IsSelected(); }));
 }
 
-void PictureObjectList::DeleteSelected(SheetArea& area) {
+void PictureObjectList::DeleteSelected(CellArea& area) {
   bool removed = false;
   int32_t column = 0;
   int32_t row = 0;
@@ -482,11 +483,11 @@ void PictureObjectList::DeleteSelected(SheetArea& area) {
     removed = true;
   }
   if (!removed) return;
-  area.SelectCell(column, row, VGridArea::kSelectReplace, column, row, true);
+  area.GetGrid().SelectCell(column, row, VGridArea::kSelectReplace, column, row, true);
   area.SetDocumentModified(true);
 }
 
-void PictureObjectList::MoveSelected(SheetArea& area, int32_t dx, int32_t dy) {
+void PictureObjectList::MoveSelected(CellArea& area, int32_t dx, int32_t dy) {
   for (auto& item : items_) {
     if (!item->IsSelected()) continue;
     VRectShape rect;
@@ -497,7 +498,7 @@ void PictureObjectList::MoveSelected(SheetArea& area, int32_t dx, int32_t dy) {
   area.SetDocumentModified(true);
 }
 
-PictureObject* PictureObjectList::FindAt(SheetArea& area, int32_t x, int32_t y, int32_t& handle) {
+PictureObject* PictureObjectList::FindAt(CellArea& area, int32_t x, int32_t y, int32_t& handle) {
   handle = PictureObject::kBody;
   const VPoint point(x, y);
   for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
@@ -520,7 +521,7 @@ PictureObject* PictureObjectList::FindAt(SheetArea& area, int32_t x, int32_t y, 
   return nullptr;
 }
 
-void PictureObjectList::CursorAt(SheetArea& area, int32_t x, int32_t y, int32_t& cursor) {
+void PictureObjectList::CursorAt(CellArea& area, int32_t x, int32_t y, int32_t& cursor) {
   if (items_.empty()) return;
   int32_t handle = PictureObject::kBody;
   PictureObject* hit = FindAt(area, x, y, handle);
@@ -548,7 +549,7 @@ void PictureObjectList::CursorAt(SheetArea& area, int32_t x, int32_t y, int32_t&
   }
 }
 
-void PictureObjectList::DrawInRect(SheetArea& area, VGraphicsPort& port, const VShape* clip,
+void PictureObjectList::DrawInRect(CellArea& area, VGraphicsPort& port, const VShape* clip,
                                    int32_t x, int32_t y, int32_t width, int32_t height,
                                    bool drawHandles, int32_t pass, bool zoomed) {
   if (pass != 1 && pass != 3) return;
