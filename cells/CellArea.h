@@ -5,7 +5,7 @@
 #include "foundation/strings/VUniStr.h"
 
 class CellAttributes;
-class CellRect;
+struct CellRect;
 class DependencyIndex;
 class DisplayFormatTable;
 class FontTable;

@@ -60,15 +60,29 @@ fuzzing::Bytes Written(PictureObjectList& list, int16_t order) {
   return fuzzing::CellWritten(order, [&](VStream& out) { list.Write(out); });
 }
 
-void CheckRoundTrip(PictureObjectList& list, int16_t order) {
-  const fuzzing::Bytes written = Written(list, order);
+/// The list read back from what it writes; the status must be sound.
+fuzzing::Bytes ReadBackWritten(const fuzzing::Bytes& written, int16_t order) {
   fuzzing::CellReading reading(written, order);
   PictureObjectList again;
   again.Read(reading.stream());
   fuzzing::CheckRoundTrip(reading.stream().GetStatus() == kStreamOK, kTarget,
                           "a list written does not read back");
-  fuzzing::CheckRoundTrip(Written(again, order) == written, kTarget,
-                          "a list read back writes other bytes");
+  return Written(again, order);
+}
+
+/// Straight after reading, what the list writes reads back to the same
+/// bytes. After the operations a bound picture that does not keep its
+/// size takes its natural size again when it is read, so only the list
+/// read back once must write the same bytes a second time.
+void CheckRoundTrip(PictureObjectList& list, int16_t order, bool afterOperations) {
+  const fuzzing::Bytes written = Written(list, order);
+  const fuzzing::Bytes once = ReadBackWritten(written, order);
+  if (afterOperations) {
+    fuzzing::CheckRoundTrip(ReadBackWritten(once, order) == once, kTarget,
+                            "a list read back twice writes other bytes");
+    return;
+  }
+  fuzzing::CheckRoundTrip(once == written, kTarget, "a list read back writes other bytes");
 }
 
 void Run(PictureObjectList& list, SheetArea& area, fuzzing::CellOperations& operations) {
@@ -162,13 +176,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Host().ClearCalls();
       return 0;
     }
-    CheckRoundTrip(list, order);
+    CheckRoundTrip(list, order, false);
     SheetArea area;
     area.SetColumnCount(kAreaColumns, false);
     area.SetRowCount(kAreaRows, false);
     fuzzing::CellOperations operations(reading.stream());
     Run(list, area, operations);
-    CheckRoundTrip(list, order);
+    CheckRoundTrip(list, order, true);
   }
   // The host keeps a log of every call: it must not grow over the run.
   Host().ClearCalls();
