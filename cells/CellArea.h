@@ -60,6 +60,9 @@ class CellArea {
   virtual bool ShowsPictures() const = 0;
   /// Set by every change of the document, cleared when it is saved.
   virtual void SetDocumentModified(bool modified) = 0;
+  /// A click taken by a picture: in-place editing ends, and no cell stays
+  /// current or selected.
+  virtual void LeaveCellsForPicture() = 0;
 
   // --- Host watching ------------------------------------------------------
   /// The id the area's contents watch host objects with.

@@ -53,6 +53,7 @@ class TestCellArea : public VGridArea, public CellArea {
   bool ShowsFormulas() const override { return false; }
   bool ShowsPictures() const override { return true; }
   void SetDocumentModified(bool) override {}
+  void LeaveCellsForPicture() override {}
 
   uint32_t GetWatchId() const override { return 0; }
   void AddWatchedReference(HostWatcher*) override {}

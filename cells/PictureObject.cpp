@@ -41,11 +41,6 @@ constexpr int32_t kHandlePattern = 6;
 constexpr int32_t kHandleFillColor = 0;
 constexpr int32_t kHandleSize = 8;
 
-constexpr int32_t kBodyCursor = 9001;
-constexpr int32_t kLeftRightCursor = 9003;
-constexpr int32_t kUpDownCursor = 9004;
-constexpr int32_t kFallingDiagonalCursor = 9005;
-constexpr int32_t kRisingDiagonalCursor = 9006;
 
 int16_t Clamp16(int64_t value) {
   return static_cast<int16_t>(std::clamp<int64_t>(value, std::numeric_limits<int16_t>::min(),

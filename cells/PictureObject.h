@@ -14,6 +14,7 @@ class VHostFieldRef;
 class VPictureData;
 class VPictureShape;
 class VShape;
+class VEventState;
 class VStream;
 class VValue;
 
@@ -142,6 +143,16 @@ class PictureObject : public VStreamable {
   /// The zoomed rectangle framed, and the handles of an unlocked picture.
   void DrawHandles(CellArea& area, VGraphicsPort& port);
 
+  /// A press on a handle (the event's point in the area's zoomed
+  /// coordinates): handle 8 with Ctrl takes the natural size at once;
+  /// otherwise the picture's rectangle follows the handle until the
+  /// button goes up.
+  void TrackResize(CellArea& area, const VEventState& event, int32_t handle);
+  /// The rectangle a handle dragged to (x, y) makes of start; proportional
+  /// keeps its shape, unless start has no width or no height.
+  static VRectShape ResizedRect(const VRectShape& start, int32_t handle, int32_t x, int32_t y,
+                                bool proportional);
+
   /// The handle under the point for a picture with that zoomed rectangle;
   /// kBody when none. The middle handles exist past 24 pixels.
   static int32_t HandleAt(const VRectShape& rect, int32_t x, int32_t y);
@@ -177,6 +188,12 @@ class PictureObject : public VStreamable {
 class PictureObjectList {
  public:
   static constexpr int16_t kStreamVersion = 1;
+  /// The 'CURS' over a picture's body and over its handles.
+  static constexpr int32_t kBodyCursor = 9001;
+  static constexpr int32_t kLeftRightCursor = 9003;
+  static constexpr int32_t kUpDownCursor = 9004;
+  static constexpr int32_t kFallingDiagonalCursor = 9005;
+  static constexpr int32_t kRisingDiagonalCursor = 9006;
 
   PictureObjectList() = default;
   PictureObjectList(const PictureObjectList&) = delete;
@@ -210,6 +227,14 @@ class PictureObjectList {
   void DeleteSelected(CellArea& area);
   /// Every selected picture's zoomed rectangle moves by (dx, dy).
   void MoveSelected(CellArea& area, int32_t dx, int32_t dy);
+
+  /// A press over the cells (the area's zoomed coordinates) for the
+  /// pictures: on one it selects, moves, resizes or opens the pictures
+  /// dialog, and the cells lose their selection. Whether it was taken; a
+  /// context click and a press beside every picture are not.
+  bool MouseDown(CellArea& area, const VEventState& event);
+  /// The selected pictures follow the mouse until the button goes up.
+  void TrackMove(CellArea& area, const VEventState& event);
 
   /// The picture under the point (the area's zoomed coordinates), last
   /// first, and the handle hit; null when none.

@@ -43,12 +43,14 @@ SheetPackage::SheetPackage(uint8_t* startupRecord) : VPackage(startupRecord) {
   AskHostNames();
   HostLanguageNames::Install(&hostNames_);
   FormulaSettings::Install(&formulaSettings_);
+  PictureDialogs::Install(&picturesDialogs_);
 }
 
 SheetPackage::~SheetPackage() {
   FreeFormulaTables();
   HostLanguageNames::Install(nullptr);
   FormulaSettings::Install(nullptr);
+  PictureDialogs::Install(nullptr);
   openAreas_.RemoveAll(true);
 }
 

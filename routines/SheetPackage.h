@@ -6,6 +6,7 @@
 #include "formula/FormulaSettings.h"
 #include "foundation/collections/PointerList.h"
 #include "plugin/VPackage.h"
+#include "routines/dialogs/PicturesDialog.h"
 #include "sheet/OpenSheetAreas.h"
 #include "sheet/SheetArea.h"
 
@@ -15,7 +16,7 @@ class VHostMethod;
 /// package-wide settings that new areas and document windows consult. Its
 /// routine slot keeps the framework's behaviour until the routines arrive.
 /// While it lives, the host's language names and the formula settings it
-/// fills are the installed ones; while it runs, its open areas are.
+/// fills and its pictures dialog are the installed ones; while it runs, its open areas are.
 class SheetPackage : public VPackage, public OpenSheetAreas {
  public:
   /// The command numbers of the window that the flag table covers.
@@ -89,4 +90,5 @@ class SheetPackage : public VPackage, public OpenSheetAreas {
   uint8_t convertedDocument_ = 0;
   HostLanguageNames hostNames_;
   FormulaSettings formulaSettings_;
+  PicturesDialogRunner picturesDialogs_;
 };

@@ -638,6 +638,11 @@ class SheetArea : public VGridArea, public CellArea {
   PictureObjectList pictures_;
   // --- End of pictures ---
 
+  // --- Picture clicks ---
+ public:
+  void LeaveCellsForPicture() override;
+  // --- End of picture clicks ---
+
  private:
   // Last, so that the steps go before the tables and lists they may name.
   UndoManager undo_;

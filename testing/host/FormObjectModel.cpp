@@ -249,6 +249,11 @@ void FormObjectModel::Define(const std::string& name, std::vector<FormObject> ob
   Define(std::move(form));
 }
 
+void FormObjectModel::DefinePicturesForms() {
+  Define("TaloPictures", {});
+  Define("LumoPictures", {});
+}
+
 bool FormObjectModel::IsDefined(const std::string& name) const { return forms_.count(name) != 0; }
 
 bool FormObjectModel::Open(int32_t reference, const std::string& formName, FormRect rect,

@@ -286,6 +286,10 @@ class FormObjectModel {
   void Define(FormDefinition form);
   void Define(const std::string& name, std::vector<FormObject> objects);
   bool IsDefined(const std::string& name) const;
+  /// The plug-in's picture properties forms, "TaloPictures" and
+  /// "LumoPictures", as the host's design holds them; their objects come
+  /// with the dialog's own work.
+  void DefinePicturesForms();
 
   /// Opens an instance of the named form under the reference; false (and
   /// nothing opened) for a form never defined. Names registered under the

@@ -342,6 +342,22 @@ void PaneHarness::DragTo(const VPane& to, int32_t x, int32_t y, int32_t steps) {
   input.MoveTo(where.x, where.y, steps).Release();
 }
 
+VEventState PaneHarness::PressWith(const VPane& pane, int32_t x, int32_t y,
+                                   ClickOptions options) {
+  PressAt(pane, x, y);
+  standin::InputState state = input.State();
+  state.shift = options.shift;
+  state.control = options.ctrl;
+  input.SetState(state);
+  return VEventState(x, y, gEnvironment->ElapsedTicks(), false, false, options.ctrl, false,
+                     options.shift, options.count, 0);
+}
+
+void PaneHarness::DragBy(const VPane& pane, int32_t x, int32_t y, int32_t dx, int32_t dy,
+                         int32_t steps) {
+  DragTo(pane, x + dx, y + dy, steps);
+}
+
 std::vector<uint32_t> PaneHarness::ScreenPixels(const w32::RECT& rect) const {
   // The one screen context may be out with a tracker's clip on it.
   const w32::HDC screen = w32::GetDC(0);

@@ -113,6 +113,14 @@ class PaneHarness {
   /// Queues a drag to pane-local (x, y) of `to` in `steps` steps, then the
   /// release.
   void DragTo(const VPane& to, int32_t x, int32_t y, int32_t steps = 1);
+  /// PressAt with the click's Shift and Ctrl held down (they stay down
+  /// through the drag that follows, where trackers read them live) and
+  /// its click count in the event.
+  VEventState PressWith(const VPane& pane, int32_t x, int32_t y, ClickOptions options);
+  /// Queues a drag by (dx, dy) from the last press on the pane's point
+  /// (x, y), in `steps` steps, then the release.
+  void DragBy(const VPane& pane, int32_t x, int32_t y, int32_t dx, int32_t dy,
+              int32_t steps = 1);
   /// The screen's pixels (0x00BBGGRR) in a screen rectangle, row by row,
   /// read through a screen device context of their own.
   std::vector<uint32_t> ScreenPixels(const w32::RECT& rect) const;

@@ -1,0 +1,6 @@
+#include "sheet/SheetArea.h"
+
+void SheetArea::LeaveCellsForPicture() {
+  EndEditing(false);
+  DeselectAllCells();
+}
