@@ -50,8 +50,8 @@ struct BorderSpec {
   bool operator==(const BorderSpec& other) const = default;
 
   /// The kind as a sample across the box, centred on its middle row: the
-  /// line or the two lines of a drawn kind in the spec's colour, the text
-  /// of "no line" (kind 0) or "none" (kind 255); nothing for other kinds.
+  /// line or the two lines of a drawn kind in the border's own colour, the
+  /// sample text of kind 0 or of kind 255; nothing for other kinds.
   void DrawSample(VGraphicsPort& port, int32_t x, int32_t y, int32_t width, int32_t height) const;
 
   /// The four bytes in order; byte order does not apply.
