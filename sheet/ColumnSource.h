@@ -7,7 +7,9 @@
 class CellAttributes;
 class SheetArea;
 class TableLink;
+class VGraphicsPort;
 class VPane;
+class VRectShape;
 class VRealArray;
 class VString;
 class VValue;
@@ -32,6 +34,15 @@ class ColumnSource : public VStreamable {
   /// A new value of the record, owned by the caller; a null value when the
   /// record has none.
   virtual VValue* GetValue(SheetArea& area, int32_t record, TableLink& link) = 0;
+  /// The width in pixels the record's value needs in the port with the
+  /// attributes; the pane is null when no pane asks.
+  virtual int32_t MeasureWidth(SheetArea& area, TableLink& link, VPane* pane, int32_t record,
+                               VGraphicsPort& port, const CellAttributes& attributes) = 0;
+  /// Draws the record's cell at (column, row) in the rectangle; with
+  /// showReferences the cell shows where its value comes from instead.
+  virtual void DrawCell(SheetArea& area, TableLink& link, VPane* pane, int32_t column, int32_t row,
+                        int32_t record, VGraphicsPort& port, const CellAttributes& attributes,
+                        const VRectShape& rect, bool showReferences) = 0;
   /// The record's value as a real, for numeric values only.
   virtual bool GetNumber(double& out, int32_t record, TableLink& link) = 0;
   /// Writes an edited value back to the host; takes the value over (null:

@@ -14,6 +14,12 @@ class StubColumnSource : public ColumnSource {
 
   VValue* GetValue(SheetArea&, int32_t, TableLink&) override { return nullptr; }
   bool GetNumber(double&, int32_t, TableLink&) override { return false; }
+  int32_t MeasureWidth(SheetArea&, TableLink&, VPane*, int32_t, VGraphicsPort&,
+                       const CellAttributes&) override {
+    return 0;
+  }
+  void DrawCell(SheetArea&, TableLink&, VPane*, int32_t, int32_t, int32_t, VGraphicsPort&,
+                const CellAttributes&, const VRectShape&, bool) override {}
   void SetValue(VValue* value, int32_t, TableLink&) override { delete value; }
   bool IsReadOnly(int32_t, TableLink&) override { return false; }
   int32_t GetElementKind() override { return 0; }
