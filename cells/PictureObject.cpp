@@ -365,14 +365,16 @@ void PictureObject::DrawPicture(CellArea& area, VGraphicsPort& port, const VRect
     shape_->SetPlacement(displayMode_);
   }
   if (port.IsRecording()) {
-    // A metafile keeps the picture as the bits the screen shows.
-    VDibPort bitmap(width_, height_, 0);
+    // A metafile keeps the picture as the bits the screen shows. The shape
+    // is placed at the zoomed size: the bitmap spans the zoomed rectangle,
+    // or a zoomed picture would be cut or shrunk into a corner.
+    VDibPort bitmap(rect.GetWidth(), rect.GetHeight(), 0);
     const int32_t left = shape_->GetLeft();
     const int32_t top = shape_->GetTop();
     shape_->SetOrigin(Clamp32(int64_t{left} - rect.GetLeft()), Clamp32(int64_t{top} - rect.GetTop()));
     bitmap.DrawPicture(*shape_);
     shape_->SetOrigin(left, top);
-    bitmap.CopyBits(VRectShape(0, 0, width_, height_), port, rect, 0);
+    bitmap.CopyBits(VRectShape(0, 0, rect.GetWidth(), rect.GetHeight()), port, rect, 0);
   } else {
     port.DrawPicture(*shape_);
   }
