@@ -22,10 +22,12 @@
 #include "cells/FieldContent.h"
 #include "cells/FontTable.h"
 #include "cells/NamedCellTable.h"
+#include "cells/PictureObject.h"
 #include "cells/RangeAttributeStore.h"
 #include "cells/StyleTable.h"
 #include "cells/VariableContent.h"
 #include "formula/FormulaContent.h"
+#include "host/VHostFieldRef.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VBlobValue.h"
@@ -33,8 +35,12 @@
 #include "foundation/values/VNull.h"
 #include "foundation/values/VScalarValues.h"
 #include "sheet/AreaSettings.h"
+#include "services/pictures/VPictData.h"
 #include "sheet/IdNameTable.h"
+#include "testing/HostSession.h"
 #include "testing/fuzz/CellStreams.h"
+#include "testing/host/LanguageModel.h"
+#include "testing/host/StandInHost.h"
 
 namespace fuzzing {
 namespace {
@@ -344,6 +350,84 @@ void InputFilterSeeds() {
   WriteInEachOrder("fuzz_input_filters", "four", 0, [&](VStream& out) { filters.Write(out); });
 }
 
+// --- Pictures ------------------------------------------------------------------
+
+/// A PICT picture framed width x height: the head in the machine's order,
+/// then bytes that are only copied, 40 in all.
+VPictData* SamplePicture(int16_t width, int16_t height) {
+  Bytes bytes;
+  for (const int16_t word : {int16_t{0}, int16_t{0}, int16_t{0}, height, width}) {
+    bytes.push_back(static_cast<uint8_t>(word));
+    bytes.push_back(static_cast<uint8_t>(static_cast<uint16_t>(word) >> 8));
+  }
+  for (uint8_t i = 0; bytes.size() < 40; ++i) bytes.push_back(i);
+  auto* picture = new VPictData();
+  picture->SetBytes(bytes.data(), static_cast<int32_t>(bytes.size()));
+  return picture;
+}
+
+void PictureSeeds() {
+  enum : uint8_t {
+    kInsertRows = 1,
+    kDeleteColumns = 2,
+    kFindAt = 4,
+    kSetFromRect = 5,
+    kExtent = 6,
+    kSelect = 7,
+    kDeleteSelected = 8,
+    kMoveSelected = 9,
+    // On kExtent: no range; on kSelect: every picture.
+    kWide = 0x80,
+  };
+  // A bound picture evaluates its reference when it is made: the stand-in
+  // host answers, as the target's does.
+  standin::StandInHost host;
+  host.SetStrict(false);
+  HostSession session(host);
+  PictureObjectList list;
+  list.Append(new PictureObject(4, 5, SamplePicture(20, 10)));
+  auto* empty = new PictureObject(2, 3, static_cast<VPictureData*>(nullptr));
+  empty->SetSize(100, 50);
+  empty->SetOffsets(10, -5);
+  list.Append(empty);
+  auto* bound =
+      new PictureObject(6, 9, new VHostFieldRef(standin::LanguageModel::NewTokens("1+2"), false));
+  bound->SetSize(30, 30);
+  bound->SetBehind(true);
+  bound->SetKeepSize(true);
+  bound->SetLocked(true);
+  list.Append(bound);
+
+  WriteInEachOrder("fuzz_picture_list", "empty", 0, [](VStream& out) {
+    PictureObjectList none;
+    none.Write(out);
+  });
+  // A count no bytes can hold.
+  WriteInEachOrder("fuzz_picture_list", "cut_count", 0, [](VStream& out) {
+    out.PutShort(PictureObjectList::kStreamVersion);
+    out.PutLong(0x7FFFFFFF);
+    out.PutLong(0);
+  });
+  WriteInEachOrder("fuzz_picture_list", "pictures", 0, [&](VStream& out) {
+    list.Write(out);
+    PutOperation(out, kFindAt, {60, 40});
+    PutOperation(out, kSelect | kWide, {});
+    PutOperation(out, kMoveSelected, {30, 20});
+    out.PutByte(kSetFromRect);
+    out.PutByte(1);
+    out.PutLong(-500);
+    out.PutLong(10);
+    out.PutShort(100);
+    out.PutShort(50);
+    PutOperation(out, kDeleteColumns, {3, 3});
+    PutOperation(out, kInsertRows, {2, 4});
+    PutOperation(out, kExtent | kWide, {1, 1, 0, 0});
+    out.PutByte(kSelect);
+    out.PutByte(2);
+    PutOperation(out, kDeleteSelected, {});
+  });
+}
+
 }  // namespace
 
 void WriteCellCorpora(const fs::path& root) {
@@ -358,6 +442,7 @@ void WriteCellCorpora(const fs::path& root) {
   BorderSeeds();
   AreaSettingsSeeds();
   InputFilterSeeds();
+  PictureSeeds();
 }
 
 }  // namespace fuzzing
