@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "cells/CellArea.h"
 #include "cells/PictureDialogs.h"
@@ -12,9 +13,12 @@
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/shapes/VRectShape.h"
 #include "grid/VGridArea.h"
+#include "grid/VGridPane.h"
 #include "panes/VDragTracker.h"
 #include "panes/VEventState.h"
 #include "panes/VPaneGuard.h"
+#include "panes/VPaneMessage.h"
+#include "panes/VScrollablePane.h"
 #include "services/VEnvironment.h"
 
 namespace {
@@ -63,22 +67,41 @@ void EndFeedback(VGraphicsPort* port) {
 
 bool IsShiftDown() { return gEnvironment && gEnvironment->IsShiftDown(); }
 
-/// Drags one picture's edges after a handle.
-class PictureResizeTracker : public VDragTracker {
+/// The cells view of the grid's current pane: a press on the cells makes
+/// its pane current first. Null when there is none.
+VScrollablePane* PressedView(CellArea& area) {
+  VGridPane* pane = area.GetGrid().CurrentPane();
+  return pane ? pane->GetScrolledPane() : nullptr;
+}
+
+/// How far the view's content is scrolled; (0, 0) without a view.
+void ScrollOf(const VPane* view, int32_t& x, int32_t& y) {
+  x = 0;
+  y = 0;
+  if (view) view->GetScrollPosition(&x, &y);
+}
+
+/// The press, given in the grid's zoomed coordinates, in the view's own.
+VEventState InView(const VEventState& event, const VPane* view) {
+  int32_t x = 0;
+  int32_t y = 0;
+  ScrollOf(view, x, y);
+  VEventState moved(event);
+  moved.Offset(-x, -y);
+  return moved;
+}
+
+/// What both trackers share: they follow the press in the cells view it
+/// went to, draw their frames there and scroll it while the mouse is
+/// outside it. Points and rectangles are kept in the grid's zoomed
+/// coordinates; the frames are drawn less the view's scroll.
+class PictureTracker : public VDragTracker {
  public:
-  PictureResizeTracker(CellArea& area, PictureObject& picture, const VEventState& event,
-                       int32_t handle)
-      : VDragTracker(&area.GetGrid(), event),
-        area_(area),
-        picture_(picture),
-        handle_(handle),
-        x_(XOf(event)),
-        y_(YOf(event)) {
-    picture.GetRect(area, start_, true);
-    dragged_ = start_;
+  PictureTracker(CellArea& area, VScrollablePane* view, const VEventState& event)
+      : VDragTracker(view ? static_cast<VPane*>(view) : &area.GetGrid(), InView(event, view)),
+        area_(area) {
     SetBoundsMode(kDragBoundsSourcePane);
-    // Shift pressed or released in place reshapes the rectangle.
-    SetWatchedModifiers(false, false, true);
+    if (view) SetAutoScrollPane(view, false, false);
   }
 
   bool KeepsTracking() const override { return GetSource() != nullptr; }
@@ -87,13 +110,77 @@ class PictureResizeTracker : public VDragTracker {
 
   void TrackMove(VGraphicsPort* port, VPane*, VPane*, int32_t dx, int32_t dy) override {
     DrawFeedback(port, true);
-    x_ = Add(x_, dx);
-    y_ = Add(y_, dy);
-    dragged_ = PictureObject::ResizedRect(start_, handle_, x_, y_, IsShiftDown());
+    Follow(dx, dy);
     DrawFeedback(port, false);
   }
 
-  void DrawFeedback(VGraphicsPort* port, bool) override { port->FrameRectShape(dragged_); }
+  /// The content moves under the mouse by what the view really scrolled.
+  void AutoScroll(VGraphicsPort* port, int32_t dx, int32_t dy) override {
+    VPane* view = autoScrollPane_.Get();
+    if (view == nullptr || !KeepsTracking()) return;
+    DrawFeedback(port, true);
+    int32_t x = 0;
+    int32_t y = 0;
+    ScrollOf(view, x, y);
+    view->HandleMessage(this, kMsgScrollBoth, PackScroll(dx, dy));
+    // Redrawing the scrolled panes may close the window.
+    view = autoScrollPane_.Get();
+    if (view == nullptr || !KeepsTracking()) return;
+    int32_t nowX = 0;
+    int32_t nowY = 0;
+    ScrollOf(view, nowX, nowY);
+    Follow(Add(nowX, -x), Add(nowY, -y));
+    DrawFeedback(port, false);
+  }
+
+  /// Erasing draws again the frames that show, so that they go even when
+  /// the area went meanwhile; they are drawn in transfer mode 2, and a
+  /// frame drawn once too often would stay on the screen.
+  void DrawFeedback(VGraphicsPort* port, bool erase) override {
+    if (erase) {
+      for (const VRectShape& rect : shown_) port->FrameRectShape(rect);
+      shown_.clear();
+      return;
+    }
+    if (!shown_.empty() || GetSource() == nullptr) return;
+    int32_t x = 0;
+    int32_t y = 0;
+    ScrollOf(autoScrollPane_.Get(), x, y);
+    CollectFrames(shown_);
+    for (VRectShape& rect : shown_) {
+      rect.SetOrigin(Add(rect.GetLeft(), -x), Add(rect.GetTop(), -y));
+      port->FrameRectShape(rect);
+    }
+  }
+
+ protected:
+  /// The mouse moved by (dx, dy) in the grid.
+  virtual void Follow(int32_t dx, int32_t dy) = 0;
+  /// The frames to show, in the grid's zoomed coordinates.
+  virtual void CollectFrames(std::vector<VRectShape>& frames) = 0;
+
+  CellArea& area_;
+
+ private:
+  // What the view shows of the frames, in its own coordinates.
+  std::vector<VRectShape> shown_;
+};
+
+/// Drags one picture's edges after a handle.
+class PictureResizeTracker : public PictureTracker {
+ public:
+  PictureResizeTracker(CellArea& area, PictureObject& picture, const VEventState& event,
+                       int32_t handle)
+      : PictureTracker(area, PressedView(area), event),
+        picture_(picture),
+        handle_(handle),
+        x_(XOf(event)),
+        y_(YOf(event)) {
+    picture.GetRect(area, start_, true);
+    dragged_ = start_;
+    // Shift pressed or released in place reshapes the rectangle.
+    SetWatchedModifiers(false, false, true);
+  }
 
   void EndTracking(VGraphicsPort* port, VPane*) override {
     EndFeedback(port);
@@ -103,8 +190,16 @@ class PictureResizeTracker : public VDragTracker {
     area_.SetDocumentModified(true);
   }
 
+ protected:
+  void Follow(int32_t dx, int32_t dy) override {
+    x_ = Add(x_, dx);
+    y_ = Add(y_, dy);
+    dragged_ = PictureObject::ResizedRect(start_, handle_, x_, y_, IsShiftDown());
+  }
+
+  void CollectFrames(std::vector<VRectShape>& frames) override { frames.push_back(dragged_); }
+
  private:
-  CellArea& area_;
   PictureObject& picture_;
   int32_t handle_;
   int32_t x_;
@@ -114,35 +209,10 @@ class PictureResizeTracker : public VDragTracker {
 };
 
 /// Drags the frames of every selected picture.
-class PictureMoveTracker : public VDragTracker {
+class PictureMoveTracker : public PictureTracker {
  public:
   PictureMoveTracker(CellArea& area, PictureObjectList& list, const VEventState& event)
-      : VDragTracker(&area.GetGrid(), event), area_(area), list_(list) {
-    SetBoundsMode(kDragBoundsSourcePane);
-  }
-
-  bool KeepsTracking() const override { return GetSource() != nullptr; }
-
-  void BeginTracking(VGraphicsPort* port) override { BeginFeedback(port); }
-
-  void TrackMove(VGraphicsPort* port, VPane*, VPane*, int32_t dx, int32_t dy) override {
-    DrawFeedback(port, true);
-    dx_ = Add(dx_, dx);
-    dy_ = Add(dy_, dy);
-    DrawFeedback(port, false);
-  }
-
-  void DrawFeedback(VGraphicsPort* port, bool) override {
-    if (GetSource() == nullptr) return;
-    for (int32_t i = 1; i <= list_.Count(); ++i) {
-      PictureObject* picture = list_.GetAt(i);
-      if (!picture->IsSelected()) continue;
-      VRectShape rect;
-      picture->GetRect(area_, rect, true);
-      rect.SetOrigin(Add(rect.GetLeft(), dx_), Add(rect.GetTop(), dy_));
-      port->FrameRectShape(rect);
-    }
-  }
+      : PictureTracker(area, PressedView(area), event), list_(list) {}
 
   void EndTracking(VGraphicsPort* port, VPane*) override {
     EndFeedback(port);
@@ -151,8 +221,24 @@ class PictureMoveTracker : public VDragTracker {
     area_.SetDocumentModified(true);
   }
 
+ protected:
+  void Follow(int32_t dx, int32_t dy) override {
+    dx_ = Add(dx_, dx);
+    dy_ = Add(dy_, dy);
+  }
+
+  void CollectFrames(std::vector<VRectShape>& frames) override {
+    for (int32_t i = 1; i <= list_.Count(); ++i) {
+      PictureObject* picture = list_.GetAt(i);
+      if (!picture->IsSelected()) continue;
+      VRectShape rect;
+      picture->GetRect(area_, rect, true);
+      rect.SetOrigin(Add(rect.GetLeft(), dx_), Add(rect.GetTop(), dy_));
+      frames.push_back(rect);
+    }
+  }
+
  private:
-  CellArea& area_;
   PictureObjectList& list_;
   int32_t dx_ = 0;
   int32_t dy_ = 0;
