@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "graphics/shapes/VRectShape.h"
 #include "grid/VGridPane.h"
 #include "panes/VEventState.h"
+#include "platform/win32/GdiObjects.h"
 #include "panes/VScrollablePane.h"
 #include "services/pictures/VPictureData.h"
 #include "sheet/SheetArea.h"
@@ -56,10 +58,28 @@ class PictureTrackingTest : public ::testing::Test {
   std::unique_ptr<SheetSessionOf<WindowedArea>> session_;
 };
 
+// The frames the drag drew on the screen, in order: the rectangles of the
+// context the first one was drawn on.
+// Frames as their edges: left, top, right, bottom.
+using Frame = std::array<int64_t, 4>;
+
+std::vector<Frame> FramesOf(const w32::hooks::GdiCallCapture& capture) {
+  std::vector<Frame> frames;
+  int64_t dc = 0;
+  for (const w32::hooks::GdiCallEntry& call : capture.Calls("Rectangle")) {
+    if (dc == 0) dc = call.args[0];
+    if (call.args[0] != dc) continue;
+    frames.push_back(Frame{call.args[1], call.args[2], call.args[3], call.args[4]});
+  }
+  return frames;
+}
+
 // A drag held past an edge of the cells view scrolls the view at every
 // pass of the drag, a line at a time; the picture then moves (or its edge
 // follows) by the mouse's distance in the grid: on the screen plus what
-// the view scrolled. A view that cannot scroll that way stays.
+// the view scrolled. A view that cannot scroll that way stays. Every
+// frame drawn is taken off again, and the last one showed where the
+// picture lands on the screen.
 TEST_F(PictureTrackingTest, ADragPastTheViewScrollsItAndFollowsTheGrid) {
   struct Case {
     const char* name;
@@ -101,7 +121,12 @@ TEST_F(PictureTrackingTest, ADragPastTheViewScrollsItAndFollowsTheGrid) {
     press.Offset(sx, sy);
     const w32::POINT to = harness_.ScreenPoint(View(), c.toX, c.toY);
     harness_.input.MoveTo(to.x, to.y).Hold(2).Release();
-    ASSERT_TRUE(Pictures().MouseDown(Area(), press)) << harness_.input.Trace();
+    std::vector<Frame> frames;
+    {
+      w32::hooks::GdiCallCapture capture;
+      ASSERT_TRUE(Pictures().MouseDown(Area(), press)) << harness_.input.Trace();
+      frames = FramesOf(capture);
+    }
 
     int32_t nowX = 0;
     int32_t nowY = 0;
@@ -126,6 +151,18 @@ TEST_F(PictureTrackingTest, ADragPastTheViewScrollsItAndFollowsTheGrid) {
       EXPECT_EQ(after.GetWidth(), 60 + dx);
       EXPECT_EQ(after.GetHeight(), 40 + dy);
     }
+    ASSERT_GE(frames.size(), 2u);
+    ASSERT_EQ(frames.size() % 2, 0u);
+    for (size_t i = 0; i < frames.size(); i += 2) {
+      EXPECT_EQ(frames[i], frames[i + 1]) << "frame " << i / 2 << " drawn and taken off";
+    }
+    int32_t viewX = 0;
+    int32_t viewY = 0;
+    View().GetScreenOrigin(&viewX, &viewY);
+    const int64_t left = viewX + after.GetLeft() - nowX;
+    const int64_t top = viewY + after.GetTop() - nowY;
+    EXPECT_EQ(frames.back(),
+              (Frame{left, top, left + after.GetWidth(), top + after.GetHeight()}));
   }
 }
 
