@@ -146,7 +146,8 @@ class PictureObject : public VStreamable {
   /// A press on a handle (the event's point in the area's zoomed
   /// coordinates): handle 8 with Ctrl takes the natural size at once;
   /// otherwise the picture's rectangle follows the handle until the
-  /// button goes up.
+  /// button goes up, in the cells view of the grid's current pane, which
+  /// scrolls while the mouse is outside it.
   void TrackResize(CellArea& area, const VEventState& event, int32_t handle);
   /// The rectangle a handle dragged to (x, y) makes of start; proportional
   /// keeps its shape, unless start has no width or no height.
@@ -233,7 +234,9 @@ class PictureObjectList {
   /// dialog, and the cells lose their selection. Whether it was taken; a
   /// context click and a press beside every picture are not.
   bool MouseDown(CellArea& area, const VEventState& event);
-  /// The selected pictures follow the mouse until the button goes up.
+  /// The selected pictures follow the mouse until the button goes up, in
+  /// the cells view of the grid's current pane, which scrolls while the
+  /// mouse is outside it.
   void TrackMove(CellArea& area, const VEventState& event);
 
   /// The picture under the point (the area's zoomed coordinates), last
