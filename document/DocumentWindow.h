@@ -36,6 +36,12 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   /// command states themselves come later).
   void UpdateCommandStates(bool now) override;
   bool IsRefreshScheduled() const { return refreshScheduled_ != 0; }
+  /// A host event on the area: while tracking is suppressed only the null
+  /// (0) and update (6) events pass; others clear the area's event flags
+  /// first. After the window's handling: a changed area is drawn at once
+  /// (unless a routine runs) and the formula bar updated; in a Talo window
+  /// the area's event methods follow events other than 0 and 6.
+  void HandleAreaEvent(void* hostAreaBlock) override;
   /// The tick the scheduled refresh is due at.
   uint32_t GetRefreshDueTick() const { return refreshDueTick_; }
 
