@@ -291,6 +291,45 @@ TEST_F(AreaEventsTest, WhileTrackingIsSuppressedOnlyNullAndUpdatePass) {
   target_ = session_->GetWindow();
 }
 
+// A changed area is drawn after the event; the flag stays only for an area
+// the window does not wholly show. Nothing is drawn, and the formula bar is
+// left alone, while a routine runs in the window.
+TEST_F(AreaEventsTest, AChangedAreaIsDrawnAfterTheEventUnlessARoutineRuns) {
+  auto* field = new FormulaField(&Window());
+  Window().SetFormulaField(field);
+  auto* typed = new VUniHandleString();
+  typed->SetFromCString8("x", 1);
+  ASSERT_TRUE(Area().EnterCell(1, 1, typed));
+  Area().SetCurrentCell(1, 1, false, 0);
+  Window().SetSize(400, 300, kRedrawNone);
+  struct Case {
+    const char* name;
+    int32_t areaWidth;
+    int32_t routines;
+    bool changedAfter;
+    int32_t shownLength;
+  };
+  const Case cases[] = {
+      {"inside the window", 400, 0, false, 1},
+      {"wider than the window", 500, 0, true, 1},
+      {"a routine runs", 400, 1, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Area().SetSize(c.areaWidth, 300, kRedrawNone);
+    Window().runningRoutines = c.routines;
+    VUniHandleString empty;
+    field->ShowText(empty);
+    Area().SetModified();
+    Send(standin::kAreaFocusGainedEvent);
+    EXPECT_EQ(Area().IsChanged(), c.changedAfter);
+    VUniHandleString shown;
+    field->GetFieldText(shown);
+    EXPECT_EQ(shown.GetLength(), c.shownLength);
+  }
+  Window().runningRoutines = 0;
+}
+
 // Closing through the window deletes the area within the event: nothing
 // is drawn or dispatched after, and the window is left to be deleted.
 TEST_F(AreaEventsTest, AClosingEventDrawsAndDispatchesNothing) {
