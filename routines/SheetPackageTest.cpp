@@ -7,6 +7,7 @@
 
 #include "cells/HostLanguageNames.h"
 #include "formula/FormulaSettings.h"
+#include "foundation/memory/VBlockHeap.h"
 #include "foundation/strings/VUniStr.h"
 #include "host/VHostMethod.h"
 #include "platform/win32/Locale.h"
@@ -175,30 +176,34 @@ TEST_F(SheetPackageTest, TheOneByteWriteAnswersTheFormerByte) {
 // is left goes with the package (the sanitizers see a leak otherwise).
 TEST_F(SheetPackageTest, AreaEventMethodsByType) {
   StartSession();
-  SheetPackage package(nullptr);
-  VUniStr31 first;
-  first.SetFromCString8("OnClick", 1);
-  VUniStr31 second;
-  second.SetFromCString8("OnClickAgain", 1);
-  VUniStr31 none;
-  for (int32_t type = -1; type <= SheetPackage::kAreaEventMethodCount; ++type) {
-    EXPECT_EQ(package.AreaEventMethod(type), nullptr) << type;
-  }
-  package.SetAreaEventMethod(2, first);
-  package.SetAreaEventMethod(6, first);
-  package.SetAreaEventMethod(-1, first);
-  package.SetAreaEventMethod(SheetPackage::kAreaEventMethodCount, first);
-  ASSERT_NE(package.AreaEventMethod(2), nullptr);
-  EXPECT_EQ(Narrow(package.AreaEventMethod(2)->GetName()), "OnClick");
-  EXPECT_EQ(package.AreaEventMethod(1), nullptr);
-  EXPECT_EQ(package.AreaEventMethod(-1), nullptr);
-  EXPECT_EQ(package.AreaEventMethod(SheetPackage::kAreaEventMethodCount), nullptr);
+  const int32_t usedBefore = gBlockHeap->GetUsedBytes();
+  {
+    SheetPackage package(nullptr);
+    VUniStr31 first;
+    first.SetFromCString8("OnClick", 1);
+    VUniStr31 second;
+    second.SetFromCString8("OnClickAgain", 1);
+    VUniStr31 none;
+    for (int32_t type = -1; type <= SheetPackage::kAreaEventMethodCount; ++type) {
+      EXPECT_EQ(package.AreaEventMethod(type), nullptr) << type;
+    }
+    package.SetAreaEventMethod(2, first);
+    package.SetAreaEventMethod(6, first);
+    package.SetAreaEventMethod(-1, first);
+    package.SetAreaEventMethod(SheetPackage::kAreaEventMethodCount, first);
+    ASSERT_NE(package.AreaEventMethod(2), nullptr);
+    EXPECT_EQ(Narrow(package.AreaEventMethod(2)->GetName()), "OnClick");
+    EXPECT_EQ(package.AreaEventMethod(1), nullptr);
+    EXPECT_EQ(package.AreaEventMethod(-1), nullptr);
+    EXPECT_EQ(package.AreaEventMethod(SheetPackage::kAreaEventMethodCount), nullptr);
 
-  package.SetAreaEventMethod(2, second);
-  EXPECT_EQ(Narrow(package.AreaEventMethod(2)->GetName()), "OnClickAgain");
-  package.SetAreaEventMethod(2, none);
-  EXPECT_EQ(package.AreaEventMethod(2), nullptr);
-  EXPECT_NE(package.AreaEventMethod(6), nullptr);
+    package.SetAreaEventMethod(2, second);
+    EXPECT_EQ(Narrow(package.AreaEventMethod(2)->GetName()), "OnClickAgain");
+    package.SetAreaEventMethod(2, none);
+    EXPECT_EQ(package.AreaEventMethod(2), nullptr);
+    EXPECT_NE(package.AreaEventMethod(6), nullptr);
+  }
+  EXPECT_EQ(gBlockHeap->GetUsedBytes(), usedBefore) << "a method outlived its package";
 }
 
 }  // namespace
