@@ -7,6 +7,7 @@
 
 #include "document/DocumentWindow.h"
 #include "document/FormulaField.h"
+#include "foundation/memory/VBlockHeap.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VUniStr.h"
 #include "platform/core/Timeline.h"
@@ -145,6 +146,12 @@ TEST_F(AreaEventsTest, TheAreasOwnMethodWinsOverThePackages) {
   EXPECT_EQ(heard_[1].type, 103);
   Area().SetAreaEventMethod(7, own);  // no such type: ignored
   EXPECT_EQ(Area().GetAreaEventMethod(7), nullptr);
+
+  const int32_t used = gBlockHeap->GetUsedBytes();
+  Area().SetAreaEventMethod(1, own);
+  Area().SetAreaEventMethod(1, own);
+  Area().SetAreaEventMethod(1, none);
+  EXPECT_EQ(gBlockHeap->GetUsedBytes(), used) << "a replaced method was kept";
 }
 
 // A click with only the package's click method: the window's token, the
