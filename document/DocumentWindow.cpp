@@ -1,11 +1,15 @@
 #include "document/DocumentWindow.h"
 
+#include "document/FormulaField.h"
+#include "plugin/VHostAreaBlock.h"
 #include "services/VEnvironment.h"
 #include "sheet/SheetArea.h"
 
 namespace {
 
 constexpr uint32_t kRefreshDelayTicks = 6;
+constexpr uint16_t kNullEvent = 0;
+constexpr uint16_t kUpdateEvent = 6;
 
 }  // namespace
 
@@ -18,7 +22,17 @@ DocumentWindow::~DocumentWindow() {
   // Before the members go: the contents stop their watches with the owner
   // they started them with.
   delete GetContentPane();
+  SetFormulaField(nullptr);
 }
+
+void DocumentWindow::SetFormulaField(FormulaField* field) {
+  if (formulaField_ == field) return;
+  if (formulaField_ != nullptr) formulaField_->SetWindow(nullptr);
+  formulaField_ = field;
+  if (field != nullptr) field->SetWindow(this);
+}
+
+SheetFormulaBar* DocumentWindow::GetFormulaBar() const { return formulaField_; }
 
 int32_t DocumentWindow::SheetAreaWindowId() { return SheetArea::kTaloWindowId; }
 
@@ -39,6 +53,35 @@ void DocumentWindow::UpdateCommandStates(bool now) {
   }
   refreshScheduled_ = 1;
   refreshDueTick_ = gEnvironment->ElapsedTicks() + kRefreshDelayTicks;
+}
+
+void DocumentWindow::HandleAreaEvent(void* hostAreaBlock) {
+  VHostAreaBlock block(hostAreaBlock);
+  uint8_t* record = block.GetEvent();
+  const uint16_t code = record != nullptr ? VHostAreaEvent(record).GetCode() : kNullEvent;
+  const bool nullOrUpdate = code == kNullEvent || code == kUpdateEvent;
+  if (trackingSuppression > 0 && !nullOrUpdate) return;
+  if (!nullOrUpdate) {
+    if (SheetArea* area = GetArea()) area->ClearEventFlags();
+  }
+  VDockWindow::HandleAreaEvent(hostAreaBlock);
+  // A closed window is deleted after this; its area is gone already.
+  if (IsDeleteAfterClose()) return;
+  SheetArea* area = GetArea();
+  if (area == nullptr) return;
+  if (area->IsChanged() && runningRoutines <= 0) {
+    area->Invalidate(kRedrawNow);
+    // Only what the window shows was drawn.
+    int32_t x = 0, y = 0, width = 0, height = 0, windowWidth = 0, windowHeight = 0;
+    area->GetPosition(&x, &y);
+    area->GetSize(&width, &height);
+    GetSize(&windowWidth, &windowHeight);
+    if (x >= 0 && y >= 0 && x + width <= windowWidth && y + height <= windowHeight) {
+      area->ClearChanged();
+    }
+    area->UpdateFormulaBar();
+  }
+  if (IsTaloMode() && !nullOrUpdate) area->DispatchEventMethods();
 }
 
 void DocumentWindow::WatchOwner::HostChanged(VHostWatcher* const* watchers, int32_t count) {

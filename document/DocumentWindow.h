@@ -6,6 +6,7 @@
 #include "plugin/VDockWindow.h"
 #include "sheet/SheetWindow.h"
 
+class FormulaField;
 class SheetArea;
 
 /// The window that shows one sheet area and owns it. So far what the area
@@ -35,6 +36,12 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   /// command states themselves come later).
   void UpdateCommandStates(bool now) override;
   bool IsRefreshScheduled() const { return refreshScheduled_ != 0; }
+  /// A host event on the area: while tracking is suppressed only the null
+  /// (0) and update (6) events pass; others clear the area's event flags
+  /// first. After the window's handling: a changed area is drawn at once
+  /// (unless a routine runs) and the formula bar updated; in a Talo window
+  /// the area's event methods follow events other than 0 and 6.
+  void HandleAreaEvent(void* hostAreaBlock) override;
   /// The tick the scheduled refresh is due at.
   uint32_t GetRefreshDueTick() const { return refreshDueTick_; }
 
@@ -44,8 +51,14 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
 
  public:
   // --- What the area and the routines keep in the window -------------------
-  /// The formula bar; none yet.
-  void* GetFormulaBar() const { return formulaBar_; }
+  /// The formula bar's field; null in a window without one.
+  FormulaField* GetFormulaField() const { return formulaField_; }
+  /// Links the field (not owned: the pane tree owns it) both ways; null
+  /// forgets the one linked before.
+  void SetFormulaField(FormulaField* field);
+  SheetFormulaBar* GetFormulaBar() const override;
+  bool IsRoutineRunning() const override { return runningRoutines > 0; }
+  uint8_t GetActivation() const override { return activation; }
   int32_t runningRoutines = 0;
   int32_t trackingSuppression = 0;
   int32_t nesting = 0;
@@ -66,7 +79,7 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   };
 
   WatchOwner watchOwner_{*this};
-  void* formulaBar_ = nullptr;
+  FormulaField* formulaField_ = nullptr;
   uint8_t refreshScheduled_ = 0;
   uint32_t refreshDueTick_ = 0;
 };

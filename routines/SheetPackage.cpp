@@ -6,6 +6,7 @@
 #include "formula/FormulaTables.h"
 #include "foundation/text/VTextEncoding.h"
 #include "host/VHostBridge.h"
+#include "host/VHostMethod.h"
 #include "services/VEnvironment.h"
 
 namespace {
@@ -52,6 +53,20 @@ SheetPackage::~SheetPackage() {
   FormulaSettings::Install(nullptr);
   PictureDialogs::Install(nullptr);
   openAreas_.RemoveAll(true);
+  for (VHostMethod*& method : areaEventMethods_) {
+    delete method;
+    method = nullptr;
+  }
+}
+
+VHostMethod* SheetPackage::AreaEventMethod(int32_t type) const {
+  return type >= 0 && type < kAreaEventMethodCount ? areaEventMethods_[type] : nullptr;
+}
+
+void SheetPackage::SetAreaEventMethod(int32_t type, VString& name) {
+  if (type < 0 || type >= kAreaEventMethodCount) return;
+  delete areaEventMethods_[type];
+  areaEventMethods_[type] = name.GetLength() > 0 ? new VHostMethod(name) : nullptr;
 }
 
 void SheetPackage::AskHostNames() {

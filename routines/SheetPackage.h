@@ -37,6 +37,13 @@ class SheetPackage : public VPackage, public OpenSheetAreas {
   bool PreferredExtent(int32_t* columns, int32_t* rows) const override;
   /// The counts for new areas; -1 leaves one unset.
   void SetPreferredExtent(int32_t columns, int32_t rows);
+  /// The package-wide method of an area-event type (0 to 6); null when
+  /// none is installed or the type is outside.
+  VHostMethod* AreaEventMethod(int32_t type) const override;
+  /// Replaces the package-wide method of the type by a new one of the
+  /// name; an empty name leaves none. Types outside 0 to 6 are ignored:
+  /// the routine refuses them first.
+  void SetAreaEventMethod(int32_t type, VString& name);
   /// The window whose routine failed last, as its area-slot token.
   void SetErrorWindow(uint32_t windowToken) override;
   uint32_t GetErrorWindow() const { return failingWindow_; }

@@ -7,6 +7,9 @@
 
 #include "cells/HostLanguageNames.h"
 #include "formula/FormulaSettings.h"
+#include "foundation/memory/VBlockHeap.h"
+#include "foundation/strings/VUniStr.h"
+#include "host/VHostMethod.h"
 #include "platform/win32/Locale.h"
 #include "routines/SheetPackage.h"
 #include "services/VEnvironment.h"
@@ -166,6 +169,41 @@ TEST_F(SheetPackageTest, TheOneByteWriteAnswersTheFormerByte) {
   EXPECT_FALSE(package.IsCommandFlagSet(SheetPackage::kRestrictedFormulaFlag));
   EXPECT_FALSE(package.IsCommandFlagSet(0));
   EXPECT_TRUE(package.IsCommandFlagSet(101));
+}
+
+// Each type keeps one method; a new name replaces it, an empty one takes it
+// away, and types outside 0..6 are neither stored nor answered. Whatever
+// is left goes with the package (the sanitizers see a leak otherwise).
+TEST_F(SheetPackageTest, AreaEventMethodsByType) {
+  StartSession();
+  const int32_t usedBefore = gBlockHeap->GetUsedBytes();
+  {
+    SheetPackage package(nullptr);
+    VUniStr31 first;
+    first.SetFromCString8("OnClick", 1);
+    VUniStr31 second;
+    second.SetFromCString8("OnClickAgain", 1);
+    VUniStr31 none;
+    for (int32_t type = -1; type <= SheetPackage::kAreaEventMethodCount; ++type) {
+      EXPECT_EQ(package.AreaEventMethod(type), nullptr) << type;
+    }
+    package.SetAreaEventMethod(2, first);
+    package.SetAreaEventMethod(6, first);
+    package.SetAreaEventMethod(-1, first);
+    package.SetAreaEventMethod(SheetPackage::kAreaEventMethodCount, first);
+    ASSERT_NE(package.AreaEventMethod(2), nullptr);
+    EXPECT_EQ(Narrow(package.AreaEventMethod(2)->GetName()), "OnClick");
+    EXPECT_EQ(package.AreaEventMethod(1), nullptr);
+    EXPECT_EQ(package.AreaEventMethod(-1), nullptr);
+    EXPECT_EQ(package.AreaEventMethod(SheetPackage::kAreaEventMethodCount), nullptr);
+
+    package.SetAreaEventMethod(2, second);
+    EXPECT_EQ(Narrow(package.AreaEventMethod(2)->GetName()), "OnClickAgain");
+    package.SetAreaEventMethod(2, none);
+    EXPECT_EQ(package.AreaEventMethod(2), nullptr);
+    EXPECT_NE(package.AreaEventMethod(6), nullptr);
+  }
+  EXPECT_EQ(gBlockHeap->GetUsedBytes(), usedBefore) << "a method outlived its package";
 }
 
 }  // namespace

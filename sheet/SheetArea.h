@@ -643,6 +643,45 @@ class SheetArea : public VGridArea, public CellArea {
   void LeaveCellsForPicture() override;
   // --- End of picture clicks ---
 
+  // --- Formula bar and area events ---
+ public:
+  /// Shows the current cell's entry in the window's formula bar, clears its
+  /// changed mark and locks it over a cell that may not be edited. Nothing
+  /// without a shown bar, or while a routine runs in the window.
+  void UpdateFormulaBar();
+
+  /// Area-event method types: 0 cell entered, 1 double click, 2 click, 3
+  /// key, 4 selection or current cell, 5 focus, 6 scroll.
+  static constexpr int32_t kAreaEventTypeCount = 7;
+  /// Flags 0 to 9 are dispatched; 10 and 11 never are.
+  static constexpr int32_t kDispatchedFlagCount = 10;
+  /// The method type of an event flag; -1 for a flag never dispatched.
+  static int32_t EventTypeOfFlag(int32_t index);
+  /// Replaces the area's own method of the type (0 to 6) by a new one of
+  /// the name; an empty name leaves none. Other types are ignored.
+  void SetAreaEventMethod(int32_t type, VString& name);
+  /// The area's own method of the type; null when it has none.
+  class VHostMethod* GetAreaEventMethod(int32_t type) const;
+  /// In a Talo area, after the host event: for each raised flag 0 to 9 in
+  /// order, the area's method of its type, else the package's, is called
+  /// with the window's token, shift, option (Alt) and control down, and the
+  /// current cell (flag 9: the last entered cell; type 5: the focus and the
+  /// window's activation byte). True when a method was called; the flags
+  /// stay raised.
+  bool DispatchEventMethods();
+
+ private:
+  /// The area's own methods, owned.
+  struct EventMethods {
+    EventMethods() = default;
+    EventMethods(const EventMethods&) = delete;
+    EventMethods& operator=(const EventMethods&) = delete;
+    ~EventMethods();
+    class VHostMethod* byType[kAreaEventTypeCount] = {};
+  };
+  EventMethods eventMethods_;
+  // --- End of formula bar and area events ---
+
  private:
   // Last, so that the steps go before the tables and lists they may name.
   UndoManager undo_;
