@@ -34,6 +34,7 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   /// false schedules a refresh six ticks on; true clears the schedule (the
   /// command states themselves come later).
   void UpdateCommandStates(bool now) override;
+  int32_t& ScrollingCounter() override { return scrolling; }
   bool IsRefreshScheduled() const { return refreshScheduled_ != 0; }
   /// The tick the scheduled refresh is due at.
   uint32_t GetRefreshDueTick() const { return refreshDueTick_; }

@@ -33,7 +33,11 @@ class HostWatcher;
 struct FormulaRef;
 
 class VCellRange;
+class VCellsPane;
+class VEventState;
 class VGraphicsPort;
+class VKeyStroke;
+class VPoint;
 class VRealArray;
 class VRectShape;
 class VString;
@@ -642,6 +646,72 @@ class SheetArea : public VGridArea, public CellArea {
  public:
   void LeaveCellsForPicture() override;
   // --- End of picture clicks ---
+
+  // --- Keys, mouse and focus ---
+ public:
+  /// The cursor over the cells.
+  static constexpr int32_t kCellsCursor = 12256;
+
+  /// The navigation setting lets the key move the current cell: the
+  /// arrows (0x1), Tab (0x2), Return (0x4).
+  bool IsNavigationKey(const VKeyStroke& key) const;
+  /// The edit setting lets the key start editing: a character (0x1), key
+  /// 152 (0x2); never with the command key.
+  bool IsEditKey(const VKeyStroke& key) const;
+  /// The click's kind is in the navigation (edit) setting; a button-up
+  /// never, and a control click never edits.
+  bool ClickSelects(const VEventState& event) const;
+  bool ClickEdits(const VEventState& event) const;
+
+  /// Taking the focus back from a pane of another kind clears the focus
+  /// flag and nothing else; otherwise flag 0 is raised.
+  void TakeFocus() override;
+  /// To a pane of another kind the edit stays open under the focus flag;
+  /// otherwise editing ends and flag 1 is raised.
+  void LoseFocus(VPane* newFocus) override;
+  void FocusChanged(VPane* oldFocus, VPane* newFocus) override;
+  /// Flag 0 on activation, 1 on deactivation.
+  void OnActivate(bool active) override;
+  /// The area still counts as focused while a pane of another kind (its
+  /// editor, the formula bar) has the focus.
+  bool HasFocusFlag() const { return focusFlag_ != 0; }
+
+  /// Selected pictures are deselected first; flag 7 follows.
+  void Select(const VCellRange& range, int16_t mode, int32_t column, int32_t row,
+              bool redraw) override;
+  void SelectRanges(PointerList& ranges, int16_t mode, int32_t column, int32_t row,
+                    bool redraw) override;
+  /// The old current cell becomes the previous one; flag 8.
+  void SetCurrentCellRaw(int32_t column, int32_t row) override;
+  /// Inside the window's scrolling count; flag 5.
+  void ScrollPanes(int32_t dx, int32_t dy, int32_t column, int32_t row, int32_t mode) override;
+  /// Over a picture the picture's cursor, over the cells the cells cursor,
+  /// beyond the last column or row (a Talo area: beyond the displayed
+  /// extent) none.
+  int32_t CursorInCells(VCellsPane* view, const VPoint& point) override;
+
+  /// How far a drop type reaches past the cells views' edges.
+  struct DropMargins {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+  };
+  /// Whether a drop at the point (area coordinates) lands in the area: in
+  /// a cells view; unless enlarged, in a column header of the first pane
+  /// row (when the mask has a bit of 0x380) or a row header of the first
+  /// pane column (0x70); failing those, in a cells view grown by the
+  /// margins.
+  bool AcceptsDropAt(VPane* source, uint32_t typeMask, const DropMargins& margins,
+                     const VPoint& point, bool enlarged);
+  /// Inverts the range's cells in every pane; twice restores the screen.
+  void InvertRangeInPanes(const VCellRange& range);
+
+ private:
+  /// Only a Talo area raises event flags.
+  void RaiseEventFlag(int32_t index);
+  uint8_t focusFlag_ = 0;
+  // --- End of keys, mouse and focus ---
 
  private:
   // Last, so that the steps go before the tables and lists they may name.

@@ -17,6 +17,8 @@ class SheetWindow {
   virtual uint32_t GetAreaWatchToken() const = 0;
   /// now false: refresh the command states a moment later; true: now.
   virtual void UpdateCommandStates(bool now) = 0;
+  /// Above 0 while the area scrolls its panes.
+  virtual int32_t& ScrollingCounter() = 0;
 
   /// The nearest window up the area's parent chain, or null.
   static SheetWindow* Of(const SheetArea& area);
