@@ -19,6 +19,8 @@
 #include "foundation/collections/PointerList.h"
 #include "foundation/strings/VUniStr.h"
 #include "grid/VGridArea.h"
+#include "panes/VPaneGuard.h"
+#include "plugin/VTextServiceBridge.h"
 #include "host/VHostWatchOwner.h"
 #include "sheet/AreaSettings.h"
 #include "sheet/IdNameTable.h"
@@ -28,6 +30,8 @@
 #include "sheet/UndoManager.h"
 
 class CellContent;
+class CellEditorValue;
+class CellTextEditor;
 class ColumnSource;
 class HostWatcher;
 struct FormulaRef;
@@ -37,6 +41,7 @@ class VCellsPane;
 class VEventState;
 class VGraphicsPort;
 class VKeyStroke;
+class VPane;
 class VPoint;
 class VRealArray;
 class VRectShape;
@@ -646,6 +651,56 @@ class SheetArea : public VGridArea, public CellArea {
  public:
   void LeaveCellsForPicture() override;
   // --- End of picture clicks ---
+
+  // --- In-place editing ---
+ public:
+  /// Accepts the typed entry; enabled in a Talo area while a formula is
+  /// typed.
+  static constexpr int32_t kAcceptEntryCommand = 209;
+
+  /// Makes a linked cell's record the host's current record, then
+  /// BeginEditing.
+  bool StartCellEditor(bool keepContent);
+  /// Scrolls the current cell into view and opens its editor, with the
+  /// entry value as its text only when keepContent; the editor takes the
+  /// focus. Whether the cell had an entry value.
+  bool BeginEditing(bool keepContent);
+  /// Builds the editor of the cell and places it there: a picture editor
+  /// for a picture cell, else a text editor in a frame sized to the entry
+  /// value's text. Takes initialValue over; the caller keeps entryValue.
+  CellEditorValue* StartEditing(int32_t column, int32_t row, VValue* initialValue,
+                                VValue* entryValue);
+  /// EnterCell at the current cell.
+  bool EnterCurrentCell(VValue* value);
+  /// Ends editing; an editable cell is edited with its content and the
+  /// click goes on to the editor, so that the caret lands there.
+  void EditCellAtClick(int32_t column, int32_t row, VPane* pane, VEventState& event);
+  /// Ends editing; an editable cell is edited, with its content only for
+  /// key 152, and a key with a character is typed into it.
+  void EditCellByKey(int32_t column, int32_t row, VKeyStroke& key);
+
+  /// The editor open in the current cell, or null.
+  CellEditorValue* GetActiveEditor() const { return activeEditor_; }
+  /// The text editor while it is open, or null.
+  CellTextEditor* GetActiveTextEditor() const { return activeTextEditor_; }
+  void SetActiveTextEditor(CellTextEditor* editor) { activeTextEditor_ = editor; }
+  /// An editor that goes leaves no trace in the area.
+  void ForgetEditor(CellEditorValue* editor);
+  /// The text being edited starts with "=".
+  bool IsFormulaTyping() const { return formulaTyping_ != 0; }
+  void SetFormulaTyping(bool typing) { formulaTyping_ = typing ? 1 : 0; }
+  /// An open editor is thrown away before the panes go.
+  void Close() override;
+
+ private:
+  /// The view placed in the cell: the frame, or the picture editor.
+  void RemoveEditorView();
+  CellEditorValue* activeEditor_ = nullptr;      // a view of the current pane
+  CellTextEditor* activeTextEditor_ = nullptr;   // a view of the current pane
+  VPaneGuard editorView_{nullptr};
+  std::unique_ptr<VTextServiceBridge> textService_;  // made at the first use
+  uint8_t formulaTyping_ = 0;
+  // --- End of in-place editing ---
 
   // --- Keys, mouse and focus ---
  public:
