@@ -762,9 +762,30 @@ class SheetArea : public VGridArea, public CellArea {
   /// Inverts the range's cells in every pane; twice restores the screen.
   void InvertRangeInPanes(const VCellRange& range);
 
+  /// A VKeyAnswer. Selected pictures take the keys first; then key 152
+  /// ends an open edit, the scrolling keys scroll, Escape drops the edit,
+  /// navigation keys move the current cell as the selection mode allows
+  /// (one undo step each, the edit accepted first), and the others clear
+  /// the cell or start editing as the settings say. Command-"=" then
+  /// recalculates everything while the window allows it.
+  int32_t KeyDown(VKeyStroke& key) override;
+  /// Pictures first; while a formula is typed the click picks a reference;
+  /// else it edits or selects as the settings say.
+  void ClickInCell(VCellsPane* view, int32_t column, int32_t row, VEventState& event) override;
+  /// After the current cell moved (key: the key that moved it, or null):
+  /// with the edit setting's 0x4, editing starts with the cell's content.
+  void AfterMove(const VKeyStroke* key);
+
  private:
   /// Only a Talo area raises event flags.
   void RaiseEventFlag(int32_t index);
+  int32_t PictureKeyDown(VKeyStroke& key);
+  /// Keys 138 to 141 in the current pane.
+  void ScrollByKey(int16_t code);
+  /// A navigation key; moved tells whether the current cell changed.
+  int32_t MoveByKey(VKeyStroke& key, bool& moved);
+  /// Tracks the reference and puts it into the text being typed.
+  void PickReference(VCellsPane* view, VEventState& event);
   uint8_t focusFlag_ = 0;
   // --- End of keys, mouse and focus ---
 

@@ -9,6 +9,10 @@
 #include "grid/VGridPane.h"
 #include "panes/VEventState.h"
 #include "panes/VKeyStroke.h"
+#include "panes/VPaneGuard.h"
+#include "panes/VScrollablePane.h"
+#include "sheet/CellTextEditor.h"
+#include "sheet/ReferencePickTracker.h"
 #include "sheet/SheetArea.h"
 #include "sheet/SheetWindow.h"
 
@@ -260,4 +264,289 @@ void SheetArea::InvertRangeInPanes(const VCellRange& range) {
       view->Flush();
     }
   }
+}
+
+// --- Keys -------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kKeyFlag = 6;
+constexpr int32_t kClickFlag = 2;
+constexpr int32_t kControlClickFlag = 3;
+constexpr int32_t kDoubleClickFlag = 4;
+// Recalculating everything is allowed while the window enables it.
+constexpr int32_t kRecalculateCommand = 414;
+// SetCommandEnabled's redraw argument for the accept command.
+constexpr int32_t kCommandRedraw = 3;
+constexpr int32_t kPictureStep = 1;
+constexpr int32_t kPictureCommandStep = 10;
+// The edit setting's bit for editing after every move.
+constexpr uint32_t kEditsAfterMove = 0x4;
+
+bool InModes(int16_t mode, int16_t first, int16_t last) { return mode >= first && mode <= last; }
+
+}  // namespace
+
+int32_t SheetArea::PictureKeyDown(VKeyStroke& key) {
+  const int32_t step = key.IsCommand() ? kPictureCommandStep : kPictureStep;
+  switch (key.GetKeyCode()) {
+    case kKeyCodeTab:
+      if (key.IsCommand() || key.IsOption())
+        return key.IsShift() ? kKeyLeaveGroupBackwards : kKeyLeaveGroupForwards;
+      if (pictures_.SelectOnly(nullptr)) Invalidate(kRedrawLater);
+      return kKeyNotHandled;
+    case kKeyCodeLeftArrow: pictures_.MoveSelected(*this, -step, 0); return kKeyHandled;
+    case kKeyCodeRightArrow: pictures_.MoveSelected(*this, step, 0); return kKeyHandled;
+    case kKeyCodeUpArrow: pictures_.MoveSelected(*this, 0, -step); return kKeyHandled;
+    case kKeyCodeDownArrow: pictures_.MoveSelected(*this, 0, step); return kKeyHandled;
+    case kKeyCodeBackspace:
+    case kKeyCodeForwardDelete: pictures_.DeleteSelected(*this); return kKeyHandled;
+    default: return kKeyNotHandled;
+  }
+}
+
+void SheetArea::ScrollByKey(int16_t code) {
+  VGridPane* pane = CurrentPane();
+  VScrollablePane* view = pane ? pane->GetScrolledPane() : nullptr;
+  if (view == nullptr) return;
+  int32_t sx = 0, sy = 0, width = 0, height = 0, imageWidth = 0, imageHeight = 0;
+  view->GetScrollPosition(&sx, &sy);
+  view->GetSize(&width, &height);
+  view->GetImageSize(&imageWidth, &imageHeight);
+  int64_t to = sy;
+  switch (code) {
+    case kKeyCodeHome: to = 0; break;
+    case kKeyCodeEnd: to = int64_t{imageHeight} - height; break;
+    case kKeyCodePageUp: {
+      const int32_t row = std::max(1, RowAtY(static_cast<int32_t>(std::max<int64_t>(0, int64_t{sy} - height)), true));
+      to = RowTop(row, true);
+      break;
+    }
+    case kKeyCodePageDown: {
+      const int32_t row = RowAtY(static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{sy} + height)), true);
+      if (row == 0) return;
+      to = RowTop(row, true);
+      break;
+    }
+    default: return;
+  }
+  to = std::max<int64_t>(0, to);
+  ScrollPanes(0, static_cast<int32_t>(to - sy), pane->PaneColumn(), pane->PaneRow(), kRedrawNow);
+}
+
+int32_t SheetArea::MoveByKey(VKeyStroke& key, bool& moved) {
+  moved = false;
+  const int16_t mode = GetSelectionMode();
+  const int16_t code = key.GetKeyCode();
+  const int32_t column = CurrentColumn();
+  const int32_t row = CurrentRow();
+  int32_t toColumn = column;
+  int32_t toRow = row;
+  switch (code) {
+    case kKeyCodeTab:
+    case kKeyCodeReturn:
+      if (mode == 0) return kKeyHandled;
+      break;
+    case kKeyCodeLeftArrow:
+    case kKeyCodeRightArrow: {
+      if (!InModes(mode, 4, 10)) return kKeyHandled;
+      const bool left = code == kKeyCodeLeftArrow;
+      toColumn = 0;
+      if (left) {
+        for (int32_t c = column - 1; c >= 1; --c) {
+          if (IsColumnVisible(c)) { toColumn = c; break; }
+        }
+      } else {
+        for (int32_t c = column + 1; c <= DisplayedColumnCount(); ++c) {
+          if (IsColumnVisible(c)) { toColumn = c; break; }
+        }
+      }
+      if (toColumn == 0) return kKeyHandled;
+      break;
+    }
+    case kKeyCodeUpArrow:
+    case kKeyCodeDownArrow: {
+      if (!InModes(mode, 1, 3) && !InModes(mode, 7, 10)) return kKeyHandled;
+      const bool up = code == kKeyCodeUpArrow;
+      toRow = 0;
+      if (up) {
+        for (int32_t r = row - 1; r >= 1; --r) {
+          if (IsRowVisible(r)) { toRow = r; break; }
+        }
+      } else {
+        for (int32_t r = row + 1; r <= DisplayedRowCount(); ++r) {
+          if (IsRowVisible(r)) { toRow = r; break; }
+        }
+      }
+      if (toRow == 0) return kKeyHandled;
+      break;
+    }
+    default:
+      return kKeyHandled;
+  }
+  const VPaneGuard self(this);
+  UndoManager::GroupScope group(undo_, *this, 0);
+  EndEditing(false);
+  if (!self.IsAlive()) return kKeyHandled;
+  switch (code) {
+    case kKeyCodeTab:
+      if (key.IsCommand() || key.IsOption())
+        return key.IsShift() ? kKeyLeaveGroupBackwards : kKeyLeaveGroupForwards;
+      [[fallthrough]];
+    case kKeyCodeReturn: {
+      const bool across = code == kKeyCodeTab;
+      if (key.IsShift()) {
+        MoveToPreviousCell(across, true, true, kRedrawLater);
+      } else {
+        MoveToNextCell(across, true, true, kRedrawLater);
+      }
+      break;
+    }
+    case kKeyCodeLeftArrow:
+    case kKeyCodeRightArrow:
+      if (InModes(mode, 4, 6)) {
+        SelectColumns(toColumn, 1, kSelectReplace, toColumn, row, true);
+      } else {
+        SelectCell(toColumn, row, kSelectReplace, toColumn, row, true);
+      }
+      ScrollToCurrentCell(0, false, kRedrawNow);
+      break;
+    default:
+      if (InModes(mode, 1, 3)) {
+        SelectRows(toRow, 1, kSelectReplace, column, toRow, true);
+      } else {
+        SelectCell(column, toRow, kSelectReplace, column, toRow, true);
+      }
+      break;
+  }
+  moved = CurrentColumn() != column || CurrentRow() != row;
+  return kKeyHandled;
+}
+
+int32_t SheetArea::KeyDown(VKeyStroke& key) {
+  RaiseEventFlag(kKeyFlag);
+  if (pictures_.CountSelected() > 0) return PictureKeyDown(key);
+  const VPaneGuard self(this);
+  // Key 152 first ends an open edit; the setting may then carry on as Tab
+  // or Return.
+  VKeyStroke stroke(key);
+  // The formula bar takes part once the window has one.
+  if (stroke.GetKeyCode() == kKeyCodeEnter && GetActiveTextEditor() != nullptr) {
+    EndEditing(false);
+    if (!self.IsAlive()) return kKeyHandled;
+    if (key152Action_ == 1) {
+      stroke = VKeyStroke(stroke.GetCharacter(), kKeyCodeTab, stroke.IsCommand(), stroke.IsOption(), stroke.IsShift());
+    } else if (key152Action_ == 2) {
+      stroke = VKeyStroke(stroke.GetCharacter(), kKeyCodeReturn, stroke.IsCommand(), stroke.IsOption(), stroke.IsShift());
+    } else {
+      return kKeyHandled;
+    }
+  }
+  const int16_t code = stroke.GetKeyCode();
+  if (code >= kKeyCodeHome && code <= kKeyCodePageDown) {
+    ScrollByKey(code);
+    return kKeyHandled;
+  }
+  if (code == kKeyCodeEscape && GetActiveEditor() != nullptr) {
+    EndEditing(true);
+    return kKeyHandled;
+  }
+  int32_t result = kKeyNotHandled;
+  if (!IsNavigationKey(stroke)) {
+    const int32_t column = CurrentColumn();
+    const int32_t row = CurrentRow();
+    if (GetActiveTextEditor() == nullptr && column >= 1 && row >= 1) {
+      if (code == kKeyCodeBackspace || (code == kKeyCodeForwardDelete && IsTaloArea())) {
+        EnterCell(column, row, nullptr);
+        if (!self.IsAlive()) return kKeyHandled;
+        InvalidateCurrentCell(false, kRedrawNow);
+        VKeyStroke enter(0, kKeyCodeEnter, false, false, false);
+        EditCellByKey(column, row, enter);
+        result = kKeyHandled;
+      } else if (IsEditKey(stroke)) {
+        EditCellByKey(column, row, stroke);
+        result = kKeyHandled;
+      }
+    }
+  } else {
+    bool moved = false;
+    result = MoveByKey(stroke, moved);
+    if (result != kKeyHandled || !self.IsAlive()) return result;
+    if (moved) {
+      if (SheetWindow* window = SheetWindow::Of(*this)) window->UpdateCommandStates(true);
+      AfterMove(&stroke);
+    }
+  }
+  if (!self.IsAlive()) return kKeyHandled;
+  if (stroke.GetCharacter() == u'=' && stroke.IsCommand() && !stroke.IsOption() && !stroke.IsShift()) {
+    EndEditing(false);
+    if (!self.IsAlive()) return kKeyHandled;
+    if (IsCommandEnabled(kRecalculateCommand)) Recalculate(true);
+    result = kKeyHandled;
+  }
+  return result;
+}
+
+void SheetArea::AfterMove(const VKeyStroke*) {
+  // The linked record follows once a link knows its host table.
+  if ((editBits_ & kEditsAfterMove) != 0 && GetActiveEditor() == nullptr) StartCellEditor(true);
+}
+
+// --- Clicks -----------------------------------------------------------------------
+
+void SheetArea::ClickInCell(VCellsPane* view, int32_t column, int32_t row, VEventState& event) {
+  if (event.IsButtonUp()) return;
+  if (IsTaloArea() && (column > DisplayedColumnCount() || row > DisplayedRowCount())) return;
+  RaiseEventFlag(event.IsControl() ? kControlClickFlag
+                 : event.IsDoubleClick() ? kDoubleClickFlag
+                                         : kClickFlag);
+  const VPaneGuard self(this);
+  if (pictures_.MouseDown(*this, event)) return;
+  if (!self.IsAlive()) return;
+  SetClickAnchor(column, row);
+  if (IsTaloArea()) SetCommandEnabled(kAcceptEntryCommand, IsFormulaTyping(), kCommandRedraw);
+  if (IsFormulaTyping()) {
+    PickReference(view, event);
+    return;
+  }
+  if (!IsCurrentCell(column, row)) {
+    EndEditing(false);
+    if (!self.IsAlive()) return;
+  }
+  if (column >= 1 && row >= 1 && ClickEdits(event)) {
+    RequestFocus();
+    if (IsCellEditable(column, row)) {
+      SetCurrentCell(column, row, false, kRedrawNow);
+      EditCellAtClick(column, row, view, event);
+    }
+    return;
+  }
+  if (!ClickSelects(event) || row == 0) return;
+  RequestFocus();
+  if (event.IsControl()) {
+    SelectCell(column, row, kSelectReplace, -1, -1, true);
+  } else {
+    TrackSelection(view, event);
+  }
+  if (!self.IsAlive()) return;
+  if (SheetWindow* window = SheetWindow::Of(*this)) window->UpdateCommandStates(true);
+  AfterMove(nullptr);
+}
+
+void SheetArea::PickReference(VCellsPane* view, VEventState& event) {
+  const VPaneGuard self(this);
+  int32_t anchorColumn = 0, anchorRow = 0, cornerColumn = 0, cornerRow = 0;
+  {
+    ReferencePickTracker tracker(this, view, event);
+    tracker.Track();
+    anchorColumn = tracker.AnchorColumn();
+    anchorRow = tracker.AnchorRow();
+    cornerColumn = tracker.CornerColumn();
+    cornerRow = tracker.CornerRow();
+  }
+  if (!self.IsAlive()) return;
+  CellTextEditor* editor = GetActiveTextEditor();
+  // The formula bar takes the reference once the window has one.
+  if (editor == nullptr) return;
+  ReferencePickTracker::InsertReference(*this, *editor, anchorColumn, anchorRow, cornerColumn, cornerRow);
 }
