@@ -160,6 +160,12 @@ TEST(SheetAreaInputTest, OnlyATaloAreaRaisesFlagsForItsFocusSelectionAndScrollin
        },
        7},
       {"a new current cell", [](SheetArea& a) { a.SetCurrentCellRaw(3, 4); }, 8},
+      {"a key the area leaves",
+       [](SheetArea& a) {
+         VKeyStroke key = Stroke(kKeyCodeEscape);
+         EXPECT_EQ(a.KeyDown(key), kKeyNotHandled);
+       },
+       6},
       {"leaving the cells for a picture",
        [](SheetArea& a) {
          a.SetCurrentCell(0, 0, false, kRedrawNone);
