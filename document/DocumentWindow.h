@@ -35,6 +35,7 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   /// false schedules a refresh six ticks on; true clears the schedule (the
   /// command states themselves come later).
   void UpdateCommandStates(bool now) override;
+  int32_t& ScrollingCounter() override { return scrolling; }
   bool IsRefreshScheduled() const { return refreshScheduled_ != 0; }
   /// A host event on the area: while tracking is suppressed only the null
   /// (0) and update (6) events pass; others clear the area's event flags

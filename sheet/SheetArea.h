@@ -19,6 +19,8 @@
 #include "foundation/collections/PointerList.h"
 #include "foundation/strings/VUniStr.h"
 #include "grid/VGridArea.h"
+#include "panes/VPaneGuard.h"
+#include "plugin/VTextServiceBridge.h"
 #include "host/VHostWatchOwner.h"
 #include "sheet/AreaSettings.h"
 #include "sheet/IdNameTable.h"
@@ -28,12 +30,19 @@
 #include "sheet/UndoManager.h"
 
 class CellContent;
+class CellEditorValue;
+class CellTextEditor;
 class ColumnSource;
 class HostWatcher;
 struct FormulaRef;
 
 class VCellRange;
+class VCellsPane;
+class VEventState;
 class VGraphicsPort;
+class VKeyStroke;
+class VPane;
+class VPoint;
 class VRealArray;
 class VRectShape;
 class VString;
@@ -681,6 +690,142 @@ class SheetArea : public VGridArea, public CellArea {
   };
   EventMethods eventMethods_;
   // --- End of formula bar and area events ---
+  // --- In-place editing ---
+ public:
+  /// Accepts the typed entry; enabled in a Talo area while a formula is
+  /// typed.
+  static constexpr int32_t kAcceptEntryCommand = 209;
+
+  /// Makes a linked cell's record the host's current record, then
+  /// BeginEditing.
+  bool StartCellEditor(bool keepContent);
+  /// Scrolls the current cell into view and opens its editor, with the
+  /// entry value as its text only when keepContent; the editor takes the
+  /// focus. Whether the cell had an entry value.
+  bool BeginEditing(bool keepContent);
+  /// Builds the editor of the cell and places it there: a picture editor
+  /// for a picture cell, else a text editor in a frame sized to the entry
+  /// value's text. Takes initialValue over; the caller keeps entryValue.
+  CellEditorValue* StartEditing(int32_t column, int32_t row, VValue* initialValue,
+                                VValue* entryValue);
+  /// EnterCell at the current cell.
+  bool EnterCurrentCell(VValue* value);
+  /// Ends editing; an editable cell is edited with its content and the
+  /// click goes on to the editor, so that the caret lands there.
+  void EditCellAtClick(int32_t column, int32_t row, VPane* pane, VEventState& event);
+  /// Ends editing; an editable cell is edited, with its content only for
+  /// key 152, and a key with a character is typed into it.
+  void EditCellByKey(int32_t column, int32_t row, VKeyStroke& key);
+
+  /// The editor open in the current cell, or null.
+  CellEditorValue* GetActiveEditor() const { return activeEditor_; }
+  /// The text editor while it is open, or null.
+  CellTextEditor* GetActiveTextEditor() const { return activeTextEditor_; }
+  void SetActiveTextEditor(CellTextEditor* editor) { activeTextEditor_ = editor; }
+  /// An editor that goes leaves no trace in the area.
+  void ForgetEditor(CellEditorValue* editor);
+  /// The text being edited starts with "=".
+  bool IsFormulaTyping() const { return formulaTyping_ != 0; }
+  void SetFormulaTyping(bool typing) { formulaTyping_ = typing ? 1 : 0; }
+  /// An open editor is thrown away before the panes go.
+  void Close() override;
+
+ private:
+  /// The view placed in the cell: the frame, or the picture editor.
+  void RemoveEditorView();
+  CellEditorValue* activeEditor_ = nullptr;      // a view of the current pane
+  CellTextEditor* activeTextEditor_ = nullptr;   // a view of the current pane
+  VPaneGuard editorView_{nullptr};
+  std::unique_ptr<VTextServiceBridge> textService_;  // made at the first use
+  uint8_t formulaTyping_ = 0;
+  // --- End of in-place editing ---
+
+  // --- Keys, mouse and focus ---
+ public:
+  /// The cursor over the cells.
+  static constexpr int32_t kCellsCursor = 12256;
+
+  /// The navigation setting lets the key move the current cell: the
+  /// arrows (0x1), Tab (0x2), Return (0x4).
+  bool IsNavigationKey(const VKeyStroke& key) const;
+  /// The edit setting lets the key start editing: a character (0x1), key
+  /// 152 (0x2); never with the command key.
+  bool IsEditKey(const VKeyStroke& key) const;
+  /// The click's kind is in the navigation (edit) setting; a button-up
+  /// never, and a control click never edits.
+  bool ClickSelects(const VEventState& event) const;
+  bool ClickEdits(const VEventState& event) const;
+
+  /// Taking the focus back from a pane of another kind clears the focus
+  /// flag and nothing else; otherwise flag 0 is raised.
+  void TakeFocus() override;
+  /// To a pane of another kind the edit stays open under the focus flag;
+  /// otherwise editing ends and flag 1 is raised.
+  void LoseFocus(VPane* newFocus) override;
+  void FocusChanged(VPane* oldFocus, VPane* newFocus) override;
+  /// Flag 0 on activation, 1 on deactivation.
+  void OnActivate(bool active) override;
+  /// The area still counts as focused while a pane of another kind (its
+  /// editor, the formula bar) has the focus.
+  bool HasFocusFlag() const { return focusFlag_ != 0; }
+
+  /// Selected pictures are deselected first; flag 7 follows.
+  void Select(const VCellRange& range, int16_t mode, int32_t column, int32_t row,
+              bool redraw) override;
+  void SelectRanges(PointerList& ranges, int16_t mode, int32_t column, int32_t row,
+                    bool redraw) override;
+  /// The old current cell becomes the previous one; flag 8.
+  void SetCurrentCellRaw(int32_t column, int32_t row) override;
+  /// Inside the window's scrolling count; flag 5.
+  void ScrollPanes(int32_t dx, int32_t dy, int32_t column, int32_t row, int32_t mode) override;
+  /// Over a picture the picture's cursor, over the cells the cells cursor,
+  /// beyond the last column or row (a Talo area: beyond the displayed
+  /// extent) none.
+  int32_t CursorInCells(VCellsPane* view, const VPoint& point) override;
+
+  /// How far a drop type reaches past the cells views' edges.
+  struct DropMargins {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+  };
+  /// Whether a drop at the point (area coordinates) lands in the area: in
+  /// a cells view; unless enlarged, in a column header of the first pane
+  /// row (when the mask has a bit of 0x380) or a row header of the first
+  /// pane column (0x70); failing those, in a cells view grown by the
+  /// margins.
+  bool AcceptsDropAt(VPane* source, uint32_t typeMask, const DropMargins& margins,
+                     const VPoint& point, bool enlarged);
+  /// Inverts the range's cells in every pane; twice restores the screen.
+  void InvertRangeInPanes(const VCellRange& range);
+
+  /// A VKeyAnswer. Selected pictures take the keys first; then key 152
+  /// ends an open edit, the scrolling keys scroll, Escape drops the edit,
+  /// navigation keys move the current cell as the selection mode allows
+  /// (one undo step each, the edit accepted first), and the others clear
+  /// the cell or start editing as the settings say. Command-"=" then
+  /// recalculates everything while the window allows it.
+  int32_t KeyDown(VKeyStroke& key) override;
+  /// Pictures first; while a formula is typed the click picks a reference;
+  /// else it edits or selects as the settings say.
+  void ClickInCell(VCellsPane* view, int32_t column, int32_t row, VEventState& event) override;
+  /// After the current cell moved (key: the key that moved it, or null):
+  /// with the edit setting's 0x4, editing starts with the cell's content.
+  void AfterMove(const VKeyStroke* key);
+
+ private:
+  /// Only a Talo area raises event flags.
+  void RaiseEventFlag(int32_t index);
+  int32_t PictureKeyDown(VKeyStroke& key);
+  /// Keys 138 to 141 in the current pane.
+  void ScrollByKey(int16_t code);
+  /// A navigation key; moved tells whether the current cell changed.
+  int32_t MoveByKey(VKeyStroke& key, bool& moved);
+  /// Tracks the reference and puts it into the text being typed.
+  void PickReference(VCellsPane* view, VEventState& event);
+  uint8_t focusFlag_ = 0;
+  // --- End of keys, mouse and focus ---
 
  private:
   // Last, so that the steps go before the tables and lists they may name.

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int32_t kLineColorCode = 10;
-constexpr int32_t kAcceptEntryCommand = 209;
 constexpr uint8_t kSolidLine = 1;
 
 // A new Talo document. Its zoom makes a point of the screen a pixel:
@@ -105,10 +104,6 @@ void SheetArea::SetRangeAttributes(const RangeAttributeStore& store) {
 }
 
 // --- Editing and panes ----------------------------------------------------------------
-
-void SheetArea::EndEditing(bool) {
-  if (IsTaloArea()) SetCommandEnabled(kAcceptEntryCommand, false, kRedrawLater);
-}
 
 void SheetArea::RemoveRowOrColumn(bool row, int32_t index) {
   EndEditing(false);

@@ -12,8 +12,9 @@ constexpr int32_t kCellsDeselectedFlag = 7;
 void SheetArea::DeselectAllCells() {
   SetCurrentCell(0, 0, false, kRedrawNow);
   const VCellRange sheet(1, 1, VCellRange::kOpenEnd, VCellRange::kOpenEnd);
-  Select(sheet, kSelectRemove, -1, -1, true);
-  SetEventFlag(kCellsDeselectedFlag, true);
+  // The grid's own: the pictures keep their selection.
+  VGridArea::Select(sheet, kSelectRemove, -1, -1, true);
+  RaiseEventFlag(kCellsDeselectedFlag);
 }
 
 bool SheetArea::HasEvent(int32_t type) const {

@@ -25,6 +25,8 @@ class SheetWindow {
   virtual bool IsRoutineRunning() const { return false; }
   /// The window's activation byte, as the focus event methods get it.
   virtual uint8_t GetActivation() const { return 0; }
+  /// Above 0 while the area scrolls its panes.
+  virtual int32_t& ScrollingCounter() = 0;
 
   /// The nearest window up the area's parent chain, or null.
   static SheetWindow* Of(const SheetArea& area);

@@ -113,8 +113,8 @@ TEST_F(PictureMouseTest, ClicksThePicturesDoNotTake) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    picture->SetSelected(true);
     Area().SelectBlock(3, 3, 3, 3, VGridArea::kSelectReplace, 3, 3, false);
+    picture->SetSelected(true);
     Area().ClearEventFlags();
     const VEventState press(c.x, c.y, 0, false, c.context, false, false, false, 1, 0);
     EXPECT_FALSE(Pictures().MouseDown(Area(), press));

@@ -1,0 +1,5 @@
+#include "sheet/CellEditorFrame.h"
+
+CellEditorFrame::CellEditorFrame(VContainerPane* parent) : VScrollerPane(parent, false, false) {}
+
+CellEditorFrame::~CellEditorFrame() = default;
