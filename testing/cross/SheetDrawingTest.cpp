@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
@@ -20,7 +21,10 @@
 #include "grid/VCellsPane.h"
 #include "graphics/port/VOffscreenPort.h"
 #include "grid/VGridPane.h"
+#include "platform/win32/Fonts.h"
 #include "platform/win32/GdiObjects.h"
+#include "platform/win32/Text.h"
+#include "services/VEnvironment.h"
 #include "sheet/LineInfo.h"
 #include "sheet/SheetArea.h"
 #include "testing/RecordingColumnSource.h"
@@ -392,6 +396,51 @@ TEST_F(SheetDrawingTest, PageBreaksDrawNothing) {
     GdiCallCapture capture;
     Area().DrawPageBreaks(h_.Window().Port(), 0, 0, 400, 300, true);
     EXPECT_TRUE(capture.Calls().empty());
+  }
+}
+
+/// The check mark of a boolean formatted as code 18, drawn by the sheet
+/// fixture: the symbol face's "a" when the face is listed, else U+221A.
+TEST(SheetCheckGlyphTest, TheFontLogShowsTheSymbolFaceOnlyWhenItIsListed) {
+  for (const bool listed : {true, false}) {
+    SCOPED_TRACE(listed ? "listed" : "not listed");
+    pane_testing::PaneHarness h;
+    if (listed) w32::hooks::AddFontFace({"Webdings"});
+    gEnvironment->LoadFontsAndPrinter();
+    standin::StandInHost host;
+    SheetSession session(h, host, 3, 3);
+    SheetArea& area = session.GetArea();
+    ASSERT_EQ(area.HasSymbolFont(), listed);
+    CellAttributes defaults;
+    VBitmapPort port;
+    defaults.FromSystemFont(area, port);
+    area.SetDefaultAttributes(defaults);
+    area.SetColumnWidth(60, 0, 0);
+    area.SetRowHeight(20, 0, 0);
+    VUniHandleString format;
+    const char16_t check[] = {18, u';', u'-'};
+    format.SetFromUniChars(check, 0, 3);
+    CellAttributes own;
+    own.booleanFormat = area.GetDisplayFormatTable().AddByText(format);
+    area.SetCell(2, 2, new ConstantContent(new VBoolean(1)), true);
+    auto* holder = new SharedAttributes(own);
+    area.GetCell(2, 2)->AsContent()->SetAttributes(holder);
+    SharedAttributes::Release(holder);
+
+    GdiCallCapture capture;
+    h.Window().Invalidate(kRedrawLater);
+    h.Update();
+    std::vector<std::u16string> faces;
+    for (const auto& call : capture.Calls("CreateFontIndirectA")) {
+      faces.push_back(w32::hooks::LoggedText(call));
+    }
+    std::vector<std::u16string> texts;
+    for (const auto& call : capture.Calls("TextOutW")) texts.push_back(w32::hooks::LoggedText(call));
+    const bool symbolFace = std::find(faces.begin(), faces.end(), u"Webdings") != faces.end();
+    EXPECT_EQ(symbolFace, listed);
+    const std::u16string mark = listed ? u"a" : u"\u221A";
+    EXPECT_NE(std::find(texts.begin(), texts.end(), mark), texts.end());
+    w32::hooks::ResetFontFaces();
   }
 }
 
