@@ -826,6 +826,90 @@ class SheetArea : public VGridArea, public CellArea {
   void PickReference(VCellsPane* view, VEventState& event);
   uint8_t focusFlag_ = 0;
   // --- End of keys, mouse and focus ---
+  // --- Drawing the sheet ---
+ public:
+  /// Pass 1 builds the range index, erases, draws the pictures behind the
+  /// cells and paints the backgrounds; pass 3 the page breaks, the borders
+  /// and the other pictures.
+  void DrawCellAreaPass(VGraphicsPort* port, VRegionShape* update, VGridPane* pane, int32_t left,
+                        int32_t top, int32_t width, int32_t height, int16_t pass,
+                        bool zoomed) override;
+  /// Pass 2 puts the text angle back; pass 3 draws the selection and the
+  /// current-cell frame.
+  void DrawCellAreaOverlay(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                           int32_t left, int32_t top, int32_t width, int32_t height, int16_t pass,
+                           bool zoomed) override;
+  /// On passes 1 and 2: the parity background (pass 1), the colour of rows
+  /// past the count, grid lines, then the content, a linked record, or for
+  /// an empty position its stored neighbours, each cell once per cycle.
+  void DrawCell(VGraphicsPort* port, VRegionShape* update, VGridPane* pane, int32_t column,
+                int32_t row, int32_t left, int32_t top, int32_t width, int32_t height,
+                bool currentPane, int16_t pass, bool zoomed) override;
+  // The header and band passes erase on pass 2.
+  void DrawColumnHeaderPass(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                            int32_t left, int32_t top, int32_t width, int32_t height, int16_t pass,
+                            bool zoomed) override;
+  void DrawColumnBandPass(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                          int32_t left, int32_t top, int32_t width, int32_t height, int16_t pass,
+                          bool zoomed) override;
+  void DrawRowHeaderPass(VGraphicsPort* port, VRegionShape* update, VGridPane* pane, int32_t left,
+                         int32_t top, int32_t width, int32_t height, int16_t pass,
+                         bool zoomed) override;
+  /// Pass 2: the title (else the letters, the number) with the header's
+  /// attributes; a Talo area erases in its colour and frames it in colour
+  /// 10, others draw the look's header element.
+  void DrawColumnHeaderCell(VGraphicsPort* port, VRegionShape* update, VGridPane* pane,
+                            int32_t column, int32_t left, int32_t top, int32_t width,
+                            int32_t height, int16_t pass, bool zoomed) override;
+  void DrawRowHeaderCell(VGraphicsPort* port, VRegionShape* update, VGridPane* pane, int32_t row,
+                         int32_t left, int32_t top, int32_t width, int32_t height, int16_t pass,
+                         bool zoomed) override;
+  /// Nothing while a picture is selected; cells on the standard background
+  /// are inverted as a region, the others one by one.
+  void DrawSelection(VCellsPane* view, PointerList& ranges, VGraphicsPort* port,
+                     VRegionShape& region) override;
+  /// Only with the focus or the focus flag, and no picture selected: the
+  /// whole cell while an editor is in it, else an inner frame with the
+  /// cell's bottom and right lines.
+  void DrawCurrentCellFrame(VGraphicsPort* port, int32_t column, int32_t row,
+                            const VRectShape& rect) override;
+  /// The defaults' and range attributes' row colours, then the cells' own,
+  /// over the visible block at the rectangle (area coordinates).
+  void PaintBackgrounds(VGraphicsPort& port, const VRectShape& rect, bool zoomed);
+  /// The cell's colour by row parity unless it is 0xFFFFFF; one pixel less
+  /// each way unless the port draws at full size.
+  void PaintCellBackground(VGraphicsPort& port, int32_t column, int32_t row,
+                           const VRectShape& rect);
+  /// Shows the value in the current cell of every pane at once (the formula
+  /// bar's preview).
+  void DrawValueInCurrentCell(VValue& value);
+  /// The page-break lines over the visible cells; nothing yet, whether the
+  /// option is on or off.
+  void DrawPageBreaks(VGraphicsPort& port, int32_t left, int32_t top, int32_t width,
+                      int32_t height, bool zoomed);
+  /// Sets the flag HasFocusFlag answers.
+  void SetFocusFlag(bool on) { focusFlag_ = on ? 1 : 0; }
+
+ private:
+  /// The stamp of one drawing cycle: the cells view's, else the limit on
+  /// pass 1, else the next of the area's counter.
+  uint32_t CycleStamp(VGridPane* pane, int16_t pass);
+  /// The stored neighbours of an empty position, each drawn once per cycle.
+  void DrawNeighbours(VGraphicsPort* port, VRegionShape* update, VGridPane* pane, int32_t column,
+                      int32_t row, int32_t left, int32_t top, bool currentPane, uint32_t stamp,
+                      bool zoomed);
+  void DrawGridLines(VGraphicsPort& port, const CellAttributes& attributes, int32_t column,
+                     int32_t row, int32_t left, int32_t top, int32_t width, int32_t height);
+  /// The background the selection sees: defaults, differing range
+  /// entries, the cell's own colour.
+  uint32_t SelectionBackground(int32_t column, int32_t row);
+  bool IsStandardBackground(int32_t column, int32_t row);
+  void DrawHeaderCell(VGraphicsPort& port, VString& title, const CellAttributes& attributes,
+                      int32_t column, int32_t row, int32_t left, int32_t top, int32_t width,
+                      int32_t height, bool zoomed);
+  // Wraps; an int32_t would overflow after 2^31 drawings.
+  uint32_t drawCounter_ = 0;
+  // --- End of drawing the sheet ---
 
  private:
   // Last, so that the steps go before the tables and lists they may name.

@@ -29,7 +29,7 @@ TEST_F(SheetFixtureTest, TheAreaDrawsIntoTheWindowsPixels) {
                          pane_testing::PaneHarness::kClientHeight};
   h_.Paint(client, kRed);
   Area().ApplyKindDefaults(SheetArea::kTaloWindowId);
-  h_.Window().Invalidate(0);
+  h_.Window().Invalidate(kRedrawLater);
   h_.Update();
   h_.WriteImage("sheet_fixture", false);
 
