@@ -1,5 +1,6 @@
 #include "document/DocumentWindow.h"
 
+#include "document/FormulaField.h"
 #include "services/VEnvironment.h"
 #include "sheet/SheetArea.h"
 
@@ -18,7 +19,17 @@ DocumentWindow::~DocumentWindow() {
   // Before the members go: the contents stop their watches with the owner
   // they started them with.
   delete GetContentPane();
+  SetFormulaField(nullptr);
 }
+
+void DocumentWindow::SetFormulaField(FormulaField* field) {
+  if (formulaField_ == field) return;
+  if (formulaField_ != nullptr) formulaField_->SetWindow(nullptr);
+  formulaField_ = field;
+  if (field != nullptr) field->SetWindow(this);
+}
+
+SheetFormulaBar* DocumentWindow::GetFormulaBar() const { return formulaField_; }
 
 int32_t DocumentWindow::SheetAreaWindowId() { return SheetArea::kTaloWindowId; }
 

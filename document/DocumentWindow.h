@@ -6,6 +6,7 @@
 #include "plugin/VDockWindow.h"
 #include "sheet/SheetWindow.h"
 
+class FormulaField;
 class SheetArea;
 
 /// The window that shows one sheet area and owns it. So far what the area
@@ -44,8 +45,14 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
 
  public:
   // --- What the area and the routines keep in the window -------------------
-  /// The formula bar; none yet.
-  void* GetFormulaBar() const { return formulaBar_; }
+  /// The formula bar's field; null in a window without one.
+  FormulaField* GetFormulaField() const { return formulaField_; }
+  /// Links the field (not owned: the pane tree owns it) both ways; null
+  /// forgets the one linked before.
+  void SetFormulaField(FormulaField* field);
+  SheetFormulaBar* GetFormulaBar() const override;
+  bool IsRoutineRunning() const override { return runningRoutines > 0; }
+  uint8_t GetActivation() const override { return activation; }
   int32_t runningRoutines = 0;
   int32_t trackingSuppression = 0;
   int32_t nesting = 0;
@@ -66,7 +73,7 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   };
 
   WatchOwner watchOwner_{*this};
-  void* formulaBar_ = nullptr;
+  FormulaField* formulaField_ = nullptr;
   uint8_t refreshScheduled_ = 0;
   uint32_t refreshDueTick_ = 0;
 };

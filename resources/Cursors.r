@@ -212,6 +212,48 @@ resource 'CURS' kCursorResizeUpDown = 9011 "Resize up-down" {
     hotspot 7 7
 }
 
+# Over the formula bar while the current cell may not be edited: a
+# padlock, the text in the bar cannot be changed.
+resource 'CURS' kCursorLockedFormulaBar = 12000 "Locked formula bar" {
+    image {
+        "................"
+        "......####......"
+        ".....#....#....."
+        "....#......#...."
+        "....#......#...."
+        "....#......#...."
+        "..############.."
+        "..#..........#.."
+        "..#....##....#.."
+        "..#....##....#.."
+        "..#.....#....#.."
+        "..#.....#....#.."
+        "..#..........#.."
+        "..############.."
+        "................"
+        "................"
+    }
+    mask {
+        "......####......"
+        ".....######....."
+        "....########...."
+        "...####..####..."
+        "...###....###..."
+        ".##############."
+        ".##############."
+        ".##############."
+        ".##############."
+        ".##############."
+        ".##############."
+        ".##############."
+        ".##############."
+        ".##############."
+        ".##############."
+        "................"
+    }
+    hotspot 7 8
+}
+
 # Resizing a picture from its left or right middle handle: arrows to the
 # left and the right.
 resource 'CURS' kCursorPictureLeftRight = 9003 "Picture left-right" {

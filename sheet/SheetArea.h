@@ -700,6 +700,14 @@ class SheetArea : public VGridArea, public CellArea {
   uint8_t formulaTyping_ = 0;
   // --- End of in-place editing ---
 
+  // --- Formula bar and area events ---
+ public:
+  /// Shows the current cell's entry in the window's formula bar, clears its
+  /// changed mark and locks it over a cell that may not be edited. Nothing
+  /// without a shown bar, or while a routine runs in the window.
+  void UpdateFormulaBar();
+  // --- End of formula bar and area events ---
+
  private:
   // Last, so that the steps go before the tables and lists they may name.
   UndoManager undo_;

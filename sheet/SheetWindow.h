@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class SheetArea;
+class SheetFormulaBar;
 
 /// What a sheet area asks of the document window that shows it. The window
 /// lives on a higher floor; the area finds it up its parent chain.
@@ -17,6 +18,13 @@ class SheetWindow {
   virtual uint32_t GetAreaWatchToken() const = 0;
   /// now false: refresh the command states a moment later; true: now.
   virtual void UpdateCommandStates(bool now) = 0;
+  /// The window's formula bar; null in windows without one.
+  virtual SheetFormulaBar* GetFormulaBar() const { return nullptr; }
+  /// A language routine runs in the window: no alert, no question, no
+  /// formula-bar update.
+  virtual bool IsRoutineRunning() const { return false; }
+  /// The window's activation byte, as the focus event methods get it.
+  virtual uint8_t GetActivation() const { return 0; }
 
   /// The nearest window up the area's parent chain, or null.
   static SheetWindow* Of(const SheetArea& area);

@@ -35,14 +35,17 @@
 #include "platform/tbport/PackBits.h"
 #include "platform/tbport/ResourceFileFormat.h"
 #include "platform/tbport/Resources.h"
+#include "platform/tbport/Scrap.h"
 #include "platform/win32/Com.h"
 #include "platform/win32/FileSystem.h"
 #include "platform/win32/GdiDrawing.h"
 #include "platform/win32/Metafiles.h"
 #include "platform/win32/Printers.h"
+#include "services/VClipboard.h"
 #include "services/VFileItem.h"
 #include "services/VPrintRecord.h"
 #include "services/VWinPrintRecord.h"
+#include "services/pictures/VPictData.h"
 #include "services/pictures/VPictureData.h"
 #include "testing/fuzz/CorpusCells.h"
 #include "testing/fuzz/CorpusFormula.h"
@@ -360,6 +363,34 @@ void Pictures() {
         Join({3, static_cast<uint8_t>(size >> 24), static_cast<uint8_t>(size >> 16),
               static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size)},
              metafile));
+}
+
+// --- Clipboard -----------------------------------------------------------------
+
+// The items the clipboard's own writers leave, after the byte that picks the
+// string read into.
+Bytes ScrapItem(uint32_t type) { return tbport::GetScrap(type).value_or(Bytes{}); }
+
+void ClipboardItems() {
+  VClipboard::Clear();
+  const Bytes bytes = pict_test::StartedPicture(0, 0, 30, 40)
+                          .LongComment(100, {'N', 'V', '0', '5'})
+                          .End()
+                          .HostOrder();
+  VPictData picture(bytes.data(), static_cast<int32_t>(bytes.size()));
+  VClipboard::PutPicture(picture);
+  Write("fuzz_clipboard", "picture", Join({0}, ScrapItem(0x50494354)));
+  const char16_t* texts[] = {u"Total\t=SUM(A1:A3)\r", u"caf\u00e9 \u2022 na\u00efve"};
+  uint8_t choice = 0;
+  for (const char16_t* text : texts) {
+    VUniStr255 string;
+    string.SetFromUniCString(text);
+    VClipboard::Clear();
+    VClipboard::PutText(string);
+    ++choice;
+    Write("fuzz_clipboard", "text" + std::to_string(choice), Join({choice}, ScrapItem(0x54455854)));
+  }
+  tbport::hooks::ResetScrap();
 }
 
 // --- PICT opcodes --------------------------------------------------------------
@@ -964,6 +995,7 @@ int main(int argc, char** argv) {
   PackedRows();
   Pictures();
   PictOpcodes();
+  ClipboardItems();
   CompressedPictures();
   PictureValueTexts();
   ShapeForms();
