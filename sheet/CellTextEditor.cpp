@@ -10,6 +10,7 @@
 #include "panes/VKeyStroke.h"
 #include "panes/VPaneGuard.h"
 #include "sheet/SheetArea.h"
+#include "sheet/SheetFormulaBar.h"
 
 namespace {
 
@@ -96,6 +97,12 @@ int32_t CellTextEditor::KeyDown(VKeyStroke& key) {
 }
 
 void CellTextEditor::AfterKey() {
+  SheetFormulaBar* bar = area_.GetFormulaField();
+  if (bar != nullptr && bar->IsFieldShown()) {
+    VUniHandleString text;
+    GetText(text, false);
+    bar->ShowText(text);
+  }
   const bool typing = GetLength(false) > 0 && GetCharAt(1) == u'=';
   area_.SetFormulaTyping(typing);
   if (area_.IsTaloArea()) area_.SetCommandEnabled(SheetArea::kAcceptEntryCommand, typing, 3);

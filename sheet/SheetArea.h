@@ -32,6 +32,7 @@
 class CellContent;
 class CellEditorValue;
 class CellTextEditor;
+class SheetFormulaBar;
 class ColumnSource;
 class HostWatcher;
 struct FormulaRef;
@@ -42,6 +43,7 @@ class VEventState;
 class VGraphicsPort;
 class VKeyStroke;
 class VPane;
+class VTextEditPane;
 class VPoint;
 class VRealArray;
 class VRectShape;
@@ -729,10 +731,18 @@ class SheetArea : public VGridArea, public CellArea {
   void SetFormulaTyping(bool typing) { formulaTyping_ = typing ? 1 : 0; }
   /// An open editor is thrown away before the panes go.
   void Close() override;
+  /// The window's formula bar, or null.
+  SheetFormulaBar* GetFormulaField();
+  /// The "$" markers of the reference at the formula bar's caret move on
+  /// to their next form; nothing without a formula bar.
+  void CycleReferenceInFormulaBar();
 
  private:
   /// The view placed in the cell: the frame, or the picture editor.
   void RemoveEditorView();
+  /// A cell whose fourth flag is set has the host's text service look
+  /// through the pane's whole text.
+  void CheckEditedText(VTextEditPane& pane);
   CellEditorValue* activeEditor_ = nullptr;      // a view of the current pane
   CellTextEditor* activeTextEditor_ = nullptr;   // a view of the current pane
   VPaneGuard editorView_{nullptr};

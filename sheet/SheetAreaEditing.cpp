@@ -14,9 +14,12 @@
 #include "panes/VEventState.h"
 #include "panes/VKeyStroke.h"
 #include "sheet/CellEditorFrame.h"
+#include "sheet/CellPictureEditor.h"
 #include "sheet/CellTextEditor.h"
 #include "sheet/ColumnSource.h"
 #include "sheet/SheetArea.h"
+#include "sheet/SheetFormulaBar.h"
+#include "sheet/SheetWindow.h"
 
 namespace {
 
@@ -74,6 +77,19 @@ CellEditorValue* SheetArea::StartEditing(int32_t column, int32_t row, VValue* in
   VGridPane* pane = CurrentPane() ? CurrentPane() : PaneAt(1, 1);
   auto* cells = pane ? dynamic_cast<VCellsPane*>(pane->GetScrolledPane()) : nullptr;
   if (!cells) return nullptr;
+
+  if (CellValueKind(column, row) == kPictureKind) {
+    auto* editor = new CellPictureEditor(nullptr, *this);
+    if (initial) editor->SetValue(*initial);
+    initial.reset();
+    PlaceViewInCell(column, row, editor, true, true);
+    if (editor->GetParent() != cells) {
+      delete editor;
+      return nullptr;
+    }
+    editorView_ = VPaneGuard(editor);
+    return editor;
+  }
 
   auto* frame = new CellEditorFrame(nullptr);
   PlaceViewInCell(column, row, frame, true, true);
@@ -153,30 +169,63 @@ CellEditorValue* SheetArea::StartEditing(int32_t column, int32_t row, VValue* in
   return editor;
 }
 
+SheetFormulaBar* SheetArea::GetFormulaField() {
+  SheetWindow* window = SheetWindow::Of(*this);
+  return window != nullptr ? window->GetFormulaBar() : nullptr;
+}
+
+void SheetArea::CheckEditedText(VTextEditPane& pane) {
+  CellAttributes attributes;
+  GetCellAttributes(attributes, CurrentColumn(), CurrentRow(), true);
+  if (attributes.spellCheck != 1) return;
+  if (!textService_) textService_ = std::make_unique<VTextServiceBridge>();
+  if (textService_->IsAvailable()) textService_->Check(pane, 0, 0x7FFFFFFF);
+}
+
 void SheetArea::EndEditing(bool discard) {
   if (IsTaloArea()) SetCommandEnabled(kAcceptEntryCommand, false, kRedrawByRoot);
-  if (!activeEditor_) return;
+  SheetFormulaBar* bar = GetFormulaField();
+  const bool barFocused = bar != nullptr && bar->HasFieldFocus();
 
-  if (activeTextEditor_ && !discard) {
-    CellAttributes attributes;
-    GetCellAttributes(attributes, CurrentColumn(), CurrentRow(), true);
-    if (attributes.spellCheck == 1) {
-      if (!textService_) textService_ = std::make_unique<VTextServiceBridge>();
-      if (textService_->IsAvailable()) textService_->Check(*activeTextEditor_, 0, 0x7FFFFFFF);
+  if (activeEditor_) {
+    if (activeTextEditor_ && !discard) CheckEditedText(*activeTextEditor_);
+    formulaTyping_ = 0;
+    ListenToFocusChanges(false);
+    std::unique_ptr<VValue> value(activeEditor_->GetValue());
+    if (value && barFocused) {
+      // The bar's text is what was typed last.
+      auto text = std::make_unique<VUniHandleString>();
+      bar->GetFieldText(*text);
+      bar->SetTextChanged(false);
+      value = std::move(text);
     }
+    if (activeEditor_->CanAnswer()) {
+      // Forgotten before the view goes: nothing reaches the editor after.
+      activeEditor_ = nullptr;
+      RemoveEditorView();
+    }
+    // An unchanged editor leaves the cell as it is.
+    if (!discard && value) EnterCurrentCell(value.release());
+    Invalidate(kRedrawNow);
+    RequestFocus();
+    return;
   }
-  formulaTyping_ = 0;
-  ListenToFocusChanges(false);
-  std::unique_ptr<VValue> value(activeEditor_->GetValue());
-  if (activeEditor_->CanAnswer()) {
-    // Forgotten before the view goes: nothing reaches the editor after.
-    activeEditor_ = nullptr;
-    RemoveEditorView();
+
+  if (!barFocused) return;
+  if (!discard && bar->IsTextChanged()) {
+    if (auto* pane = dynamic_cast<VTextEditPane*>(bar)) CheckEditedText(*pane);
+    auto* text = new VUniHandleString();
+    bar->GetFieldText(*text);
+    bar->SetTextChanged(false);
+    EnterCurrentCell(text);
   }
-  // An unchanged editor leaves the cell as it is.
-  if (!discard && value) EnterCurrentCell(value.release());
   Invalidate(kRedrawNow);
+  formulaTyping_ = 0;
   RequestFocus();
+}
+
+void SheetArea::CycleReferenceInFormulaBar() {
+  if (SheetFormulaBar* bar = GetFormulaField()) bar->CycleReference();
 }
 
 void SheetArea::RemoveEditorView() {

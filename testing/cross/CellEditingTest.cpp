@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "cells/CellAttributes.h"
+#include "document/DocumentWindow.h"
+#include "document/FormulaField.h"
+#include "foundation/streams/StreamTestSupport.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VValue.h"
@@ -13,11 +16,18 @@
 #include "grid/VGridPane.h"
 #include "panes/VCommand.h"
 #include "panes/VContainerPane.h"
+#include "panes/VPaneMessage.h"
 #include "panes/VEventState.h"
 #include "panes/VKeyStroke.h"
 #include "panes/VPaneGuard.h"
 #include "panes/VTextEditPane.h"
+#include "platform/tbport/PicturesTestSupport.h"
+#include "platform/tbport/TextEdit.h"
+#include "services/VClipboard.h"
+#include "services/VEnvironment.h"
+#include "services/pictures/VPictData.h"
 #include "sheet/CellEditorFrame.h"
+#include "sheet/CellPictureEditor.h"
 #include "sheet/CellTextEditor.h"
 #include "sheet/SheetArea.h"
 #include "testing/SheetSession.h"
@@ -479,6 +489,271 @@ TEST(CellEditingLifetimeTest, ClosingTheWindowWithAnEditorOpenRunsClean) {
   session.GetWindow()->Close();
   EXPECT_FALSE(editor.IsAlive());
   session.DeleteWindow();
+}
+
+// --- The picture editor ----------------------------------------------------------------
+
+/// A PICT picture whose frame is width x height.
+VPictData* Picture(int16_t width, int16_t height) {
+  stream_test::Bytes bytes = picture_layout::Head(0, 0, 0, height, width);
+  for (uint8_t i = 0; bytes.size() < 40; ++i) bytes.push_back(i);
+  auto* picture = new VPictData();
+  picture->SetBytes(bytes.data(), static_cast<int32_t>(bytes.size()));
+  return picture;
+}
+
+/// The width of the clipboard's picture; 0 without one.
+int32_t ClipboardPictureWidth() {
+  std::unique_ptr<VPictData> picture(VClipboard::GetPicture());
+  return picture ? picture->Width() : 0;
+}
+
+class CellPictureEditorTest : public CellEditingTest {
+ protected:
+  /// The editor of B2, which holds a picture 60 wide.
+  CellPictureEditor& Open() {
+    EXPECT_TRUE(Area().EnterCell(2, 2, Picture(60, 30)));
+    EXPECT_EQ(Area().CellValueKind(2, 2), kPictureKind);
+    EXPECT_TRUE(Area().StartCellEditor(true));
+    auto* editor = Area().GetActiveEditor()
+                       ? dynamic_cast<CellPictureEditor*>(Area().GetActiveEditor()->GetEditorPane())
+                       : nullptr;
+    EXPECT_NE(editor, nullptr);
+    return *editor;
+  }
+};
+
+TEST_F(CellPictureEditorTest, EditCommandsGoThroughTheClipboard) {
+  struct Case {
+    const char* name;
+    int32_t message;
+    int32_t clipboardAfter;  // the width of its picture
+    int32_t editFlags;
+    bool changed;
+  };
+  // The clipboard holds a picture 20 wide before each command.
+  const Case kCases[] = {
+      {"undo", kEditUndo, 20, 60, false},
+      {"cut", kEditCut, 60, 16, true},
+      {"copy", kEditCopy, 60, 60, false},
+      {"paste", kEditPaste, 20, 60, true},
+      {"clear", kEditClear, 20, 16, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CellPictureEditor& editor = Open();
+    EXPECT_EQ(editor.GetEditFlags(), 60);
+    std::unique_ptr<VPictData> put(Picture(20, 10));
+    VClipboard::Clear();
+    ASSERT_TRUE(VClipboard::PutPicture(*put));
+    EXPECT_TRUE(editor.HandleMessage(nullptr, c.message, 0));
+    EXPECT_EQ(ClipboardPictureWidth(), c.clipboardAfter);
+    EXPECT_EQ(editor.GetEditFlags(), c.editFlags);
+    EXPECT_EQ(editor.IsChanged(), c.changed);
+    std::unique_ptr<VValue> value(editor.GetValue());
+    EXPECT_EQ(value != nullptr, c.changed) << "an empty picture is a value too";
+    Area().EndEditing(true);
+  }
+}
+
+TEST_F(CellPictureEditorTest, AcceptingEntersThePastedPicture) {
+  CellPictureEditor& editor = Open();
+  std::unique_ptr<VPictData> put(Picture(20, 10));
+  VClipboard::Clear();
+  ASSERT_TRUE(VClipboard::PutPicture(*put));
+  editor.HandleMessage(nullptr, kEditPaste, 0);
+  Area().EndEditing(false);
+  std::unique_ptr<VValue> value(Area().GetCellEntryValue(2, 2));
+  auto* picture = dynamic_cast<VPictureData*>(value.get());
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->Width(), 20);
+}
+
+TEST_F(CellPictureEditorTest, WithoutAPictureOnlyPasteIsOffered) {
+  ASSERT_TRUE(Area().EnterCell(2, 2, Picture(60, 30)));
+  Area().StartCellEditor(false);
+  auto* editor = dynamic_cast<CellPictureEditor*>(Area().GetActiveEditor()->GetEditorPane());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->GetEditFlags(), 16);
+  EXPECT_TRUE(editor->AcceptsScrapType(0x50494354));
+  EXPECT_FALSE(editor->AcceptsScrapType(0x54455854));
+}
+
+TEST_F(CellPictureEditorTest, KeysByTheArrowSetting) {
+  struct Case {
+    int32_t setting;
+    int16_t key;
+    bool command;
+    int32_t answer;
+  };
+  const Case kCases[] = {
+      {1, kKeyCodeLeftArrow, false, kKeyHandled},  {2, kKeyCodeLeftArrow, false, kKeyNotHandled},
+      {3, kKeyCodeRightArrow, false, kKeyHandled}, {1, kKeyCodeUpArrow, false, kKeyNotHandled},
+      {2, kKeyCodeDownArrow, false, kKeyHandled},  {3, kKeyCodeUpArrow, false, kKeyHandled},
+      {3, kKeyCodeTab, false, kKeyNotHandled},     {3, kKeyCodeReturn, false, kKeyNotHandled},
+      {3, kKeyCodeEnter, false, kKeyNotHandled},   {0, kKeyCodeBackspace, false, kKeyHandled},
+      {0, kKeyCodeForwardDelete, false, kKeyHandled}, {0, 'X', false, kKeyHandled},
+      {0, 'X', true, kKeyNotHandled},
+  };
+  CellPictureEditor& editor = Open();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE("setting " + std::to_string(c.setting) + " key " + std::to_string(c.key));
+    Area().SetArrowSetting(c.setting);
+    VKeyStroke key(0, c.key, c.command, false, false);
+    EXPECT_EQ(editor.KeyDown(key), c.answer);
+  }
+}
+
+TEST_F(CellPictureEditorTest, TheMarkBlinksOneIntervalApart) {
+  CellPictureEditor& editor = Open();
+  h_.Update();
+  const uint32_t interval = gEnvironment->GetBlinkInterval();
+  int32_t x = 0;
+  int32_t y = 0;
+  editor.GetOrigin(&x, &y);
+  // On the top stroke of the top-left corner.
+  const uint32_t before = h_.Pixel(x + 2, y + 1);
+  h_.Idle(interval);
+  EXPECT_FALSE(editor.IsMarkShown()) << "not before a whole interval passed";
+  h_.Idle(1);
+  EXPECT_TRUE(editor.IsMarkShown());
+  EXPECT_NE(h_.Pixel(x + 2, y + 1), before);
+  h_.Idle(interval + 1);
+  EXPECT_FALSE(editor.IsMarkShown());
+  EXPECT_EQ(h_.Pixel(x + 2, y + 1), before);
+  h_.Idle(interval + 1);
+  ASSERT_TRUE(editor.IsMarkShown());
+  // Erasing keeps the interval too; then it takes a shown mark away and
+  // leaves a hidden one hidden.
+  editor.IdleTree(true);
+  EXPECT_TRUE(editor.IsMarkShown()) << "not before a whole interval passed";
+  h_.input.AdvanceClock(interval + 1);
+  editor.IdleTree(true);
+  EXPECT_FALSE(editor.IsMarkShown());
+  h_.input.AdvanceClock(interval + 1);
+  editor.IdleTree(true);
+  EXPECT_FALSE(editor.IsMarkShown());
+}
+
+TEST_F(CellPictureEditorTest, TheEditorIsOnePixelSmallerThanTheCell) {
+  CellPictureEditor& editor = Open();
+  int32_t width = 0;
+  int32_t height = 0;
+  editor.GetSize(&width, &height);
+  EXPECT_EQ(width, Area().ColumnWidth(2, true) - 1);
+  EXPECT_EQ(height, Area().RowHeight(2, true) - 1);
+}
+
+// --- The formula bar -------------------------------------------------------------------
+
+/// An area in a Talo document window whose formula field shows, with B2
+/// current.
+class CellEditingFormulaBarTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    session_ = std::make_unique<SheetSession>(host_, 8, 8, InDocumentWindow(kTaloId));
+    CellAttributes defaults;
+    defaults.locked = 0;
+    defaults.hidden = 0;
+    Area().SetDefaultAttributes(defaults);
+    Area().SetSelectionMode(kCellEditingMode);
+    Area().SetSize(300, 200, kRedrawNone);
+    Area().SetCurrentCell(2, 2, false, kRedrawNone);
+    field_ = new FormulaField(session_->GetWindow());
+    field_->SetSize(300, 20, kRedrawNone);
+    session_->GetWindow()->SetFormulaField(field_);
+  }
+
+  SheetArea& Area() { return session_->GetArea(); }
+  std::string FieldText() { return PaneHarness::TextOf(*field_); }
+  void Put(const std::string& text) {
+    field_->SetTextBytes(reinterpret_cast<const uint8_t*>(text.data()),
+                         static_cast<int32_t>(text.size()), true);
+  }
+  std::string EntryOf(int32_t column, int32_t row) {
+    std::unique_ptr<VValue> value(Area().GetCellEntryValue(column, row));
+    if (!value) return "<none>";
+    VUniHandleString text;
+    value->GetText(text, nullptr);
+    return Plain(text);
+  }
+
+  standin::StandInHost host_;
+  std::unique_ptr<SheetSession> session_;
+  FormulaField* field_ = nullptr;  // the window's
+};
+
+TEST_F(CellEditingFormulaBarTest, EndingWithTheFieldFocusedEntersItsChangedText) {
+  struct Case {
+    const char* name;
+    bool focused;
+    bool changed;
+    bool discard;
+    const char* entry;
+  };
+  const Case kCases[] = {
+      {"focused, changed, accepted", true, true, false, "=1+2"},
+      {"focused, changed, discarded", true, true, true, "<none>"},
+      {"focused, unchanged", true, false, false, "<none>"},
+      {"not focused", false, true, false, "<none>"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Area().EnterCell(2, 2, nullptr);
+    Put("=1+2");
+    field_->SetTextChanged(c.changed);
+    if (c.focused) {
+      field_->TakeFocus();
+    } else {
+      field_->LoseFocus(nullptr);
+    }
+    Area().SetFormulaTyping(true);
+    Area().EndEditing(c.discard);
+    EXPECT_EQ(EntryOf(2, 2), c.entry);
+    EXPECT_EQ(Area().IsFormulaTyping(), !c.focused) << "cleared on the bar's path only";
+    if (c.focused && !c.discard) {
+      EXPECT_FALSE(field_->IsTextChanged());
+    }
+  }
+}
+
+TEST_F(CellEditingFormulaBarTest, AnEditedValueGivesWayToTheFocusedFieldsText) {
+  ASSERT_TRUE(Area().EnterCell(2, 2, Text("old")));
+  ASSERT_TRUE(Area().StartCellEditor(true));
+  CellTextEditor* editor = Area().GetActiveTextEditor();
+  ASSERT_NE(editor, nullptr);
+  editor->SetTextBytes(reinterpret_cast<const uint8_t*>("typed"), 5, true);
+  editor->SetModified(true);
+  Put("from the bar");
+  field_->SetTextChanged(true);
+  field_->TakeFocus();
+  Area().EndEditing(false);
+  EXPECT_EQ(EntryOf(2, 2), "from the bar");
+  EXPECT_FALSE(field_->IsTextChanged());
+}
+
+TEST_F(CellEditingFormulaBarTest, TheFieldFollowsTheEditorsText) {
+  ASSERT_TRUE(Area().EnterCell(2, 2, Text("ab")));
+  ASSERT_TRUE(Area().StartCellEditor(true));
+  CellTextEditor* editor = Area().GetActiveTextEditor();
+  ASSERT_NE(editor, nullptr);
+  editor->TakeFocus();
+  editor->SetSelection(2, 2);
+  VKeyStroke key(u'c', 'C', false, false, false);
+  ASSERT_EQ(editor->KeyDown(key), kKeyHandled);
+  EXPECT_EQ(FieldText(), "abc");
+}
+
+TEST_F(CellEditingFormulaBarTest, CyclingAReferenceGoesToTheField) {
+  Put("=A1");
+  tbport::ToolboxTextEditRecord* record = tbport::Record(field_->GetRecord());
+  ASSERT_NE(record, nullptr);
+  record->selStart = 3;
+  record->selEnd = 3;
+  Area().CycleReferenceInFormulaBar();
+  EXPECT_EQ(FieldText(), "=$A$1");
+  session_->GetWindow()->SetFormulaField(nullptr);
+  Area().CycleReferenceInFormulaBar();  // without a bar: nothing
 }
 
 }  // namespace
