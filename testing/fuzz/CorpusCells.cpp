@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cells/BorderStore.h"
+#include "cells/BoundCellControl.h"
 #include "cells/CellAreaTestSupport.h"
 #include "cells/CellAttributes.h"
 #include "cells/CellRectList.h"
@@ -426,6 +428,109 @@ void PictureSeeds() {
     out.PutByte(2);
     PutOperation(out, kDeleteSelected, {});
   });
+// --- Bound cell controls --------------------------------------------------------
+
+struct ControlSample {
+  int32_t kind;
+  int16_t scope;
+  const char* reference;  // the variable's name, "{n}" naming an element
+  const char* method;
+  int32_t command;
+  const char* title;  // empty: none
+};
+
+/// The body a control reads after its tag and kind, in the stream's order.
+void PutControlBody(VStream& out, const ControlSample& sample) {
+  out << BoundCellControl::kStreamVersion;
+  out << sample.scope;
+  for (const char* text : {sample.reference, sample.method}) {
+    VUniStr255 string;
+    string.SetFromWinCString(text);
+    string.WriteTo(out, 0);
+  }
+  out << sample.command;
+  if (*sample.title == 0) {
+    out << uint8_t{0};
+    return;
+  }
+  out << uint8_t{'T'};  // a title follows
+  VUniStr255 title;
+  title.SetFromWinCString(sample.title);
+  title.WriteTo(out, 0);
+}
+
+/// The sample read as a control and written by the control, tag and kind
+/// first.
+Bytes ControlRecord(int16_t order, const ControlSample& sample) {
+  const Bytes body = CellWritten(order, [&](VStream& out) { PutControlBody(out, sample); });
+  CellReading reading(body, order);
+  std::unique_ptr<BoundCellControl> control(
+      BoundCellControl::NewOfKind(sample.kind, nullptr, reading.stream()));
+  const Bytes record = CellWritten(order, [&](VStream& out) { control->Write(out); });
+  control->Close();
+  return record;
+}
+
+void BoundControlSeeds() {
+  constexpr char kTarget[] = "fuzz_bound_control";
+  const ControlSample flag{BoundCellControl::kCheckBox, 1, "Flag{2}", "OnClick",
+                           BoundCellControl::kCommandNumber, "Go"};
+  const auto seed = [](uint8_t setup, std::initializer_list<Bytes> records) {
+    Bytes bytes{setup};
+    for (const Bytes& record : records) bytes.insert(bytes.end(), record.begin(), record.end());
+    return bytes;
+  };
+  // Big-endian (setup 1) and little-endian (setup 2).
+  for (const uint8_t setup : {uint8_t{1}, uint8_t{2}}) {
+    const int16_t order = CellOrderOf(setup);
+    const std::string suffix = setup == 1 ? "_be" : "_le";
+    for (int32_t kind = BoundCellControl::kPushButton;
+         kind <= BoundCellControl::kEditableDropDownList; ++kind) {
+      ControlSample sample = flag;
+      sample.kind = kind;
+      Write(kTarget, "kind" + std::to_string(kind) + suffix,
+            seed(setup, {ControlRecord(order, sample)}));
+    }
+    const ControlSample choices{BoundCellControl::kDropDownList, 1, "Choices", "OnPick",
+                                BoundCellControl::kCommandNumber, ""};
+    Write(kTarget, "no_title" + suffix, seed(setup, {ControlRecord(order, choices)}));
+    // By hand: an element without its closing brace, then an empty method
+    // given a character set and an end unit, which no writer puts after a
+    // zero length; the reader takes the character set for the command, ends
+    // the record there and finds no record in the bytes left.
+    const auto otherCommand = [](VStream& out) {
+      out << BoundCellControl::kTag << int32_t{BoundCellControl::kRadioButton};
+      out << BoundCellControl::kStreamVersion << int16_t{2};
+      VUniStr255 reference;
+      reference.SetFromWinCString("Flag{12");
+      reference.WriteTo(out, 0);
+      out << int32_t{0} << int32_t{2} << int16_t{0};
+      out << int32_t{BoundCellControl::kCommandNumber + 7} << uint8_t{'T'};
+      VUniStr255 title;
+      title.SetFromWinCString("Go");
+      title.WriteTo(out, 0);
+    };
+    Write(kTarget, "other_command" + suffix, seed(setup, {CellWritten(order, otherCommand)}));
+    Write(kTarget, "two" + suffix,
+          seed(setup, {ControlRecord(order, {BoundCellControl::kPushButton, 1, "A", "M",
+                                             BoundCellControl::kCommandNumber, "Go"}),
+                       ControlRecord(order, {BoundCellControl::kEditableDropDownList, 1,
+                                             "Names{0}", "OnType",
+                                             BoundCellControl::kCommandNumber, ""})}));
+    // Cut inside the title's text.
+    Bytes cut = seed(setup, {ControlRecord(order, flag)});
+    cut.resize(cut.size() - 5);
+    Write(kTarget, "cut" + suffix, cut);
+    // A version newer than the reader's, which refuses the record: the
+    // version field after tag and kind raised to 3 by hand.
+    ControlSample plain = flag;
+    plain.reference = "Flag";
+    Bytes newer = seed(setup, {ControlRecord(order, plain)});
+    newer[setup == 1 ? 10 : 9] = 3;
+    Write(kTarget, "version3" + suffix, newer);
+  }
+  // The extended order writes controls as plain big-endian does.
+  Write(kTarget, "extended_order", seed(0, {ControlRecord(CellOrderOf(0), flag)}));
 }
 
 }  // namespace
@@ -443,6 +548,7 @@ void WriteCellCorpora(const fs::path& root) {
   AreaSettingsSeeds();
   InputFilterSeeds();
   PictureSeeds();
+  BoundControlSeeds();
 }
 
 }  // namespace fuzzing

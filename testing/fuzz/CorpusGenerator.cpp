@@ -713,6 +713,59 @@ void DialogDescriptions() {
   }
 }
 
+// fuzz_dialog_templates: the template's length (big-endian), the 'DLOG'
+// data, then the 'DITL' data. The plug-in's progress dialog as stored in
+// its resource file; the others are laid out by hand, each around one edge
+// of the readers.
+void DialogTemplates(const tbport::format::ResourceFileImage& plugIn) {
+  constexpr int16_t kProgress = 9002;
+  Bytes dialog;
+  Bytes items;
+  for (const auto& resource : plugIn.resources) {
+    if (resource.id != kProgress) continue;
+    if (resource.type == CodeOf("DLOG")) dialog = resource.data;
+    if (resource.type == CodeOf("DITL")) items = resource.data;
+  }
+  if (dialog.empty() || items.empty()) {
+    std::fprintf(stderr, "the progress dialog is missing from %s\n", SHEETPACK_RESOURCE_FILE);
+    std::exit(EXIT_FAILURE);
+  }
+  const auto length = static_cast<uint16_t>(dialog.size());
+  Write("fuzz_dialog_templates", "progress",
+        Join({static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length & 0xFF)},
+             Join(dialog, items)));
+  // A length beyond the input: all of it is read as the template.
+  Write("fuzz_dialog_templates", "claim-beyond-input", Join({0xFF, 0xFF}, Join(dialog, items)));
+
+  // Template fields: length, bounds, definition, visible and filler, close
+  // box and filler, reference value, list id, title.
+  const struct {
+    const char* name;
+    const char* bytes;
+  } kMade[] = {
+      // The title's length byte claims one more byte than there is.
+      {"title-past-the-end",
+       "0017  0000 0000 0001 0001  0000  0000  0000  00000000  0000  03 6162"},
+      // No items (count -1) after a one-letter title.
+      {"no-items", "0016  0000 0000 0001 0001  0000  0100  0000  FFFFFFFF  0000  01 54  FFFF"},
+      // One button whose text claims 9 bytes of which 4 are there.
+      {"text-past-the-end",
+       "0015  0000 0000 0001 0001  0000  0000  0000  00000000  0000  00"
+       "  0000  00000000 0000 0000 0001 0001 04 09 53746F70"},
+      // A count of 401 items over the data of one.
+      {"count-past-the-data",
+       "0015  0000 0000 0001 0001  0000  0100  0000  00000000  0000  00"
+       "  0190  00000000 0000 0000 0001 0001 04 02 4F4B"},
+      // A static text of odd length with its filler byte, then a user item
+      // whose last filler is missing.
+      {"odd-text-with-filler",
+       "0019  0032 003C 008C 0154  0005  0100  0100  0000004D  00C8  04 42757379"
+       "  0001  00000000 0000 0000 0014 0028 08 03 616263 00"
+       "  00000000 0001 0001 0002 0002 00 01 78"},
+  };
+  for (const auto& seed : kMade) Write("fuzz_dialog_templates", seed.name, HexBytes(seed.bytes));
+}
+
 // fuzz_dialog_paths: a pick byte (bit 0 the save dialog, bits 1 and 2 the
 // filter index), the name's and the extension's offsets (big-endian), then
 // the path as the dialog reports it.
@@ -988,9 +1041,11 @@ int main(int argc, char** argv) {
   InitGraphics();
   ValueStreams();
   ResourceSets();
-  ResourceFilesAndSwaps(PlugInFile());
+  const tbport::format::ResourceFileImage plugIn = PlugInFile();
+  ResourceFilesAndSwaps(plugIn);
   PlugInResources();
   DialogDescriptions();
+  DialogTemplates(plugIn);
   DialogPaths();
   PackedRows();
   Pictures();
