@@ -460,16 +460,31 @@ TEST_F(SheetSizesTest, SizingTheSelectionToTheLastColumnTakesTheDefaultToo) {
 // --- Sizes from the headers ---------------------------------------------------------------
 
 TEST_F(SheetSizesTest, ADoubleClickOnARowDividerGivesTheDefaultHeightAndOneStep) {
-  Area().SetRowHeight(40, 3, kRedrawNone);
-  VCellsPane* header = Header(true);
-  ASSERT_NE(header, nullptr);
-  VEventState event(10, NearBorder(true, 3), 0, false, false, false, false, false, 2, 0);
-  header->HandleClick(event);
-  EXPECT_EQ(Area().RowHeight(3, false), Area().RowHeight(0, false));
-  EXPECT_EQ(Undo().UndoCount(), 1);
-  EXPECT_TRUE(Area().IsDocumentModified());
-  Undo().Undo(Area());
-  EXPECT_EQ(Area().RowHeight(3, false), 40);
+  struct Case {
+    const char* name;
+    bool taller;
+    int32_t steps;
+  };
+  const Case kCases[] = {
+      {"a taller row", true, 1},
+      {"a row of the default height", false, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Remake(SheetArea::kTaloWindowId);
+    const int32_t standard = Area().RowHeight(0, false);
+    if (c.taller) Area().SetRowHeight(40, 3, kRedrawNone);
+    VCellsPane* header = Header(true);
+    ASSERT_NE(header, nullptr);
+    VEventState event(10, NearBorder(true, 3), 0, false, false, false, false, false, 2, 0);
+    header->HandleClick(event);
+    EXPECT_EQ(Area().RowHeight(3, false), standard);
+    EXPECT_EQ(Undo().UndoCount(), c.steps);
+    EXPECT_TRUE(Area().IsDocumentModified());
+    if (c.steps == 0) continue;
+    Undo().Undo(Area());
+    EXPECT_EQ(Area().RowHeight(3, false), 40);
+  }
 }
 
 TEST_F(SheetSizesTest, DraggingABorderOfThreeSelectedColumnsSizesAllThreeInOneStep) {
@@ -507,6 +522,33 @@ TEST_F(SheetSizesTest, ADividerDraggedRecordsOnlyAChangedSize) {
     Remake(SheetArea::kTaloWindowId);
     Drag(c.rows, NearBorder(c.rows, 3), c.moves);
     EXPECT_EQ(Undo().UndoCount(), c.steps);
+  }
+}
+
+TEST_F(SheetSizesTest, AClickInsideAHeaderSelectsFromIt) {
+  struct Case {
+    const char* name;
+    bool rows;
+    int32_t index;
+    std::u16string nameBox;
+  };
+  const Case kCases[] = {
+      {"a column header", false, 3, u"C1"},
+      {"a row header", true, 5, u"A5"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Remake(SheetArea::kTaloWindowId);
+    Area().SetSelectionMode(9);
+    const int32_t middle = c.rows ? (Area().RowTop(c.index, true) + Area().RowBottom(c.index, true)) / 2
+                                  : (Area().ColumnLeft(c.index, true) +
+                                     Area().ColumnRight(c.index, true)) / 2;
+    Drag(c.rows, middle, {});
+    EXPECT_TRUE(c.rows ? Area().IsRowSelected(c.index) : Area().IsColumnSelected(c.index));
+    EXPECT_EQ(c.rows ? Area().ClickRow() : Area().ClickColumn(), c.index);
+    EXPECT_EQ(Undo().UndoCount(), 0);
+    EXPECT_TRUE(session_->GetWindow()->IsRefreshScheduled());
+    EXPECT_EQ(Area().NameBoxText(), c.nameBox);
   }
 }
 
