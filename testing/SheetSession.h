@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "panes/VPaneGuard.h"
+
 #include "document/DocumentWindow.h"
 #include "host/VHostWatchOwner.h"
 #include "plugin/VPackage.h"
@@ -10,6 +12,8 @@
 #include "sheet/SheetArea.h"
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
+#include "testing/panes/PaneHarness.h"
+#include "testing/panes/TestWindowPane.h"
 
 /// Where a session makes its area: alone (the identifier is what it
 /// answers) or in a document window made by code with that window id.
@@ -51,9 +55,33 @@ class SheetSessionOf {
     area_->SetRowCount(rows, false);
     host_.ClearCalls();
   }
+  /// The sheet fixture: the area in a document window of that id which
+  /// fills the harness's test window, so that tests see it in the window's
+  /// pixels (PNG, probes), click it and type into it on the harness's
+  /// timeline. The test window's commands become the fixture list 'XCOM'
+  /// 310 (7, 209, 414 and 511, all enabled; its key bindings stay). The
+  /// harness must outlive the session; if the test window goes first, it
+  /// takes the document window with it.
+  SheetSessionOf(pane_testing::PaneHarness& harness, standin::StandInHost& host, int32_t columns,
+                 int32_t rows, int32_t windowId = SheetArea::kTaloWindowId)
+      : SheetSessionOf(host, columns, rows, InDocumentWindow(windowId)) {
+    harness.Window().LoadCommands(harness.FixtureFile(), kSheetCommands, kSheetKeyBindings);
+    DocumentWindow* window = window_.release();
+    window->SetParentQuiet(&harness.Window());
+    shown_ = std::make_unique<VPaneGuard>(window);
+    window->MoveTo(0, 0, 0);
+    window->SetSize(pane_testing::PaneHarness::kClientWidth,
+                    pane_testing::PaneHarness::kClientHeight, 0);
+    area_->MoveTo(0, 0, 0);
+    area_->SetSize(pane_testing::PaneHarness::kClientWidth,
+                   pane_testing::PaneHarness::kClientHeight, 0);
+    host_.ClearCalls();
+  }
+
   ~SheetSessionOf() {
     alone_.reset();
     window_.reset();
+    if (shown_) delete shown_->Get();
     VPackage::SetPackage(nullptr);
     package_.reset();
   }
@@ -62,10 +90,15 @@ class SheetSessionOf {
 
   Area& GetArea() { return *area_; }
   /// Null for an area alone.
-  DocumentWindow* GetWindow() { return window_.get(); }
+  DocumentWindow* GetWindow() {
+    if (shown_) return static_cast<DocumentWindow*>(shown_->Get());
+    return window_.get();
+  }
   /// Deletes the window, and its area with it; the area is gone after.
   void DeleteWindow() {
     window_.reset();
+    if (shown_) delete shown_->Get();
+    shown_.reset();
     area_ = nullptr;
   }
   SheetPackage& Package() { return *package_; }
@@ -81,11 +114,17 @@ class SheetSessionOf {
     SheetArea* MakeArea() override { return new Area(this, SheetArea::kTaloWindowId); }
   };
 
+  // The sheet fixture's command list and key bindings.
+  static constexpr int16_t kSheetCommands = 310;
+  static constexpr int16_t kSheetKeyBindings = 300;
+
   standin::StandInHost& host_;
   HostSession session_;
   std::unique_ptr<SheetPackage> package_;
   std::unique_ptr<Window> window_;
   std::unique_ptr<Area> alone_;
+  // The sheet fixture's window, a child of the test window.
+  std::unique_ptr<VPaneGuard> shown_;
   Area* area_ = nullptr;
 };
 

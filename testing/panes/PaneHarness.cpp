@@ -500,4 +500,8 @@ standin::StandInHost& PaneHarness::HostWithMainWindow(int32_t clientWidth, int32
   return host;
 }
 
+// --- Sheets ---
+
+VResourceFile* PaneHarness::FixtureFile() const { return resources_.get(); }
+
 }  // namespace pane_testing

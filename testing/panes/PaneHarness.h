@@ -209,6 +209,12 @@ class PaneHarness {
   std::vector<int32_t> LineInkColumns(const VTextEditPane& pane, int32_t line,
                                       uint32_t background) const;
 
+  // --- Sheets ---
+ public:
+  /// The pane fixtures' file (null when it did not open), for loading
+  /// further command lists into the window.
+  VResourceFile* FixtureFile() const;
+
   // --- Popup lists: the host's main window ---
  public:
   /// Host, with the host's main window sized to a client area of width x
