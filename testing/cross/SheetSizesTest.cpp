@@ -487,6 +487,22 @@ TEST_F(SheetSizesTest, ADoubleClickOnARowDividerGivesTheDefaultHeightAndOneStep)
   }
 }
 
+TEST_F(SheetSizesTest, ADoubleClickInsideARowHeaderFitsTheRowWhenTheAreaFitsRows) {
+  Put(2, 3, u"x");
+  Put(5, 3, u"y");
+  for (const bool fits : {true, false}) {
+    SCOPED_TRACE(fits);
+    Area().SetRowHeight(60, 3, kRedrawNone);
+    Undo().Clear();
+    Area().SetDoubleClickFitsRow(fits);
+    const int32_t middle = (Area().RowTop(3, true) + Area().RowBottom(3, true)) / 2;
+    VEventState event(10, middle, 0, false, false, false, false, false, 2, 0);
+    Header(true)->HandleClick(event);
+    EXPECT_EQ(Area().RowHeight(3, false), fits ? Area().FitRowHeight(3, 2, 2) : 60);
+    EXPECT_EQ(Undo().UndoCount(), fits ? 1 : 0);
+  }
+}
+
 TEST_F(SheetSizesTest, DraggingABorderOfThreeSelectedColumnsSizesAllThreeInOneStep) {
   Area().SetColumnWidth(60, 2, kRedrawNone);
   Area().SetColumnWidth(100, 4, kRedrawNone);
