@@ -57,6 +57,7 @@ int16_t Stored(int64_t size) {
 /// The stored numbers first..last of a column or row store, in order.
 std::vector<int32_t> StoredIn(VSparseArray& store, int32_t first, int32_t last) {
   std::vector<int32_t> found;
+  // FindFrom moves at on to the next entry, which may lie past last.
   for (int32_t at = std::max(first, 1); at <= last && store.FindFrom(at) != nullptr && at <= last;
        ++at) {
     found.push_back(at);
