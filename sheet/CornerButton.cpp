@@ -33,8 +33,11 @@ void CornerButton::DrawContent(VGraphicsPort* port) {
 }
 
 bool CornerButton::MouseDown(VEventState& event) {
-  // Fitting every row and column on a double click comes with the fitting
-  // itself.
-  if (!event.IsDoubleClick()) area_.HandleMessage(this, kEditSelectAll, 0);
+  if (event.IsDoubleClick()) {
+    area_.FitRowHeights(1, area_.RowCount(), 0);
+    area_.FitColumnWidths(1, area_.ColumnCount(), 0);
+    return true;
+  }
+  area_.HandleMessage(this, kEditSelectAll, 0);
   return true;
 }

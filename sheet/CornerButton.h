@@ -7,7 +7,7 @@ class VEventState;
 class VGraphicsPort;
 
 /// The button in the corner between a sheet's headers: a click selects
-/// the whole sheet.
+/// the whole sheet, a double click fits it.
 class CornerButton : public VPane {
  public:
   /// Without parent or place: the pane that shows it gives both.
@@ -18,7 +18,7 @@ class CornerButton : public VPane {
   /// edges; otherwise the look's header element.
   void DrawContent(VGraphicsPort* port) override;
   /// A single click asks the area to select everything; a double click
-  /// is taken and does nothing yet. Always handled.
+  /// fits every row, then every column. Always handled.
   bool MouseDown(VEventState& event) override;
 
  private:

@@ -5,6 +5,8 @@
 #include "grid/VGridItem.h"
 
 class ColumnSource;
+class SheetArea;
+class VGraphicsPort;
 class VValue;
 
 /// A row's item: its title and the mark the document reader sets on the
@@ -57,6 +59,12 @@ class ColumnInfo : public LineInfo {
 
   uint8_t TitleFlag() const { return titleFlag_; }
   void SetTitleFlag(uint8_t flag) { titleFlag_ = flag; }
+
+  /// The width the item's own content needs, 0 when it has none: the
+  /// title's in the column heading's font, unzoomed, + 3; a linked
+  /// column's widest record among the link's first 21 (record 1 without a
+  /// link). The larger of the two.
+  int16_t MeasureWidth(SheetArea& area, VGraphicsPort& port, int32_t column);
 
  private:
   ColumnSource* linkSource_ = nullptr;

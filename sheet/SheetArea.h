@@ -920,6 +920,66 @@ class SheetArea : public VGridArea, public CellArea {
   // Wraps; an int32_t would overflow after 2^31 drawings.
   uint32_t drawCounter_ = 0;
   // --- End of drawing the sheet ---
+  // --- Row and column sizes ---
+ public:
+  /// A value or a true flag makes the column item when missing and gives it
+  /// the title (taken over with adopt, else copied) and the flag. Neither
+  /// clears both, and the item goes when nothing else holds it.
+  void SetColumnTitle(int32_t column, VValue* value, bool adopt, bool flag);
+  /// The row twin, without a flag.
+  void SetRowTitle(int32_t row, VValue* value, bool adopt);
+  /// The title and its flag; without one the column's letters, flag false.
+  void GetColumnTitle(int32_t column, VString& text, bool& flag);
+  /// The title; without one the row's number.
+  void GetRowTitle(int32_t row, VString& text);
+
+  /// 108 for a column the store has no record of; else the widest of its
+  /// cells in the rows (-1 when none), unless the column item measures
+  /// more (its 0 counting as 40).
+  int16_t FitColumnWidth(int32_t column, int32_t firstRow, int32_t lastRow) override;
+  /// One column: row -1 the item's measure; a linked column its value's
+  /// block (a picture's height; upright text the block's width + 5, other
+  /// text its height + 3, no text -1); any other the cell's height, the
+  /// default for an empty cell. Several columns: the tallest of the stored
+  /// columns, the default when none was measured.
+  int16_t FitRowHeight(int32_t row, int32_t firstColumn, int32_t lastColumn) override;
+  /// From the last to the first, every one fits over all rows (columns)
+  /// plus extra, the updates held; the extent follows once.
+  void FitColumnWidths(int32_t first, int32_t count, int32_t extra);
+  void FitRowHeights(int32_t first, int32_t count, int32_t extra);
+  /// The rows of the selected cells grow to fit them, never shrink; each
+  /// change is recorded.
+  void FitSelectedRowHeights();
+
+  /// Ends editing; a divider dragged or double-clicked sizes its column
+  /// (row), or every selected whole column (row), with undo; any other
+  /// click selects from the header.
+  void ClickInColumnHeader(VCellsPane* view, int32_t column, int32_t row,
+                           VEventState& event) override;
+  void ClickInRowHeader(VCellsPane* view, int32_t column, int32_t row,
+                        VEventState& event) override;
+  /// One undo step for the selected columns (rows): every stored one and
+  /// the default when the selection runs to the last, else each selected.
+  void SetSelectedColumnWidths(int16_t width);
+  void SetSelectedRowHeights(int16_t height);
+
+  /// A Talo area's name box at the left of the first pane's horizontal
+  /// bar, made or removed.
+  void ShowCellNameBox(bool show);
+  /// With showSize and several cells selected, "rows R x columns C";
+  /// otherwise the current cell's name, or its letters and row. Cut to 63
+  /// characters, it becomes the name box command's value.
+  void UpdateCellNameBox(bool showSize);
+
+ private:
+  void HeaderClick(bool rows, VCellsPane* view, int32_t column, int32_t row, VEventState& event);
+  /// -1 for an empty or missing cell.
+  int32_t CellHeight(int32_t column, int32_t row, VGraphicsPort& port);
+  int32_t LinkedCellHeight(int32_t column, int32_t row, VGraphicsPort& port);
+  void NameBoxText(bool showSize, VString& text);
+
+ public:
+  // --- End of row and column sizes ---
 
  private:
   // Last, so that the steps go before the tables and lists they may name.

@@ -142,7 +142,11 @@ bool SheetArea::EnterCell(int32_t column, int32_t row, VValue* value) {
       SetCellContent(column, row, content, true);
     }
   }
-  // The row grows to fit the entry here once rows can be fitted.
+  if (DoubleClickFitsRow()) {
+    // The row grows to fit the entry; it never shrinks on entry.
+    const int16_t fitting = FitRowHeight(row, column, column);
+    if (fitting > RowHeight(row, false)) SetRowHeight(fitting, row, kRedrawLater);
+  }
   dependencies_.NotifyAll(stamp);
   NotifyCellChanged(column, row, stamp);
   return true;
