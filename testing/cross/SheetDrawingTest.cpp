@@ -364,15 +364,16 @@ TEST_F(SheetDrawingTest, TheCurrentCellFrameNeedsTheFocusAndNoSelectedPicture) {
 TEST_F(SheetDrawingTest, TheFrameInvertsTheWholeCellWhileAnEditorIsInIt) {
   Area().SetFocusFlag(true);
   Area().SelectBlock(2, 1, 2, 1, VGridArea::kSelectReplace, 2, 2, false);
-  auto* editor = new VPane(nullptr, nullptr);
-  Area().PlaceViewInCell(2, 2, editor, true, true);
-  editor->Show(false);
+  Area().StartCellEditor(true);
+  ASSERT_NE(Area().GetActiveEditor(), nullptr);
+  // Hidden, so that the pixels are the grid's own.
+  Area().GetCellView(2, 2, nullptr)->Show(false);
   Redraw();
   // Selected and inverted whole once more: back to white, ring included.
   const w32::RECT r = Cell(2, 2);
   EXPECT_EQ(h_.Pixel(r.left + 1, r.top + 5), kWhite) << h_.Art(r);
   EXPECT_EQ(h_.Pixel(r.left + 20, r.top + 10), kWhite);
-  Area().PlaceViewInCell(2, 2, nullptr, true, true);
+  Area().EndEditing(true);
 }
 
 TEST_F(SheetDrawingTest, BordersAreDrawnOverTheCells) {
