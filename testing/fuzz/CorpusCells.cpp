@@ -428,6 +428,8 @@ void PictureSeeds() {
     out.PutByte(2);
     PutOperation(out, kDeleteSelected, {});
   });
+}
+
 // --- Bound cell controls --------------------------------------------------------
 
 struct ControlSample {
