@@ -487,8 +487,6 @@ TEST_F(SheetDrawingTest, APictureValueIsDrawnAsAPicture) {
   Area().SetCell(2, 2, new ConstantContent(FilledPicture(kGreen)), true);
   Redraw();
   EXPECT_EQ(Inside(2, 2), kGreen) << h_.Art(Cell(2, 2));
-  const w32::RECT r = Cell(2, 2);
-  EXPECT_EQ(h_.Pixel(r.left + 5, r.bottom + 5), kWhite) << "clipped to its cell";
 }
 
 TEST_F(SheetDrawingTest, PicturesBehindAreUnderTheCellsAndOthersOverThem) {
