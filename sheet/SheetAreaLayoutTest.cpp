@@ -662,8 +662,7 @@ TEST(CornerButtonClickTest, ASingleClickAsksTheAreaToSelectAll) {
     int16_t clicks;
     std::vector<int32_t> sent;
   };
-  // A double click fits rows and columns once fitting exists; until then
-  // it is taken and nothing is sent.
+  // A double click fits the rows and columns itself: no command is sent.
   const Case kCases[] = {{1, {kEditSelectAll}}, {2, {}}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.clicks);

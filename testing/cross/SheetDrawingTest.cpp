@@ -11,20 +11,25 @@
 #include "cells/CellAttributes.h"
 #include "cells/CellRect.h"
 #include "cells/ConstantContent.h"
+#include "cells/PictureObject.h"
 #include "cells/SharedAttributes.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VScalarValues.h"
 #include "graphics/port/VBitmapPort.h"
 #include "graphics/port/VGraphicsModule.h"
 #include "graphics/port/VGraphicsPort.h"
+#include "graphics/port/VMetafilePort.h"
 #include "graphics/shapes/VRectShape.h"
 #include "grid/VCellsPane.h"
 #include "graphics/port/VOffscreenPort.h"
 #include "grid/VGridPane.h"
+#include "platform/win32/FontModel.h"
 #include "platform/win32/Fonts.h"
+#include "platform/win32/Gdi.h"
 #include "platform/win32/GdiObjects.h"
 #include "platform/win32/Text.h"
 #include "services/VEnvironment.h"
+#include "services/pictures/VPictureData.h"
 #include "sheet/LineInfo.h"
 #include "sheet/SheetArea.h"
 #include "testing/RecordingColumnSource.h"
@@ -67,6 +72,52 @@ class CountingContent : public ConstantContent {
  private:
   int32_t& draws_;
 };
+
+/// A metafile picture of 100 x 50 pixels painted all in one colour.
+VPictureData* FilledPicture(uint32_t color) {
+  const w32::HDC dc = w32::CreateCompatibleDC(w32::HDC());
+  VMetafilePort port(dc, 0, 0, 100, 50);
+  port.SetPaintColorRGB(color);
+  port.PaintRect(0, 0, 100, 50);
+  VPictureData* picture = port.CloseToPictureData();
+  w32::DeleteDC(dc);
+  return picture;
+}
+
+/// Where a text went: the pen's x when it was drawn and its width in the
+/// font model of the font created last before it.
+struct PlacedText {
+  int64_t x = -1;
+  int32_t width = -1;
+};
+
+PlacedText PlacementOf(const GdiCallCapture& capture, const std::u16string& text) {
+  PlacedText placed;
+  int64_t pen = -1;
+  w32::LOGFONTA font{};
+  for (const auto& call : capture.Calls()) {
+    if (call.name == "MoveToEx") {
+      pen = call.args[1];
+    } else if (call.name == "CreateFontIndirectA") {
+      font = w32::LOGFONTA{};
+      font.lfHeight = static_cast<int32_t>(call.args[0]);
+      font.lfWidth = static_cast<int32_t>(call.args[1]);
+      font.lfWeight = static_cast<int32_t>(call.args[4]);
+      font.lfItalic = static_cast<w32::BYTE>(call.args[5]);
+      font.lfCharSet = static_cast<w32::BYTE>(call.args[8]);
+      font.lfPitchAndFamily = static_cast<w32::BYTE>(call.args[12]);
+      const std::u16string face = w32::hooks::LoggedText(call);
+      for (size_t i = 0; i < face.size() && i + 1 < sizeof font.lfFaceName; ++i) {
+        font.lfFaceName[i] = static_cast<char>(face[i]);
+      }
+    } else if (call.name == "TextOutW" && w32::hooks::LoggedText(call) == text) {
+      placed.x = pen;
+      placed.width = w32::fonts::Extent(w32::fonts::ModelOf(font), text.data(),
+                                        static_cast<int32_t>(text.size()));
+    }
+  }
+  return placed;
+}
 
 /// The sheet fixture with five columns of 60 and rows of 20, no headers,
 /// the window painted red before each drawing so that what the sheet does
@@ -388,6 +439,80 @@ TEST_F(SheetDrawingTest, BordersAreDrawnOverTheCells) {
   bool found = false;
   for (int32_t y = r.bottom - 2; y <= r.bottom + 1; ++y) found |= h_.Pixel(r.left + 20, y) == kBlue;
   EXPECT_TRUE(found) << "over the background of pass 1" << h_.Art(r);
+}
+
+TEST_F(SheetDrawingTest, ValuesLandWhereTheirAlignmentAndTheFontModelPutThem) {
+  enum class Place { kEnd, kCentre };
+  struct Case {
+    const char* name;
+    VValue* value;
+    uint8_t horizontal;
+    std::u16string text;
+    Place place;
+  };
+  const Case kCases[] = {
+      {"a right-aligned number", new VLong(1234), CellAttributes::kAlignEnd, u"1234", Place::kEnd},
+      {"a centred text", new VUniHandleString(Text("abc")), CellAttributes::kAlignCentre, u"abc",
+       Place::kCentre},
+      // Left to the standard alignment, a real goes right in this area.
+      {"a real, standard", new VReal(2.5), CellAttributes::kAlignStandard, u"2.5", Place::kEnd},
+  };
+  int32_t row = 1;
+  for (const Case& c : kCases) {
+    Area().SetCell(2, row, new ConstantContent(c.value), true);
+    CellAttributes own;
+    own.horizontal = c.horizontal;
+    Own(2, row, own);
+    ++row;
+  }
+  GdiCallCapture capture;
+  Redraw();
+  row = 1;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const w32::RECT r = Cell(2, row++);
+    const PlacedText placed = PlacementOf(capture, c.text);
+    ASSERT_GT(placed.width, 0) << "drawn in a font of the model";
+    // The text's rectangle leaves the cell's last column to the grid line,
+    // and an end-aligned text 2 pixels from it.
+    const int32_t inner = r.right - r.left - 1;
+    const int64_t expected = c.place == Place::kEnd
+                                 ? r.left + inner - placed.width - 2
+                                 : r.left + ((inner - placed.width) >> 1);
+    EXPECT_EQ(placed.x, expected) << h_.Art(r);
+  }
+}
+
+TEST_F(SheetDrawingTest, APictureValueIsDrawnAsAPicture) {
+  Area().SetCell(2, 2, new ConstantContent(FilledPicture(kGreen)), true);
+  Redraw();
+  EXPECT_EQ(Inside(2, 2), kGreen) << h_.Art(Cell(2, 2));
+}
+
+TEST_F(SheetDrawingTest, PicturesBehindAreUnderTheCellsAndOthersOverThem) {
+  // The picture covers B2:C3; B2 has a background of its own, C2 is white
+  // and so not painted.
+  Own(2, 2, Background(kYellow, kYellow));
+  struct Case {
+    const char* name;
+    bool behind;
+    uint32_t overBackground;
+  };
+  const Case kCases[] = {
+      {"behind the cells", true, kYellow},
+      {"in front", false, kGreen},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Area().GetPictures().RemoveAll();
+    auto* picture = new PictureObject(2, 2, FilledPicture(kGreen));
+    picture->SetSize(100, 30);
+    picture->SetBehind(c.behind);
+    Area().GetPictures().Append(picture);
+    Redraw();
+    EXPECT_EQ(Inside(2, 2), c.overBackground) << h_.Art(Cell(2, 2));
+    EXPECT_EQ(Inside(3, 2), kGreen) << "a white cell leaves the picture be";
+  }
 }
 
 TEST_F(SheetDrawingTest, PageBreaksDrawNothing) {
