@@ -36,6 +36,7 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   /// command states themselves come later).
   void UpdateCommandStates(bool now) override;
   int32_t& ScrollingCounter() override { return scrolling; }
+  int32_t& EventSuppressionCounter() override { return trackingSuppression; }
   bool IsRefreshScheduled() const { return refreshScheduled_ != 0; }
   /// A host event on the area: while tracking is suppressed only the null
   /// (0) and update (6) events pass; others clear the area's event flags

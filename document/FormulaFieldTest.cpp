@@ -221,6 +221,8 @@ TEST_F(FormulaFieldTest, UpdateFormulaBarLeavesTheFieldAloneWhenItMayNot) {
   ASSERT_TRUE(Area().EnterCell(2, 2, new VUniHandleString(Text(u"=A1*2"))));
   OwnAttributes(2, 2, 1, 0);
   Area().SetCurrentCell(2, 2, false, 0);
+  // The move itself updated the field; start from an open one.
+  Field().SetLocked(false);
   struct Case {
     const char* name;
     int32_t routines;

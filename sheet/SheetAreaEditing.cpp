@@ -253,7 +253,12 @@ void SheetArea::EditCellAtClick(int32_t column, int32_t row, VPane*, VEventState
   if (!IsCellEditable(column, row)) return;
   if (!StartCellEditor(true)) return;
   // The editor places the caret at the mouse, where the click was.
-  if (activeTextEditor_) activeTextEditor_->HandleClick(event);
+  if (!activeTextEditor_) return;
+  // The forwarded click is no host event of its own.
+  SheetWindow* window = SheetWindow::Of(*this);
+  if (window != nullptr) ++window->EventSuppressionCounter();
+  activeTextEditor_->HandleClick(event);
+  if (window != nullptr) --window->EventSuppressionCounter();
 }
 
 void SheetArea::EditCellByKey(int32_t column, int32_t row, VKeyStroke& key) {

@@ -9,6 +9,7 @@
 #include "host/VHostMethod.h"
 #include "panes/VPane.h"
 #include "services/VEnvironment.h"
+#include "sheet/CellTextEditor.h"
 #include "sheet/OpenSheetAreas.h"
 #include "sheet/SheetArea.h"
 #include "sheet/SheetFormulaBar.h"
@@ -32,13 +33,13 @@ void SheetArea::UpdateFormulaBar() {
   VUniHandleString text;
   const int32_t column = CurrentColumn();
   const int32_t row = CurrentRow();
-  if (column >= 1 && row >= 1) {
-    CellAttributes attributes;
-    GetCellAttributes(attributes, column, row, true);
-    if (attributes.hidden != 1) {
-      const std::unique_ptr<VValue> entry(GetCellEntryValue(column, row));
-      if (entry != nullptr) DisplayFormatter::FormatValue(attributes, *this, *entry, text);
-    }
+  CellAttributes attributes;
+  if (column >= 1 && row >= 1) GetCellAttributes(attributes, column, row, true);
+  if (column >= 1 && row >= 1 && attributes.hidden != 1) {
+    const std::unique_ptr<VValue> entry(GetCellEntryValue(column, row));
+    if (entry != nullptr) DisplayFormatter::FormatValue(attributes, *this, *entry, text);
+  } else if (CellTextEditor* editor = GetActiveTextEditor()) {
+    editor->GetText(text, false);
   }
   bar->ShowText(text);
   bar->SetTextChanged(false);

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "foundation/geometry/VPoint.h"
+#include "foundation/strings/VHandleString.h"
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/shapes/VRegionShape.h"
 #include "grid/VCellRange.h"
@@ -11,9 +12,11 @@
 #include "panes/VKeyStroke.h"
 #include "panes/VPaneGuard.h"
 #include "panes/VScrollablePane.h"
+#include "panes/VTextEditPane.h"
 #include "sheet/CellTextEditor.h"
 #include "sheet/ReferencePickTracker.h"
 #include "sheet/SheetArea.h"
+#include "sheet/SheetFormulaBar.h"
 #include "sheet/SheetWindow.h"
 
 // Keys, clicks, focus and selection changes: what the settings allow, and
@@ -164,6 +167,7 @@ void SheetArea::Select(const VCellRange& range, int16_t mode, int32_t column, in
                        bool redraw) {
   if (pictures_.SelectOnly(nullptr) && redraw) Invalidate(kRedrawLater);
   VGridArea::Select(range, mode, column, row, redraw);
+  UpdateCellNameBox(column == -1 && row == -1);
   RaiseEventFlag(kSelectionFlag);
 }
 
@@ -171,6 +175,7 @@ void SheetArea::SelectRanges(PointerList& ranges, int16_t mode, int32_t column, 
                              bool redraw) {
   if (pictures_.SelectOnly(nullptr) && redraw) Invalidate(kRedrawLater);
   VGridArea::SelectRanges(ranges, mode, column, row, redraw);
+  UpdateCellNameBox(column == -1 && row == -1);
   RaiseEventFlag(kSelectionFlag);
 }
 
@@ -178,6 +183,7 @@ void SheetArea::SetCurrentCellRaw(int32_t column, int32_t row) {
   SetPreviousCell(CurrentColumn(), CurrentRow());
   RaiseEventFlag(kCurrentCellFlag);
   VGridArea::SetCurrentCellRaw(column, row);
+  UpdateFormulaBar();
 }
 
 void SheetArea::ScrollPanes(int32_t dx, int32_t dy, int32_t column, int32_t row, int32_t mode) {
@@ -430,8 +436,9 @@ int32_t SheetArea::KeyDown(VKeyStroke& key) {
   // Key 152 first ends an open edit; the setting may then carry on as Tab
   // or Return.
   VKeyStroke stroke(key);
-  // The formula bar takes part once the window has one.
-  if (stroke.GetKeyCode() == kKeyCodeEnter && GetActiveTextEditor() != nullptr) {
+  SheetFormulaBar* bar = GetFormulaField();
+  const bool barFocused = bar != nullptr && bar->HasFieldFocus();
+  if (stroke.GetKeyCode() == kKeyCodeEnter && (GetActiveTextEditor() != nullptr || barFocused)) {
     EndEditing(false);
     if (!self.IsAlive()) return kKeyHandled;
     if (key152Action_ == 1) {
@@ -460,6 +467,7 @@ int32_t SheetArea::KeyDown(VKeyStroke& key) {
         EnterCell(column, row, nullptr);
         if (!self.IsAlive()) return kKeyHandled;
         InvalidateCurrentCell(false, kRedrawNow);
+        UpdateFormulaBar();
         VKeyStroke enter(0, kKeyCodeEnter, false, false, false);
         EditCellByKey(column, row, enter);
         result = kKeyHandled;
@@ -530,6 +538,7 @@ void SheetArea::ClickInCell(VCellsPane* view, int32_t column, int32_t row, VEven
   }
   if (!self.IsAlive()) return;
   if (SheetWindow* window = SheetWindow::Of(*this)) window->UpdateCommandStates(true);
+  UpdateCellNameBox(false);
   AfterMove(nullptr);
 }
 
@@ -545,8 +554,23 @@ void SheetArea::PickReference(VCellsPane* view, VEventState& event) {
     cornerRow = tracker.CornerRow();
   }
   if (!self.IsAlive()) return;
-  CellTextEditor* editor = GetActiveTextEditor();
-  // The formula bar takes the reference once the window has one.
-  if (editor == nullptr) return;
-  ReferencePickTracker::InsertReference(*this, *editor, anchorColumn, anchorRow, cornerColumn, cornerRow);
+  SheetFormulaBar* bar = GetFormulaField();
+  if (CellTextEditor* editor = GetActiveTextEditor()) {
+    ReferencePickTracker::InsertReference(*this, *editor, anchorColumn, anchorRow, cornerColumn,
+                                          cornerRow);
+    if (bar != nullptr && bar->IsFieldShown()) {
+      VUniHandleString text;
+      editor->GetText(text, false);
+      bar->ShowText(text);
+    }
+    return;
+  }
+  // Without an editor the formula is typed in the bar.
+  auto* field = dynamic_cast<VTextEditPane*>(bar);
+  if (field == nullptr) return;
+  ReferencePickTracker::InsertReference(*this, *field, anchorColumn, anchorRow, cornerColumn,
+                                        cornerRow);
+  VUniHandleString text;
+  bar->GetFieldText(text);
+  DrawValueInCurrentCell(text);
 }

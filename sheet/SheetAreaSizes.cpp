@@ -429,5 +429,7 @@ void SheetArea::UpdateCellNameBox(bool showSize) {
   NameBoxText(showSize, text);
   VCommand* command = FindCommand(CellNameBox::kCommand);
   if (command == nullptr) return;
-  command->SetTextValue(this, text, kRedrawNow);
+  SheetWindow* window = SheetWindow::Of(*this);
+  const bool routine = window != nullptr && window->IsRoutineRunning();
+  command->SetTextValue(this, text, routine ? kRedrawLater : kRedrawNow);
 }

@@ -27,6 +27,9 @@ class SheetWindow {
   virtual uint8_t GetActivation() const { return 0; }
   /// Above 0 while the area scrolls its panes.
   virtual int32_t& ScrollingCounter() = 0;
+  /// Above 0 while the window ignores host events other than the null and
+  /// update events.
+  virtual int32_t& EventSuppressionCounter() = 0;
 
   /// The nearest window up the area's parent chain, or null.
   static SheetWindow* Of(const SheetArea& area);

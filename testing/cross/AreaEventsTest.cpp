@@ -274,6 +274,8 @@ TEST_F(AreaEventsTest, WhileTrackingIsSuppressedOnlyNullAndUpdatePass) {
   typed->SetFromCString8("=1+2", 1);
   ASSERT_TRUE(area.EnterCell(1, 1, typed));
   area.SetCurrentCell(1, 1, false, 0);
+  // The move itself filled the field; only the update event may now.
+  field->Clear();
   window.trackingSuppression = 1;
 
   area.ClearEventFlags();
