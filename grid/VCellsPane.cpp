@@ -93,6 +93,25 @@ VPane* VCellsPane::Clone(VContainerPane* newParent, intptr_t argument) {
   return copy;
 }
 
+VEventState VCellsPane::ContentEventIn(const VPane& pane, const VEventState& event) const {
+  int32_t vx = 0;
+  int32_t vy = 0;
+  int32_t px = 0;
+  int32_t py = 0;
+  int32_t sx = 0;
+  int32_t sy = 0;
+  GetScreenOrigin(&vx, &vy);
+  pane.GetScreenOrigin(&px, &py);
+  GetScrollPosition(&sx, &sy);
+  int32_t x = 0;
+  int32_t y = 0;
+  event.Get(&x, &y);
+  VEventState moved(event);
+  moved.Set(static_cast<int32_t>(int64_t{x} + vx - px - sx),
+            static_cast<int32_t>(int64_t{y} + vy - py - sy));
+  return moved;
+}
+
 VCellsRegion VCellsPane::Region() const {
   const auto* pane = dynamic_cast<const VSplitPane*>(GetParent());
   if (pane == nullptr) return VCellsRegion::kNone;

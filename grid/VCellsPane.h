@@ -29,6 +29,9 @@ class VCellsPane : public VScrollablePane {
   /// Found by comparing the pane with its parent's scrolled pane and
   /// attached views.
   VCellsRegion Region() const;
+  /// The event's point, in this view's content, moved into the pane's own
+  /// coordinates (trackers whose source is the grid take it so).
+  VEventState ContentEventIn(const VPane& pane, const VEventState& event) const;
   /// A child view that accepts clicks, is visible and holds the point
   /// (last added first) gets the click and answers; otherwise the grid's
   /// click operation of the region gets the cell under the point, and the

@@ -46,22 +46,8 @@ void VGridArea::TrackSelection(VCellsPane* view, const VEventState& event) {
     case VCellsRegion::kRowHeader: kind = VSelectionTracker::kRowHeader; break;
     default: return;
   }
-  // From the view's content into the area: the tracker's source is the area.
-  int32_t vx = 0;
-  int32_t vy = 0;
-  int32_t ax = 0;
-  int32_t ay = 0;
-  int32_t sx = 0;
-  int32_t sy = 0;
-  view->GetScreenOrigin(&vx, &vy);
-  GetScreenOrigin(&ax, &ay);
-  view->GetScrollPosition(&sx, &sy);
-  int32_t x = 0;
-  int32_t y = 0;
-  event.Get(&x, &y);
-  VEventState start(event);
-  start.Set(static_cast<int32_t>(int64_t{x} + vx - ax - sx),
-            static_cast<int32_t>(int64_t{y} + vy - ay - sy));
+  // The tracker's source is the area.
+  const VEventState start = view->ContentEventIn(*this, event);
   // Read now: the click itself may close the area.
   const bool frameShown = dragFrameShown_ != 0;
   VSelectionTracker tracker(this, view, kind, start);

@@ -26,27 +26,6 @@ constexpr int32_t kFirstJoinedPosition = 3;
 // The characters after which a reference stands as an operand of its own.
 constexpr std::u16string_view kOperandStarts = u"#%&(*+-/:;<=>\\^|~\u00AC\u00F7\u2260";
 
-// The event's point, in the view's content, made area-local: the tracker's
-// source is the area.
-VEventState AreaLocal(SheetArea* area, VCellsPane* view, const VEventState& event) {
-  int32_t vx = 0;
-  int32_t vy = 0;
-  int32_t ax = 0;
-  int32_t ay = 0;
-  int32_t sx = 0;
-  int32_t sy = 0;
-  view->GetScreenOrigin(&vx, &vy);
-  area->GetScreenOrigin(&ax, &ay);
-  view->GetScrollPosition(&sx, &sy);
-  int32_t x = 0;
-  int32_t y = 0;
-  event.Get(&x, &y);
-  VEventState local(event);
-  local.Set(static_cast<int32_t>(int64_t{x} + vx - ax - sx),
-            static_cast<int32_t>(int64_t{y} + vy - ay - sy));
-  return local;
-}
-
 void AppendCell(VString& out, int32_t column, int32_t row) {
   VUniStr31 letters;
   ColumnLetters(letters, column);
@@ -58,7 +37,7 @@ void AppendCell(VString& out, int32_t column, int32_t row) {
 
 ReferencePickTracker::ReferencePickTracker(SheetArea* area, VCellsPane* view,
                                            const VEventState& event)
-    : VDragTracker(area, AreaLocal(area, view, event)), area_(area), view_(view) {
+    : VDragTracker(area, view->ContentEventIn(*area, event)), area_(area), view_(view) {
   SetAutoScrollPane(view, false, false);
   int32_t x = 0;
   int32_t y = 0;
