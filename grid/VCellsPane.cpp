@@ -112,6 +112,18 @@ VEventState VCellsPane::ContentEventIn(const VPane& pane, const VEventState& eve
   return moved;
 }
 
+void VCellsPane::ScreenToContent(int32_t screenX, int32_t screenY, int64_t* x,
+                                 int64_t* y) const {
+  int32_t ox = 0;
+  int32_t oy = 0;
+  int32_t sx = 0;
+  int32_t sy = 0;
+  GetScreenOrigin(&ox, &oy);
+  GetScrollPosition(&sx, &sy);
+  *x = int64_t{screenX} - ox + sx;
+  *y = int64_t{screenY} - oy + sy;
+}
+
 VCellsRegion VCellsPane::Region() const {
   const auto* pane = dynamic_cast<const VSplitPane*>(GetParent());
   if (pane == nullptr) return VCellsRegion::kNone;

@@ -32,6 +32,8 @@ class VCellsPane : public VScrollablePane {
   /// The event's point, in this view's content, moved into the pane's own
   /// coordinates (trackers whose source is the grid take it so).
   VEventState ContentEventIn(const VPane& pane, const VEventState& event) const;
+  /// A screen point in this view's content (scroll included), unbounded.
+  void ScreenToContent(int32_t screenX, int32_t screenY, int64_t* x, int64_t* y) const;
   /// A child view that accepts clicks, is visible and holds the point
   /// (last added first) gets the click and answers; otherwise the grid's
   /// click operation of the region gets the cell under the point, and the

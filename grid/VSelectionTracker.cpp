@@ -98,14 +98,9 @@ bool VSelectionTracker::MouseInView(int32_t* x, int32_t* y) const {
   int32_t mx = 0;
   int32_t my = 0;
   mouse.Get(&mx, &my);
-  int32_t ox = 0;
-  int32_t oy = 0;
-  int32_t sx = 0;
-  int32_t sy = 0;
-  view->GetScreenOrigin(&ox, &oy);
-  view->GetScrollPosition(&sx, &sy);
-  const int64_t vx = int64_t{mx} - ox + sx;
-  const int64_t vy = int64_t{my} - oy + sy;
+  int64_t vx = 0;
+  int64_t vy = 0;
+  view->ScreenToContent(mx, my, &vx, &vy);
   int32_t width = 0;
   int32_t height = 0;
   int32_t imageWidth = 0;
