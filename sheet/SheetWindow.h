@@ -19,12 +19,12 @@ class SheetWindow {
   /// now false: refresh the command states a moment later; true: now.
   virtual void UpdateCommandStates(bool now) = 0;
   /// The window's formula bar; null in windows without one.
-  virtual SheetFormulaBar* GetFormulaBar() const { return nullptr; }
+  virtual SheetFormulaBar* GetFormulaBar() const = 0;
   /// A language routine runs in the window: no alert, no question, no
   /// formula-bar update.
-  virtual bool IsRoutineRunning() const { return false; }
+  virtual bool IsRoutineRunning() const = 0;
   /// The window's activation byte, as the focus event methods get it.
-  virtual uint8_t GetActivation() const { return 0; }
+  virtual uint8_t GetActivation() const = 0;
   /// Above 0 while the area scrolls its panes.
   virtual int32_t& ScrollingCounter() = 0;
   /// Above 0 while the window ignores host events other than the null and
