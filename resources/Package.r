@@ -131,7 +131,10 @@ resource 'STR#' kStrRoutineNames = 12250 {
 
 # Texts of the package: item 1 names a new document, items 17 and 18 show
 # the line kinds "no line" and "none" (17 also names the "none" entries of
-# popups), item 31 heads the text of a formula error, items 50 and 51 refuse a start-up. The empty items keep their numbers for texts still to come.
+# popups), items 22 to 24 head the clipboard options dialog for a cut, a
+# paste and a clear, 31 heads the text of a formula error, 46, 48 and 49
+# refuse or question a paste or a clear, and 50 and 51 refuse a start-up.
+# The empty items keep their numbers for texts still to come.
 resource 'STR#' kStrPackageTexts = 12260 {
     "Untitled"                       # 1
     ""                               # 2
@@ -154,9 +157,9 @@ resource 'STR#' kStrPackageTexts = 12260 {
     ""                               # 19
     ""                               # 20
     ""                               # 21
-    ""                               # 22
-    ""                               # 23
-    ""                               # 24
+    "Choose what the cut takes from the cells:" # 22
+    "Choose what the paste puts into the cells:" # 23
+    "Choose what to clear from the cells:" # 24
     ""                               # 25
     ""                               # 26
     ""                               # 27
@@ -178,10 +181,34 @@ resource 'STR#' kStrPackageTexts = 12260 {
     ""                               # 43
     ""                               # 44
     ""                               # 45
-    ""                               # 46
+    "The cells on the clipboard do not fit the selection." # 46
     ""                               # 47
-    ""                               # 48
-    ""                               # 49
+    "Locked cells cannot be changed." # 48
+    "This paste changes 300 cells or more and cannot be undone. Paste anyway?" # 49
     "SheetPack needs a newer version of Norvo."                        # 50
     "This version of SheetPack cannot run with this version of Norvo."  # 51
+}
+
+# Texts of the exchanges with host tables: item 18 reports a field whose
+# values cannot be brought into the cells. The empty items keep their
+# numbers for texts still to come.
+resource 'STR#' kStrExchangeTexts = 12269 {
+    ""                               # 1
+    ""                               # 2
+    ""                               # 3
+    ""                               # 4
+    ""                               # 5
+    ""                               # 6
+    ""                               # 7
+    ""                               # 8
+    ""                               # 9
+    ""                               # 10
+    ""                               # 11
+    ""                               # 12
+    ""                               # 13
+    ""                               # 14
+    ""                               # 15
+    ""                               # 16
+    ""                               # 17
+    "A field of the table cannot be imported."  # 18
 }
