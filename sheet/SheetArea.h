@@ -42,12 +42,15 @@ class VCellsPane;
 class VEventState;
 class VGraphicsPort;
 class VKeyStroke;
+class VLongArray;
 class VPane;
+class VPictureData;
 class VTextEditPane;
 class VPoint;
 class VRealArray;
 class VRectShape;
 class VString;
+class VTextArray;
 class VValue;
 
 /// A spreadsheet area. For now it owns the document tables and the default
@@ -980,6 +983,69 @@ class SheetArea : public VGridArea, public CellArea {
 
  public:
   // --- End of row and column sizes ---
+
+  // --- Document tables and rendering ---
+ public:
+  /// The styles' names and ids in id order, for the style dialogs.
+  void ExportStyleNames(VTextArray& names, VLongArray* ids);
+  /// The area's styles become a copy of the table (entries and next id);
+  /// the document is modified.
+  void SetStyleTable(StyleTable& table);
+
+  /// The id of the custom format with the text, added with the table's
+  /// next id when missing.
+  uint16_t FindDisplayFormat(VString& text);
+  /// The id of the custom format with the text; 0 when none, nothing added.
+  uint16_t FindDisplayFormatByText(VString& text);
+  /// The text of the id; false, the text unchanged, when there is none.
+  bool GetDisplayFormat(uint16_t id, VString& text);
+  /// As GetDisplayFormat, the text emptied first.
+  bool GetDisplayFormatText(uint16_t id, VString& text);
+  /// Both lists get one element per format, in table order.
+  void ListDisplayFormats(VTextArray& texts, VLongArray* ids);
+  /// Removing an existing format modifies the document; a missing id
+  /// changes nothing.
+  void DeleteDisplayFormat(uint16_t id);
+  void SetDisplayFormatTable(DisplayFormatTable& table);
+
+  /// The id of the font with the name (case-blind); 0 when none.
+  uint16_t FindFontByName(VString& name) { return fonts_.FindByName(name); }
+  /// The id of the system font number, its name added when missing.
+  uint16_t FontIdForSystemFont(uint16_t number) { return fonts_.IdForSystemFont(number); }
+  /// The name of the id and the porting layer's number of that face (0
+  /// when it is no face); false, both unchanged, when there is no such id.
+  bool GetFont(uint16_t id, VString& name, int16_t& number);
+  /// The name of the id, emptied first; false when there is none.
+  bool GetFontName(uint16_t id, VString& name);
+  void ListFonts(VTextArray& names, VLongArray* ids);
+  void SetFontTable(FontTable& table);
+
+  /// The id of the filter text, added with the next id when missing.
+  uint16_t AddIdName(VString& name) { return idNames_.AddByName(name); }
+  uint16_t FindIdName(VString& name) { return idNames_.FindIdByName(name); }
+  bool LookupIdName(uint16_t id, VString& name) { return idNames_.LookupName(id, name); }
+  void ListIdNames(VTextArray& names, VLongArray* ids) { idNames_.ListInto(names, ids); }
+  /// Nothing when there is no entry with the id.
+  void RemoveIdName(uint16_t id) { idNames_.RemoveById(id); }
+  void SetIdNameTable(const IdNameTable& table);
+
+  /// A routine's cell: a column outside 1..count throws error 60, then a
+  /// row outside 1..count error 61. The open end is refused too.
+  void CheckCellArgument(int32_t column, int32_t row);
+
+  /// A new picture of the range, the caller's: the range cut to the column
+  /// and row counts, then to the columns (rows) up to the one that takes
+  /// the unzoomed width (height) past 12000 pixels, drawn with a 3-pixel
+  /// margin.
+  VPictureData* RenderRangeToPicture(const VCellRange& range);
+
+ private:
+  /// The edge lines of a rendered range above and left of its first cell.
+  void DrawRenderedEdges(VGraphicsPort& port, int32_t left, int32_t top, int32_t width,
+                         int32_t height);
+  /// The changes of every table setter but the named cells'.
+  void MarkTablesChanged();
+  // --- End of Document tables and rendering ---
 
  private:
   // Last, so that the steps go before the tables and lists they may name.
