@@ -49,6 +49,7 @@ class VTextEditPane;
 class VPoint;
 class VRealArray;
 class VRectShape;
+class VStream;
 class VString;
 class VTextArray;
 class VValue;
@@ -1046,6 +1047,39 @@ class SheetArea : public VGridArea, public CellArea {
   /// The changes of every table setter but the named cells'.
   void MarkTablesChanged();
   // --- End of Document tables and rendering ---
+  // --- Cell-block stream ---
+ public:
+  /// PasteCellBlock's answer for a stream that does not start with a cell
+  /// block's tag.
+  static constexpr int32_t kNotACellBlock = 208;
+
+  /// Writes the ranges (null: the selection) as a cell block: their cells,
+  /// range attributes, borders and the styles these name, relative to the
+  /// ranges' top-left corner. Opens the stream for writing and closes it
+  /// with its size set; the closing status, 0 on success.
+  int32_t WriteCellBlock(VStream& stream, PointerList* ranges);
+  /// Pastes a cell block at the selection: once at its top-left cell,
+  /// tiled over one range that holds it a whole number of times, or once
+  /// over a selection of exactly its cells; otherwise refused with an
+  /// alert. The flags choose what is pasted. A paste of 300 cells or more
+  /// asks first and cannot be undone. A block from elsewhere is checked as
+  /// it is read: a damaged part ends the reading, the cells before it
+  /// staying pasted. The stream's status, kNotACellBlock for another tag.
+  int32_t PasteCellBlock(VStream& stream, bool values, bool formulas, bool formats,
+                         bool borders);
+
+  /// The id of the named style, or 0xFFFF.
+  uint16_t FindStyleByName(VString& name);
+  /// The id of the style of that name, made all unset when missing.
+  uint16_t AddStyle(VString& name);
+  /// The style list of the Edit menu belongs to the other edition.
+  void RefreshStyleCommand() {}
+  /// Id -1 the cell defaults, -2 the heading defaults, -3 the page set-up's
+  /// record, else the named style's; nothing for another id.
+  void SetStyleAttributes(int32_t id, const CellAttributes& attributes);
+  /// False, the name unchanged, without such a style.
+  bool GetStyleName(uint16_t id, VString& name);
+  // --- End of cell-block stream ---
 
  private:
   // Last, so that the steps go before the tables and lists they may name.
