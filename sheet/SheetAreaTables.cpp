@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <limits>
 
 #include "foundation/arrays/VLongArray.h"
 #include "foundation/arrays/VTextArray.h"
@@ -7,6 +6,31 @@
 #include "foundation/strings/VUniStr.h"
 #include "services/VEnvironment.h"
 #include "sheet/SheetArea.h"
+
+namespace {
+
+// Both lists get one element per entry, in the table's order; the room
+// holds a font name, the longest of the texts.
+template <typename Table>
+void ListTable(Table& table, bool (Table::*textOf)(uint16_t, VString&), VTextArray& texts,
+               VLongArray* ids) {
+  const int32_t count = table.Count();
+  texts.SetCount(count, true);
+  if (ids != nullptr) ids->SetCount(count, true);
+  VUniStr63 text;
+  for (int32_t position = 1; position <= count; ++position) {
+    const uint16_t id = table.IdAt(position);
+    text.SetEmpty(false);
+    (table.*textOf)(id, text);
+    texts.SetFromString(text, position);
+    if (ids != nullptr) ids->SetLong(id, position);
+  }
+}
+
+static_assert(VUniStr63::kCapacity >= FontEntry::kNameRoom);
+static_assert(VUniStr63::kCapacity >= DisplayFormatEntry::kTextRoom);
+
+}  // namespace
 
 // --- Styles ------------------------------------------------------------------------------
 
@@ -36,17 +60,7 @@ bool SheetArea::GetDisplayFormatText(uint16_t id, VString& text) {
 }
 
 void SheetArea::ListDisplayFormats(VTextArray& texts, VLongArray* ids) {
-  const int32_t count = formats_.Count();
-  texts.SetCount(count, true);
-  if (ids != nullptr) ids->SetCount(count, true);
-  VUniStr40 text;
-  for (int32_t position = 1; position <= count; ++position) {
-    const uint16_t id = formats_.IdAt(position);
-    text.SetEmpty(false);
-    formats_.GetFormat(id, text);
-    texts.SetFromString(text, position);
-    if (ids != nullptr) ids->SetLong(id, position);
-  }
+  ListTable(formats_, &DisplayFormatTable::GetFormat, texts, ids);
 }
 
 void SheetArea::DeleteDisplayFormat(uint16_t id) {
@@ -74,17 +88,7 @@ bool SheetArea::GetFontName(uint16_t id, VString& name) {
 }
 
 void SheetArea::ListFonts(VTextArray& names, VLongArray* ids) {
-  const int32_t count = fonts_.Count();
-  names.SetCount(count, true);
-  if (ids != nullptr) ids->SetCount(count, true);
-  VUniStr255 name;
-  for (int32_t position = 1; position <= count; ++position) {
-    const uint16_t id = fonts_.IdAt(position);
-    name.SetEmpty(false);
-    fonts_.GetFont(id, name);
-    names.SetFromString(name, position);
-    if (ids != nullptr) ids->SetLong(id, position);
-  }
+  ListTable(fonts_, &FontTable::GetFont, names, ids);
 }
 
 void SheetArea::SetFontTable(FontTable& table) {

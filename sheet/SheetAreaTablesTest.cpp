@@ -125,11 +125,15 @@ TEST_F(SheetAreaTablesTest, FontsAreFoundWithoutCaseAndListed) {
   EXPECT_TRUE(area_.GetFontName(unknownId, name));
   EXPECT_EQ(Text(name), u"No Such Face");
 
+  const std::u16string longest(FontEntry::kNameRoom, u'w');
+  VUniStr255 longName = Str(longest);
+  const uint16_t longId = area_.FontIdByName(longName);
   VTextArray names;
   VLongArray ids;
   area_.ListFonts(names, &ids);
-  EXPECT_EQ(Texts(names), (std::vector<std::u16string>{u"Arial", u"No Such Face"}));
-  EXPECT_EQ(Ids(ids), (std::vector<int32_t>{arialId, unknownId}));
+  EXPECT_EQ(Texts(names), (std::vector<std::u16string>{u"Arial", u"No Such Face", longest}))
+      << "a name of the whole room is listed whole";
+  EXPECT_EQ(Ids(ids), (std::vector<int32_t>{arialId, unknownId, longId}));
   EXPECT_TRUE(Clear()) << "lookups and additions leave the flags";
 }
 
