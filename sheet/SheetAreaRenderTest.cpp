@@ -120,17 +120,24 @@ TEST(SheetAreaRenderTest, RowsStopAtTheOneThatPassesTwelveThousandPixels) {
   EXPECT_EQ(picture->Height(), 401 * 30 + 2 * kMargin) << "400 rows make 12000";
 }
 
+// The picture is of the sheet's own sizes, whatever the zoom, and it is
+// the only GDI object left behind.
 TEST(SheetAreaRenderTest, AnOpenRangeIsCutToTheSheet) {
   SheetArea area;
   area.SetColumnCount(3, false);
   area.SetRowCount(4, false);
+  area.SetZoom(2.0);
   PutText(area, 3, 4, u"last");
+  const size_t objects = w32::hooks::LiveObjectCount();
   GdiCallCapture capture;
-  const auto picture = Render(area, VCellRange(1, 1, kOpen, kOpen));
+  auto picture = Render(area, VCellRange(1, 1, kOpen, kOpen));
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->Width(), 3 * 80 + 2 * kMargin);
   EXPECT_EQ(picture->Height(), 4 * 20 + 2 * kMargin);
   EXPECT_EQ(DrawnTexts(capture).count(u"last"), 1U);
+  EXPECT_EQ(w32::hooks::LiveObjectCount(), objects + 1) << "the metafile";
+  picture.reset();
+  EXPECT_EQ(w32::hooks::LiveObjectCount(), objects);
 }
 
 // The range (2, 3)..(4, 5): three columns of 80 and three rows of 20 drawn
