@@ -12,8 +12,12 @@
 #include "cells/BorderStore.h"
 #include "cells/CellRect.h"
 #include "cells/ConstantContent.h"
+#include "cells/PictureObject.h"
+#include "cells/SharedAttributes.h"
 #include "foundation/strings/VHandleString.h"
+#include "graphics/port/VMetafilePort.h"
 #include "grid/VCellRange.h"
+#include "platform/win32/CanvasTestSupport.h"
 #include "platform/win32/GdiObjects.h"
 #include "platform/win32/Metafiles.h"
 #include "platform/win32/Text.h"
@@ -243,6 +247,83 @@ TEST(SheetAreaRenderTest, BordersAreDrawnWhereTheRangeHasThem) {
   }
   EXPECT_EQ(from, kMargin);
   EXPECT_GE(to, kMargin + 3 * 80 - 2);
+}
+
+/// A metafile picture of 100 x 50 pixels painted all in one colour.
+VPictureData* FilledPicture(uint32_t color) {
+  const w32::HDC dc = w32::CreateCompatibleDC(w32::HDC());
+  VMetafilePort port(dc, 0, 0, 100, 50);
+  port.SetPaintColorRGB(color);
+  port.PaintRect(0, 0, 100, 50);
+  VPictureData* picture = port.CloseToPictureData();
+  w32::DeleteDC(dc);
+  return picture;
+}
+
+PictureObject* Placed(int32_t column, int32_t row, uint32_t color, int16_t width, bool behind) {
+  auto* object = new PictureObject(column, row, FilledPicture(color));
+  object->SetOffsets(0, 0);
+  object->SetSize(width, 10);
+  object->SetBehind(behind);
+  return object;
+}
+
+constexpr w32::COLORREF kRed = w32::RGB(255, 0, 0);
+constexpr w32::COLORREF kGreen = w32::RGB(0, 255, 0);
+constexpr w32::COLORREF kBlue = w32::RGB(0, 0, 255);
+
+// The range (2, 2)..(4, 5) played back at its own size: three columns of 80
+// and four rows of 20 inside the margin.
+class RenderedPixelsTest : public w32::testing::CanvasFixture {
+ protected:
+  RenderedPixelsTest() : CanvasFixture(3 * 80 + 2 * kMargin, 4 * 20 + 2 * kMargin) {}
+};
+
+// Pictures behind the cells are clipped to the cells and painted over by
+// their backgrounds; pictures in front cover the backgrounds.
+TEST_F(RenderedPixelsTest, PicturesLieBehindOrInFrontOfTheCells) {
+  {
+    SheetArea area;
+    area.SetColumnCount(6, false);
+    area.SetRowCount(6, false);
+    area.SetShowGridLines(false);
+    CellAttributes white;
+    white.backgroundEven = 0xFFFFFF;
+    white.backgroundOdd = 0xFFFFFF;
+    area.SetDefaultAttributes(white);
+    CellAttributes green;
+    green.backgroundEven = 0x00FF00;
+    green.backgroundOdd = 0x00FF00;
+    auto* holder = new SharedAttributes(green);
+    area.GetColumnAttributes().Set(3, holder);
+    SharedAttributes::Release(holder);
+    // Behind, on a white cell; behind, under the green column; in front of
+    // it; and behind, from the column left of the range into it.
+    area.GetPictures().Append(Placed(2, 2, kRed, 60, true));
+    area.GetPictures().Append(Placed(3, 3, kRed, 60, true));
+    area.GetPictures().Append(Placed(3, 4, kBlue, 60, false));
+    area.GetPictures().Append(Placed(1, 5, kRed, 120, true));
+    const auto picture = Render(area, VCellRange(2, 2, 4, 5));
+    ASSERT_NE(picture, nullptr);
+    const w32::HENHMETAFILE metafile(picture->NativeHandle());
+    const w32::RECT all{0, 0, width_, height_};
+    ASSERT_NE(w32::PlayEnhMetaFile(dc_, metafile, &all), 0);
+  }
+  struct Probe {
+    const char* name;
+    int32_t x, y;
+    w32::COLORREF color;
+  };
+  const Probe kProbes[] = {
+      {"behind, on a white cell", kMargin + 5, kMargin + 3, kRed},
+      {"behind, under a coloured cell", kMargin + 80 + 5, kMargin + 20 + 3, kGreen},
+      {"in front of a coloured cell", kMargin + 80 + 5, kMargin + 40 + 3, kBlue},
+      {"behind, come in from the left", kMargin + 5, kMargin + 60 + 3, kRed},
+      {"behind, cut at the cells' edge", 1, kMargin + 60 + 3, kWhite},
+  };
+  for (const Probe& p : kProbes) {
+    EXPECT_EQ(w32::GetPixel(dc_, p.x, p.y), p.color) << p.name;
+  }
 }
 
 }  // namespace
