@@ -26,9 +26,10 @@ constexpr int16_t kPassInFront = 3;
 template <typename SizeOf>
 int32_t LastWithinLimit(int32_t first, int32_t last, SizeOf sizeOf, int64_t& total) {
   total = 0;
-  for (int32_t index = first; index <= last; ++index) {
-    total += sizeOf(index);
-    if (total > kRenderLimit) return index;
+  // 64-bit, so that a count at the largest integer still ends the loop.
+  for (int64_t index = first; index <= last; ++index) {
+    total += sizeOf(static_cast<int32_t>(index));
+    if (total > kRenderLimit) return static_cast<int32_t>(index);
   }
   return last;
 }
@@ -77,10 +78,12 @@ VPictureData* SheetArea::RenderRangeToPicture(const VCellRange& range) {
   // next cell's background.
   for (bool backgrounds : {true, false}) {
     int64_t y = top;
-    for (int32_t row = firstRow; row <= lastRow; ++row) {
+    for (int64_t next = firstRow; next <= lastRow; ++next) {
+      const auto row = static_cast<int32_t>(next);
       const int32_t rowHeight = RowHeight(row, false);
       int64_t x = left;
-      for (int32_t column = firstColumn; column <= lastColumn; ++column) {
+      for (int64_t across = firstColumn; across <= lastColumn; ++across) {
+        const auto column = static_cast<int32_t>(across);
         const int32_t columnWidth = ColumnWidth(column, false);
         if (backgrounds) {
           PaintCellBackground(port, column, row,
