@@ -981,6 +981,21 @@ class SheetArea : public VGridArea, public CellArea {
  public:
   // --- End of row and column sizes ---
 
+  // --- Applying attributes and filling ---
+ public:
+  /// The range attributes' query over the rectangle (Collect for each of
+  /// its pieces, with the covering entry's record as base); true when
+  /// nothing is left in common.
+  bool QueryRangeAttributes(const CellRect& rect, CellAttributes& accumulated, bool& first,
+                            bool withDefaults);
+  /// The attributes every selected cell agrees on, the others unset; all
+  /// unset for an empty selection.
+  void GetSelectionAttributes(CellAttributes& out, bool withDefaults);
+  /// False in a Talo area outside selection mode 9; otherwise whether the
+  /// selection's common locked flag is off.
+  bool IsSelectionEditable();
+  // --- End of Applying attributes and filling ---
+
  private:
   // Last, so that the steps go before the tables and lists they may name.
   UndoManager undo_;
