@@ -5,8 +5,10 @@
 #include "cells/CellAttributes.h"
 #include "cells/CellContent.h"
 #include "cells/CellRect.h"
+#include "cells/ConstantContent.h"
 #include "cells/EmptyContent.h"
 #include "cells/SharedAttributes.h"
+#include "foundation/values/VScalarValues.h"
 #include "grid/VCellRange.h"
 #include "sheet/SheetArea.h"
 #include "testing/SheetSession.h"
@@ -162,4 +164,86 @@ TEST(SheetAreaApplyTest, SelectionIsEditableWhenItsCommonLockedFlagIsOff) {
     }
     EXPECT_EQ(area.IsSelectionEditable(), c.editable);
   }
+}
+
+// --- Range attributes at a cell and clearing them ---------------------------------
+
+TEST(SheetAreaApplyTest, RangeAttributesAtACellComeWithTheDefaultsWhenAsked) {
+  standin::StandInHost host;
+  SheetSession session(host, 10, 10);
+  SheetArea& area = session.GetArea();
+  area.SetDefaultAttributes(Sized(20));
+  area.GetRangeAttributes().Apply(Attr(), CellRect(2, 2, 3, 3), Bold());
+  struct Case {
+    const char* name;
+    int32_t column;
+    bool withDefaults;
+    bool answer;
+    uint16_t size;
+    uint16_t face;
+  };
+  const Case kCases[] = {
+      {"in a range, alone", 2, false, true, Attr::kUnsetSize, Bold().face},
+      {"in a range, completed", 2, true, true, 20, Bold().face},
+      {"outside, alone", 5, false, false, Attr::kUnsetSize, Attr::kUnsetFace},
+      {"outside, the defaults", 5, true, true, 20, Attr::kUnsetFace},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Attr out = Sized(99);
+    EXPECT_EQ(area.GetRangeAttributesAt(out, c.column, 2, c.withDefaults), c.answer);
+    EXPECT_EQ(out.size, c.size);
+    EXPECT_EQ(out.face, c.face);
+  }
+}
+
+TEST(SheetAreaApplyTest, ClearingTheSelectionsAttributesKeepsWhatLiesOutside) {
+  standin::StandInHost host;
+  SheetSession session(host, 10, 10);
+  SheetArea& area = session.GetArea();
+  area.GetRangeAttributes().Apply(Attr(), CellRect(1, 1, 6, 6), Bold(Sized(12)));
+  GiveOwn(area, 2, 2, Sized(14));          // inside, empty: goes
+  GiveOwn(area, 8, 8, Sized(14));          // outside: stays
+  auto* holder = new SharedAttributes(Sized(16));
+  area.SetCell(4, 4, new ConstantContent(new VReal(7)), true);  // inside, a value: stays
+  area.GetCell(4, 4)->AsContent()->SetAttributes(holder);
+  SharedAttributes::Release(holder);
+  SelectRanges(area, {VCellRange(2, 2, 3, 3), VCellRange(4, 4, 4, 4)});
+
+  area.ClearRangeAttributes();
+
+  struct Case {
+    int32_t column;
+    int32_t row;
+    uint16_t size;
+  };
+  const Case kCases[] = {{2, 2, 20}, {3, 3, 20}, {4, 4, 20}, {5, 5, 12}, {1, 1, 12}, {8, 8, 14}};
+  area.SetDefaultAttributes(Sized(20));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.column << ", " << c.row);
+    Attr out;
+    area.GetCellAttributes(out, c.column, c.row, true);
+    EXPECT_EQ(out.size, c.size);
+  }
+  EXPECT_EQ(area.GetCell(2, 2), nullptr) << "an empty cell without attributes goes";
+  ASSERT_NE(area.GetCell(4, 4), nullptr);
+  EXPECT_EQ(area.GetCell(4, 4)->AsContent()->GetAttributes(), nullptr);
+  EXPECT_TRUE(area.GetCell(4, 4)->AsContent()->IsConstant());
+}
+
+TEST(SheetAreaApplyTest, ClearingSomeFieldsOfARectangleKeepsTheOthers) {
+  standin::StandInHost host;
+  SheetSession session(host, 10, 10);
+  SheetArea& area = session.GetArea();
+  area.GetRangeAttributes().Apply(Attr(), CellRect(1, 1, 4, 4), Bold(Sized(12)));
+  area.ClearRangeAttributesInRect(CellRect(2, 2, 3, 3), Attr::kClearSize);
+  Attr inside;
+  Attr outside;
+  EXPECT_TRUE(area.GetRangeAttributesAt(inside, 2, 2, false));
+  EXPECT_TRUE(area.GetRangeAttributesAt(outside, 4, 4, false));
+  EXPECT_EQ(inside.size, Attr::kUnsetSize);
+  EXPECT_EQ(inside.face, Bold().face);
+  EXPECT_EQ(outside.size, 12);
+  area.ClearRangeAttributesInRect(CellRect(1, 1, 4, 4), 0xFFFF);
+  EXPECT_EQ(area.GetRangeAttributes().Count(), 0);
 }
