@@ -51,6 +51,7 @@ class VRealArray;
 class VRectShape;
 class VString;
 class VValue;
+class VValueArray;
 
 /// A spreadsheet area. For now it owns the document tables and the default
 /// records that the cell model resolves against. It is the area its cells
@@ -1028,7 +1029,20 @@ class SheetArea : public VGridArea, public CellArea {
   /// alone). A style the area does not have applies as none.
   void ApplyAttributeHolder(const CellRect& rect, SharedAttributes* holder, bool rangeOnly);
 
+  /// Writes the array's elements into the cells from (column, row) on,
+  /// across the row or down the column, keeping their attributes: as
+  /// constants, or entered like typed text (a formula compiles; one that
+  /// does not leaves its cell as it was). Text and picture elements are
+  /// taken out of the array with take, else copied; time elements and
+  /// other kinds empty their cells. Cells outside the grid are skipped.
+  /// One stamp for all; the dependents are told afterwards. Nothing is
+  /// recorded for undo.
+  void FillRange(int32_t column, int32_t row, VValueArray& array, bool across, bool asConstants,
+                 bool take);
+
  private:
+  /// One cell of FillRange; element (taken over) null for no value.
+  void FillCell(int32_t column, int32_t row, VValue* element, bool asConstants, int64_t stamp);
   /// The record, its style dropped when the style table has none such.
   CellAttributes KnownStyleRecord(const CellAttributes& record);
   /// One cell of the cell by cell path: answers the holder to go on with,
