@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "cells/BandAttributeMap.h"
 #include "cells/BorderStore.h"
@@ -1035,6 +1036,14 @@ class SheetArea : public VGridArea, public CellArea {
   void SelectPrintRanges();
   void SelectOutputRanges();
   bool HasNoPrintRanges() { return pageSetup_.GetPrintRanges().Count() == 0; }
+
+  /// The values of the fields (each of the table of the same position in
+  /// fieldTables) in the table's selected records fill a column each from
+  /// the current cell down, from (1, 1) without one; a field after the
+  /// last column is left out, a field whose values cannot be taken is told
+  /// with an alert. Nothing without selected records.
+  void ImportSelectedRecords(int16_t table, const std::vector<int16_t>& fields,
+                             const std::vector<int16_t>& fieldTables);
 
  private:
   PictureObject* AppendPicture(PictureObject* picture);
