@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "cells/BandAttributeMap.h"
 #include "cells/BorderStore.h"
@@ -29,10 +30,12 @@
 #include "sheet/TableLink.h"
 #include "sheet/UndoManager.h"
 
+class CellAttributesList;
 class CellContent;
 class CellEditorValue;
 class CellTextEditor;
 class SheetFormulaBar;
+class SharedAttributes;
 class ColumnSource;
 class HostWatcher;
 struct FormulaRef;
@@ -41,6 +44,7 @@ class VCellRange;
 class VCellsPane;
 class VEventState;
 class VGraphicsPort;
+class VHostFieldRef;
 class VKeyStroke;
 class VLongArray;
 class VPane;
@@ -53,6 +57,7 @@ class VStream;
 class VString;
 class VTextArray;
 class VValue;
+class VValueArray;
 
 /// A spreadsheet area. For now it owns the document tables and the default
 /// records that the cell model resolves against. It is the area its cells
@@ -1080,6 +1085,145 @@ class SheetArea : public VGridArea, public CellArea {
   /// False, the name unchanged, without such a style.
   bool GetStyleName(uint16_t id, VString& name);
   // --- End of cell-block stream ---
+  // --- Selection borders, names and ranges ---
+ public:
+  /// The set applied to the range, its open ends cut at the column and row
+  /// counts; the document is modified and the changed flag set.
+  void SetRangeBorders(const VCellRange& range, const BorderSet& sides);
+  /// The set becomes the border choice and goes to every selected range in
+  /// order, after the borders went to the undo list when recordUndo.
+  void SetBorderScheme(const BorderSet& sides, bool recordUndo);
+  /// The borders become a copy of the store; modified and changed.
+  void SetBorderStore(const BorderStore& store);
+  /// The lines the selected ranges have in common, sides that differ
+  /// mixed; all kind 255 for no selection.
+  void GetSelectionBorders(BorderSet& sides);
+  /// The line along the cell's top edge and the one along its left edge;
+  /// kind 255 where there is none.
+  void GetCellBorderLines(int32_t column, int32_t row, BorderSpec& top, BorderSpec& left);
+  /// Whether a selected range spans several columns (rows); the walk stops
+  /// at the first range that spans either way.
+  void SelectionSpans(bool& severalColumns, bool& severalRows);
+  /// With a table link: a selected range of several cells in the linked
+  /// rows, or single linked cells in a selection of several ranges.
+  bool SelectionCoversLinkedRows();
+
+  /// A picture of the host object's value (the object taken; a value that
+  /// is not a picture shows none) or of the picture (taken), hung on the
+  /// cell and appended; locked in a Talo area. Modified and changed.
+  PictureObject* AddPicture(int32_t column, int32_t row, VHostFieldRef* object);
+  PictureObject* AddPictureObject(int32_t column, int32_t row, VPictureData* picture);
+
+  /// One undo step, then the cell's names go; a name no other cell holds
+  /// is given to it. The cell's dependents are told with a new stamp.
+  void SetCellName(int32_t column, int32_t row, VString& name);
+  /// The cell's first name; empty when it has none.
+  void GetCellName(int32_t column, int32_t row, VString& name);
+  void ExportNamedCells(VValueArray& names, VValueArray& columns, VValueArray& rows);
+  /// Deletes the entry at the 1-based index; nothing outside the table.
+  void RemoveNamedCell(int32_t index);
+  /// The named cells become copies of the table's entries, with its
+  /// settings; no flag is set.
+  void SetNamedCellTable(NamedCellTable& table);
+
+  /// The print (output) ranges become the selected ranges, in order.
+  void SetPrintRangesFromSelection();
+  void SetOutputRangesFromSelection();
+  /// No selection and no current cell, then each range of the list added
+  /// in order and the current cell scrolled into view.
+  void SelectPrintRanges();
+  void SelectOutputRanges();
+  bool HasNoPrintRanges() { return pageSetup_.GetPrintRanges().Count() == 0; }
+
+  /// The values of the fields (each of the table of the same position in
+  /// fieldTables) in the table's selected records fill a column each from
+  /// the current cell down, from (1, 1) without one; a field after the
+  /// last column is left out, a field whose values cannot be taken is told
+  /// with an alert. Nothing without selected records.
+  void ImportSelectedRecords(int16_t table, const std::vector<int16_t>& fields,
+                             const std::vector<int16_t>& fieldTables);
+
+ private:
+  PictureObject* AppendPicture(PictureObject* picture);
+  void SelectRectList(CellRectList& list);
+  void CopySelectionInto(CellRectList& list);
+
+ public:
+  // --- End of selection borders, names and ranges ---
+
+  // --- Applying attributes and filling ---
+ public:
+  /// The range attributes' query over the rectangle (Collect for each of
+  /// its pieces, with the covering entry's record as base); true when
+  /// nothing is left in common.
+  bool QueryRangeAttributes(const CellRect& rect, CellAttributes& accumulated, bool& first,
+                            bool withDefaults);
+  /// The attributes every selected cell agrees on, the others unset; all
+  /// unset for an empty selection.
+  void GetSelectionAttributes(CellAttributes& out, bool withDefaults);
+  /// False in a Talo area outside selection mode 9; otherwise whether the
+  /// selection's common locked flag is off.
+  bool IsSelectionEditable();
+
+  /// The range attributes of the cell, completed from the defaults when
+  /// asked; true when a range rectangle holds the cell or defaults were
+  /// asked, else false with out all unset.
+  bool GetRangeAttributesAt(CellAttributes& out, int32_t column, int32_t row, bool withDefaults);
+  /// Unsets the masked fields (CellAttributes::ClearMask, 0xFFFF all) of
+  /// the range attributes over the rectangle.
+  void ClearRangeAttributesInRect(const CellRect& rect, uint16_t mask);
+  /// Every selected range loses its range attributes and its cells their
+  /// own; cells left empty and plain go.
+  void ClearRangeAttributes();
+  /// Every existing cell's own holder, column by column and down each,
+  /// one reference taken on each.
+  void CaptureCellAttributes(CellAttributesList& list);
+  /// Every existing cell takes its entry's holder, or without one loses
+  /// its own (going when it is then empty and plain); an entry whose cell
+  /// is gone becomes an empty cell carrying the holder.
+  void RestoreCellAttributes(const CellAttributesList& list);
+
+  /// One holder with the record for every selected range in order (not
+  /// range only); then a shown formula bar, while no routine runs, is
+  /// locked over a current cell that may not be edited. Nothing is
+  /// recorded for undo.
+  void ApplyAttributesToSelection(const CellAttributes& attributes);
+  /// One holder with the record for the rectangle.
+  void ApplyAttributesToRect(const CellRect& rect, const CellAttributes& attributes);
+  /// Fewer than 7 cells go into each cell's own attributes, merged with
+  /// what each had; more become one range rectangle, and the cells' own
+  /// attributes lose what the record sets (with rangeOnly the rectangle
+  /// alone). A style the area does not have applies as none.
+  void ApplyAttributeHolder(const CellRect& rect, SharedAttributes* holder, bool rangeOnly);
+
+  /// Writes the array's elements into the cells from (column, row) on,
+  /// across the row or down the column, keeping their attributes: as
+  /// constants, or entered like typed text (a formula compiles; one that
+  /// does not leaves its cell as it was). Text and picture elements are
+  /// taken out of the array with take, else copied; time elements and
+  /// other kinds empty their cells. Cells outside the grid are skipped.
+  /// One stamp for all; the dependents are told afterwards. Nothing is
+  /// recorded for undo.
+  void FillRange(int32_t column, int32_t row, VValueArray& array, bool across, bool asConstants,
+                 bool take);
+
+ private:
+  /// One cell of FillRange; element (taken over) null for no value.
+  void FillCell(int32_t column, int32_t row, VValue* element, bool asConstants, int64_t stamp);
+  /// The record, its style dropped when the style table has none such.
+  CellAttributes KnownStyleRecord(const CellAttributes& record);
+  /// One cell of the cell by cell path: answers the holder to go on with,
+  /// current or a new one that replaced it.
+  SharedAttributes* ApplyToCell(int32_t column, int32_t row, const CellAttributes& record,
+                                SharedAttributes* current, bool rangeOnly);
+  /// The cells' own attributes under a new range rectangle.
+  void UnsetOwnUnderRange(const CellRect& rect, const CellAttributes& record);
+  /// Takes the cell's own attributes away; a cell left empty and plain goes.
+  void DropOwnAttributes(int32_t column, int32_t row);
+  /// A shown formula bar, while no routine runs, is locked over a current
+  /// cell that may not be edited.
+  void LockFormulaBarByCurrentCell();
+  // --- End of Applying attributes and filling ---
 
  private:
   // Last, so that the steps go before the tables and lists they may name.
