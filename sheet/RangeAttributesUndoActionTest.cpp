@@ -6,16 +6,17 @@
 
 #include "cells/CellAttributes.h"
 #include "cells/CellContent.h"
+#include "cells/CellRect.h"
 #include "cells/ConstantContent.h"
 #include "cells/EmptyContent.h"
 #include "cells/RangeAttributeStore.h"
 #include "cells/SharedAttributes.h"
-#include "foundation/strings/VUniStr.h"
 #include "foundation/values/VScalarValues.h"
 #include "grid/CellRangeIterator.h"
 #include "sheet/CellAttributesList.h"
 #include "sheet/RangeAttributesUndoAction.h"
 #include "sheet/SheetArea.h"
+#include "sheet/UndoManager.h"
 #include "testing/SheetSession.h"
 #include "testing/host/StandInHost.h"
 
@@ -151,4 +152,33 @@ TEST(RangeAttributesUndoActionTest, ACapturedListHoldsItsHoldersUntilItGoes) {
   }
   EXPECT_EQ(holder->GetRefCount(), 4);
   SharedAttributes::Release(holder);
+}
+
+// Formatting as the dialogs do it, one step for a few cells and a column,
+// comes back whole.
+TEST(RangeAttributesUndoActionTest, FormattingIsUndoneAndRedoneWhole) {
+  standin::StandInHost host;
+  SheetSession session(host, 10, 10);
+  SheetArea& area = session.GetArea();
+  auto* own = new SharedAttributes(Sized(11));
+  GiveOwn(area, 2, 2, own);
+  GiveOwn(area, 4, 4, own);
+  SharedAttributes::Release(own);
+  area.SetCell(3, 3, new ConstantContent(new VReal(2)), true);
+  const std::string before = Describe(area);
+
+  UndoManager& undo = area.GetUndoManager();
+  undo.AddAction(area, new RangeAttributesUndoAction(area));
+  area.ApplyAttributesToRect(CellRect(2, 2, 3, 3), Sized(14));   // four cells
+  area.ApplyAttributesToRect(CellRect(4, 1, 4, 10), Sized(15));  // a column
+  const std::string after = Describe(area);
+  ASSERT_NE(before, after);
+
+  undo.Undo(area);
+  EXPECT_EQ(Describe(area), before);
+  EXPECT_EQ(area.GetCell(3, 2), nullptr) << "cells made only to hold the format go";
+  undo.Redo(area);
+  EXPECT_EQ(Describe(area), after);
+  undo.Undo(area);
+  EXPECT_EQ(Describe(area), before);
 }
