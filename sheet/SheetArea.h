@@ -29,6 +29,7 @@
 #include "sheet/TableLink.h"
 #include "sheet/UndoManager.h"
 
+class CellAttributesList;
 class CellContent;
 class CellEditorValue;
 class CellTextEditor;
@@ -982,6 +983,46 @@ class SheetArea : public VGridArea, public CellArea {
 
  public:
   // --- End of row and column sizes ---
+
+  // --- Applying attributes and filling ---
+ public:
+  /// The range attributes' query over the rectangle (Collect for each of
+  /// its pieces, with the covering entry's record as base); true when
+  /// nothing is left in common.
+  bool QueryRangeAttributes(const CellRect& rect, CellAttributes& accumulated, bool& first,
+                            bool withDefaults);
+  /// The attributes every selected cell agrees on, the others unset; all
+  /// unset for an empty selection.
+  void GetSelectionAttributes(CellAttributes& out, bool withDefaults);
+  /// False in a Talo area outside selection mode 9; otherwise whether the
+  /// selection's common locked flag is off.
+  bool IsSelectionEditable();
+
+  /// The range attributes of the cell, completed from the defaults when
+  /// asked; true when a range rectangle holds the cell or defaults were
+  /// asked, else false with out all unset.
+  bool GetRangeAttributesAt(CellAttributes& out, int32_t column, int32_t row, bool withDefaults);
+  /// Unsets the masked fields (CellAttributes::ClearMask, 0xFFFF all) of
+  /// the range attributes over the rectangle.
+  void ClearRangeAttributesInRect(const CellRect& rect, uint16_t mask);
+  /// Every selected range loses its range attributes and its cells their
+  /// own; cells left empty and plain go.
+  void ClearRangeAttributes();
+  /// Every existing cell's own holder, column by column and down each,
+  /// one reference taken on each.
+  void CaptureCellAttributes(CellAttributesList& list);
+  /// Every existing cell takes its entry's holder, or without one loses
+  /// its own (going when it is then empty and plain); an entry whose cell
+  /// is gone becomes an empty cell carrying the holder.
+  void RestoreCellAttributes(const CellAttributesList& list);
+
+ private:
+  /// Takes the cell's own attributes away; a cell left empty and plain goes.
+  void DropOwnAttributes(int32_t column, int32_t row);
+  /// A shown formula bar, while no routine runs, is locked over a current
+  /// cell that may not be edited.
+  void LockFormulaBarByCurrentCell();
+  // --- End of Applying attributes and filling ---
 
   // --- Edit commands and clipboard ---
  public:
