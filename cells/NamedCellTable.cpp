@@ -84,6 +84,18 @@ void NamedCellTable::RemoveCell(int32_t column, int32_t row) {
   }
 }
 
+void NamedCellTable::CopyFrom(NamedCellTable& other) {
+  if (this == &other) return;
+  RemoveAll(false);
+  // The duplicated handle keeps the other's order, equal names included;
+  // its entries are then replaced by copies in place, past the sorting.
+  *this = other;
+  for (int32_t i = 1; i <= Count(); ++i) {
+    NamedCell* entry = GetAt(i);
+    VValueList<NamedCell*>::SetAt(new NamedCell(entry->Column(), entry->Row(), entry->Name()), i);
+  }
+}
+
 namespace {
 
 int32_t CoordinateOf(NamedCell* cell, bool columns) {

@@ -48,6 +48,9 @@ class NamedCellTable : public VSortedValueList<NamedCell*> {
   void ExportNames(VValueArray& names, VValueArray& columns, VValueArray& rows);
   /// Removes and deletes every entry naming the cell.
   void RemoveCell(int32_t column, int32_t row);
+  /// Deletes the entries, then holds a new copy of each of the other
+  /// table's, in its order, with its settings.
+  void CopyFrom(NamedCellTable& other);
 
   void InsertColumns(int32_t first, int32_t count);
   void InsertRows(int32_t first, int32_t count);

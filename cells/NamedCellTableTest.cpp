@@ -155,6 +155,26 @@ TEST_F(NamedCellTableTest, DestroyingATableOrItsCopyDeletesNoEntry) {
   delete cells[0];
 }
 
+TEST_F(NamedCellTableTest, ACopyHoldsEntriesOfItsOwnInTheSameOrder) {
+  Fill({{"Total", 2, 2}, {"total", 3, 3}, {"Alpha", 4, 4}});
+  table_.SetNoDuplicates(true);
+  NamedCellTable copy;
+  copy.Append(NewCell("Old", 9, 9));
+  copy.CopyFrom(table_);
+  EXPECT_EQ(CountedCell::deleted, 1) << "the copy's own entries went";
+  EXPECT_EQ(Contents(copy), Contents(table_)) << "equal names keep their order";
+  EXPECT_TRUE(copy.GetNoDuplicates());
+  for (int32_t i = 1; i <= copy.Count(); ++i) EXPECT_NE(copy.GetAt(i), table_.GetAt(i));
+
+  // Deleting the original's entries leaves the copy whole.
+  const Entries copied = Contents(copy);
+  table_.RemoveAll(false);
+  EXPECT_EQ(Contents(copy), copied);
+  copy.CopyFrom(copy);
+  EXPECT_EQ(Contents(copy), copied) << "a copy of itself changes nothing";
+  copy.RemoveAll(false);
+}
+
 TEST_F(NamedCellTableTest, ShiftsFollowInsertedAndDeletedBands) {
   enum class Op { kInsert, kDelete };
   struct Case {

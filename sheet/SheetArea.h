@@ -42,14 +42,17 @@ class VCellRange;
 class VCellsPane;
 class VEventState;
 class VGraphicsPort;
+class VHostFieldRef;
 class VKeyStroke;
 class VPane;
+class VPictureData;
 class VTextEditPane;
 class VPoint;
 class VRealArray;
 class VRectShape;
 class VString;
 class VValue;
+class VValueArray;
 
 /// A spreadsheet area. For now it owns the document tables and the default
 /// records that the cell model resolves against. It is the area its cells
@@ -1108,6 +1111,64 @@ class SheetArea : public VGridArea, public CellArea {
 
  public:
   // --- End of edit commands and clipboard ---
+
+  // --- Selection borders, names and ranges ---
+ public:
+  /// The set applied to the range, its open ends cut at the column and row
+  /// counts; the document is modified and the changed flag set.
+  void SetRangeBorders(const VCellRange& range, const BorderSet& sides);
+  /// The set becomes the border choice and goes to every selected range in
+  /// order, after the borders went to the undo list when recordUndo.
+  void SetBorderScheme(const BorderSet& sides, bool recordUndo);
+  /// The borders become a copy of the store; modified and changed.
+  void SetBorderStore(const BorderStore& store);
+  /// The lines the selected ranges have in common, sides that differ
+  /// mixed; all kind 255 for no selection.
+  void GetSelectionBorders(BorderSet& sides);
+  /// The line along the cell's top edge and the one along its left edge;
+  /// kind 255 where there is none.
+  void GetCellBorderLines(int32_t column, int32_t row, BorderSpec& top, BorderSpec& left);
+  /// Whether a selected range spans several columns (rows); the walk stops
+  /// at the first range that spans either way.
+  void SelectionSpans(bool& severalColumns, bool& severalRows);
+  /// With a table link: a selected range of several cells in the linked
+  /// rows, or single linked cells in a selection of several ranges.
+  bool SelectionCoversLinkedRows();
+
+  /// A picture of the host object's value (the object taken; a value that
+  /// is not a picture shows none) or of the picture (taken), hung on the
+  /// cell and appended; locked in a Talo area. Modified and changed.
+  PictureObject* AddPicture(int32_t column, int32_t row, VHostFieldRef* object);
+  PictureObject* AddPictureObject(int32_t column, int32_t row, VPictureData* picture);
+
+  /// One undo step, then the cell's names go; a name no other cell holds
+  /// is given to it. The cell's dependents are told with a new stamp.
+  void SetCellName(int32_t column, int32_t row, VString& name);
+  /// The cell's first name; empty when it has none.
+  void GetCellName(int32_t column, int32_t row, VString& name);
+  void ExportNamedCells(VValueArray& names, VValueArray& columns, VValueArray& rows);
+  /// Deletes the entry at the 1-based index; nothing outside the table.
+  void RemoveNamedCell(int32_t index);
+  /// The named cells become copies of the table's entries, with its
+  /// settings; no flag is set.
+  void SetNamedCellTable(NamedCellTable& table);
+
+  /// The print (output) ranges become the selected ranges, in order.
+  void SetPrintRangesFromSelection();
+  void SetOutputRangesFromSelection();
+  /// No selection and no current cell, then each range of the list added
+  /// in order and the current cell scrolled into view.
+  void SelectPrintRanges();
+  void SelectOutputRanges();
+  bool HasNoPrintRanges() { return pageSetup_.GetPrintRanges().Count() == 0; }
+
+ private:
+  PictureObject* AppendPicture(PictureObject* picture);
+  void SelectRectList(CellRectList& list);
+  void CopySelectionInto(CellRectList& list);
+
+ public:
+  // --- End of selection borders, names and ranges ---
 
  private:
   // Last, so that the steps go before the tables and lists they may name.
