@@ -107,6 +107,10 @@ bool DocumentWindow::DoCommand(VStreamable* sender, int32_t command, intptr_t ar
       return true;
     }
   }
+  if (command == kClearCommand) {
+    RunClearDialog();
+    return true;
+  }
   return false;
 }
 
@@ -123,6 +127,17 @@ void DocumentWindow::CallCommandMethod(VHostMethod& method, int32_t command) {
   VLong number(command);
   VLong flags(modifiers);
   VHostMethod::Call(method, &window, &number, &flags);
+}
+
+void DocumentWindow::RunClearDialog() {
+  SheetArea* area = GetArea();
+  OpenSheetAreas* package = OpenSheetAreas::GetRunning();
+  if (area == nullptr || package == nullptr) return;
+  bool values = true, formulas = true, formats = true, borders = true;
+  const bool accepted = package->RunClipboardOptions(
+      *area, kClearPrompt, values, formulas, formats, borders);
+  if (IsRoutineRunning()) VHostBridge::SetSuccessVariable(accepted);
+  if (accepted) area->ClearSelection(values, formulas, formats, borders);
 }
 
 void DocumentWindow::WatchOwner::HostChanged(VHostWatcher* const* watchers, int32_t count) {

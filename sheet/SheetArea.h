@@ -1100,6 +1100,12 @@ class SheetArea : public VGridArea, public CellArea {
   /// Enters the lines and fields of the text from the origin on; stops at
   /// the first cell that may not be edited and takes back what it entered.
   void PasteText(VString& text, int32_t originColumn, int32_t originRow);
+  /// Clears the stored cells of the range whose content the parts take:
+  /// values the constants, formulas every other content.
+  void ClearCellsIn(const VCellRange& range, bool values, bool formulas);
+  /// The linked values of the range's columns that have a source go to
+  /// none; true when one did.
+  bool ClearLinkedValuesIn(const VCellRange& range);
   /// Alert item of STR# 12260, except while a routine runs.
   void AlertPackageText(int16_t item);
   bool IsRoutineRunning();

@@ -41,6 +41,9 @@ bool SheetArea::HandleMessage(VStreamable* sender, int32_t code, intptr_t argume
     case kEditRedo:
       RedoCommand();
       break;
+    case kEditCut:
+      CutCommand();
+      break;
     case kEditCopy:
       CopyToClipboard(true, true);
       break;
@@ -64,12 +67,15 @@ bool SheetArea::AcceptsScrapType(uint32_t type) {
 int32_t SheetArea::GetEditFlags() {
   constexpr int32_t kAll =
       kEditCanCut | kEditCanCopy | kEditCanPaste | kEditCanClear | kEditCanSelectAll;
+  constexpr int32_t kNotLinked = kEditCanCopy | kEditCanPaste | kEditCanSelectAll;
   int32_t flags = kAll;
   VCellRange first;
   if (pictures_.CountSelected() > 0) {
     flags = kAll;
   } else if (!GetSelectionRange(first, 1)) {
     flags = kEditCanPaste;
+  } else if (SelectionCoversLinkedRows()) {
+    flags = kNotLinked;
   }
   if (undo_.UndoCount() > 0) flags |= kEditCanUndo;
   if (undo_.RedoCount() > 0) flags |= kEditCanRedo;
@@ -89,6 +95,25 @@ void SheetArea::UndoCommand() {
 void SheetArea::RedoCommand() {
   undo_.Redo(*this);
   SetModified();
+}
+
+void SheetArea::CutCommand() {
+  if (pictures_.CountSelected() > 0) {
+    CopyToClipboard(true, true);
+    pictures_.DeleteSelected(*this);
+    return;
+  }
+  bool values = true, formulas = true, formats = true, borders = true;
+  if (gEnvironment != nullptr && gEnvironment->IsShiftDown() &&
+      !AskClipboardOptions(kCutPrompt, values, formulas, formats, borders)) {
+    return;
+  }
+  CutSelection(values, formulas, formats, borders);
+}
+
+void SheetArea::CutSelection(bool values, bool formulas, bool formats, bool borders) {
+  CopyToClipboard(true, true);
+  ClearSelection(values, formulas, formats, borders);
 }
 
 void SheetArea::PasteCommand() {

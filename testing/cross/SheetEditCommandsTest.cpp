@@ -1,161 +1,30 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "SheetPackResourceIds.h"
 #include "cells/CellAttributes.h"
-#include "cells/CellContent.h"
 #include "cells/PictureObject.h"
-#include "cells/SharedAttributes.h"
 #include "document/DocumentWindow.h"
 #include "document/FormulaField.h"
-#include "foundation/resources/PlugInResourceFile.h"
-#include "foundation/resources/VResourceFile.h"
-#include "foundation/streams/StreamTestSupport.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VUniStr.h"
-#include "foundation/values/VValue.h"
 #include "grid/VCellRange.h"
-#include "grid/VGridItem.h"
 #include "panes/VPane.h"
-#include "platform/core/Timeline.h"
-#include "platform/tbport/PicturesTestSupport.h"
 #include "platform/tbport/Scrap.h"
 #include "routines/dialogs/ClipboardOptionsDialog.h"
-#include "services/pictures/VPictData.h"
-#include "sheet/CellTextEditor.h"
 #include "sheet/SheetArea.h"
-#include "testing/SheetSession.h"
+#include "sheet/TableLink.h"
+#include "testing/cross/SheetEditFixture.h"
 #include "testing/host/FormRunModel.h"
-#include "testing/host/MethodModel.h"
-#include "testing/host/StandInHost.h"
-#include "testing/host/VariableModel.h"
-#include "testing/panes/PaneHarness.h"
 
 namespace {
 
-using Scope = standin::VariableModel::Scope;
+using namespace edit_test;
 
-constexpr uint32_t kText = SheetArea::kTextType;
-constexpr uint32_t kPict = SheetArea::kPictType;
-constexpr uint32_t kBlock = SheetArea::kKind;
-constexpr int16_t kCellEditingMode = 9;
-
-std::string Narrow(VString& text) {
-  std::string out;
-  for (int32_t i = 1; i <= text.GetLength(); ++i) out.push_back(static_cast<char>(text.GetCharAt(i)));
-  return out;
-}
-
-VUniHandleString* Text(const std::string& text) {
-  auto* value = new VUniHandleString();
-  value->SetFromCString8(text.c_str(), 1);
-  return value;
-}
-
-std::string PackageText(int16_t item) {
-  VUniStr255 text;
-  GetPlugInResourceFile()->GetIndexedString(text, kStrPackageTexts, item);
-  return Narrow(text);
-}
-
-std::string UndoStepText(int16_t list, int16_t item) {
-  VUniStr255 text;
-  GetPlugInResourceFile()->GetIndexedString(text, list, item);
-  return Narrow(text);
-}
-
-/// A PICT picture whose frame is width x height, its bytes padded with a
-/// marker so that two pictures differ.
-VPictData* Picture(int16_t width, int16_t height, uint8_t marker) {
-  stream_test::Bytes bytes = picture_layout::Head(0, 0, 0, height, width);
-  while (bytes.size() < 40) bytes.push_back(marker);
-  auto* picture = new VPictData();
-  picture->SetBytes(bytes.data(), static_cast<int32_t>(bytes.size()));
-  return picture;
-}
-
-std::vector<uint8_t> Scrap(uint32_t type) {
-  std::optional<std::vector<uint8_t>> item = tbport::GetScrap(type);
-  return item ? *item : std::vector<uint8_t>{};
-}
-
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
-
-/// A Talo area of 10 x 10 cells in a document window over the pane
-/// world's timeline; cells open for editing, the clipboard forms defined,
-/// and the scrap empty before and after.
-class SheetEditCommandsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    tbport::hooks::ResetScrap();
-    host_.Forms().DefineClipBoardForms();
-    Open(SheetArea::kTaloWindowId);
-  }
-  void TearDown() override {
-    session_.reset();
-    tbport::hooks::ResetScrap();
-  }
-
-  void Open(int32_t windowId) {
-    session_.reset();
-    session_ = std::make_unique<SheetSession>(host_, 10, 10, InDocumentWindow(windowId));
-    CellAttributes defaults;
-    defaults.locked = 0;
-    defaults.hidden = 0;
-    Area().SetDefaultAttributes(defaults);
-    Area().SetSelectionMode(kCellEditingMode);
-  }
-
-  SheetArea& Area() { return session_->GetArea(); }
-  DocumentWindow& Window() { return *session_->GetWindow(); }
-  bool Send(int32_t code) { return Area().HandleMessage(nullptr, code, 0); }
-
-  void Enter(int32_t column, int32_t row, const std::string& text) {
-    ASSERT_TRUE(Area().EnterCell(column, row, Text(text)));
-  }
-  /// The cell's value as plain text; "" for none.
-  std::string ValueAt(int32_t column, int32_t row) {
-    std::unique_ptr<VValue> value(Area().GetCellValue(column, row));
-    if (!value) return "";
-    VUniHandleString text;
-    value->GetText(text, nullptr);
-    return Narrow(text);
-  }
-  void OwnAttributes(int32_t column, int32_t row, uint8_t locked) {
-    CellAttributes attributes;
-    attributes.locked = locked;
-    auto* holder = new SharedAttributes(attributes);
-    Area().GetOrCreateCell(column, row)->AsContent()->SetAttributes(holder);
-    SharedAttributes::Release(holder);
-  }
-  void SelectCell(int32_t column, int32_t row) {
-    Area().Select(VCellRange(column, row, column, row), VGridArea::kSelectReplace, column, row,
-                  false);
-  }
-  void Shift(bool down) {
-    standin::InputState state;
-    state.shift = down;
-    harness_.input.SetState(state);
-  }
-  void PutText(const std::string& text) {
-    tbport::ZeroScrap();
-    tbport::PutScrap(kText, text.data(), text.size());
-  }
-  PictureObject* AddPicture(int32_t column, int32_t row, uint8_t marker, bool selected) {
-    auto* picture = new PictureObject(column, row, Picture(20, 10, marker));
-    picture->SetSelected(selected);
-    Area().GetPictures().Append(picture);
-    return picture;
-  }
-  pane_testing::PaneHarness harness_;
-  standin::StandInHost host_;
-  std::unique_ptr<SheetSession> session_;
-};
+class SheetEditCommandsTest : public SheetEditFixture {};
 
 // --- What the Edit menu sees ---------------------------------------------------
 
