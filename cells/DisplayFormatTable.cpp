@@ -101,3 +101,16 @@ void DisplayFormatTable::Clear() {
   entries_.RemoveAll(false);
   nextId_ = kFirstId;
 }
+
+bool DisplayFormatTable::RemoveById(uint16_t id) {
+  const int32_t position = entries_.PositionOfId(id);
+  if (position == 0) return false;
+  entries_.RemoveAt(position, false);
+  return true;
+}
+
+void DisplayFormatTable::CopyFrom(DisplayFormatTable& other) {
+  if (&other == this) return;
+  entries_ = other.entries_;
+  nextId_ = other.nextId_;
+}

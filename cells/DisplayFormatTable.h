@@ -50,6 +50,10 @@ class DisplayFormatTable : public VStreamable {
   uint16_t IdAt(int32_t position);
   /// Removes every entry; the next id starts again at kFirstId.
   void Clear();
+  /// Removes the entry with the id; false when there is none.
+  bool RemoveById(uint16_t id);
+  /// The other's entries and next id.
+  void CopyFrom(DisplayFormatTable& other);
   /// Empties the list, then appends every text in id order.
   void ExportNames(VTextArray& texts);
   /// The text an entry holds.

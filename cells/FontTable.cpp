@@ -52,6 +52,11 @@ std::optional<FontEntry> FontTable::EntryById(uint16_t id) {
   return entries_.GetAt(position);
 }
 
+uint16_t FontTable::IdAt(int32_t position) {
+  if (position < 1 || position > entries_.Count()) return 0;
+  return entries_.GetAt(position).id;
+}
+
 void FontTable::Clear(bool keepElements) {
   entries_.RemoveAll(keepElements);
   cache_.RemoveAll(true);

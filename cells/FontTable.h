@@ -43,6 +43,8 @@ class FontTable : public VStreamable {
   uint16_t IdForSystemFont(uint16_t number);
   /// The entry with the id, if any, as a copy (entries live in a handle).
   std::optional<FontEntry> EntryById(uint16_t id);
+  /// The id at a 1-based position, 0 outside 1..Count.
+  uint16_t IdAt(int32_t position);
   /// Removes every entry and empties the cache.
   void Clear(bool keepElements);
   /// The other's entries and next id. This table's cache is emptied: its

@@ -52,6 +52,13 @@ int32_t IdNameTable::Insert(const IdNameEntry& entry) {
   return entries_.Count();
 }
 
+bool IdNameTable::RemoveById(uint16_t id) {
+  const int32_t position = IndexOf(id);
+  if (position == 0) return false;
+  entries_.RemoveAt(position, false);
+  return true;
+}
+
 void IdNameTable::ListInto(VTextArray& texts, VLongArray* ids) {
   const int32_t count = entries_.Count();
   texts.SetCount(count, true);

@@ -58,6 +58,8 @@ class IdNameTable {
   int32_t IndexOf(uint16_t id);
   /// Inserts a copy at its place by id; answers the count.
   int32_t Insert(const IdNameEntry& entry);
+  /// Removes the entry with the id; false when there is none.
+  bool RemoveById(uint16_t id);
   /// Both lists get Count elements: the texts, cut to 40, and the ids in
   /// id order.
   void ListInto(VTextArray& texts, VLongArray* ids);

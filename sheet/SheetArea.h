@@ -44,13 +44,16 @@ class VEventState;
 class VGraphicsPort;
 class VHostFieldRef;
 class VKeyStroke;
+class VLongArray;
 class VPane;
 class VPictureData;
 class VTextEditPane;
 class VPoint;
 class VRealArray;
 class VRectShape;
+class VStream;
 class VString;
+class VTextArray;
 class VValue;
 class VValueArray;
 
@@ -1175,6 +1178,102 @@ class SheetArea : public VGridArea, public CellArea {
 
  public:
   // --- End of selection borders, names and ranges ---
+
+  // --- Document tables and rendering ---
+ public:
+  /// The styles' names and ids in id order, for the style dialogs.
+  void ExportStyleNames(VTextArray& names, VLongArray* ids);
+  /// The area's styles become a copy of the table (entries and next id);
+  /// the document is modified.
+  void SetStyleTable(StyleTable& table);
+
+  /// The id of the custom format with the text, added with the table's
+  /// next id when missing.
+  uint16_t FindDisplayFormat(VString& text);
+  /// The id of the custom format with the text; 0 when none, nothing added.
+  uint16_t FindDisplayFormatByText(VString& text);
+  /// The text of the id; false, the text unchanged, when there is none.
+  bool GetDisplayFormat(uint16_t id, VString& text);
+  /// As GetDisplayFormat, the text emptied first.
+  bool GetDisplayFormatText(uint16_t id, VString& text);
+  /// Both lists get one element per format, in table order.
+  void ListDisplayFormats(VTextArray& texts, VLongArray* ids);
+  /// Removing an existing format modifies the document; a missing id
+  /// changes nothing.
+  void DeleteDisplayFormat(uint16_t id);
+  void SetDisplayFormatTable(DisplayFormatTable& table);
+
+  /// The id of the font with the name (case-blind); 0 when none.
+  uint16_t FindFontByName(VString& name) { return fonts_.FindByName(name); }
+  /// The id of the system font number, its name added when missing.
+  uint16_t FontIdForSystemFont(uint16_t number) { return fonts_.IdForSystemFont(number); }
+  /// The name of the id and the porting layer's number of that face (0
+  /// when it is no face); false, both unchanged, when there is no such id.
+  bool GetFont(uint16_t id, VString& name, int16_t& number);
+  /// The name of the id, emptied first; false when there is none.
+  bool GetFontName(uint16_t id, VString& name);
+  void ListFonts(VTextArray& names, VLongArray* ids);
+  void SetFontTable(FontTable& table);
+
+  /// The id of the filter text, added with the next id when missing.
+  uint16_t AddIdName(VString& name) { return idNames_.AddByName(name); }
+  uint16_t FindIdName(VString& name) { return idNames_.FindIdByName(name); }
+  bool LookupIdName(uint16_t id, VString& name) { return idNames_.LookupName(id, name); }
+  void ListIdNames(VTextArray& names, VLongArray* ids) { idNames_.ListInto(names, ids); }
+  /// Nothing when there is no entry with the id.
+  void RemoveIdName(uint16_t id) { idNames_.RemoveById(id); }
+  void SetIdNameTable(const IdNameTable& table);
+
+  /// A routine's cell: a column outside 1..count throws error 60, then a
+  /// row outside 1..count error 61. The open end is refused too.
+  void CheckCellArgument(int32_t column, int32_t row);
+
+  /// A new picture of the range, the caller's: the range cut to the column
+  /// and row counts, then to the columns (rows) up to the one that takes
+  /// the unzoomed width (height) past 12000 pixels, drawn with a 3-pixel
+  /// margin.
+  VPictureData* RenderRangeToPicture(const VCellRange& range);
+
+ private:
+  /// The edge lines of a rendered range above and left of its first cell.
+  void DrawRenderedEdges(VGraphicsPort& port, int32_t left, int32_t top, int32_t width,
+                         int32_t height);
+  /// The changes of every table setter but the named cells'.
+  void MarkTablesChanged();
+  // --- End of Document tables and rendering ---
+  // --- Cell-block stream ---
+ public:
+  /// PasteCellBlock's answer for a stream that does not start with a cell
+  /// block's tag.
+  static constexpr int32_t kNotACellBlock = 208;
+
+  /// Writes the ranges (null: the selection) as a cell block: their cells,
+  /// range attributes, borders and the styles these name, relative to the
+  /// ranges' top-left corner. Opens the stream for writing and closes it
+  /// with its size set; the closing status, 0 on success.
+  int32_t WriteCellBlock(VStream& stream, PointerList* ranges);
+  /// Pastes a cell block at the selection: once at its top-left cell,
+  /// tiled over one range that holds it a whole number of times, or once
+  /// over a selection of exactly its cells; otherwise refused with an
+  /// alert. The flags choose what is pasted. A paste of 300 cells or more
+  /// asks first and cannot be undone. A block from elsewhere is checked as
+  /// it is read: a damaged part ends the reading, the cells before it
+  /// staying pasted. The stream's status, kNotACellBlock for another tag.
+  int32_t PasteCellBlock(VStream& stream, bool values, bool formulas, bool formats,
+                         bool borders);
+
+  /// The id of the named style, or 0xFFFF.
+  uint16_t FindStyleByName(VString& name);
+  /// The id of the style of that name, made all unset when missing.
+  uint16_t AddStyle(VString& name);
+  /// The style list of the Edit menu belongs to the other edition.
+  void RefreshStyleCommand() {}
+  /// Id -1 the cell defaults, -2 the heading defaults, -3 the page set-up's
+  /// record, else the named style's; nothing for another id.
+  void SetStyleAttributes(int32_t id, const CellAttributes& attributes);
+  /// False, the name unchanged, without such a style.
+  bool GetStyleName(uint16_t id, VString& name);
+  // --- End of cell-block stream ---
 
  private:
   // Last, so that the steps go before the tables and lists they may name.

@@ -1,0 +1,59 @@
+#include "sheet/TableUndoActions.h"
+
+#include "sheet/SheetArea.h"
+
+// --- Default attributes and tables -----------------------------------------------------
+
+DefaultAttributesUndoAction::DefaultAttributesUndoAction(SheetArea& area) : UndoAction(kKind) {
+  stored_.Capture(area);
+}
+
+void DefaultAttributesUndoAction::Exchange(SheetArea& area) {
+  Snapshot present;
+  present.Capture(area);
+  stored_.Apply(area);
+  stored_.CopyFrom(present);
+}
+
+void DefaultAttributesUndoAction::Snapshot::CopyFrom(Snapshot& other) {
+  defaults = other.defaults;
+  headers = other.headers;
+  pageSetup = other.pageSetup;
+  formats.CopyFrom(other.formats);
+  fonts.CopyFrom(other.fonts);
+  idNames = other.idNames;
+  styles = other.styles;
+}
+
+void DefaultAttributesUndoAction::Snapshot::Capture(SheetArea& area) {
+  defaults = area.GetDefaultAttributes();
+  headers = area.GetHeaderAttributes();
+  pageSetup = area.GetPageSetup().GetAttributes();
+  formats.CopyFrom(area.GetDisplayFormatTable());
+  fonts.CopyFrom(area.GetFontTable());
+  idNames = area.GetIdNames();
+  styles = area.GetStyleTable();
+}
+
+void DefaultAttributesUndoAction::Snapshot::Apply(SheetArea& area) {
+  area.SetDefaultAttributes(defaults);
+  area.SetHeaderAttributes(headers);
+  area.SetPageSetupAttributes(pageSetup);
+  area.SetDisplayFormatTable(formats);
+  area.SetFontTable(fonts);
+  area.SetIdNameTable(idNames);
+  area.SetStyleTable(styles);
+}
+
+// --- Fonts -----------------------------------------------------------------------------
+
+FontTableUndoAction::FontTableUndoAction(SheetArea& area) : UndoAction(kKind) {
+  stored_.CopyFrom(area.GetFontTable());
+}
+
+void FontTableUndoAction::Exchange(SheetArea& area) {
+  FontTable present;
+  present.CopyFrom(area.GetFontTable());
+  area.SetFontTable(stored_);
+  stored_.CopyFrom(present);
+}
