@@ -29,10 +29,12 @@
 #include "sheet/TableLink.h"
 #include "sheet/UndoManager.h"
 
+class CellAttributesList;
 class CellContent;
 class CellEditorValue;
 class CellTextEditor;
 class SheetFormulaBar;
+class SharedAttributes;
 class ColumnSource;
 class HostWatcher;
 struct FormulaRef;
@@ -1015,6 +1017,66 @@ class SheetArea : public VGridArea, public CellArea {
   /// False, the name unchanged, without such a style.
   bool GetStyleName(uint16_t id, VString& name);
   // --- End of cell-block stream ---
+  // --- Applying attributes and filling ---
+ public:
+  /// The range attributes' query over the rectangle (Collect for each of
+  /// its pieces, with the covering entry's record as base); true when
+  /// nothing is left in common.
+  bool QueryRangeAttributes(const CellRect& rect, CellAttributes& accumulated, bool& first,
+                            bool withDefaults);
+  /// The attributes every selected cell agrees on, the others unset; all
+  /// unset for an empty selection.
+  void GetSelectionAttributes(CellAttributes& out, bool withDefaults);
+  /// False in a Talo area outside selection mode 9; otherwise whether the
+  /// selection's common locked flag is off.
+  bool IsSelectionEditable();
+
+  /// The range attributes of the cell, completed from the defaults when
+  /// asked; true when a range rectangle holds the cell or defaults were
+  /// asked, else false with out all unset.
+  bool GetRangeAttributesAt(CellAttributes& out, int32_t column, int32_t row, bool withDefaults);
+  /// Unsets the masked fields (CellAttributes::ClearMask, 0xFFFF all) of
+  /// the range attributes over the rectangle.
+  void ClearRangeAttributesInRect(const CellRect& rect, uint16_t mask);
+  /// Every selected range loses its range attributes and its cells their
+  /// own; cells left empty and plain go.
+  void ClearRangeAttributes();
+  /// Every existing cell's own holder, column by column and down each,
+  /// one reference taken on each.
+  void CaptureCellAttributes(CellAttributesList& list);
+  /// Every existing cell takes its entry's holder, or without one loses
+  /// its own (going when it is then empty and plain); an entry whose cell
+  /// is gone becomes an empty cell carrying the holder.
+  void RestoreCellAttributes(const CellAttributesList& list);
+
+  /// One holder with the record for every selected range in order (not
+  /// range only); then a shown formula bar, while no routine runs, is
+  /// locked over a current cell that may not be edited. Nothing is
+  /// recorded for undo.
+  void ApplyAttributesToSelection(const CellAttributes& attributes);
+  /// One holder with the record for the rectangle.
+  void ApplyAttributesToRect(const CellRect& rect, const CellAttributes& attributes);
+  /// Fewer than 7 cells go into each cell's own attributes, merged with
+  /// what each had; more become one range rectangle, and the cells' own
+  /// attributes lose what the record sets (with rangeOnly the rectangle
+  /// alone). A style the area does not have applies as none.
+  void ApplyAttributeHolder(const CellRect& rect, SharedAttributes* holder, bool rangeOnly);
+
+ private:
+  /// The record, its style dropped when the style table has none such.
+  CellAttributes KnownStyleRecord(const CellAttributes& record);
+  /// One cell of the cell by cell path: answers the holder to go on with,
+  /// current or a new one that replaced it.
+  SharedAttributes* ApplyToCell(int32_t column, int32_t row, const CellAttributes& record,
+                                SharedAttributes* current, bool rangeOnly);
+  /// The cells' own attributes under a new range rectangle.
+  void UnsetOwnUnderRange(const CellRect& rect, const CellAttributes& record);
+  /// Takes the cell's own attributes away; a cell left empty and plain goes.
+  void DropOwnAttributes(int32_t column, int32_t row);
+  /// A shown formula bar, while no routine runs, is locked over a current
+  /// cell that may not be edited.
+  void LockFormulaBarByCurrentCell();
+  // --- End of Applying attributes and filling ---
 
  private:
   // Last, so that the steps go before the tables and lists they may name.
