@@ -34,6 +34,7 @@ class CellContent;
 class CellEditorValue;
 class CellTextEditor;
 class SheetFormulaBar;
+class SharedAttributes;
 class ColumnSource;
 class HostWatcher;
 struct FormulaRef;
@@ -1022,7 +1023,28 @@ class SheetArea : public VGridArea, public CellArea {
   /// is gone becomes an empty cell carrying the holder.
   void RestoreCellAttributes(const CellAttributesList& list);
 
+  /// One holder with the record for every selected range in order (not
+  /// range only); then a shown formula bar, while no routine runs, is
+  /// locked over a current cell that may not be edited. Nothing is
+  /// recorded for undo.
+  void ApplyAttributesToSelection(const CellAttributes& attributes);
+  /// One holder with the record for the rectangle.
+  void ApplyAttributesToRect(const CellRect& rect, const CellAttributes& attributes);
+  /// Fewer than 7 cells go into each cell's own attributes, merged with
+  /// what each had; more become one range rectangle, and the cells' own
+  /// attributes lose what the record sets (with rangeOnly the rectangle
+  /// alone). A style the area does not have applies as none.
+  void ApplyAttributeHolder(const CellRect& rect, SharedAttributes* holder, bool rangeOnly);
+
  private:
+  /// The record, its style dropped when the style table has none such.
+  CellAttributes KnownStyleRecord(const CellAttributes& record);
+  /// One cell of the cell by cell path: answers the holder to go on with,
+  /// current or a new one that replaced it.
+  SharedAttributes* ApplyToCell(int32_t column, int32_t row, const CellAttributes& record,
+                                SharedAttributes* current, bool rangeOnly);
+  /// The cells' own attributes under a new range rectangle.
+  void UnsetOwnUnderRange(const CellRect& rect, const CellAttributes& record);
   /// Takes the cell's own attributes away; a cell left empty and plain goes.
   void DropOwnAttributes(int32_t column, int32_t row);
   /// A shown formula bar, while no routine runs, is locked over a current

@@ -23,6 +23,10 @@ constexpr int16_t kTaloEditingSelectionMode = 9;
 // Every field of the range attributes.
 constexpr uint16_t kAllFields = 0xFFFF;
 
+// From this many cells on, attributes go into one range rectangle rather
+// than into every cell: formatting a column or the sheet stays one entry.
+constexpr int64_t kFewestRangeCells = 7;
+
 CellRect RectOf(const VCellRange& range) {
   return CellRect(range.firstColumn, range.firstRow, range.lastColumn, range.lastRow);
 }
@@ -159,4 +163,115 @@ void SheetArea::LockFormulaBarByCurrentCell() {
   SheetFormulaBar* bar = window != nullptr ? window->GetFormulaBar() : nullptr;
   if (bar == nullptr || !bar->IsFieldShown() || window->IsRoutineRunning()) return;
   bar->SetLocked(!CurrentCellEditable());
+}
+
+// --- Applying attributes ------------------------------------------------------------
+
+void SheetArea::ApplyAttributesToSelection(const CellAttributes& attributes) {
+  auto* holder = new SharedAttributes(attributes);
+  VCellRange range;
+  for (int32_t n = 1; GetSelectionRange(range, n); ++n) {
+    ApplyAttributeHolder(RectOf(range), holder, false);
+  }
+  SharedAttributes::Release(holder);
+  LockFormulaBarByCurrentCell();
+}
+
+void SheetArea::ApplyAttributesToRect(const CellRect& rect, const CellAttributes& attributes) {
+  auto* holder = new SharedAttributes(attributes);
+  ApplyAttributeHolder(rect, holder, false);
+  SharedAttributes::Release(holder);
+}
+
+void SheetArea::ApplyAttributeHolder(const CellRect& rect, SharedAttributes* holder,
+                                     bool rangeOnly) {
+  if (holder == nullptr || rect.IsEmpty()) return;
+  const int64_t cellCount = (int64_t{rect.lastColumn} - rect.firstColumn + 1) *
+                            (int64_t{rect.lastRow} - rect.firstRow + 1);
+  if (cellCount < kFewestRangeCells) {
+    SharedAttributes* current = holder;
+    SharedAttributes::Retain(current);
+    for (int64_t column = rect.firstColumn; column <= rect.lastColumn; ++column) {
+      for (int64_t row = rect.firstRow; row <= rect.lastRow; ++row) {
+        current = ApplyToCell(static_cast<int32_t>(column), static_cast<int32_t>(row),
+                              holder->GetAttributes(), current, rangeOnly);
+      }
+    }
+    SharedAttributes::Release(current);
+    return;
+  }
+  const CellAttributes record = KnownStyleRecord(holder->GetAttributes());
+  rangeAttributes_.Apply(defaultAttributes_, rect, record);
+  if (!rangeOnly) UnsetOwnUnderRange(rect, record);
+}
+
+CellAttributes SheetArea::KnownStyleRecord(const CellAttributes& record) {
+  CellAttributes known = record;
+  if (known.style != CellAttributes::kUnsetWord && !styles_.FindById(known.style)) {
+    known.style = CellAttributes::kUnsetWord;
+  }
+  return known;
+}
+
+SharedAttributes* SheetArea::ApplyToCell(int32_t column, int32_t row,
+                                         const CellAttributes& applied,
+                                         SharedAttributes* current, bool rangeOnly) {
+  CellAttributes record = KnownStyleRecord(applied);
+  CellContent* content = ContentOf(GetCell(column, row));
+  const SharedAttributes* own = content != nullptr ? content->GetAttributes() : nullptr;
+  // Setting one field keeps the others the cell had; a style replaces them.
+  if (own != nullptr && record.style == CellAttributes::kUnsetWord) {
+    record.InheritFrom(own->GetAttributes(), false);
+  }
+  CellAttributes base;
+  const bool inRange = GetRangeAttributesAt(base, column, row, false);
+  if (rangeOnly) base.CopyFrom(defaultAttributes_);
+  if (record.Matches(base)) {
+    DropOwnAttributes(column, row);
+    return current;
+  }
+  if (inRange && record.style != CellAttributes::kUnsetWord) {
+    ClearRangeAttributesInRect(CellRect(column, row, column, row), kAllFields);
+  }
+  if (own != nullptr && own->GetAttributes().Equals(record)) return current;
+  if (!current->GetAttributes().Equals(record)) {
+    SharedAttributes::Release(current);
+    current = new SharedAttributes(record);
+  }
+  if (content != nullptr) {
+    content->SetAttributes(current);
+  } else {
+    SetCellContent(column, row, new EmptyContent(current), true);
+  }
+  return current;
+}
+
+void SheetArea::UnsetOwnUnderRange(const CellRect& rect, const CellAttributes& record) {
+  const bool style = record.style != CellAttributes::kUnsetWord;
+  CellRect clipped = rect;
+  clipped.lastColumn = std::min(clipped.lastColumn, ColumnCount());
+  clipped.lastRow = std::min(clipped.lastRow, RowCount());
+  if (clipped.IsEmpty()) return;
+  // Cells whose result equals the first result share its holder.
+  SharedAttributes* shared = nullptr;
+  const std::vector<CellPosition> cells = CellsWithOwnAttributes(*this, clipped);
+  for (auto cell = cells.rbegin(); cell != cells.rend(); ++cell) {
+    CellContent* content = ContentOf(GetCell(cell->column, cell->row));
+    CellAttributes rest;
+    if (!style) rest.CopyFrom(content->GetAttributes()->GetAttributes());
+    rest.ClearWhereSet(record);
+    if (rest.IsAllUnset()) {
+      DropOwnAttributes(cell->column, cell->row);
+    } else if (shared == nullptr) {
+      shared = new SharedAttributes(rest);
+      content->SetAttributes(shared);
+    } else if (shared->GetAttributes().Equals(rest)) {
+      content->SetAttributes(shared);
+    } else {
+      auto* own = new SharedAttributes(rest);
+      content->SetAttributes(own);
+      SharedAttributes::Release(own);
+    }
+  }
+  SharedAttributes::Release(shared);
 }

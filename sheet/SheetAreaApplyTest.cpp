@@ -8,6 +8,7 @@
 #include "cells/ConstantContent.h"
 #include "cells/EmptyContent.h"
 #include "cells/SharedAttributes.h"
+#include "foundation/strings/VUniStr.h"
 #include "foundation/values/VScalarValues.h"
 #include "grid/VCellRange.h"
 #include "sheet/SheetArea.h"
@@ -246,4 +247,206 @@ TEST(SheetAreaApplyTest, ClearingSomeFieldsOfARectangleKeepsTheOthers) {
   EXPECT_EQ(outside.size, 12);
   area.ClearRangeAttributesInRect(CellRect(1, 1, 4, 4), 0xFFFF);
   EXPECT_EQ(area.GetRangeAttributes().Count(), 0);
+}
+
+// --- Applying attributes ---------------------------------------------------------------
+
+namespace {
+
+// The cell's own record; nullptr when it has none (or no cell).
+const Attr* OwnOf(SheetArea& area, int32_t column, int32_t row) {
+  VGridItem* item = area.GetCell(column, row);
+  CellContent* content = item != nullptr ? item->AsContent() : nullptr;
+  if (content == nullptr || content->GetAttributes() == nullptr) return nullptr;
+  return &content->GetAttributes()->GetAttributes();
+}
+
+uint16_t AddStyle(SheetArea& area, const char* name, const Attr& record) {
+  VUniStr63 text;
+  text.SetFromWinCString(name);
+  const uint16_t id = area.GetStyleTable().AddByName(text);
+  area.GetStyleTable().SetAttributes(id, record);
+  return id;
+}
+
+Attr Styled(uint16_t id) {
+  Attr a;
+  a.style = id;
+  return a;
+}
+
+}  // namespace
+
+// Six cells take the record themselves, each keeping what it had; seven
+// make one range rectangle, and the cells' own records lose what it sets.
+TEST(SheetAreaApplyTest, SixCellsTakeTheRecordThemselvesSevenMakeARange) {
+  struct Case {
+    const char* name;
+    CellRect rect;
+    bool range;
+  };
+  const Case kCases[] = {
+      {"six cells", CellRect(2, 2, 3, 4), false},
+      {"seven cells", CellRect(2, 2, 2, 8), true},
+      {"the whole sheet", CellRect(1, 1, kCellRectOpenEnd, kCellRectOpenEnd), true},
+  };
+  standin::StandInHost host;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SheetSession session(host, 10, 10);
+    SheetArea& area = session.GetArea();
+    GiveOwn(area, 2, 2, Sized(12));                  // keeps its size either way
+    GiveOwn(area, 2, 3, Bold(Sized(12)));            // bold already
+    area.SetCell(2, 4, new ConstantContent(new VReal(5)), true);  // a value, no attributes
+
+    area.ApplyAttributesToRect(c.rect, Bold());
+
+    const Attr* sized = OwnOf(area, 2, 2);
+    ASSERT_NE(sized, nullptr);
+    EXPECT_EQ(sized->size, 12);
+    if (!c.range) {
+      EXPECT_EQ(area.GetRangeAttributes().Count(), 0) << "the store is unchanged";
+      EXPECT_EQ(sized->face, Bold().face);
+      ASSERT_NE(OwnOf(area, 2, 4), nullptr);
+      EXPECT_EQ(OwnOf(area, 2, 4)->face, Bold().face);
+      EXPECT_TRUE(area.GetCell(2, 4)->AsContent()->IsConstant()) << "the value stays";
+      EXPECT_EQ(OwnOf(area, 3, 4), OwnOf(area, 2, 4)) << "new cells share one holder";
+      EXPECT_EQ(OwnOf(area, 3, 3)->face, Bold().face);
+    } else {
+      ASSERT_EQ(area.GetRangeAttributes().Count(), 1);
+      EXPECT_EQ(area.GetRangeAttributes().GetAt(1).rect, c.rect);
+      EXPECT_EQ(sized->face, Attr::kUnsetFace) << "bold shows through from the range";
+      EXPECT_EQ(OwnOf(area, 2, 4), nullptr);
+      EXPECT_EQ(area.GetCell(3, 3), nullptr) << "no cell is made";
+      ASSERT_NE(OwnOf(area, 2, 3), nullptr);
+      EXPECT_EQ(OwnOf(area, 2, 3), OwnOf(area, 2, 2)) << "equal results share one holder";
+    }
+    for (int32_t row = 2; row <= 4; ++row) {
+      Attr effective;
+      area.GetCellAttributes(effective, 2, row, false);
+      EXPECT_EQ(effective.face, Bold().face) << "row " << row;
+    }
+  }
+}
+
+// A record whose every set field the range attributes over the cell
+// already have takes the cell's own attributes away.
+TEST(SheetAreaApplyTest, ARecordEqualToTheRangeOverACellRemovesItsOwn) {
+  standin::StandInHost host;
+  SheetSession session(host, 10, 10);
+  SheetArea& area = session.GetArea();
+  area.GetRangeAttributes().Apply(Attr(), CellRect(1, 1, 4, 4), Bold(Sized(12)));
+  GiveOwn(area, 2, 2, Sized(14));  // empty: goes
+  area.SetCell(3, 3, new ConstantContent(new VReal(5)), true);
+  auto* holder = new SharedAttributes(Sized(14));
+  area.GetCell(3, 3)->AsContent()->SetAttributes(holder);
+  SharedAttributes::Release(holder);
+
+  area.ApplyAttributesToRect(CellRect(2, 2, 2, 2), Sized(12));
+  area.ApplyAttributesToRect(CellRect(3, 3, 3, 3), Sized(12));
+  EXPECT_EQ(area.GetCell(2, 2), nullptr);
+  ASSERT_NE(area.GetCell(3, 3), nullptr);
+  EXPECT_EQ(OwnOf(area, 3, 3), nullptr);
+
+  // Outside the range the same record is the cell's own.
+  area.ApplyAttributesToRect(CellRect(6, 6, 6, 6), Sized(12));
+  ASSERT_NE(OwnOf(area, 6, 6), nullptr);
+  EXPECT_EQ(OwnOf(area, 6, 6)->size, 12);
+}
+
+TEST(SheetAreaApplyTest, AStyleReplacesTheCellsOwnAndTheirRangeFields) {
+  standin::StandInHost host;
+  SheetSession session(host, 10, 10);
+  SheetArea& area = session.GetArea();
+  const uint16_t style = AddStyle(area, "Heading", Sized(18));
+  area.GetRangeAttributes().Apply(Attr(), CellRect(1, 1, 4, 4), Bold());
+  GiveOwn(area, 2, 2, Sized(12));
+
+  area.ApplyAttributesToRect(CellRect(2, 2, 3, 3), Styled(style));
+
+  for (const auto& [column, row] : {std::pair{2, 2}, {3, 2}, {2, 3}, {3, 3}}) {
+    SCOPED_TRACE(testing::Message() << column << ", " << row);
+    const Attr* own = OwnOf(area, column, row);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->style, style);
+    EXPECT_EQ(own->size, Attr::kUnsetSize) << "the style replaces the cell's own";
+    Attr range;
+    EXPECT_FALSE(area.GetRangeAttributesAt(range, column, row, false));
+    Attr effective;
+    area.GetCellAttributes(effective, column, row, false);
+    EXPECT_EQ(effective.size, 18);
+    EXPECT_EQ(effective.face, Attr::kUnsetFace);
+  }
+  Attr beside;
+  EXPECT_TRUE(area.GetRangeAttributesAt(beside, 4, 4, false));
+  EXPECT_EQ(beside.face, Bold().face);
+
+  // Over seven cells or more the style goes into the range; the cells' own
+  // attributes go.
+  GiveOwn(area, 6, 6, Sized(12));
+  area.ApplyAttributesToRect(CellRect(6, 1, 6, 10), Styled(style));
+  EXPECT_EQ(OwnOf(area, 6, 6), nullptr);
+  Attr effective;
+  area.GetCellAttributes(effective, 6, 6, false);
+  EXPECT_EQ(effective.size, 18);
+}
+
+TEST(SheetAreaApplyTest, AnUnknownStyleAppliesAsNone) {
+  const uint16_t kUnknown = 4321;
+  struct Case {
+    const char* name;
+    CellRect rect;
+  };
+  const Case kCases[] = {{"one cell", CellRect(2, 2, 2, 2)}, {"a column", CellRect(2, 1, 2, 10)}};
+  standin::StandInHost host;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SheetSession session(host, 10, 10);
+    SheetArea& area = session.GetArea();
+    GiveOwn(area, 2, 2, Sized(12));
+    Attr record = Bold();
+    record.style = kUnknown;
+    area.ApplyAttributesToRect(c.rect, record);
+    Attr effective;
+    area.GetCellAttributes(effective, 2, 2, false);
+    EXPECT_EQ(effective.size, 12) << "the cell's own stay as with no style";
+    EXPECT_EQ(effective.face, Bold().face);
+    EXPECT_EQ(effective.style, Attr::kUnsetWord);
+  }
+}
+
+// Range only: a large rectangle leaves the cells' own alone; a small one
+// measures the record against the defaults rather than the range.
+TEST(SheetAreaApplyTest, RangeOnlyLeavesTheCellsOwnUnderARange) {
+  standin::StandInHost host;
+  SheetSession session(host, 10, 10);
+  SheetArea& area = session.GetArea();
+  area.SetDefaultAttributes(Sized(9));
+  GiveOwn(area, 2, 2, Bold(Sized(12)));
+  GiveOwn(area, 5, 5, Sized(12));
+  auto* bold = new SharedAttributes(Bold());
+  area.ApplyAttributeHolder(CellRect(2, 1, 2, 10), bold, true);
+  SharedAttributes::Release(bold);
+  ASSERT_NE(OwnOf(area, 2, 2), nullptr);
+  EXPECT_EQ(OwnOf(area, 2, 2)->face, Bold().face);
+  EXPECT_EQ(area.GetRangeAttributes().Count(), 1);
+
+  auto* defaults = new SharedAttributes(Sized(9));
+  area.ApplyAttributeHolder(CellRect(5, 5, 5, 5), defaults, true);
+  SharedAttributes::Release(defaults);
+  EXPECT_EQ(area.GetCell(5, 5), nullptr) << "the defaults' own value is no attribute";
+}
+
+TEST(SheetAreaApplyTest, TheSelectionTakesTheRecordRangeByRange) {
+  standin::StandInHost host;
+  SheetSession session(host, 20, 20);
+  SheetArea& area = session.GetArea();
+  SelectRanges(area, {VCellRange(1, 1, 1, 2), VCellRange(5, 1, 5, 20)});
+  area.ApplyAttributesToSelection(Sized(14));
+  EXPECT_EQ(OwnOf(area, 1, 2)->size, 14);
+  ASSERT_EQ(area.GetRangeAttributes().Count(), 1);
+  EXPECT_EQ(area.GetRangeAttributes().GetAt(1).rect, CellRect(5, 1, 5, 20));
+  Attr out;
+  area.GetSelectionAttributes(out, false);
+  EXPECT_EQ(out.size, 14);
 }
