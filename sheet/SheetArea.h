@@ -1120,6 +1120,9 @@ class SheetArea : public VGridArea, public CellArea {
   /// runs its answer is the host's success value too.
   bool AskClipboardOptions(int16_t promptItem, bool& values, bool& formulas, bool& formats,
                            bool& borders);
+  /// The selection as a cell block on the clipboard, unless it cannot be
+  /// written.
+  void CopyCellBlock();
   /// The text of one range, row by row.
   void CopyRangeText(const VCellRange& range, VString& text);
   /// Enters the lines and fields of the text from the origin on; stops at

@@ -2,10 +2,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/memory/VMemoryManager.h"
+#include "foundation/streams/VHandleStream.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VValue.h"
 #include "grid/VCellRange.h"
 #include "services/VClipboard.h"
+#include "services/pictures/VPictureData.h"
 #include "sheet/CellContentUndoAction.h"
 #include "sheet/SheetArea.h"
 
@@ -21,7 +24,6 @@ constexpr char16_t kFieldEnd = 9;
 // --- Copy ----------------------------------------------------------------------
 
 void SheetArea::CopyToClipboard(bool text, bool picture) {
-  (void)picture;
   VClipboard::Clear();
   if (pictures_.CountSelected() > 0) {
     for (int32_t i = 1; i <= pictures_.Count(); ++i) {
@@ -46,7 +48,29 @@ void SheetArea::CopyToClipboard(bool text, bool picture) {
       CopyRangeText(range, copied);
       if (copied.GetLength() > 0) VClipboard::PutText(copied);
     }
+    if (picture) {
+      const std::unique_ptr<VPictureData> rendered(RenderRangeToPicture(range));
+      if (rendered) VClipboard::PutPicture(*rendered);
+    }
   }
+  CopyCellBlock();
+}
+
+void SheetArea::CopyCellBlock() {
+  VMemoryHandle handle = 0;
+  int32_t status = 0;
+  {
+    VHandleStream stream(&handle);
+    status = WriteCellBlock(stream, nullptr);
+  }
+  if (handle == 0) return;
+  // A block that could not be written stays off the clipboard.
+  if (status == 0) {
+    const auto size = static_cast<int32_t>(gMemoryManager->GetHandleSize(handle));
+    VClipboard::PutData(kKind, gMemoryManager->LockHandle(handle), size);
+    gMemoryManager->UnlockHandle(handle);
+  }
+  gMemoryManager->DisposeHandle(handle);
 }
 
 void SheetArea::CopyRangeText(const VCellRange& range, VString& text) {

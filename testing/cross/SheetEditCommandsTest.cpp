@@ -99,6 +99,12 @@ TEST_F(SheetEditCommandsTest, CopiedTextLeavesOutAHiddenColumnAndEndsEachCellAnd
   Area().Select(VCellRange(1, 1, 2, 2), VGridArea::kSelectReplace, 1, 1, false);
   ASSERT_TRUE(Send(kEditCopy));
   EXPECT_EQ(Scrap(kText), Bytes("a\t\rc\t\r"));
+  EXPECT_TRUE(tbport::ScrapHas(kPict)) << "the range as a picture";
+  const std::vector<uint8_t> block = Scrap(kBlock);
+  ASSERT_GE(block.size(), 4u);
+  EXPECT_EQ(std::vector<uint8_t>(block.begin(), block.begin() + 4),
+            (std::vector<uint8_t>{0x44, 0x4D, 0x55, 0x4C}))
+      << "the cell block, its tag little-endian";
 }
 
 TEST_F(SheetEditCommandsTest, CopiedTextStopsAtTheUsedCellsAndLeavesOutHiddenCells) {
@@ -116,7 +122,7 @@ TEST_F(SheetEditCommandsTest, CopiedTextStopsAtTheUsedCellsAndLeavesOutHiddenCel
   EXPECT_EQ(Scrap(kText), Bytes("1\t\r3\t\t\r")) << "the whole sheet is cut to the used cells";
 }
 
-TEST_F(SheetEditCommandsTest, TwoRangesPutNoText) {
+TEST_F(SheetEditCommandsTest, TwoRangesPutOnlyTheCellBlock) {
   Enter(1, 1, "a");
   Enter(3, 3, "b");
   Area().Select(VCellRange(1, 1, 1, 1), VGridArea::kSelectReplace, 1, 1, false);
@@ -125,6 +131,14 @@ TEST_F(SheetEditCommandsTest, TwoRangesPutNoText) {
   ASSERT_TRUE(Send(kEditCopy));
   EXPECT_FALSE(tbport::ScrapHas(kText)) << "the clipboard is emptied first";
   EXPECT_FALSE(tbport::ScrapHas(kPict));
+  EXPECT_TRUE(tbport::ScrapHas(kBlock));
+
+  // Without a selection too the block goes.
+  Area().ClearSelection(0, 0, false);
+  tbport::ZeroScrap();
+  ASSERT_TRUE(Send(kEditCopy));
+  EXPECT_TRUE(tbport::ScrapHas(kBlock));
+  EXPECT_FALSE(tbport::ScrapHas(kText));
 }
 
 TEST_F(SheetEditCommandsTest, SelectedPicturesCopyOnlyTheFirstOnesPicture) {

@@ -29,6 +29,8 @@
 #include "grid/VGridItem.h"
 #include "panes/VPane.h"
 #include "platform/core/Timeline.h"
+#include "platform/win32/Gdi.h"
+#include "platform/tbport/Drawing.h"
 #include "platform/tbport/PicturesTestSupport.h"
 #include "platform/tbport/Scrap.h"
 #include "routines/dialogs/ClipboardOptionsDialog.h"
@@ -99,12 +101,21 @@ class SheetEditFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     tbport::hooks::ResetScrap();
+    // The host always has a port current; a picture recorded for the
+    // clipboard is drawn into it.
+    dc_ = w32::CreateCompatibleDC(w32::HDC());
+    port_ = tbport::NewPort(dc_);
+    savedPort_ = tbport::GetPort();
+    tbport::SetPort(port_);
     host_.Forms().DefineClipBoardForms();
     Open(SheetArea::kTaloWindowId);
   }
   void TearDown() override {
     session_.reset();
     tbport::hooks::ResetScrap();
+    tbport::SetPort(savedPort_);
+    tbport::DisposePort(port_);
+    w32::DeleteDC(dc_);
   }
 
   void Open(int32_t windowId) {
@@ -180,6 +191,9 @@ class SheetEditFixture : public ::testing::Test {
     return host_.Variables().Get(Scope::kProcess, "OK").number;
   }
 
+  w32::HDC dc_{};
+  ToolboxPort port_ = 0;
+  ToolboxPort savedPort_ = 0;
   std::string optionsForm_;
   int32_t optionsPrompt_ = 0;
   pane_testing::PaneHarness harness_;
