@@ -8,6 +8,7 @@
 #include "foundation/values/VValue.h"
 #include "grid/VCellRange.h"
 #include "services/VClipboard.h"
+#include "services/pictures/VPictData.h"
 #include "services/pictures/VPictureData.h"
 #include "sheet/CellContentUndoAction.h"
 #include "sheet/SheetArea.h"
@@ -117,6 +118,12 @@ void SheetArea::PasteFromClipboard(bool values, bool formulas, bool formats, boo
   if (VClipboard::GetDataSize(kTextType) > 0 && VClipboard::GetTextInto(text)) {
     PasteText(text, column, row);
     Recalculate(true);
+    SetModified();
+  } else if (VClipboard::GetDataSize(kPictType) > 0) {
+    ClearSelection(kAutomatic, kAutomatic, true);
+    if (VPictData* picture = VClipboard::GetPicture()) {
+      AddPictureObject(column, row, picture)->SetSelected(true);
+    }
     SetModified();
   }
   UpdateFormulaBar();

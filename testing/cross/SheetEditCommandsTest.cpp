@@ -241,6 +241,25 @@ TEST_F(SheetEditCommandsTest, WithoutACurrentCellTextGoesToTheFirstCell) {
   EXPECT_EQ(ValueAt(1, 1), "x");
 }
 
+TEST_F(SheetEditCommandsTest, APastedPictureHangsOnTheCurrentCellSelectedAndLocked) {
+  stream_test::Bytes bytes = picture_layout::Head(0, 0, 0, 10, 20);
+  while (bytes.size() < 40) bytes.push_back(0x66);
+  tbport::ZeroScrap();
+  tbport::PutScrap(kPict, bytes.data(), bytes.size());
+  SelectCell(3, 4);
+  Area().ClearChanged();
+  ASSERT_TRUE(Send(kEditPaste));
+  ASSERT_EQ(Area().GetPictures().Count(), 1);
+  PictureObject* picture = Area().GetPictures().GetAt(1);
+  EXPECT_EQ(picture->GetColumn(), 3);
+  EXPECT_EQ(picture->GetRow(), 4);
+  EXPECT_TRUE(picture->IsSelected());
+  EXPECT_TRUE(picture->IsLocked()) << "clicks do not select a Talo area's pictures";
+  VCellRange range;
+  EXPECT_FALSE(Area().GetSelectionRange(range, 1)) << "no cell stays selected";
+  EXPECT_TRUE(Area().IsChanged());
+}
+
 // --- Select all ------------------------------------------------------------------
 
 TEST_F(SheetEditCommandsTest, SelectAllTakesTheSheetOrTheSelectedPictures) {
