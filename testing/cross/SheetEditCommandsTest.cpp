@@ -52,6 +52,16 @@ TEST_F(SheetEditCommandsTest, EditFlagsFollowTheSelectionThePicturesAndTheSteps)
   EXPECT_EQ(Area().GetEditFlags(), 124) << "selected pictures can be cut, copied and cleared";
   Area().GetPictures().SelectOnly(nullptr);
 
+  // Linked rows 3 to 5: one linked cell may still be cut, two may not.
+  auto* link = new TableLink(3);
+  link->SetRowCount(3);
+  Area().SetTableLink(link);
+  SelectCell(2, 4);
+  EXPECT_EQ(Area().GetEditFlags(), 124);
+  Area().Select(VCellRange(2, 4, 3, 4), VGridArea::kSelectReplace, 2, 4, false);
+  EXPECT_EQ(Area().GetEditFlags(), 88);
+  Area().SetTableLink(nullptr);
+
   SelectCell(2, 2);
   Enter(2, 2, "5");
   EXPECT_EQ(Area().GetEditFlags(), 124 + kEditCanUndo);
