@@ -1123,6 +1123,8 @@ class SheetArea : public VGridArea, public CellArea {
   /// The selection as a cell block on the clipboard, unless it cannot be
   /// written.
   void CopyCellBlock();
+  /// The clipboard's cell block pasted at the selection with the parts.
+  void PasteCellBlockFromClipboard(bool values, bool formulas, bool formats, bool borders);
   /// The text of one range, row by row.
   void CopyRangeText(const VCellRange& range, VString& text);
   /// Enters the lines and fields of the text from the origin on; stops at

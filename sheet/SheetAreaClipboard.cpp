@@ -108,14 +108,14 @@ void SheetArea::CopyRangeText(const VCellRange& range, VString& text) {
 // --- Paste ---------------------------------------------------------------------
 
 void SheetArea::PasteFromClipboard(bool values, bool formulas, bool formats, bool borders) {
-  (void)values;
-  (void)formulas;
-  (void)formats;
-  (void)borders;
   const int32_t column = std::max(CurrentColumn(), 1);
   const int32_t row = std::max(CurrentRow(), 1);
   VUniHandleString text;
-  if (VClipboard::GetDataSize(kTextType) > 0 && VClipboard::GetTextInto(text)) {
+  if (VClipboard::GetDataSize(kKind) > 0) {
+    PasteCellBlockFromClipboard(values, formulas, formats, borders);
+    Recalculate(true);
+    SetModified();
+  } else if (VClipboard::GetDataSize(kTextType) > 0 && VClipboard::GetTextInto(text)) {
     PasteText(text, column, row);
     Recalculate(true);
     SetModified();
@@ -127,6 +127,17 @@ void SheetArea::PasteFromClipboard(bool values, bool formulas, bool formats, boo
     SetModified();
   }
   UpdateFormulaBar();
+}
+
+void SheetArea::PasteCellBlockFromClipboard(bool values, bool formulas, bool formats,
+                                            bool borders) {
+  VMemoryHandle handle = VClipboard::GetData(kKind);
+  if (handle == 0) return;
+  {
+    VHandleStream stream(&handle);
+    PasteCellBlock(stream, values, formulas, formats, borders);
+  }
+  gMemoryManager->DisposeHandle(handle);
 }
 
 void SheetArea::PasteText(VString& text, int32_t originColumn, int32_t originRow) {
