@@ -1,8 +1,12 @@
 #include "document/DocumentWindow.h"
 
 #include "document/FormulaField.h"
+#include "foundation/values/VScalarValues.h"
+#include "host/VHostBridge.h"
+#include "host/VHostMethod.h"
 #include "plugin/VHostAreaBlock.h"
 #include "services/VEnvironment.h"
+#include "sheet/OpenSheetAreas.h"
 #include "sheet/SheetArea.h"
 
 namespace {
@@ -10,6 +14,15 @@ namespace {
 constexpr uint32_t kRefreshDelayTicks = 6;
 constexpr uint16_t kNullEvent = 0;
 constexpr uint16_t kUpdateEvent = 6;
+
+// The modifier flags a command's host method gets.
+constexpr int32_t kControlModifier = 256;
+constexpr int32_t kShiftModifier = 512;
+constexpr int32_t kCapsLockModifier = 1024;
+constexpr int32_t kAltModifier = 2048;
+
+// The clear form of the clipboard options dialog.
+constexpr int16_t kClearPrompt = 24;
 
 }  // namespace
 
@@ -82,6 +95,49 @@ void DocumentWindow::HandleAreaEvent(void* hostAreaBlock) {
     area->UpdateFormulaBar();
   }
   if (IsTaloMode() && !nullOrUpdate) area->DispatchEventMethods();
+}
+
+bool DocumentWindow::DoCommand(VStreamable* sender, int32_t command, intptr_t argument) {
+  (void)sender;
+  (void)argument;
+  if (!IsRoutineRunning()) {
+    OpenSheetAreas* package = OpenSheetAreas::GetRunning();
+    if (VHostMethod* method = package != nullptr ? package->HostMethodForCommand(command) : nullptr) {
+      CallCommandMethod(*method, command);
+      return true;
+    }
+  }
+  if (command == kClearCommand) {
+    RunClearDialog();
+    return true;
+  }
+  return false;
+}
+
+void DocumentWindow::CallCommandMethod(VHostMethod& method, int32_t command) {
+  int32_t modifiers = 0;
+  if (gEnvironment != nullptr) {
+    if (gEnvironment->IsControlDown()) modifiers |= kControlModifier;
+    if (gEnvironment->IsShiftDown()) modifiers |= kShiftModifier;
+    if (gEnvironment->IsCapsLockOn()) modifiers |= kCapsLockModifier;
+    if (gEnvironment->IsAltDown()) modifiers |= kAltModifier;
+  }
+  // The window as routines and the area events name it.
+  VLong window(static_cast<int32_t>(GetPaneToken()));
+  VLong number(command);
+  VLong flags(modifiers);
+  VHostMethod::Call(method, &window, &number, &flags);
+}
+
+void DocumentWindow::RunClearDialog() {
+  SheetArea* area = GetArea();
+  OpenSheetAreas* package = OpenSheetAreas::GetRunning();
+  if (area == nullptr || package == nullptr) return;
+  bool values = true, formulas = true, formats = true, borders = true;
+  const bool accepted = package->RunClipboardOptions(
+      *area, kClearPrompt, values, formulas, formats, borders);
+  if (IsRoutineRunning()) VHostBridge::SetSuccessVariable(accepted);
+  if (accepted) area->ClearSelection(values, formulas, formats, borders);
 }
 
 void DocumentWindow::WatchOwner::HostChanged(VHostWatcher* const* watchers, int32_t count) {

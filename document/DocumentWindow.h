@@ -7,6 +7,7 @@
 #include "sheet/SheetWindow.h"
 
 class FormulaField;
+class VHostMethod;
 class SheetArea;
 
 /// The window that shows one sheet area and owns it. So far what the area
@@ -44,6 +45,13 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   /// (unless a routine runs) and the formula bar updated; in a Talo window
   /// the area's event methods follow events other than 0 and 6.
   void HandleAreaEvent(void* hostAreaBlock) override;
+  /// The window commands. A host method a routine installed for the
+  /// command runs instead, unless a routine runs in the window; command 206
+  /// clears the parts of the selection the clear dialog chooses. Other
+  /// commands are not handled here yet.
+  bool DoCommand(VStreamable* sender, int32_t command, intptr_t argument) override;
+  /// The clear dialog's command.
+  static constexpr int32_t kClearCommand = 206;
   /// The tick the scheduled refresh is due at.
   uint32_t GetRefreshDueTick() const { return refreshDueTick_; }
 
@@ -69,6 +77,11 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
 
  private:
   static int32_t SheetAreaWindowId();
+  /// With the window, the command and the modifier keys held now.
+  void CallCommandMethod(VHostMethod& method, int32_t command);
+  /// The clear form of the clipboard options dialog; accepted, the chosen
+  /// parts of the selection are cleared.
+  void RunClearDialog();
 
   /// Passes the host's reports to the window's area.
   class WatchOwner : public VHostWatchOwner {

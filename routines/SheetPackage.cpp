@@ -7,6 +7,7 @@
 #include "foundation/text/VTextEncoding.h"
 #include "host/VHostBridge.h"
 #include "host/VHostMethod.h"
+#include "routines/dialogs/ClipboardOptionsDialog.h"
 #include "services/VEnvironment.h"
 
 namespace {
@@ -57,6 +58,37 @@ SheetPackage::~SheetPackage() {
     delete method;
     method = nullptr;
   }
+  if (commandMethods_ != nullptr) {
+    for (int32_t command = 0; command < kCommandMethodCount; ++command) {
+      delete commandMethods_[command];
+    }
+    delete[] commandMethods_;
+    commandMethods_ = nullptr;
+  }
+}
+
+VHostMethod* SheetPackage::HostMethodForCommand(int32_t command) const {
+  if (commandMethods_ == nullptr || command < 0 || command >= kCommandMethodCount) return nullptr;
+  return commandMethods_[command];
+}
+
+void SheetPackage::SetCommandMethod(int32_t command, VString& name) {
+  if (command < 0 || command >= kCommandMethodCount) return;
+  const bool installs = name.GetLength() > 0;
+  if (commandMethods_ == nullptr) {
+    if (!installs) return;
+    commandMethods_ = new VHostMethod*[kCommandMethodCount]();
+  }
+  delete commandMethods_[command];
+  commandMethods_[command] = installs ? new VHostMethod(name) : nullptr;
+}
+
+bool SheetPackage::RunClipboardOptions(SheetArea& area, int16_t promptItem, bool& values,
+                                       bool& formulas, bool& formats, bool& borders) {
+  ClipboardOptionsDialog dialog(area, promptItem, area.IsTaloArea());
+  if (!dialog.RunModal(0)) return false;
+  dialog.GetChoices(values, formulas, formats, borders);
+  return true;
 }
 
 VHostMethod* SheetPackage::AreaEventMethod(int32_t type) const {

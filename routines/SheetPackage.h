@@ -60,6 +60,21 @@ class SheetPackage : public VPackage, public OpenSheetAreas {
   /// outside 0..535 nothing is stored and 0 is answered.
   uint8_t SetCommandFlag(int32_t index, int32_t flag);
 
+  // --- Command host methods ---------------------------------------------
+  /// Window commands 0 to 510 may have a host method.
+  static constexpr int32_t kCommandMethodCount = 511;
+  /// The method installed for the window command; null without one, and
+  /// before any was installed.
+  VHostMethod* HostMethodForCommand(int32_t command) const override;
+  /// Replaces the command's method by a new one of the name; an empty name
+  /// leaves none. The table is made with the first method; commands
+  /// outside 0 to 510 are ignored.
+  void SetCommandMethod(int32_t command, VString& name);
+
+  /// The clipboard options dialog in the area's edition.
+  bool RunClipboardOptions(SheetArea& area, int16_t promptItem, bool& values, bool& formulas,
+                           bool& formats, bool& borders) override;
+
   // --- Open-area registry ------------------------------------------------
   // The areas made while the package runs, in the order made; not owned.
   /// An area made while the package runs enters once.

@@ -25,6 +25,15 @@ class OpenSheetAreas : public OpenAreas {
     return nullptr;
   }
 
+  /// The host method a language routine installed for the window command;
+  /// null when none is.
+  virtual VHostMethod* HostMethodForCommand(int32_t command) const = 0;
+  /// Runs the clipboard options dialog for the area, headed by the prompt
+  /// item of STR# 12260, in the area's edition; true when the user
+  /// accepted, the four choices then set.
+  virtual bool RunClipboardOptions(SheetArea& area, int16_t promptItem, bool& values,
+                                   bool& formulas, bool& formats, bool& borders) = 0;
+
   /// Those of the running package, or null when no package that keeps
   /// them runs.
   static OpenSheetAreas* GetRunning();

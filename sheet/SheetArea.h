@@ -738,7 +738,9 @@ class SheetArea : public VGridArea, public CellArea {
   /// The text being edited starts with "=".
   bool IsFormulaTyping() const { return formulaTyping_ != 0; }
   void SetFormulaTyping(bool typing) { formulaTyping_ = typing ? 1 : 0; }
-  /// An open editor is thrown away before the panes go.
+  /// The grid closes, an open editor is thrown away, the formula field is
+  /// cleared and forgotten, the table link deleted, and a named area leaves
+  /// the registry of open areas.
   void Close() override;
   /// The window's formula bar, or null.
   SheetFormulaBar* GetFormulaField();
@@ -989,6 +991,103 @@ class SheetArea : public VGridArea, public CellArea {
 
  public:
   // --- End of row and column sizes ---
+
+  // --- Edit commands and clipboard ---
+ public:
+  /// The clipboard's flavours besides the cell block (kKind).
+  static constexpr uint32_t kTextType = 0x54455854;  // 'TEXT'
+  static constexpr uint32_t kPictType = 0x50494354;  // 'PICT'
+  /// The window's commands Clear asks for: the clear dialog in a Talo
+  /// window, the other windows' own clear.
+  static constexpr int32_t kClearDialogCommand = 206;
+  static constexpr int32_t kOtherClearCommand = 235;
+  /// Copied text stops after the cell or row that takes it past this.
+  static constexpr int32_t kCopiedTextLimit = 100000;
+
+  /// The Edit commands 1 to 7: an open editor answers them; in a Talo area
+  /// a host method installed for the command runs through the window;
+  /// otherwise the area carries them out. Other codes go up as usual.
+  bool HandleMessage(VStreamable* sender, int32_t code, intptr_t argument) override;
+  /// 'PICT', 'LUMD' and 'TEXT'.
+  bool AcceptsScrapType(uint32_t type) override;
+  /// Selected pictures 124; no selected range 16; a selection reaching
+  /// into linked rows with more than one cell 88; else 124. Plus 1 and 2
+  /// while undo and redo steps wait.
+  int32_t GetEditFlags() override;
+  /// An area always counts as modified for the Edit menu.
+  bool IsModified() override { return true; }
+  void GetUndoText(VString& text) override;
+  void GetRedoText(VString& text) override;
+
+  /// Undo refreshes the formula bar; both set the changed flag.
+  void UndoCommand();
+  void RedoCommand();
+  /// Empties the clipboard, then puts the first selected picture alone;
+  /// otherwise, for a single range cut to the used cells, its text and
+  /// its picture as asked; and for any selection the cell block.
+  void CopyToClipboard(bool text, bool picture);
+  /// Selected pictures are copied and deleted; otherwise the selection is
+  /// copied and cleared, with Shift of the parts the dialog chooses.
+  void CutCommand();
+  void CutSelection(bool values, bool formulas, bool formats, bool borders);
+  /// With Shift and a cell block on the clipboard the dialog chooses the
+  /// parts; otherwise values, formulas and formats, and borders except in
+  /// a Talo area.
+  void PasteCommand();
+  void PasteWithOptions();
+  /// At the current cell: a cell block, else text, else a picture.
+  void PasteFromClipboard(bool values, bool formulas, bool formats, bool borders);
+  /// Selected pictures are deleted; otherwise the window's clear command.
+  void ClearCommand();
+  /// The selected pictures' all, or the whole sheet.
+  void SelectAllCommand();
+  /// Clears the parts of every selected range, as one undo step. Values of
+  /// a selection that may not be edited are refused with an alert, unless
+  /// a routine runs; false then, and nothing changes.
+  bool ClearSelection(bool values, bool formulas, bool formats, bool borders);
+  /// The grid's: no cell selected, the current cell as given.
+  using VGridArea::ClearSelection;
+
+ private:
+  /// The package's texts and the alert of locked cells.
+  static constexpr int16_t kPackageTexts = 12260;
+  static constexpr int16_t kLockedCellsItem = 48;
+  /// The prompts of the clipboard options dialog.
+  static constexpr int16_t kCutPrompt = 22;
+  static constexpr int16_t kPastePrompt = 23;
+
+  /// The cut (paste) form of the clipboard options dialog; while a routine
+  /// runs its answer is the host's success value too.
+  bool AskClipboardOptions(int16_t promptItem, bool& values, bool& formulas, bool& formats,
+                           bool& borders);
+  /// The selection as a cell block on the clipboard, unless it cannot be
+  /// written.
+  void CopyCellBlock();
+  /// The clipboard's cell block pasted at the selection with the parts.
+  void PasteCellBlockFromClipboard(bool values, bool formulas, bool formats, bool borders);
+  /// The text of one range, row by row.
+  void CopyRangeText(const VCellRange& range, VString& text);
+  /// Enters the lines and fields of the text from the origin on; stops at
+  /// the first cell that may not be edited and takes back what it entered.
+  void PasteText(VString& text, int32_t originColumn, int32_t originRow);
+  /// Clears the stored cells of the range whose content the parts take:
+  /// values the constants, formulas every other content.
+  void ClearCellsIn(const VCellRange& range, bool values, bool formulas);
+  /// The linked values of the range's columns that have a source go to
+  /// none; true when one did.
+  bool ClearLinkedValuesIn(const VCellRange& range);
+  /// Alert item of STR# 12260, except while a routine runs.
+  void AlertPackageText(int16_t item);
+  bool IsRoutineRunning();
+  /// An Edit command passed on to the open editor: one that comes back up
+  /// is not sent again.
+  uint8_t forwardingToEditor_ = 0;
+  /// Close forgets the window's formula field.
+  uint8_t formulaFieldForgotten_ = 0;
+
+ public:
+  // --- End of edit commands and clipboard ---
+
 
   // --- Document tables and rendering ---
  public:

@@ -23,64 +23,13 @@
 #include "sheet/LineInfo.h"
 #include "sheet/SheetArea.h"
 #include "sheet/TableLink.h"
+#include "sheet/SheetAreaCellBlockTestSupport.h"
 #include "testing/SheetSession.h"
 #include "testing/StubColumnSource.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-constexpr int32_t kOpenEnd = VCellRange::kOpenEnd;
-
-// The block of one cell (2, 3) holding a constant without value, with
-// nothing else in the area, written from the layout.
-const Bytes kExampleBlock = {
-    0x44, 0x4D, 0x55, 0x4C, 0x09, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x53, 0x4F, 0x50, 0x53,
-    0x5B, 0x00, 0x00, 0x00, 0x4C, 0x59, 0x54, 0x53, 0x00, 0x00, 0x00, 0x00, 0x41, 0x54, 0x41, 0x44,
-    0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x4C, 0x41, 0x56, 0x56,
-    0x01, 0x00, 0x45, 0x4E, 0x4F, 0x4E, 0x00, 0x47, 0x44, 0x45, 0x52, 0x00, 0x00, 0x00, 0x00, 0x47,
-    0x44, 0x45, 0x43, 0x00, 0x00, 0x00, 0x00, 0x48, 0x53, 0x59, 0x53, 0x63, 0x00, 0x00, 0x00, 0x00,
-    0x00, 0x00, 0x00,
-};
-
-VUniHandleString Text(const std::u16string& text) {
-  VUniHandleString out;
-  out.SetFromUniChars(text.data(), 0, static_cast<int32_t>(text.size()));
-  return out;
-}
-
-std::u16string Utf16(VString& text) {
-  std::u16string out;
-  for (int32_t i = 1; i <= text.GetLength(); ++i) out.push_back(text.GetCharAt(i));
-  return out;
-}
-
-/// Ranges the list owns.
-struct RangeList {
-  RangeList() = default;
-  RangeList(const RangeList&) = delete;
-  RangeList& operator=(const RangeList&) = delete;
-  ~RangeList() { list.RemoveAll(false); }
-  PointerList list;
-};
-
-/// The bytes WriteCellBlock leaves in a new handle.
-Bytes WriteBlock(SheetArea& area, PointerList* ranges = nullptr) {
-  VMemoryHandle handle = 0;
-  Bytes bytes;
-  {
-    VHandleStream stream(&handle);
-    EXPECT_EQ(area.WriteCellBlock(stream, ranges), kStreamOK);
-  }
-  bytes.resize(gMemoryManager->GetHandleSize(handle));
-  if (!bytes.empty()) {
-    std::memcpy(bytes.data(), gMemoryManager->LockHandle(handle), bytes.size());
-    gMemoryManager->UnlockHandle(handle);
-  }
-  gMemoryManager->DisposeHandle(handle);
-  return bytes;
-}
+using namespace cell_block_test;
 
 /// Little-endian fields of a block, read from the layout.
 class BlockReader {
@@ -255,36 +204,7 @@ Block Decode(const Bytes& bytes) {
   return block;
 }
 
-class SheetAreaCellBlockTest : public ::testing::Test {
- protected:
-  SheetArea& Area() { return session_.GetArea(); }
-  void SelectBlock(int32_t c1, int32_t r1, int32_t c2, int32_t r2) {
-    Area().Select(VCellRange(c1, r1, c2, r2), VGridArea::kSelectReplace, -1, -1, false);
-  }
-  void PlaceNumber(int32_t column, int32_t row, double value) {
-    Area().SetCell(column, row, new ConstantContent(new VReal(value)), true);
-  }
-  /// Gives the cell's content its own attributes.
-  void GiveAttributes(int32_t column, int32_t row, const CellAttributes& attributes) {
-    VGridItem* item = Area().GetCell(column, row);
-    if (!item) {
-      item = new EmptyContent();
-      Area().SetCell(column, row, item, true);
-    }
-    auto* holder = new SharedAttributes(attributes);
-    item->AsContent()->SetAttributes(holder);
-    SharedAttributes::Release(holder);
-  }
-  uint16_t NewStyle(const std::u16string& name, const CellAttributes& attributes) {
-    VUniHandleString text = Text(name);
-    const uint16_t id = Area().AddStyle(text);
-    Area().SetStyleAttributes(id, attributes);
-    return id;
-  }
-
-  standin::StandInHost host_;
-  SheetSession session_{host_, 10, 12};
-};
+class SheetAreaCellBlockTest : public cell_block_test::BlockTest {};
 
 TEST_F(SheetAreaCellBlockTest, WritesTheExampleImageExactly) {
   Area().SetCell(2, 3, new ConstantContent(nullptr), true);

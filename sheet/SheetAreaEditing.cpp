@@ -170,6 +170,7 @@ CellEditorValue* SheetArea::StartEditing(int32_t column, int32_t row, VValue* in
 }
 
 SheetFormulaBar* SheetArea::GetFormulaField() {
+  if (formulaFieldForgotten_) return nullptr;
   SheetWindow* window = SheetWindow::Of(*this);
   return window != nullptr ? window->GetFormulaBar() : nullptr;
 }
@@ -275,7 +276,3 @@ void SheetArea::ForgetEditor(CellEditorValue* editor) {
   }
 }
 
-void SheetArea::Close() {
-  if (activeEditor_) EndEditing(true);
-  VGridArea::Close();
-}

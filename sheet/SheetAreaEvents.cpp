@@ -28,7 +28,7 @@ constexpr int32_t kFocusType = 5;
 
 void SheetArea::UpdateFormulaBar() {
   SheetWindow* window = SheetWindow::Of(*this);
-  SheetFormulaBar* bar = window != nullptr ? window->GetFormulaBar() : nullptr;
+  SheetFormulaBar* bar = GetFormulaField();
   if (bar == nullptr || !bar->IsFieldShown() || window->IsRoutineRunning()) return;
   VUniHandleString text;
   const int32_t column = CurrentColumn();

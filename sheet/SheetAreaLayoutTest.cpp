@@ -25,6 +25,7 @@
 #include "panes/VPaneMessage.h"
 #include "platform/win32/Gdi.h"
 #include "sheet/CornerButton.h"
+#include "grid/VCellRange.h"
 #include "sheet/SheetArea.h"
 #include "sheet/UndoAction.h"
 #include "testing/SheetSession.h"
@@ -657,19 +658,26 @@ TEST_F(CornerButtonTest, AnotherAreasButtonIsTheLooksHeaderElement) {
 TEST(CornerButtonClickTest, ASingleClickAsksTheAreaToSelectAll) {
   CommandParent parent;
   auto* area = new SheetArea(&parent);
+  area->SetColumnCount(5, false);
+  area->SetRowCount(5, false);
   CornerButton button(*area);
   struct Case {
     int16_t clicks;
-    std::vector<int32_t> sent;
+    bool selectsAll;
   };
   // A double click fits the rows and columns itself: no command is sent.
-  const Case kCases[] = {{1, {kEditSelectAll}}, {2, {}}};
+  const Case kCases[] = {{2, false}, {1, true}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.clicks);
     parent.messages.clear();
+    area->SelectCell(2, 2, VGridArea::kSelectReplace, 2, 2, false);
     VEventState event(3, 3, 0, false, false, false, false, false, c.clicks, 0);
     EXPECT_TRUE(button.MouseDown(event));
-    EXPECT_EQ(parent.messages, c.sent);
+    // The area answers the command itself: nothing goes on to its parent.
+    EXPECT_TRUE(parent.messages.empty());
+    VCellRange range;
+    ASSERT_TRUE(area->GetSelectionRange(range, 1));
+    EXPECT_EQ(range.IsWholeSheet(), c.selectsAll);
   }
 }
 

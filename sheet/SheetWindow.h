@@ -4,6 +4,7 @@
 
 class SheetArea;
 class SheetFormulaBar;
+class VStreamable;
 
 /// What a sheet area asks of the document window that shows it. The window
 /// lives on a higher floor; the area finds it up its parent chain.
@@ -30,6 +31,9 @@ class SheetWindow {
   /// Above 0 while the window ignores host events other than the null and
   /// update events.
   virtual int32_t& EventSuppressionCounter() = 0;
+
+  /// Runs a window command; true when handled.
+  virtual bool DoCommand(VStreamable* sender, int32_t command, intptr_t argument) = 0;
 
   /// The nearest window up the area's parent chain, or null.
   static SheetWindow* Of(const SheetArea& area);

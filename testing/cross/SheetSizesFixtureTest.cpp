@@ -14,6 +14,7 @@
 #include "sheet/CellNameBox.h"
 #include "sheet/CornerButton.h"
 #include "sheet/LineInfo.h"
+#include "grid/VCellRange.h"
 #include "sheet/SheetArea.h"
 #include "sheet/TableLink.h"
 #include "testing/RecordingColumnSource.h"
@@ -66,15 +67,19 @@ TEST_F(SheetSizesFixtureTest, TheCornerButtonFitsOnADoubleClickAndSendsSelectAll
   Area().SetColumnWidth(30, 2, kRedrawNone);
   Area().SetRowHeight(50, 3, kRedrawNone);
 
+  VCellRange range;
   h_.Click(*button, 2, 2, {.count = 2});
   EXPECT_EQ(MessagesOf(kSelectAllCommand), 0);
+  EXPECT_FALSE(Area().GetSelectionRange(range, 1) && range.IsWholeSheet());
   EXPECT_EQ(Area().ColumnWidth(2, false), Area().ColumnWidth(0, false))
       << "a stored column without cells takes the default";
   EXPECT_EQ(Area().ColumnWidth(4, false), 108) << "a column without a record fits 108";
   EXPECT_EQ(Area().RowHeight(3, false), Area().RowHeight(0, false)) << "an empty row the default";
 
   h_.Click(*button, 2, 2);
-  EXPECT_EQ(MessagesOf(kSelectAllCommand), 1);
+  // The area answers the command itself.
+  ASSERT_TRUE(Area().GetSelectionRange(range, 1));
+  EXPECT_TRUE(range.IsWholeSheet());
 }
 
 TEST_F(SheetSizesFixtureTest, TheNameBoxShowsTheWindowsCommand) {

@@ -9,12 +9,16 @@
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cells/CompiledFormula.h"
 #include "formula/FormulaContent.h"
 #include "foundation/strings/VHandleString.h"
+#include "grid/VCellRange.h"
+#include "platform/tbport/Scrap.h"
+#include "sheet/SheetArea.h"
 #include "testing/fuzz/FormulaFuzzArea.h"
 
 namespace fuzzing {
@@ -384,6 +388,49 @@ void CellEntrySeeds() {
   }
 }
 
+// --- Pasted text -----------------------------------------------------------------
+
+constexpr uint8_t kPasteLumoArea = 0x01;
+constexpr uint8_t kPasteLockedCell = 0x02;
+constexpr uint8_t kPasteFilledArea = 0x08;
+
+/// The text Copy puts on the clipboard, from cells a person typed: numbers,
+/// a formula, texts and an empty cell, pasted at the first cell, inside the
+/// grid, over a locked cell and past the last column.
+void TextPasteSeeds() {
+  struct Seed {
+    const char* name;
+    uint8_t setup;
+    uint8_t column;
+    uint8_t row;
+    const char* typed[4];  // (1, 1), (2, 1), (1, 2), (2, 2)
+  };
+  const Seed seeds[] = {
+      {"numbers", 0, 0, 0, {"1", "2", "3", "4"}},
+      {"formula_and_text", 0, 1, 1, {"=A1*2", "\"abc\"", "x", ""}},
+      {"over_locked_cell", kPasteLockedCell, 1, 1, {"5", "6", "7", "8"}},
+      {"past_last_column", kPasteFilledArea, 3, 2, {"9", "=1+", "10", "11"}},
+      {"lumo_area", kPasteLumoArea, 0, 2, {"2.5", "=A1/0", "", "z"}},
+  };
+  constexpr uint32_t kTextType = 0x54455854;  // 'TEXT'
+  FormulaHost();
+  for (const Seed& seed : seeds) {
+    SheetArea area(nullptr, SheetArea::kTaloWindowId);
+    area.SetColumnCount(4, false);
+    area.SetRowCount(4, false);
+    for (int32_t i = 0; i < 4; ++i) {
+      area.EnterCell(1 + i % 2, 1 + i / 2, new VUniHandleString(FormulaFuzzArea::Text(seed.typed[i])));
+    }
+    area.Select(VCellRange(1, 1, 2, 2), VGridArea::kSelectReplace, 1, 1, false);
+    area.CopyToClipboard(true, false);
+    const std::optional<Bytes> text = tbport::GetScrap(kTextType);
+    Write("fuzz_text_paste", seed.name,
+          Join({{seed.setup, seed.column, seed.row}, text ? *text : Bytes{}}));
+  }
+  tbport::ZeroScrap();
+  FormulaHost().ClearCalls();
+}
+
 }  // namespace
 
 void WriteFormulaSeeds(const std::filesystem::path& root) {
@@ -392,6 +439,7 @@ void WriteFormulaSeeds(const std::filesystem::path& root) {
   LegacySeeds();
   KeyFilterSeeds();
   CellEntrySeeds();
+  TextPasteSeeds();
 }
 
 }  // namespace fuzzing

@@ -12,15 +12,24 @@
 #include <string>
 #include <vector>
 
+#include "cells/BorderSpec.h"
+#include "cells/BorderStore.h"
+#include "cells/CellRect.h"
+#include "cells/ConstantContent.h"
+#include "cells/RangeAttributeStore.h"
+#include "cells/SharedAttributes.h"
+#include "formula/FormulaContent.h"
 #include "foundation/arrays/VValueArray.h"
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/resources/SwapRsrcProc.h"
 #include "foundation/resources/VMemoryResourceSet.h"
 #include "foundation/streams/VHandleStream.h"
+#include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VMacStr.h"
 #include "foundation/strings/VString.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/NewValueOfKind.h"
+#include "foundation/values/VScalarValues.h"
 #include "foundation/values/VValue.h"
 #include "graphics/port/VDibPort.h"
 #include "graphics/port/VGraphicsModule.h"
@@ -28,6 +37,7 @@
 #include "graphics/shapes/VPolygonShape.h"
 #include "graphics/shapes/VRegionShape.h"
 #include "grid/ColumnLetters.h"
+#include "grid/VCellRange.h"
 #include "host/VHostBridge.h"
 #include "host/VHostFieldRef.h"
 #include "host/VHostValue.h"
@@ -47,10 +57,12 @@
 #include "services/VWinPrintRecord.h"
 #include "services/pictures/VPictData.h"
 #include "services/pictures/VPictureData.h"
+#include "sheet/SheetArea.h"
+#include "testing/PictBuilder.h"
 #include "testing/fuzz/CorpusCells.h"
 #include "testing/fuzz/CorpusFormula.h"
+#include "testing/fuzz/FormulaFuzzArea.h"
 #include "testing/fuzz/FuzzEnvironment.h"
-#include "testing/PictBuilder.h"
 #include "testing/host/LanguageModel.h"
 
 namespace {
@@ -1031,6 +1043,86 @@ void CompressedPictures() {
   Write("fuzz_compressed_picture", "no_marker", file(false));
 }
 
+// --- Cell blocks ---------------------------------------------------------------
+
+// What Copy puts on the clipboard: blocks the area writes of its selection,
+// from a sheet of numbers, a text, a constant without value, formulas (one
+// in error), own attributes in a run with a style, range attributes and
+// lines. After the setup byte of fuzz_cell_block: the selection it pastes
+// into and what it leaves out.
+void CellBlocks() {
+  fuzzing::FormulaHost();
+  SheetArea area(nullptr, SheetArea::kTaloWindowId);
+  area.SetColumnCount(6, false);
+  area.SetRowCount(6, false);
+  for (int32_t column = 1; column <= 4; ++column) {
+    for (int32_t row = 1; row <= 4; ++row) {
+      area.SetCell(column, row, new ConstantContent(new VReal(column * 10 + row)), true);
+    }
+  }
+  VUniHandleString text;
+  text.SetFromMacCString("total");
+  area.SetCell(1, 2, new ConstantContent(text.Clone()), true);
+  area.SetCell(2, 3, new ConstantContent(nullptr), true);
+  struct Formula {
+    const char* text;
+    int32_t row;
+  };
+  for (const Formula& source : {Formula{"=A1*2", 2}, Formula{"=1+", 3}}) {
+    auto* formula = new FormulaContent();
+    VUniHandleString entry;
+    entry.SetFromMacCString(source.text);
+    formula->CompileText(area, entry, 3, source.row);
+    area.SetCell(3, source.row, formula, true);
+  }
+  VUniHandleString name;
+  name.SetFromMacCString("Totals");
+  CellAttributes own;
+  own.style = area.AddStyle(name);
+  own.size = 14;
+  CellAttributes look;
+  look.face = CellAttributes::StyleToFace(CellAttributes::kStyleBold);
+  area.SetStyleAttributes(own.style, look);
+  for (int32_t row = 1; row <= 3; ++row) {
+    auto* holder = new SharedAttributes(own);
+    area.GetCell(4, row)->AsContent()->SetAttributes(holder);
+    SharedAttributes::Release(holder);
+  }
+  CellAttributes shaded;
+  shaded.backgroundEven = 0x00DDDDDD;
+  area.GetRangeAttributes().Append(RangeEntry{CellRect(1, 1, 2, 2), shaded});
+  area.GetBorders().SetHorizontalRange(CellRect(1, 3, 4, 3), BorderSpec(2, 0, 0, 0));
+  area.GetBorders().SetVerticalRange(CellRect(3, 1, 3, 4), BorderSpec(1, 0, 0, 0));
+
+  struct Seed {
+    const char* name;
+    std::vector<VCellRange> selection;
+    uint8_t setup;
+  };
+  const Seed seeds[] = {
+      {"cell", {VCellRange(2, 3, 2, 3)}, 0},
+      {"square", {VCellRange(1, 1, 2, 2)}, 1},
+      {"sheet", {VCellRange(1, 1, 4, 4)}, 2},
+      {"two_cells", {VCellRange(1, 1, 1, 1), VCellRange(3, 2, 3, 2)}, 3},
+      {"column", {VCellRange(4, 1, 4, VCellRange::kOpenEnd)}, 0},
+      {"values_only", {VCellRange(3, 1, 4, 4)}, 0x18},
+      {"formats_only", {VCellRange(1, 1, 4, 4)}, 0x2E},
+      {"no_selection", {}, 1},
+  };
+  for (const Seed& seed : seeds) {
+    area.Select(VCellRange(), VGridArea::kSelectReplace, -1, -1, false);
+    for (const VCellRange& range : seed.selection) {
+      area.Select(range, VGridArea::kSelectAdd, -1, -1, false);
+    }
+    VMemoryHandle handle = 0;
+    VHandleStream stream(&handle);
+    if (area.WriteCellBlock(stream, nullptr) == kStreamOK) {
+      Write("fuzz_cell_block", seed.name, Join({seed.setup}, HandleBytes(handle)));
+    }
+    gMemoryManager->DisposeHandle(handle);
+  }
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
@@ -1065,6 +1157,7 @@ int main(int argc, char** argv) {
   PreferencesLists();
   fuzzing::WriteCellCorpora(gRoot);
   fuzzing::WriteFormulaSeeds(gRoot);
+  CellBlocks();
   ReleaseGraphics();
   return EXIT_SUCCESS;
 }

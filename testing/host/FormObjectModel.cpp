@@ -254,6 +254,11 @@ void FormObjectModel::DefinePicturesForms() {
   Define("LumoPictures", {});
 }
 
+void FormObjectModel::DefineClipBoardForms() {
+  Define("TaloClipBoard", {});
+  Define("LumoClipBoard", {});
+}
+
 bool FormObjectModel::IsDefined(const std::string& name) const { return forms_.count(name) != 0; }
 
 bool FormObjectModel::Open(int32_t reference, const std::string& formName, FormRect rect,

@@ -290,6 +290,10 @@ class FormObjectModel {
   /// "LumoPictures", as the host's design holds them; their objects come
   /// with the dialog's own work.
   void DefinePicturesForms();
+  /// The plug-in's clipboard options forms, "TaloClipBoard" and
+  /// "LumoClipBoard", as the host's design holds them; their objects come
+  /// with the dialog's own work.
+  void DefineClipBoardForms();
 
   /// Opens an instance of the named form under the reference; false (and
   /// nothing opened) for a form never defined. Names registered under the

@@ -209,6 +209,7 @@ class StandInHost {
   /// The texts of the alerts shown so far (-249), oldest first, in the Mac
   /// set.
   const std::vector<std::string>& Alerts() const { return alerts_; }
+  void ClearAlerts() { alerts_.clear(); }
   /// The name -505 answers for the number (Mac set); no names unless set.
   void SetNameByNumber(int32_t number, std::string name) { names_[number] = std::move(name); }
 
