@@ -363,6 +363,23 @@ class CellBlockPaste {
     attributes.style = id;
   }
 
+  // Applying attributes to a few cells makes the cells that hold them, so a
+  // rectangle reaches no further than the counts; an open end stays open,
+  // for the rows and columns added later.
+  std::optional<CellRect> InGrid(CellRect rect) {
+    rect.firstColumn = std::max(rect.firstColumn, 1);
+    rect.firstRow = std::max(rect.firstRow, 1);
+    if (rect.lastColumn != kCellRectOpenEnd) {
+      rect.lastColumn = std::min(rect.lastColumn, area_.ColumnCount());
+    }
+    if (rect.lastRow != kCellRectOpenEnd) rect.lastRow = std::min(rect.lastRow, area_.RowCount());
+    if (rect.firstColumn > area_.ColumnCount() || rect.firstRow > area_.RowCount() ||
+        rect.IsEmpty()) {
+      return std::nullopt;
+    }
+    return rect;
+  }
+
   bool ReadRangeStyles(int32_t column, int32_t row) {
     std::optional<VCountedRead> records = Counted(kRangeStyleSize);
     if (!records) return Damaged();
@@ -372,8 +389,10 @@ class CellBlockPaste {
       attributes.Read(stream_, false);
       if (stream_.GetStatus() != kStreamOK) return false;
       if (!choices_.formats) continue;
+      const std::optional<CellRect> placed = InGrid(PlacedRect(rect, column, row));
+      if (!placed) continue;
       MapStyle(attributes);
-      area_.ApplyAttributesToRect(PlacedRect(rect, column, row), attributes);
+      area_.ApplyAttributesToRect(*placed, attributes);
     }
     if (stream_.GetStatus() != kStreamOK) return false;
     if (choices_.formats && area_.DoubleClickFitsRow()) area_.FitSelectedRowHeights();

@@ -11,6 +11,7 @@
 #include "cells/CellContent.h"
 #include "cells/CellRect.h"
 #include "cells/ConstantContent.h"
+#include "cells/RangeAttributeStore.h"
 #include "cells/SharedAttributes.h"
 #include "formula/FormulaContent.h"
 #include "foundation/strings/VHandleString.h"
@@ -269,6 +270,41 @@ TEST(SheetAreaCellPasteRoutineTest, ARefusalShowsNoAlertWhileARoutineRuns) {
   session.GetWindow()->runningRoutines = 0;
   EXPECT_EQ(PasteBlock(session.GetArea(), block), kStreamOK);
   EXPECT_EQ(host.Alerts(), std::vector<std::string>{kDoesNotFit});
+}
+
+// Attributes applied to a few cells make cells for them: a rectangle placed
+// across the counts stops there, while an open end stays open.
+TEST_F(SheetAreaCellPasteTest, RangeAttributesStopAtTheCountsUnlessOpen) {
+  SourceArea source;
+  CellAttributes shaded;
+  shaded.backgroundEven = 0x00CCCCCC;
+  source.Area().GetRangeAttributes().Append(RangeEntry{CellRect(2, 2, 3, 3), shaded});
+  source.SelectBlock(2, 2, 3, 3);
+  SelectBlock(10, 12, 10, 12);
+  EXPECT_EQ(PasteBlock(Area(), source.Block()), kStreamOK);
+  CellAttributes resolved;
+  Area().GetCellAttributes(resolved, 10, 12, false);
+  EXPECT_EQ(resolved.backgroundEven, 0x00CCCCCCu);
+  for (auto [column, row] : {std::pair{11, 12}, {10, 13}, {11, 13}}) {
+    EXPECT_EQ(Area().GetCell(column, row), nullptr) << column << ", " << row;
+    Area().GetCellAttributes(resolved, column, row, false);
+    EXPECT_NE(resolved.backgroundEven, 0x00CCCCCCu) << column << ", " << row;
+  }
+
+  SourceArea column;
+  column.Area().GetRangeAttributes().Append(RangeEntry{CellRect(2, 1, 2, kOpenEnd), shaded});
+  column.SelectBlock(2, 1, 2, kOpenEnd);
+  SelectBlock(4, 1, 4, 1);
+  EXPECT_EQ(PasteBlock(Area(), column.Block()), kStreamOK);
+  bool open = false;
+  RangeAttributeStore& store = Area().GetRangeAttributes();
+  for (int32_t position = 1; position <= store.Count(); ++position) {
+    const RangeEntry entry = store.GetAt(position);
+    if (entry.rect.firstColumn == 4 && entry.rect.lastColumn == 4) {
+      open = entry.rect.firstRow == 1 && entry.rect.lastRow == kOpenEnd;
+    }
+  }
+  EXPECT_TRUE(open);
 }
 
 // The clearing before the paste refuses locked cells, and the paste ends.
