@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz targets from the system's own writers:
 // small valid inputs, one file each, in <folder>/<target>/. Run by
 // tools/fuzz/make_corpus.sh; the output is checked in.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -41,11 +42,14 @@
 #include "host/VHostBridge.h"
 #include "host/VHostFieldRef.h"
 #include "host/VHostValue.h"
+#include "platform/tbport/Drawing.h"
 #include "platform/tbport/Memory.h"
 #include "platform/tbport/PackBits.h"
 #include "platform/tbport/ResourceFileFormat.h"
 #include "platform/tbport/Resources.h"
 #include "platform/tbport/Scrap.h"
+#include "platform/tbport/TextEdit.h"
+#include "platform/tbport/TextEditStyleImages.h"
 #include "platform/win32/Com.h"
 #include "platform/win32/FileSystem.h"
 #include "platform/win32/GdiDrawing.h"
@@ -61,6 +65,7 @@
 #include "testing/PictBuilder.h"
 #include "testing/fuzz/CorpusCells.h"
 #include "testing/fuzz/CorpusFormula.h"
+#include "testing/fuzz/FuzzCanvas.h"
 #include "testing/fuzz/FormulaFuzzArea.h"
 #include "testing/fuzz/FuzzEnvironment.h"
 #include "testing/host/LanguageModel.h"
@@ -121,6 +126,67 @@ Bytes Written(int16_t order, int16_t charSize, WriteFn write) {
 }
 
 constexpr int16_t kOrders[] = {kBigEndianExtended, kBigEndian, kLittleEndian};
+
+// --- Text styles ------------------------------------------------------------
+
+/// A text, its style record, its style table and its style scrap as the
+/// style-image target reads them: the three sizes first, then the parts.
+Bytes StyleImages(const Bytes& text, const Bytes& record, const Bytes& table, const Bytes& scrap) {
+  Bytes seed = {static_cast<uint8_t>(text.size()), static_cast<uint8_t>(record.size()),
+                static_cast<uint8_t>(table.size())};
+  for (const Bytes* part : {&text, &record, &table, &scrap}) seed = Join(seed, *part);
+  return seed;
+}
+
+void TextStyles() {
+  const fuzzing::FuzzCanvas canvas;
+  const ToolboxPort previous = tbport::GetPort();
+  const ToolboxPort port = tbport::NewPort(canvas.dc());
+  tbport::SetPort(port);
+  const ToolboxRect box{0, 0, fuzzing::FuzzCanvas::kSide, fuzzing::FuzzCanvas::kSide};
+  const tbport::ToolboxTextEdit te = tbport::NewStyledRecord(box, box);
+  const std::string hello = "Hello World";
+  const Bytes text(hello.begin(), hello.end());
+  tbport::SetText(te, text.data(), static_cast<int32_t>(text.size()));
+  // Plain, then a bold red space, then plain again: three runs over two styles.
+  tbport::SetSelect(te, 5, 6);
+  tbport::SetStyle(te, tbport::kStyleFace | tbport::kStyleSize | tbport::kStyleColor,
+                   {0, tbport::kFaceBold, 18, {0xFFFF, 0, 0}}, false);
+  tbport::SetSelect(te, 0, static_cast<int32_t>(text.size()));
+  const ToolboxHandle scrapHandle = tbport::GetStyleScrap(te);
+  const Bytes scrap = PortingHandleBytes(scrapHandle);
+  tbport::DisposeHandle(scrapHandle);
+  Bytes record = PortingHandleBytes(tbport::GetStyleRecord(te));
+  const auto image =
+      tbport::DecodeStyleRecord(record.data(), static_cast<int32_t>(record.size()),
+                                static_cast<int32_t>(text.size()));
+  const Bytes table = image ? PortingHandleBytes(image->styleTable) : Bytes{};
+  tbport::DisposeRecord(te);
+  tbport::SetPort(previous);
+  tbport::DisposePort(port);
+  // The target keeps the record's own handles: the seed's references are 0.
+  tbport::WriteStyleRecordHandles(record.data(), static_cast<int32_t>(record.size()), 0, 0, 0);
+
+  Write("fuzz_text_styles", "styles_valid", StyleImages(text, record, table, scrap));
+  Write("fuzz_text_styles", "styles_empty", StyleImages({}, {}, {}, {}));
+  // The valid record with the one part its name says broken, for the decoder to refuse.
+  constexpr size_t kRunCount = 0;
+  constexpr size_t kSecondRun = tbport::kStyleRecordHeaderBytes + tbport::kStyleRunEntryBytes;
+  constexpr size_t kThirdRun = kSecondRun + tbport::kStyleRunEntryBytes;
+  constexpr size_t kIndexInRun = 4;
+  if (!image || record.size() < kThirdRun + tbport::kStyleRunEntryBytes) return;
+  Bytes descending = record;
+  constexpr size_t kStartBytes = 4;
+  std::swap_ranges(descending.begin() + kSecondRun, descending.begin() + kSecondRun + kStartBytes,
+                   descending.begin() + kThirdRun);
+  Write("fuzz_text_styles", "styles_descending", StyleImages(text, descending, table, scrap));
+  Bytes countBeyond = record;
+  countBeyond[kRunCount] = 90;
+  Write("fuzz_text_styles", "styles_count_beyond", StyleImages(text, countBeyond, table, scrap));
+  Bytes indexBeyond = record;
+  indexBeyond[kSecondRun + kIndexInRun] = static_cast<uint8_t>(image->styleCount);
+  Write("fuzz_text_styles", "styles_index_beyond", StyleImages(text, indexBeyond, table, scrap));
+}
 
 // --- Values -----------------------------------------------------------------
 
@@ -1148,6 +1214,7 @@ int main(int argc, char** argv) {
   ShapeForms();
   PrintRecords();
   Texts();
+  TextStyles();
   CellReferences();
   HostValues();
   ModuleFiles();
