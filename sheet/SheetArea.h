@@ -1047,10 +1047,15 @@ class SheetArea : public VGridArea, public CellArea {
   bool ClearSelection(bool values, bool formulas, bool formats, bool borders);
   /// The grid's: no cell selected, the current cell as given.
   using VGridArea::ClearSelection;
+  /// The package's texts, where the alerts and questions are.
+  static constexpr int16_t kPackageTexts = 12260;
+  /// A language routine runs in the area's window: no alert, no question.
+  bool IsRoutineRunning();
+  /// Alert item of STR# 12260, except while a routine runs.
+  void AlertPackageText(int16_t item);
 
  private:
-  /// The package's texts and the alert of locked cells.
-  static constexpr int16_t kPackageTexts = 12260;
+  /// The alert of locked cells.
   static constexpr int16_t kLockedCellsItem = 48;
   /// The prompts of the clipboard options dialog.
   static constexpr int16_t kCutPrompt = 22;
@@ -1076,9 +1081,6 @@ class SheetArea : public VGridArea, public CellArea {
   /// The linked values of the range's columns that have a source go to
   /// none; true when one did.
   bool ClearLinkedValuesIn(const VCellRange& range);
-  /// Alert item of STR# 12260, except while a routine runs.
-  void AlertPackageText(int16_t item);
-  bool IsRoutineRunning();
   /// An Edit command passed on to the open editor: one that comes back up
   /// is not sent again.
   uint8_t forwardingToEditor_ = 0;

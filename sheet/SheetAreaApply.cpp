@@ -13,7 +13,6 @@
 #include "sheet/CellAttributesList.h"
 #include "sheet/SheetArea.h"
 #include "sheet/SheetFormulaBar.h"
-#include "sheet/SheetWindow.h"
 
 namespace {
 
@@ -159,9 +158,8 @@ void SheetArea::DropOwnAttributes(int32_t column, int32_t row) {
 }
 
 void SheetArea::LockFormulaBarByCurrentCell() {
-  SheetWindow* window = SheetWindow::Of(*this);
-  SheetFormulaBar* bar = window != nullptr ? window->GetFormulaBar() : nullptr;
-  if (bar == nullptr || !bar->IsFieldShown() || window->IsRoutineRunning()) return;
+  SheetFormulaBar* bar = GetFormulaField();
+  if (bar == nullptr || !bar->IsFieldShown() || IsRoutineRunning()) return;
   bar->SetLocked(!CurrentCellEditable());
 }
 

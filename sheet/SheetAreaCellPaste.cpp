@@ -34,7 +34,6 @@
 #include "sheet/CellContentUndoAction.h"
 #include "sheet/SheetArea.h"
 #include "sheet/SheetAreaCellBlockPrivate.h"
-#include "sheet/SheetWindow.h"
 #include "sheet/UndoManager.h"
 
 namespace {
@@ -46,7 +45,6 @@ constexpr uint16_t kNoStyle = StyleTable::kNoStyle;
 constexpr int32_t kPasteGroupKind = 0;
 // STR# 12260: a block that fits no placement; the question before a paste
 // too large to undo.
-constexpr int16_t kPackageTexts = 12260;
 constexpr int16_t kDoesNotFitAlert = 46;
 constexpr int16_t kLargePasteQuestion = 49;
 constexpr int64_t kLargePaste = 300;
@@ -155,11 +153,6 @@ class CellBlockPaste {
     return status;
   }
 
-  bool RoutineRunning() {
-    SheetWindow* window = SheetWindow::Of(area_);
-    return window != nullptr && window->IsRoutineRunning();
-  }
-
   void Paste() {
     RangeList selection;
     area_.CopySelection(selection.list);
@@ -181,17 +174,14 @@ class CellBlockPaste {
     int64_t stepColumns = 0;
     int64_t stepRows = 0;
     if (!ChoosePlacement(selection.list, placed, across, down, stepColumns, stepRows)) {
-      if (!RoutineRunning()) {
-        VHostBridge::AlertResourceString(GetPlugInResourceFile(), kPackageTexts,
-                                         kDoesNotFitAlert);
-      }
+      area_.AlertPackageText(kDoesNotFitAlert);
       return;
     }
 
     const int64_t cells = SelectPlaced(placed);
     if (cells >= kLargePaste) {
-      if (!RoutineRunning() &&
-          !VHostBridge::ConfirmResourceString(GetPlugInResourceFile(), kPackageTexts,
+      if (!area_.IsRoutineRunning() &&
+          !VHostBridge::ConfirmResourceString(GetPlugInResourceFile(), SheetArea::kPackageTexts,
                                               kLargePasteQuestion)) {
         return;
       }

@@ -70,12 +70,13 @@ int32_t SheetArea::GetEditFlags() {
   constexpr int32_t kNotLinked = kEditCanCopy | kEditCanPaste | kEditCanSelectAll;
   int32_t flags = kAll;
   VCellRange first;
-  if (pictures_.CountSelected() > 0) {
-    flags = kAll;
-  } else if (!GetSelectionRange(first, 1)) {
-    flags = kEditCanPaste;
-  } else if (SelectionCoversLinkedRows()) {
-    flags = kNotLinked;
+  // Selected pictures take every command.
+  if (pictures_.CountSelected() == 0) {
+    if (!GetSelectionRange(first, 1)) {
+      flags = kEditCanPaste;
+    } else if (SelectionCoversLinkedRows()) {
+      flags = kNotLinked;
+    }
   }
   if (undo_.UndoCount() > 0) flags |= kEditCanUndo;
   if (undo_.RedoCount() > 0) flags |= kEditCanRedo;

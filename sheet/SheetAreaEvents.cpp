@@ -27,9 +27,8 @@ constexpr int32_t kFocusType = 5;
 // --- Formula bar ---------------------------------------------------------------
 
 void SheetArea::UpdateFormulaBar() {
-  SheetWindow* window = SheetWindow::Of(*this);
   SheetFormulaBar* bar = GetFormulaField();
-  if (bar == nullptr || !bar->IsFieldShown() || window->IsRoutineRunning()) return;
+  if (bar == nullptr || !bar->IsFieldShown() || IsRoutineRunning()) return;
   VUniHandleString text;
   const int32_t column = CurrentColumn();
   const int32_t row = CurrentRow();

@@ -429,7 +429,5 @@ void SheetArea::UpdateCellNameBox(bool showSize) {
   NameBoxText(showSize, text);
   VCommand* command = FindCommand(CellNameBox::kCommand);
   if (command == nullptr) return;
-  SheetWindow* window = SheetWindow::Of(*this);
-  const bool routine = window != nullptr && window->IsRoutineRunning();
-  command->SetTextValue(this, text, routine ? kRedrawLater : kRedrawNow);
+  command->SetTextValue(this, text, IsRoutineRunning() ? kRedrawLater : kRedrawNow);
 }
