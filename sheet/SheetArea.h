@@ -1326,6 +1326,28 @@ class SheetArea : public VGridArea, public CellArea {
   void LockFormulaBarByCurrentCell();
   // --- End of Applying attributes and filling ---
 
+  // --- Moving cell ranges ---
+ public:
+  /// How MoveRange treats the range: a plain move, or closing the gap left
+  /// by cells deleted to the left of (above) it.
+  enum MoveKind : int32_t { kMovePlain = 0, kMoveShiftLeft = 1, kMoveShiftUp = 2 };
+  /// The undo step a move records in.
+  static constexpr int32_t kMoveUndoKind = 3;
+
+  /// Moves the contents and attributes of the range's cells so that its
+  /// first cell lands on (column, row), in an order that never overwrites
+  /// a cell before it moved. Open ends stop at the counts; a shift moves
+  /// only the used part. Cells whose target would fall outside the grid
+  /// stay where they are. Each cell moved or emptied is recorded (into
+  /// the caller's group) when the undo list records. Borders, names and
+  /// pictures stay.
+  void MoveRange(const VCellRange& source, int32_t column, int32_t row, int32_t kind);
+  /// With one or two selected ranges, one undo step: the first range, or
+  /// the second when the first holds the current cell, moves to the
+  /// current cell. Nothing for another number of ranges.
+  void MoveSelection();
+  // --- End of Moving cell ranges ---
+
  private:
   // Last, so that the steps go before the tables and lists they may name.
   UndoManager undo_;
