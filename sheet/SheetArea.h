@@ -1368,6 +1368,7 @@ class SheetArea : public VGridArea, public CellArea {
   /// then the rectangle out. Phase 0 starts afresh.
   void DrawDropFeedback(int32_t dragKinds, const VPoint& point, const VDragTypeList* dropTypes,
                         VRectShape* feedback, int32_t phase, bool secondPass);
+  using VGridArea::DrawDropFeedback;
   /// Stores the cell and mode for the window and, unless a move finds the
   /// rectangle and mode unchanged, inverts the previous feedback (a move)
   /// and then the new one. Erasing keeps the previous feedback stored.
@@ -1388,14 +1389,14 @@ class SheetArea : public VGridArea, public CellArea {
   struct DropTarget;
   /// The target in a view of a pane, the point in the area's coordinates;
   /// false when the kind does not count there.
-  bool FindDropTarget(VPane& view, bool cells, int32_t kind, int32_t x, int32_t y,
+  bool DropTargetIn(VPane& view, bool cells, int32_t kind, int32_t x, int32_t y,
                       DropTarget& target);
   /// The second pass over one pane: true when it scrolled towards the point.
   bool ScrollTowardsDrop(VGridPane& pane, const VDragTypeList& dropTypes, int32_t x, int32_t y,
                          VRectShape* feedback);
   SheetDragState dragState_;
   int32_t insertionPreference_ = kInsertByPosition;
-  // --- End of drop feedback ---
+  // --- End of Drop feedback ---
 
  private:
   // Last, so that the steps go before the tables and lists they may name.

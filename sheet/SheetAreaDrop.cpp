@@ -88,7 +88,9 @@ void PaintFeedback(VGraphicsPort& port, int32_t mode, const VRectShape& rect) {
 
 }  // namespace
 
-int32_t SheetDragRecord::Load32(int32_t offset) const { return LoadNative<int32_t>(bytes_ + offset); }
+int32_t SheetDragRecord::Load32(int32_t offset) const {
+  return LoadNative<int32_t>(bytes_ + offset);
+}
 
 /// Where a drop would go: the mode, its rectangle (area coordinates) and
 /// the cell the window is told.
@@ -124,15 +126,15 @@ void SheetArea::DrawDropFeedback(int32_t dragKinds, const VPoint& point,
       DropTarget target;
       bool found = false;
       if (VPane* cells = pane->GetScrolledPane(); Usable(cells)) {
-        found = FindDropTarget(*cells, true, kind, x, y, target);
+        found = DropTargetIn(*cells, true, kind, x, y, target);
       }
       if (!found && paneRow == 1 && Usable(pane->ColumnHeaderView())) {
-        found = FindDropTarget(*pane->ColumnHeaderView(), false, kind & (kColumnKinds | kWholeAreaKind),
-                               x, y, target);
+        found = DropTargetIn(*pane->ColumnHeaderView(), false,
+                             kind & (kColumnKinds | kWholeAreaKind), x, y, target);
       }
       if (!found && paneColumn == 1 && Usable(pane->RowHeaderView())) {
-        found = FindDropTarget(*pane->RowHeaderView(), false, kind & (kRowKinds | kWholeAreaKind), x,
-                               y, target);
+        found = DropTargetIn(*pane->RowHeaderView(), false, kind & (kRowKinds | kWholeAreaKind),
+                             x, y, target);
       }
       if (!found) continue;
       ShowDropFeedback(target.mode, phase, target.rect, target.column, target.row);
@@ -147,7 +149,7 @@ void SheetArea::DrawDropFeedback(int32_t dragKinds, const VPoint& point,
   DrawDropFeedback(dragKinds, point, dropTypes, feedback, phase, true);
 }
 
-bool SheetArea::FindDropTarget(VPane& view, bool cells, int32_t kind, int32_t x, int32_t y,
+bool SheetArea::DropTargetIn(VPane& view, bool cells, int32_t kind, int32_t x, int32_t y,
                                DropTarget& target) {
   const VRectShape box = BoxInArea(*this, view);
   if (!Holds(box, x, y)) return false;
@@ -367,7 +369,8 @@ bool SheetArea::TakeDragSource(const uint8_t* bytes, size_t length) {
   mine.values[0] = record.GetFirstValue();
   mine.values[1] = record.GetSecondValue();
   OpenSheetAreas* package = OpenSheetAreas::GetRunning();
-  SheetArea* source = package != nullptr ? package->AreaFromReference(record.GetSourceArea()) : nullptr;
+  SheetArea* source =
+      package != nullptr ? package->AreaFromReference(record.GetSourceArea()) : nullptr;
   if (source != nullptr && source != this) {
     SheetDragState& theirs = source->dragState_;
     mine.sourceArea = theirs.sourceArea;

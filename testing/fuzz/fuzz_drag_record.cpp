@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "document/DocumentWindow.h"
@@ -27,28 +28,28 @@
 namespace {
 
 struct Windows {
-  DocumentWindow* target = nullptr;
-  DocumentWindow* other = nullptr;
-  DocumentWindow* lumo = nullptr;
+  std::unique_ptr<DocumentWindow> target;
+  std::unique_ptr<DocumentWindow> other;
+  std::unique_ptr<DocumentWindow> lumo;
   uint32_t gone = 0;
 };
 
 /// Made once for the process while the package runs: two Talo windows and
 /// one of identifier 2, each with its area, and the token of one deleted.
+/// They go at exit, before the package and the environment.
 Windows& TheWindows() {
   static Windows windows = [] {
     fuzzing::FormulaHost();
     Windows made;
-    made.target = new DocumentWindow(SheetArea::kTaloWindowId);
+    made.target = std::make_unique<DocumentWindow>(SheetArea::kTaloWindowId);
     made.target->InitWithoutArea();
-    made.other = new DocumentWindow(SheetArea::kTaloWindowId);
+    made.other = std::make_unique<DocumentWindow>(SheetArea::kTaloWindowId);
     made.other->InitWithoutArea();
-    made.lumo = new DocumentWindow(fuzzing::FormulaFuzzArea::kLumoWindowId);
+    made.lumo = std::make_unique<DocumentWindow>(fuzzing::FormulaFuzzArea::kLumoWindowId);
     made.lumo->InitWithoutArea();
-    auto* gone = new DocumentWindow(SheetArea::kTaloWindowId);
-    gone->InitWithoutArea();
-    made.gone = gone->GetInstanceToken();
-    delete gone;
+    DocumentWindow gone(SheetArea::kTaloWindowId);
+    gone.InitWithoutArea();
+    made.gone = gone.GetInstanceToken();
     return made;
   }();
   return windows;
