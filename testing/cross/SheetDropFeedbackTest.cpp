@@ -211,6 +211,19 @@ TEST_F(SheetDropFeedbackTest, AColumnDragOverTheRightQuarterShowsTheBarAfterTheC
   Show(kColumnKind, InCell(3, 5, 40, 10), kErase);
   EXPECT_EQ(Pixels(), screen);
   EXPECT_EQ(Area().GetDragState().lastMode, SheetArea::kDropOnColumn) << "erasing stores nothing";
+
+  // Erasing elsewhere: the window hears of the new place, the previous
+  // feedback stays the one shown last.
+  const VRectShape cell(ColumnX(2), RowY(2), 80, 20);
+  Area().ShowDropFeedback(SheetArea::kDropOnCell, kErase, cell, 2, 2);
+  const SheetDragState& state2 = Area().GetDragState();
+  EXPECT_EQ(state2.windowMode, SheetArea::kDropOnCell);
+  EXPECT_EQ(state2.column, 2);
+  EXPECT_EQ(state2.lastMode, SheetArea::kDropOnColumn);
+  EXPECT_EQ(BoxOf(state2.lastRect), (Box{ColumnX(3), cells.top, 80, cells.height}));
+  EXPECT_EQ(Changed(screen, Pixels()), BoxOf(cell));
+  Area().ShowDropFeedback(SheetArea::kDropOnCell, kErase, cell, 2, 2);
+  EXPECT_EQ(Pixels(), screen);
 }
 
 TEST_F(SheetDropFeedbackTest, ThePositionKindAndPreferenceChooseTheFeedback) {
