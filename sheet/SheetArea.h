@@ -279,6 +279,10 @@ class SheetArea : public VGridArea, public CellArea {
   bool NotifyRangeChanged(const VCellRange& range, int64_t stamp);
   void NotifyColumnsChanged(int32_t first, int32_t count);
   void NotifyRowsChanged(int32_t first, int32_t count);
+  /// Contents changed places without being entered (a sort, a move): the
+  /// formulas in the range and the dependents of its cells drop what they
+  /// computed before, with one stamp.
+  void NotifyCellsMoved(const VCellRange& range);
   /// Switching it on tells what waited (Recalculate with false).
   void SetAutoRecalculate(bool on);
   bool IsAutoRecalculate() const { return autoRecalculate_ != 0; }

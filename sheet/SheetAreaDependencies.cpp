@@ -1,6 +1,10 @@
 #include <algorithm>
+#include <vector>
 
+#include "cells/CellContent.h"
+#include "cells/CellPositionList.h"
 #include "cells/NextChangeStamp.h"
+#include "grid/CellRangeIterator.h"
 #include "grid/VCellRange.h"
 #include "sheet/OpenSheetAreas.h"
 #include "sheet/SheetArea.h"
@@ -122,6 +126,32 @@ bool SheetArea::NotifyRangeChanged(const VCellRange& range, int64_t stamp) {
   int32_t lastLinked = 0;
   GetLinkedRows(&firstLinked, &lastLinked);
   return dependencies_.NotifyRangeChanged(range, firstLinked, lastLinked, stamp);
+}
+
+void SheetArea::NotifyCellsMoved(const VCellRange& range) {
+  VCellRange cells = range;
+  cells.firstColumn = std::max(cells.firstColumn, 1);
+  cells.firstRow = std::max(cells.firstRow, 1);
+  cells.lastColumn = std::min(cells.lastColumn, ColumnCount());
+  cells.lastRow = std::min(cells.lastRow, RowCount());
+  if (cells.IsEmpty()) return;
+  // Collected first: a notice may reach formulas anywhere.
+  std::vector<CellPosition> formulas;
+  CellRangeIterator walk(*this, cells);
+  for (VGridItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+    CellContent* content = item->AsContent();
+    if (content != nullptr && content->IsFormula()) {
+      formulas.push_back({walk.CurrentColumn(), walk.CurrentRow()});
+    }
+  }
+  const int64_t stamp = NextChangeStamp();
+  for (const CellPosition& at : formulas) {
+    VGridItem* item = GetCell(at.column, at.row);
+    if (CellContent* content = item ? item->AsContent() : nullptr) {
+      content->DependencyNotice(*this, at.column, at.row, stamp);
+    }
+  }
+  NotifyRangeChanged(cells, stamp);
 }
 
 void SheetArea::NotifyColumnsChanged(int32_t first, int32_t count) {

@@ -198,6 +198,11 @@ void SheetArea::MoveRange(const VCellRange& source, int32_t column, int32_t row,
                           static_cast<int32_t>(lastColumn), static_cast<int32_t>(lastRow));
 
   RangeMove(*this, walked, columnShift, rowShift, kind).Walk(source);
+  NotifyCellsMoved(walked);
+  NotifyCellsMoved(VCellRange(static_cast<int32_t>(firstColumn + columnShift),
+                              static_cast<int32_t>(firstRow + rowShift),
+                              static_cast<int32_t>(lastColumn + columnShift),
+                              static_cast<int32_t>(lastRow + rowShift)));
 
   // The cells left behind by closing up lose their range attributes.
   if (kind == kMoveShiftUp) {

@@ -111,11 +111,13 @@ void SheetArea::SortRows(const VCellRange& range, const int32_t* keys, const uin
   // Every level records its own snapshot; one step takes them all back.
   UndoManager::GroupScope group(undo_, *this, kSortGroupKind);
   SortLevel(range, keys, orders, false);
+  NotifyCellsMoved(range);
 }
 
 void SheetArea::SortColumns(const VCellRange& range, const int32_t* keys,
                             const uint8_t* orders) {
   SortLevel(range, keys, orders, true);
+  NotifyCellsMoved(range);
 }
 
 void SheetArea::SortLevel(VCellRange range, const int32_t* keys, const uint8_t* orders,
