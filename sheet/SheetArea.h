@@ -31,6 +31,8 @@
 #include "sheet/UndoManager.h"
 
 class CellAttributesList;
+class FindCriteria;
+class FormatCriteria;
 class CellContent;
 class CellEditorValue;
 class CellTextEditor;
@@ -1325,6 +1327,49 @@ class SheetArea : public VGridArea, public CellArea {
   /// cell that may not be edited.
   void LockFormulaBarByCurrentCell();
   // --- End of Applying attributes and filling ---
+
+  // --- Finding cells ---
+ public:
+  /// Every matching cell. With a text criterion (its text prepared first)
+  /// the existing cells column by column and down each, then, searching
+  /// values, the table link's linked cells; the format criterion, when
+  /// given, must hold for a cell's complete attributes. With only a format
+  /// criterion the range-attribute rectangles that match: whole for both
+  /// row parities, else row by row for the one that fits, down to the row
+  /// count at most.
+  void FindAllCells(FindCriteria* text, FormatCriteria* format, CellPositionList& positions,
+                    CellRectList& rectangles);
+  /// The first matching cell after (column, row), which it becomes; false,
+  /// the position unchanged, when none. With a text criterion: after the
+  /// row in the column, then the later columns; with wrap, again from the
+  /// start of the sheet; last the linked cells from the link's first row.
+  /// With only a format criterion: the first range-attribute rectangle
+  /// that matches and has a fitting cell at or after the position.
+  bool FindNextCell(FindCriteria* text, FormatCriteria* format, int32_t& column, int32_t& row,
+                    bool wrap);
+
+ private:
+  /// The cell's text for the criterion: a formula cell's formula text in
+  /// formula mode, else its value's text; false when the cell takes no part.
+  bool GetFindText(FindCriteria& text, int32_t column, int32_t row, VString& out);
+  bool FindMatches(FindCriteria& text, FormatCriteria* format, int32_t column, int32_t row);
+  /// The matches among the existing cells of the range, column by column
+  /// and down each: with all, each appended there; without, the first
+  /// becomes (column, row) and ends the walk. True when one matched.
+  bool FindInCells(FindCriteria& text, FormatCriteria* format, const VCellRange& range,
+                   CellPositionList* all, int32_t& column, int32_t& row);
+  /// The first match after (column, row) in the column, then in the later
+  /// columns from their first cell.
+  bool FindCellAfter(FindCriteria& text, FormatCriteria* format, int32_t& column, int32_t& row);
+  /// The same over the table link's linked cells, column by column from
+  /// the link's first row; nothing without a link.
+  bool FindInLinkedCells(FindCriteria& text, FormatCriteria* format, CellPositionList* all,
+                         int32_t& column, int32_t& row);
+  /// A rectangle's candidate after (column, row) for a format criterion
+  /// that holds on its even (odd) rows.
+  static bool FormatCandidate(const CellRect& rect, bool even, bool odd, int32_t& column,
+                              int32_t& row);
+  // --- End of Finding cells ---
 
  private:
   // Last, so that the steps go before the tables and lists they may name.
