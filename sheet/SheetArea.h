@@ -1371,6 +1371,32 @@ class SheetArea : public VGridArea, public CellArea {
                               int32_t& row);
   // --- End of Finding cells ---
 
+  // --- Sorting ---
+ public:
+  /// Sorts the rows of the range by the key columns (a list ended by 0),
+  /// each ascending when its order byte is not 0. The range is cut to the
+  /// counts and to its used part; nothing happens when the first key lies
+  /// outside its columns or it has one row. Rows of equal keys are sorted
+  /// further by the next key. Contents move; formatting stays in place.
+  void SortRows(const VCellRange& range, const int32_t* keys, const uint8_t* orders);
+  /// The same for the columns of the range by the key rows; nothing is
+  /// recorded for undo.
+  void SortColumns(const VCellRange& range, const int32_t* keys, const uint8_t* orders);
+  /// Exchanges the two cells' contents (each with its own holder); then
+  /// each position takes the complete attributes the other showed, so the
+  /// formatting stays with the positions. The changed flag is set.
+  void SwapCells(int32_t column1, int32_t row1, int32_t column2, int32_t row2);
+  /// Sorts the values (null for none) in place, order +1 ascending or -1
+  /// descending, moving the permutation's entries with them. Not stable:
+  /// equal values come out in the order this quicksort leaves them.
+  static void SortValues(VValue** values, int32_t* permutation, int32_t count, int32_t order);
+
+ private:
+  /// One level of SortRows (SortColumns with byColumns): each further key
+  /// sorts the runs of equal values of this one.
+  void SortLevel(VCellRange range, const int32_t* keys, const uint8_t* orders, bool byColumns);
+  // --- End of Sorting ---
+
  private:
   // Last, so that the steps go before the tables and lists they may name.
   UndoManager undo_;
