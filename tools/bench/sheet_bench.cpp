@@ -328,6 +328,62 @@ void AttributesGroup(int64_t n) {
   Check(!isBold(n), "Undo left the last cell bold");
 }
 
+/// Keys of one row of the sort: three key columns, then the row's first
+/// position in column 4, which shows where each row went.
+struct SortRow {
+  double keys[3];
+};
+
+/// N rows sorted by their three key columns, ascending, with undo on; the
+/// result is checked for order and for whole rows.
+void SortCase(const char* name, int64_t n, const std::function<SortRow(int64_t)>& keysOf) {
+  Sheet sheet(4, n);
+  SheetArea& area = sheet.Area();
+  std::vector<SortRow> rows;
+  for (int64_t row = 1; row <= n; ++row) {
+    rows.push_back(keysOf(row));
+    for (int32_t column = 1; column <= 3; ++column) {
+      area.SetCell(column, Row(row), new ConstantContent(new VReal(rows.back().keys[column - 1])), true);
+    }
+    area.SetCell(4, Row(row), new ConstantContent(new VReal(static_cast<double>(row))), true);
+  }
+  Check(area.GetUndoManager().IsRecording(), "the sort records no undo");
+  const int32_t keys[] = {1, 2, 3, 0};
+  const uint8_t ascending[] = {1, 1, 1};
+  Measure(name, n, [&] { area.SortRows(VCellRange(1, 1, 4, Row(n)), keys, ascending); });
+  std::vector<bool> seen(static_cast<size_t>(n) + 1, false);
+  for (int64_t row = 1; row <= n; ++row) {
+    const auto from = static_cast<int64_t>(Number(area, 4, row));
+    Check(from >= 1 && from <= n && !seen[from], "a row went missing in the sort");
+    seen[from] = true;
+    for (int32_t column = 1; column <= 3; ++column) {
+      Check(Number(area, column, row) == rows[from - 1].keys[column - 1], "a row came apart in the sort");
+    }
+    if (row == 1) continue;
+    const SortRow& before = rows[static_cast<size_t>(Number(area, 4, row - 1)) - 1];
+    const SortRow& here = rows[from - 1];
+    Check(!std::lexicographical_compare(here.keys, here.keys + 3, before.keys, before.keys + 3),
+          "the sort's order is wrong at row " + std::to_string(row));
+  }
+}
+
+/// Random keys, then (quadratic by the sort's own order) all equal and
+/// presorted.
+void SortGroup(int64_t n) {
+  uint64_t state = 0x9E3779B97F4A7C15;
+  auto random = [&state, n] {
+    state = state * 6364136223846793005 + 1442695040888963407;
+    return static_cast<double>((state >> 33) % static_cast<uint64_t>(n));
+  };
+  SortCase("sort.random", n, [&](int64_t) { return SortRow{{random(), random(), random()}}; });
+  if (n > kQuadraticLimit) return;
+  SortCase("sort.equal", n, [](int64_t) { return SortRow{{7, 7, 7}}; });
+  SortCase("sort.presorted", n, [](int64_t row) {
+    const auto key = static_cast<double>(row);
+    return SortRow{{key, key, key}};
+  });
+}
+
 struct Group {
   const char* name;
   std::function<void(int64_t)> run;
@@ -337,6 +393,7 @@ const std::vector<Group>& Groups() {
   static const std::vector<Group> groups = {
       {"block", BlockGroup},
       {"fill", FillGroup},
+      {"sort", SortGroup},
       {"find", FindGroup},
       {"attributes", [](int64_t n) {
          if (n <= kQuadraticLimit) AttributesGroup(n);
