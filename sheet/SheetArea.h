@@ -1397,6 +1397,52 @@ class SheetArea : public VGridArea, public CellArea {
   void SortLevel(VCellRange range, const int32_t* keys, const uint8_t* orders, bool byColumns);
   // --- End of Sorting ---
 
+  // --- Inserting and deleting columns and rows ---
+ public:
+  /// The grid's insertion, with everything the sheet keeps by position
+  /// following the cells: the queued changes are told first; the names,
+  /// borders, range attributes and pictures shift; every content hears of
+  /// the band; each new column (row) takes the attributes of the cells of
+  /// the one that stood at the position. Nothing is recorded for undo.
+  /// Nothing for a position or count below 1.
+  void InsertColumns(int32_t position, int32_t count, bool adjustSelection) override;
+  void InsertRows(int32_t position, int32_t count, bool adjustSelection) override;
+  /// The grid's deletion, the stores following as for an insertion; the
+  /// column (row) attribute entries of the band go, the others keep their
+  /// numbers. While undo records, one step brings everything back. A Talo
+  /// area shows the columns (rows) that moved into its displayed size.
+  /// Nothing, and nothing recorded, for a position or count below 1 or a
+  /// position past the count.
+  void DeleteColumns(int32_t position, int32_t count, bool removeViews,
+                     bool adjustSelection) override;
+  void DeleteRows(int32_t position, int32_t count, bool removeViews,
+                  bool adjustSelection) override;
+  /// Rows added at the end of the linked rows: as InsertRows, but what lies
+  /// on the row above (borders, range attributes, the cells' own
+  /// attributes) spreads over the new rows. Nothing below position 2.
+  void AppendLinkedRows(int32_t position, int32_t count, bool adjustSelection);
+  /// After a deletion is undone: every formula whose references into the
+  /// band were cut points at the re-inserted columns (rows) again.
+  void RestoreColumnReferences(int32_t position, int32_t count);
+  void RestoreRowReferences(int32_t position, int32_t count);
+  /// With a column flag and a first column below the displayed count, the
+  /// hidden stored columns from it to the displayed count are shown (their
+  /// records going when left default); the same for rows.
+  void UnhideWithinDisplayedSize(int32_t firstColumn, int32_t columnFlag, int32_t firstRow,
+                                 int32_t rowFlag);
+
+ private:
+  /// InsertRows and AppendLinkedRows: the borders and range attributes
+  /// shift at storesAt; the cells of sourceRow (after the grid's insertion)
+  /// lend their attributes to the rows first .. last of their column.
+  void InsertRowsWith(int32_t position, int32_t count, bool adjustSelection, int32_t storesAt,
+                      int32_t sourceRow, int32_t first, int32_t last);
+  /// Tells every content of the sheet that the band first .. last was
+  /// inserted or deleted.
+  void TellContentsOfBand(bool columns, bool inserted, int32_t first, int32_t last);
+  // --- End of Inserting and deleting columns and rows ---
+
+
  private:
   // Last, so that the steps go before the tables and lists they may name.
   UndoManager undo_;
