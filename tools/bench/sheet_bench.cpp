@@ -278,6 +278,29 @@ void FillGroup(int64_t n) {
   CheckChain(area, 1, n, "beside the paste");
 }
 
+/// Row 1 inserted before the chain (untimed, it is deleted again), then
+/// the chain's head deleted and that deletion undone.
+void RowsGroup(int64_t n) {
+  Sheet sheet(2, n + 2);
+  SheetArea& area = sheet.Area();
+  BuildChain(area, n);
+  Measure("rows.insert", n, [&] { area.InsertRows(1, 1, true); });
+  Check(area.GetCell(1, 1) == nullptr, "the inserted row is not empty");
+  CheckChain(area, 2, n, "moved down");
+  area.DeleteRows(1, 1, false, true);
+  CheckChain(area, 1, n, "moved back");
+
+  UndoManager& undo = area.GetUndoManager();
+  Measure("rows.delete", n, [&] { area.DeleteRows(1, 1, false, true); });
+  Check(area.GetCell(1, Row(n + 1)) == nullptr, "the chain did not move up");
+  if (undo.UndoCount() == 0) {
+    std::printf("rows.undo_delete N=%" PRId64 " not measured: the deletion records no undo yet\n", n);
+    return;
+  }
+  Measure("rows.undo_delete", n, [&] { undo.Undo(area); });
+  CheckChain(area, 1, n, "after Undo");
+}
+
 /// N texts "text 1" ... down column A; every one that holds "xt 1" found.
 void FindGroup(int64_t n) {
   Sheet sheet(2, n);
@@ -394,6 +417,7 @@ const std::vector<Group>& Groups() {
       {"block", BlockGroup},
       {"fill", FillGroup},
       {"sort", SortGroup},
+      {"rows", RowsGroup},
       {"find", FindGroup},
       {"attributes", [](int64_t n) {
          if (n <= kQuadraticLimit) AttributesGroup(n);
