@@ -8,15 +8,24 @@
 #include "cells/SharedAttributes.h"
 #include "formula/FormulaContent.h"
 #include "grid/CellRangeIterator.h"
+#include "grid/VCellRange.h"
 #include "grid/VGridColumn.h"
 #include "grid/VGridItem.h"
 #include "grid/VGridRow.h"
 #include "panes/VPane.h"
+#include "sheet/BordersUndoAction.h"
+#include "sheet/CellContentUndoAction.h"
+#include "sheet/NamedCellsUndoAction.h"
+#include "sheet/RangeAttributesUndoAction.h"
 #include "sheet/SheetArea.h"
+#include "sheet/StructureUndoActions.h"
+#include "sheet/UndoManager.h"
 
 namespace {
 
 constexpr int32_t kLastNumber = 2147483647;
+
+const VCellRange kWholeSheet(1, 1, kLastNumber, kLastNumber);
 
 /// A cell's own attribute holder, one reference held while it is kept.
 struct HeldAttributes {
@@ -48,14 +57,62 @@ class HeldAttributesList {
   std::vector<HeldAttributes> entries_;
 };
 
-/// The cells of the sheet, column by column and down each column.
-std::vector<CellPosition> StoredCells(VGridArea& area) {
+/// The cells of the range, column by column and down each column.
+std::vector<CellPosition> StoredCells(VGridArea& area, const VCellRange& range) {
   std::vector<CellPosition> cells;
-  CellRangeIterator walk(area);
+  CellRangeIterator walk(area, range);
   for (VGridItem* item = walk.First(); item != nullptr; item = walk.Next()) {
     cells.push_back({walk.CurrentColumn(), walk.CurrentRow()});
   }
   return cells;
+}
+
+/// A cell bound to a host variable or field has nothing to enter again: it
+/// stays lost after the undo.
+bool IsHostBound(VGridItem* item) {
+  CellContent* content = item != nullptr ? item->AsContent() : nullptr;
+  return content != nullptr && (content->IsVariable() || content->IsField());
+}
+
+/// The snapshots a deletion starts its undo group with.
+void RecordSnapshots(SheetArea& area, UndoManager& undo) {
+  undo.AddAction(area, new NamedCellsUndoAction(area));
+  undo.AddAction(area, new BordersUndoAction(area));
+  undo.AddAction(area, new RangeAttributesUndoAction(area));
+}
+
+/// Column by column: its record, then its cells in row order.
+void RecordColumnDeletion(SheetArea& area, int32_t position, int32_t count) {
+  UndoManager& undo = area.GetUndoManager();
+  RecordSnapshots(area, undo);
+  const int32_t last = position + (count - 1);
+  for (int32_t column = position; area.ColumnStore().FindFrom(column) != nullptr && column <= last;
+       ++column) {
+    undo.AddAction(area, new ColumnInfoUndoAction(area, column));
+    std::vector<int32_t> rows;
+    area.GetColumnRecord(column)->ForEachCell([&](int32_t row, VGridItem* item) {
+      if (!IsHostBound(item)) rows.push_back(row);
+    });
+    for (int32_t row : rows) undo.AddAction(area, new CellContentUndoAction(area, column, row, true));
+    if (column == kLastNumber) break;
+  }
+  undo.AddAction(area, new DeleteColumnsUndoAction(position, count));
+}
+
+/// The cells of the rows column by column, then the rows' records.
+void RecordRowDeletion(SheetArea& area, int32_t position, int32_t count) {
+  UndoManager& undo = area.GetUndoManager();
+  RecordSnapshots(area, undo);
+  const int32_t last = position + (count - 1);
+  for (const CellPosition& cell : StoredCells(area, VCellRange(1, position, kLastNumber, last))) {
+    if (IsHostBound(area.GetCell(cell.column, cell.row))) continue;
+    undo.AddAction(area, new CellContentUndoAction(area, cell.column, cell.row, true));
+  }
+  for (int32_t row = position; area.RowStore().FindFrom(row) != nullptr && row <= last; ++row) {
+    undo.AddAction(area, new RowInfoUndoAction(area, row));
+    if (row == kLastNumber) break;
+  }
+  undo.AddAction(area, new DeleteRowsUndoAction(position, count));
 }
 
 }  // namespace
@@ -151,6 +208,9 @@ void SheetArea::DeleteColumns(int32_t position, int32_t count, bool removeViews,
 
   Recalculate(false);
   NotifyColumnsChanged(position, count);
+  // One step brings the band back: the structure first, then what fills it.
+  const UndoManager::GroupScope group(undo_, *this, 0);
+  if (undo_.IsRecording()) RecordColumnDeletion(*this, position, count);
   namedCells_.DeleteColumns(position, count);
   borders_.DeleteColumns(position, count);
   rangeAttributes_.DeleteColumns(position, count);
@@ -170,6 +230,8 @@ void SheetArea::DeleteRows(int32_t position, int32_t count, bool removeViews,
 
   Recalculate(false);
   NotifyRowsChanged(position, count);
+  const UndoManager::GroupScope group(undo_, *this, 0);
+  if (undo_.IsRecording()) RecordRowDeletion(*this, position, count);
   namedCells_.DeleteRows(position, count);
   borders_.DeleteRows(position, count);
   rangeAttributes_.DeleteRows(position, count);
@@ -187,7 +249,7 @@ void SheetArea::TellContentsOfBand(bool columns, bool inserted, int32_t first, i
   // The dependency index keys each formula by its cell: a cell that moved
   // must not take a key its neighbour still holds. After an insertion the
   // far cells move first, after a deletion the near ones.
-  std::vector<CellPosition> cells = StoredCells(*this);
+  std::vector<CellPosition> cells = StoredCells(*this, kWholeSheet);
   if (inserted) std::reverse(cells.begin(), cells.end());
   for (const CellPosition& cell : cells) {
     VGridItem* item = GetCell(cell.column, cell.row);
@@ -204,7 +266,7 @@ void SheetArea::RestoreColumnReferences(int32_t position, int32_t count) {
   if (position < 1 || count < 1) return;
   const int32_t last = static_cast<int32_t>(
       std::min<int64_t>(int64_t{position} + count - 1, kLastNumber));
-  for (const CellPosition& cell : StoredCells(*this)) {
+  for (const CellPosition& cell : StoredCells(*this, kWholeSheet)) {
     CellContent* content = GetCell(cell.column, cell.row)->AsContent();
     if (content == nullptr || !content->IsFormula()) continue;
     static_cast<FormulaContent*>(content)->RestoreDeletedColumns(*this, cell.column, cell.row,
@@ -216,7 +278,7 @@ void SheetArea::RestoreRowReferences(int32_t position, int32_t count) {
   if (position < 1 || count < 1) return;
   const int32_t last = static_cast<int32_t>(
       std::min<int64_t>(int64_t{position} + count - 1, kLastNumber));
-  for (const CellPosition& cell : StoredCells(*this)) {
+  for (const CellPosition& cell : StoredCells(*this, kWholeSheet)) {
     CellContent* content = GetCell(cell.column, cell.row)->AsContent();
     if (content == nullptr || !content->IsFormula()) continue;
     static_cast<FormulaContent*>(content)->RestoreDeletedRows(*this, cell.column, cell.row,

@@ -12,6 +12,11 @@
 #include "cells/DependencyIndex.h"
 #include "cells/PictureObject.h"
 #include "cells/SharedAttributes.h"
+#include "cells/VariableContent.h"
+#include "foundation/strings/VHandleString.h"
+#include "foundation/strings/VUniStr.h"
+#include "panes/VPane.h"
+#include "sheet/LineInfo.h"
 #include "sheet/SheetArea.h"
 #include "sheet/SheetAreaStructureTestSupport.h"
 #include "testing/SheetSession.h"
@@ -358,4 +363,132 @@ TEST_F(SheetAreaStructureTest, AppendedLinkedRowsSpreadTheRowAboveOverThem) {
             "vertical 1 1,4-3,6\n"
             "range 5,4-6,6 size 11\n"
             "column 2 width -1 visible 1\n");
+}
+
+// --- Undoing a deletion -------------------------------------------------------------
+
+namespace {
+
+/// Rows 3 and 4 full of what a sheet keeps by position, with rows around
+/// them that keep their own.
+void FillRows(SheetArea& area) {
+  Type(area, 1, 3, "three");
+  Type(area, 2, 3, "=A1+1");
+  GiveOwn(area, 2, 3, Sized(12));
+  Type(area, 3, 4, "4.5");
+  GiveOwn(area, 5, 4, Sized(9));
+  Type(area, 1, 1, "7");
+  Type(area, 1, 6, "=B3+C4");
+  Type(area, 2, 7, "below");
+  Name(area, 1, 3, "start");
+  Name(area, 3, 4, "inner");
+  Name(area, 2, 7, "after");
+  area.GetBorders().SetHorizontalRange(CellRect(1, 4, 3, 4), Line(1));
+  area.GetBorders().SetVerticalRange(CellRect(2, 3, 2, 6), Line(2));
+  area.GetRangeAttributes().Apply(CellAttributes(), CellRect(1, 2, 3, 5), Sized(11));
+  area.GetRangeAttributes().Apply(CellAttributes(), CellRect(4, 3, 4, 4), Sized(13));
+  area.SetRowHeight(30, 3, kRedrawNone);
+  area.SetRowHeight(25, 4, kRedrawNone);
+  area.SetRowVisible(4, false, kRedrawNone);
+  for (int32_t row : {2, 3, 6}) {
+    VUniHandleString* title = NewText("title " + std::to_string(row));
+    area.SetRowTitle(row, title, true);
+  }
+}
+
+}  // namespace
+
+TEST(SheetAreaStructureCasesTest, DeletingRowsIsOneStepThatUndoAndRedoTakeWhole) {
+  struct Case {
+    const char* name;
+    int32_t identifier;
+    int32_t limit;
+  };
+  const Case kCases[] = {
+      {"another window's area", kOtherWindowId, 32},
+      {"a Talo area keeping one step", SheetArea::kTaloWindowId, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    standin::StandInHost host;
+    SheetSession session(host, 12, 20, c.identifier);
+    SheetArea& area = session.GetArea();
+    area.SetDoubleClickFitsRow(false);
+    FillRows(area);
+    area.GetUndoManager().SetLimit(c.limit);
+    area.GetUndoManager().Clear();
+    const std::string before = Describe(area);
+
+    area.DeleteRows(3, 2, true, true);
+    const std::string after = Describe(area);
+    EXPECT_EQ(area.GetUndoManager().UndoCount(), 1);
+    EXPECT_EQ(Named(area, "after"), "2,5");
+    EXPECT_EQ(Named(area, "inner"), "gone");
+
+    area.GetUndoManager().Undo(area);
+    EXPECT_EQ(Describe(area), before);
+    EXPECT_EQ(Shown(area, 1, 6), "12.5") << "the formula reads the rows again";
+    // A hidden row shown again has the height it had.
+    area.SetRowVisible(4, true, kRedrawNone);
+    EXPECT_EQ(area.RowHeight(4, false), 25);
+    area.SetRowVisible(4, false, kRedrawNone);
+
+    area.GetUndoManager().Redo(area);
+    EXPECT_EQ(Describe(area), after);
+    area.GetUndoManager().Undo(area);
+    EXPECT_EQ(Describe(area), before);
+  }
+}
+
+TEST_F(SheetAreaStructureTest, UndoingAColumnDeletionBringsBackItsRecordsCellsAndReferences) {
+  SheetArea& area = Area();
+  Type(area, 3, 1, "5");
+  Type(area, 3, 2, "=C1*3");
+  Type(area, 4, 2, "six");
+  GiveOwn(area, 4, 2, Sized(14));
+  Type(area, 1, 1, "=C1*2");
+  Type(area, 6, 1, "=C1+D1");
+  Type(area, 7, 2, "=D2");
+  area.SetColumnWidth(120, 3, kRedrawNone);
+  area.SetColumnTitle(3, NewText("Cee"), true, true);
+  area.SetColumnWidth(90, 4, kRedrawNone);
+  area.SetColumnVisible(4, false, kRedrawNone);
+  auto* item = dynamic_cast<ColumnInfo*>(area.GetOrCreateColumnItem(4));
+  ASSERT_NE(item, nullptr);
+  item->SetDocumentMark(1);
+  area.SetColumnTitle(5, NewText("Eee"), true, false);
+  Name(area, 3, 1, "rate");
+  area.GetUndoManager().Clear();
+  const std::string before = Describe(area);
+  ASSERT_EQ(Shown(area, 1, 1), "10");
+
+  area.DeleteColumns(3, 2, true, true);
+  EXPECT_EQ(area.GetUndoManager().UndoCount(), 1);
+  EXPECT_NE(Entry(area, 1, 1), "=C1*2") << "the reference into the band is cut";
+
+  area.GetUndoManager().Undo(area);
+  EXPECT_EQ(Describe(area), before);
+  EXPECT_EQ(Shown(area, 1, 1), "10");
+  EXPECT_EQ(Entry(area, 7, 2), "=D2");
+  // The references are registered again: a change in column C reaches them.
+  Type(area, 3, 1, "4");
+  EXPECT_EQ(Shown(area, 1, 1), "8");
+  EXPECT_EQ(Shown(area, 3, 2), "12");
+}
+
+TEST(SheetAreaStructureCasesTest, CellsBoundToTheHostStayLostAfterUndo) {
+  using Scope = standin::VariableModel::Scope;
+  standin::StandInHost host;
+  host.Variables().Set(Scope::kProcess, "Rate", standin::HostValue::Real(2.5));
+  SheetSession session(host, 10, 10, kOtherWindowId);
+  SheetArea& area = session.GetArea();
+  VUniStr31 name;
+  name.SetFromWinCString("Rate");
+  area.SetCell(2, 3, new VariableContent(2, 3, name, 1), true);
+  Type(area, 3, 3, "kept");
+
+  area.DeleteRows(3, 1, true, true);
+  area.GetUndoManager().Undo(area);
+  EXPECT_EQ(Entry(area, 3, 3), "kept");
+  EXPECT_EQ(area.GetCell(2, 3), nullptr);
 }

@@ -163,23 +163,29 @@ inline std::string Describe(SheetArea& area) {
     const RangeEntry entry = ranges.GetAt(i);
     out << "range " << RectText(entry.rect) << " size " << entry.attributes.size << "\n";
   }
+  // The grid may leave a record that a deletion emptied: it holds nothing.
   for (int32_t column = 1; VStreamable* found = area.ColumnStore().FindFrom(column); ++column) {
     auto* record = static_cast<VGridColumn*>(found);
-    out << "column " << column << " width " << record->width << " visible " << int{record->visible};
-    if (auto* info = dynamic_cast<ColumnInfo*>(record->columnItem)) {
-      out << " mark " << int{info->DocumentMark()} << " flag " << int{info->TitleFlag()}
-          << TitleText(info->Title());
+    if (!record->IsDefault()) {
+      out << "column " << column << " width " << record->width << " visible "
+          << int{record->visible};
+      if (auto* info = dynamic_cast<ColumnInfo*>(record->columnItem)) {
+        out << " mark " << int{info->DocumentMark()} << " flag " << int{info->TitleFlag()}
+            << TitleText(info->Title());
+      }
+      out << "\n";
     }
-    out << "\n";
     if (column == VGridArea::kStoreCapacity) break;
   }
   for (int32_t row = 1; VStreamable* found = area.RowStore().FindFrom(row); ++row) {
     auto* record = static_cast<VGridRow*>(found);
-    out << "row " << row << " height " << record->height << " visible " << int{record->visible};
-    if (auto* info = dynamic_cast<LineInfo*>(record->rowItem)) {
-      out << " mark " << int{info->DocumentMark()} << TitleText(info->Title());
+    if (!record->IsDefault()) {
+      out << "row " << row << " height " << record->height << " visible " << int{record->visible};
+      if (auto* info = dynamic_cast<LineInfo*>(record->rowItem)) {
+        out << " mark " << int{info->DocumentMark()} << TitleText(info->Title());
+      }
+      out << "\n";
     }
-    out << "\n";
     if (row == VGridArea::kStoreCapacity) break;
   }
   for (int32_t i = 1; i <= area.GetColumnAttributes().Count(); ++i) {
