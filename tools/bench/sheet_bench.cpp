@@ -7,14 +7,15 @@
 //   sheet_bench        N = 1,000, 10,000 and 100,000
 //   sheet_bench N      that N only
 //
-// Each group of cases runs in a process of its own, so that none reuses
-// another's heap. The output is one line per case and size, "case N=n
-// cpu_ms=... wall_ms=...", then the growth of each case from N = 10,000
+// Each group of cases runs three times at each size, each time in a
+// process of its own, so that none reuses another's heap. The output is
+// one line per case and size with the medians, "case N=n cpu_ms=...
+// wall_ms=...", then the growth of each case from N = 10,000
 // to 100,000 on CPU time ("growth case 10000->100000 x=..."); a growth
 // above 21 (2.5 per doubling) is marked. The cases whose cost is quadratic
 // by their own order (the sorts of presorted and of equal keys, the
-// attributes given one command at a time) run up to N = 10,000 only and
-// report their growth from 1,000.
+// attributes given one command at a time, and the Undo after them) run up
+// to N = 10,000 only and report their growth from 1,000.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -293,10 +294,7 @@ void RowsGroup(int64_t n) {
   UndoManager& undo = area.GetUndoManager();
   Measure("rows.delete", n, [&] { area.DeleteRows(1, 1, false, true); });
   Check(area.GetCell(1, Row(n + 1)) == nullptr, "the chain did not move up");
-  if (undo.UndoCount() == 0) {
-    std::printf("rows.undo_delete N=%" PRId64 " not measured: the deletion records no undo yet\n", n);
-    return;
-  }
+  Check(undo.UndoCount() > 0, "the deletion records no undo");
   Measure("rows.undo_delete", n, [&] { undo.Undo(area); });
   CheckChain(area, 1, n, "after Undo");
 }
@@ -426,11 +424,12 @@ const std::vector<Group>& Groups() {
   return groups;
 }
 
-/// The cases quadratic by their own order; their growth is shown from
-/// 1,000 to 10,000.
+/// The cases quadratic by their own order, and the one measured after
+/// them; their growth is shown from 1,000 to 10,000.
 bool IsQuadratic(const std::string& name) {
-  return name == "sort.equal" || name == "sort.presorted" || name.rfind("attributes.", 0) == 0;
+  return name == "sort.equal" || name == "sort.presorted" || name == "attributes.commands";
 }
+bool RunsWithQuadratic(const std::string& name) { return name == "attributes.undo"; }
 
 int64_t ParseCount(const char* text) {
   char* end = nullptr;
@@ -439,18 +438,34 @@ int64_t ParseCount(const char* text) {
   return n;
 }
 
-/// CPU milliseconds by case and N, read back from the groups' lines.
+/// Each group and size runs this often; the median is printed.
+constexpr int kRuns = 3;
+
+/// What one case took at one size over the runs.
+struct Times {
+  std::vector<double> cpu;
+  std::vector<double> wall;
+};
+
+/// The median CPU milliseconds by case and N.
 using Figures = std::map<std::string, std::map<int64_t, double>>;
 
-/// Runs one group in a fresh process; its lines are echoed and kept.
-void RunFresh(const std::string& self, const char* group, int64_t n, Figures& figures) {
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+/// Runs one group in a fresh process and reads its lines: the measured
+/// ones are kept in order of their first appearance, any other is echoed.
+void RunFresh(const char* group, int64_t n, std::vector<std::string>& order,
+              std::map<std::string, Times>& times) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) Fail(std::string("no pipe: ") + std::strerror(errno));
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-  std::vector<std::string> arguments = {self, kGroupRun, group, std::to_string(n)};
+  std::vector<std::string> arguments = {"sheet_bench", kGroupRun, group, std::to_string(n)};
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -460,18 +475,25 @@ void RunFresh(const std::string& self, const char* group, int64_t n, Figures& fi
       posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(pipeEnds[1]);
-  if (spawned != 0) Fail(std::string("cannot start itself: ") + std::strerror(spawned));
+  if (spawned != 0) {
+    close(pipeEnds[0]);
+    Fail(std::string("cannot start itself: ") + std::strerror(spawned));
+  }
   FILE* lines = fdopen(pipeEnds[0], "r");
   if (lines == nullptr) Fail("cannot read the group's lines");
   char line[512];
   while (std::fgets(line, sizeof line, lines) != nullptr) {
-    std::fputs(line, stdout);
     char name[128];
     long long size = 0;
     double cpu = 0;
-    if (std::sscanf(line, "%127s N=%lld cpu_ms=%lf", name, &size, &cpu) == 3) {
-      figures[name][size] = cpu;
+    double wall = 0;
+    if (std::sscanf(line, "%127s N=%lld cpu_ms=%lf wall_ms=%lf", name, &size, &cpu, &wall) != 4) {
+      std::fputs(line, stdout);
+      continue;
     }
+    if (times.find(name) == times.end()) order.push_back(name);
+    times[name].cpu.push_back(cpu);
+    times[name].wall.push_back(wall);
   }
   std::fclose(lines);
   int status = 0;
@@ -483,17 +505,38 @@ void RunFresh(const std::string& self, const char* group, int64_t n, Figures& fi
   }
 }
 
+/// The group's runs at one size; one line per case with the medians.
+void RunGroup(const char* group, int64_t n, Figures& figures) {
+  std::vector<std::string> order;
+  std::map<std::string, Times> times;
+  for (int run = 0; run < kRuns; ++run) RunFresh(group, n, order, times);
+  for (const std::string& name : order) {
+    const double cpu = Median(times[name].cpu);
+    std::printf("%s N=%" PRId64 " cpu_ms=%.3f wall_ms=%.3f\n", name.c_str(), n, cpu,
+                Median(times[name].wall));
+    figures[name][n] = cpu;
+  }
+}
+
 void PrintGrowth(const Figures& figures) {
   for (const auto& [name, bySize] : figures) {
-    const int64_t from = IsQuadratic(name) ? 1000 : 10000;
+    const bool quadratic = IsQuadratic(name);
+    const bool withQuadratic = RunsWithQuadratic(name);
+    const int64_t from = quadratic || withQuadratic ? 1000 : 10000;
     const auto low = bySize.find(from);
     const auto high = bySize.find(from * 10);
     if (low == bySize.end() || high == bySize.end()) continue;
     const double growth = low->second > 0 ? high->second / low->second : 0;
+    const char* note = "";
+    if (quadratic) {
+      note = " (quadratic by its order)";
+    } else if (withQuadratic) {
+      note = " (runs with the quadratic commands)";
+    } else if (growth > kGrowthLimit) {
+      note = " (above 21)";
+    }
     std::printf("growth %s %" PRId64 "->%" PRId64 " x=%.1f%s\n", name.c_str(), from, from * 10,
-                growth,
-                IsQuadratic(name) ? " (quadratic by its order)"
-                                  : (growth > kGrowthLimit ? " (above 21)" : ""));
+                growth, note);
   }
 }
 
@@ -513,7 +556,7 @@ int Run(int argc, char** argv) {
       argc > 1 ? std::vector<int64_t>{ParseCount(argv[1])} : std::vector<int64_t>{1000, 10000, 100000};
   Figures figures;
   for (const Group& group : Groups()) {
-    for (int64_t n : sizes) RunFresh(argv[0], group.name, n, figures);
+    for (int64_t n : sizes) RunGroup(group.name, n, figures);
   }
   PrintGrowth(figures);
   return 0;
