@@ -1377,7 +1377,8 @@ class SheetArea : public VGridArea, public CellArea {
   /// each ascending when its order byte is not 0. The range is cut to the
   /// counts and to its used part; nothing happens when the first key lies
   /// outside its columns or it has one row. Rows of equal keys are sorted
-  /// further by the next key. Contents move; formatting stays in place.
+  /// further by the next key. Contents move; formatting stays in place. The
+  /// sort is one undo step holding a snapshot of every range it sorted.
   void SortRows(const VCellRange& range, const int32_t* keys, const uint8_t* orders);
   /// The same for the columns of the range by the key rows; nothing is
   /// recorded for undo.
@@ -1390,6 +1391,17 @@ class SheetArea : public VGridArea, public CellArea {
   /// descending, moving the permutation's entries with them. Not stable:
   /// equal values come out in the order this quicksort leaves them.
   static void SortValues(VValue** values, int32_t* permutation, int32_t count, int32_t order);
+
+  /// The range as a cell block for a sort's undo, with the hidden rows,
+  /// hidden columns and hidden cells that a copy leaves out. The closing
+  /// status, 0 on success.
+  int32_t WriteSortSnapshot(VStream& stream, const VCellRange& range);
+  /// Pastes such a block at the selection with values, formulas and
+  /// formats: without asking however many cells it covers, and over locked
+  /// cells, since sorting moved their contents too. The stream's status.
+  int32_t PasteSortSnapshot(VStream& stream);
+  /// ClearSelection without the refusal over cells that may not be edited.
+  void ClearSelectedParts(bool values, bool formulas, bool formats, bool borders);
 
  private:
   /// One level of SortRows (SortColumns with byColumns): each further key

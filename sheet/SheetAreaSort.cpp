@@ -16,6 +16,7 @@
 #include "grid/VCellRange.h"
 #include "grid/VGridItem.h"
 #include "sheet/SheetArea.h"
+#include "sheet/SortUndoAction.h"
 #include "sheet/UndoManager.h"
 
 namespace {
@@ -107,6 +108,7 @@ void SheetArea::SwapCells(int32_t column1, int32_t row1, int32_t column2, int32_
 }
 
 void SheetArea::SortRows(const VCellRange& range, const int32_t* keys, const uint8_t* orders) {
+  // Every level records its own snapshot; one step takes them all back.
   UndoManager::GroupScope group(undo_, *this, kSortGroupKind);
   SortLevel(range, keys, orders, false);
 }
@@ -140,6 +142,8 @@ void SheetArea::SortLevel(VCellRange range, const int32_t* keys, const uint8_t* 
   const int64_t wide = int64_t{lastLine} - firstLine + 1;
   if (wide <= 1) return;
   const auto count = static_cast<int32_t>(wide);
+
+  if (!byColumns && undo_.IsRecording()) undo_.AddAction(*this, new SortUndoAction(*this, range));
 
   std::vector<std::unique_ptr<VValue>> owned(static_cast<size_t>(count));
   std::vector<VValue*> values(static_cast<size_t>(count));

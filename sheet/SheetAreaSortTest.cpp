@@ -8,6 +8,8 @@
 #include "grid/VCellRange.h"
 #include "sheet/SheetArea.h"
 #include "sheet/SortTestSupport.h"
+#include "testing/SheetSession.h"
+#include "testing/host/StandInHost.h"
 
 namespace {
 
@@ -224,6 +226,45 @@ TEST_F(SheetAreaSortTest, AColumnSortOrdersEqualKeysByTheNextRow) {
   Values row2;
   for (int32_t column = 1; column <= 4; ++column) row2.push_back(Shown(Area(), column, 2));
   EXPECT_EQ(row2, (Values{"6", "8", "5", "7"}));
+}
+
+/// Logs the ranges the undo replays select, one per snapshot taken back.
+class SelectLogArea : public SheetArea {
+ public:
+  using SheetArea::SheetArea;
+  void Select(const VCellRange& range, int16_t mode, int32_t column, int32_t row,
+              bool redraw) override {
+    // The paste selects the same range again, without redrawing.
+    if (redraw && GetUndoManager().GetReplayDepth() > 0) selected.push_back(range);
+    SheetArea::Select(range, mode, column, row, redraw);
+  }
+  std::vector<VCellRange> selected;
+};
+
+// Each run of equal first keys longer than one row is sorted by the second
+// key and keeps a snapshot of its own; the run of one row is not sorted
+// further. Undo takes the runs back last first, then the whole range.
+TEST(SheetAreaSortRunsTest, EveryRunLongerThanOneRowIsSortedOnce) {
+  standin::StandInHost host;
+  SheetSessionOf<SelectLogArea> session(host, 10, 12);
+  SelectLogArea& area = session.GetArea();
+  cell_block_test::MakeEditable(area);
+  cell_block_test::AreaFiller fill(&area);
+  const double first[] = {2, 1, 3, 2, 1};
+  const double second[] = {4, 6, 9, 3, 5};
+  for (int32_t row = 1; row <= 5; ++row) {
+    fill.PlaceNumber(1, row, first[row - 1]);
+    fill.PlaceNumber(2, row, second[row - 1]);
+  }
+  const std::vector<int32_t> keys = Keys({1, 2});
+  const std::vector<uint8_t> orders = Orders({kUp, kUp});
+  area.SortRows(VCellRange(1, 1, 2, 12), keys.data(), orders.data());
+  EXPECT_EQ(ColumnValues(area, 2, 1, 5), (Values{"5", "6", "3", "4", "9"}));
+  ASSERT_EQ(area.GetUndoManager().UndoCount(), 1);
+  area.GetUndoManager().Undo(area);
+  EXPECT_EQ(area.selected, (std::vector<VCellRange>{VCellRange(1, 3, 2, 4), VCellRange(1, 1, 2, 2),
+                                                   VCellRange(1, 1, 2, 5)}));
+  EXPECT_EQ(ColumnValues(area, 2, 1, 5), (Values{"4", "6", "9", "3", "5"}));
 }
 
 }  // namespace
