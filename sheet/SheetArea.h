@@ -1452,6 +1452,10 @@ class SheetArea : public VGridArea, public CellArea {
   /// Tells every content of the sheet that the band first .. last was
   /// inserted or deleted.
   void TellContentsOfBand(bool columns, bool inserted, int32_t first, int32_t last);
+  /// DeleteColumns and DeleteRows.
+  void DeleteBand(bool columns, int32_t position, int32_t count, bool removeViews,
+                  bool adjustSelection);
+  void RestoreReferences(bool columns, int32_t position, int32_t count);
   // --- End of Inserting and deleting columns and rows ---
 
 

@@ -115,16 +115,23 @@ void RecordRowDeletion(SheetArea& area, int32_t position, int32_t count) {
   undo.AddAction(area, new DeleteRowsUndoAction(position, count));
 }
 
+/// The band the grid inserts for position and count among total columns
+/// (rows): the stores must move with that same band. False when it inserts
+/// none.
+bool InsertedBand(int32_t total, int32_t& position, int32_t& count) {
+  if (position < 1 || count < 1) return false;
+  // No count past the largest number, and past the end appends.
+  count = std::min(count, kLastNumber - total);
+  position = std::min(position, total + 1);
+  return count >= 1;
+}
+
 }  // namespace
 
 // --- Inserting ------------------------------------------------------------------------
 
 void SheetArea::InsertColumns(int32_t position, int32_t count, bool adjustSelection) {
-  if (position < 1 || count < 1) return;
-  // Where the grid puts them: the stores must move with the same band.
-  count = std::min(count, kLastNumber - ColumnCount());
-  if (count < 1) return;
-  position = std::min(position, ColumnCount() + 1);
+  if (!InsertedBand(ColumnCount(), position, count)) return;
   const int32_t last = position + (count - 1);
 
   Recalculate(false);
@@ -153,10 +160,7 @@ void SheetArea::InsertColumns(int32_t position, int32_t count, bool adjustSelect
 }
 
 void SheetArea::InsertRows(int32_t position, int32_t count, bool adjustSelection) {
-  if (position < 1 || count < 1) return;
-  count = std::min(count, kLastNumber - RowCount());
-  if (count < 1) return;
-  position = std::min(position, RowCount() + 1);
+  if (!InsertedBand(RowCount(), position, count)) return;
   const int32_t last = position + (count - 1);
   if (last == kLastNumber) {
     InsertRowsWith(position, count, adjustSelection, position, 0, 0, 0);
@@ -166,10 +170,7 @@ void SheetArea::InsertRows(int32_t position, int32_t count, bool adjustSelection
 }
 
 void SheetArea::AppendLinkedRows(int32_t position, int32_t count, bool adjustSelection) {
-  if (position < 2 || count < 1) return;
-  count = std::min(count, kLastNumber - RowCount());
-  if (count < 1) return;
-  position = std::min(position, RowCount() + 1);
+  if (position < 2 || !InsertedBand(RowCount(), position, count)) return;
   InsertRowsWith(position, count, adjustSelection, position - 1, position - 1, position - 1,
                  position + (count - 1));
 }
@@ -201,45 +202,59 @@ void SheetArea::InsertRowsWith(int32_t position, int32_t count, bool adjustSelec
 
 void SheetArea::DeleteColumns(int32_t position, int32_t count, bool removeViews,
                               bool adjustSelection) {
-  // As the grid: a band outside the columns deletes nothing.
-  if (position < 1 || count < 1 || position > ColumnCount()) return;
-  count = std::min(count, ColumnCount() - position + 1);
-  const int32_t last = position + (count - 1);
-
-  Recalculate(false);
-  NotifyColumnsChanged(position, count);
-  // One step brings the band back: the structure first, then what fills it.
-  const UndoManager::GroupScope group(undo_, *this, 0);
-  if (undo_.IsRecording()) RecordColumnDeletion(*this, position, count);
-  namedCells_.DeleteColumns(position, count);
-  borders_.DeleteColumns(position, count);
-  rangeAttributes_.DeleteColumns(position, count);
-  pictures_.DeleteColumns(position, count);
-  VGridArea::DeleteColumns(position, count, removeViews, adjustSelection);
-  TellContentsOfBand(true, false, position, last);
-  columnAttributes_.RemoveRange(position, count);
-  if (IsTaloArea()) UnhideWithinDisplayedSize(position, count, 0, 0);
-  documentModified_ = 1;
+  DeleteBand(true, position, count, removeViews, adjustSelection);
 }
 
 void SheetArea::DeleteRows(int32_t position, int32_t count, bool removeViews,
                            bool adjustSelection) {
-  if (position < 1 || count < 1 || position > RowCount()) return;
-  count = std::min(count, RowCount() - position + 1);
+  DeleteBand(false, position, count, removeViews, adjustSelection);
+}
+
+void SheetArea::DeleteBand(bool columns, int32_t position, int32_t count, bool removeViews,
+                           bool adjustSelection) {
+  // As the grid: a band outside the sheet deletes nothing.
+  const int32_t total = columns ? ColumnCount() : RowCount();
+  if (position < 1 || count < 1 || position > total) return;
+  count = std::min(count, total - position + 1);
   const int32_t last = position + (count - 1);
 
   Recalculate(false);
-  NotifyRowsChanged(position, count);
+  if (columns) {
+    NotifyColumnsChanged(position, count);
+  } else {
+    NotifyRowsChanged(position, count);
+  }
+  // One step brings the band back: the structure first, then what fills it.
   const UndoManager::GroupScope group(undo_, *this, 0);
-  if (undo_.IsRecording()) RecordRowDeletion(*this, position, count);
-  namedCells_.DeleteRows(position, count);
-  borders_.DeleteRows(position, count);
-  rangeAttributes_.DeleteRows(position, count);
-  pictures_.DeleteRows(position, count);
-  VGridArea::DeleteRows(position, count, removeViews, adjustSelection);
-  TellContentsOfBand(false, false, position, last);
-  rowAttributes_.RemoveRange(position, count);
-  if (IsTaloArea()) UnhideWithinDisplayedSize(0, 0, position, count);
+  if (undo_.IsRecording()) {
+    if (columns) {
+      RecordColumnDeletion(*this, position, count);
+    } else {
+      RecordRowDeletion(*this, position, count);
+    }
+  }
+  if (columns) {
+    namedCells_.DeleteColumns(position, count);
+    borders_.DeleteColumns(position, count);
+    rangeAttributes_.DeleteColumns(position, count);
+    pictures_.DeleteColumns(position, count);
+    VGridArea::DeleteColumns(position, count, removeViews, adjustSelection);
+  } else {
+    namedCells_.DeleteRows(position, count);
+    borders_.DeleteRows(position, count);
+    rangeAttributes_.DeleteRows(position, count);
+    pictures_.DeleteRows(position, count);
+    VGridArea::DeleteRows(position, count, removeViews, adjustSelection);
+  }
+  TellContentsOfBand(columns, false, position, last);
+  (columns ? columnAttributes_ : rowAttributes_).RemoveRange(position, count);
+  if (IsTaloArea()) {
+    if (columns) {
+      UnhideWithinDisplayedSize(position, count, 0, 0);
+    } else {
+      UnhideWithinDisplayedSize(0, 0, position, count);
+    }
+  }
   documentModified_ = 1;
 }
 
@@ -263,26 +278,26 @@ void SheetArea::TellContentsOfBand(bool columns, bool inserted, int32_t first, i
 }
 
 void SheetArea::RestoreColumnReferences(int32_t position, int32_t count) {
-  if (position < 1 || count < 1) return;
-  const int32_t last = static_cast<int32_t>(
-      std::min<int64_t>(int64_t{position} + count - 1, kLastNumber));
-  for (const CellPosition& cell : StoredCells(*this, kWholeSheet)) {
-    CellContent* content = GetCell(cell.column, cell.row)->AsContent();
-    if (content == nullptr || !content->IsFormula()) continue;
-    static_cast<FormulaContent*>(content)->RestoreDeletedColumns(*this, cell.column, cell.row,
-                                                                 position, last);
-  }
+  RestoreReferences(true, position, count);
 }
 
 void SheetArea::RestoreRowReferences(int32_t position, int32_t count) {
+  RestoreReferences(false, position, count);
+}
+
+void SheetArea::RestoreReferences(bool columns, int32_t position, int32_t count) {
   if (position < 1 || count < 1) return;
   const int32_t last = static_cast<int32_t>(
       std::min<int64_t>(int64_t{position} + count - 1, kLastNumber));
   for (const CellPosition& cell : StoredCells(*this, kWholeSheet)) {
     CellContent* content = GetCell(cell.column, cell.row)->AsContent();
     if (content == nullptr || !content->IsFormula()) continue;
-    static_cast<FormulaContent*>(content)->RestoreDeletedRows(*this, cell.column, cell.row,
-                                                              position, last);
+    auto* formula = static_cast<FormulaContent*>(content);
+    if (columns) {
+      formula->RestoreDeletedColumns(*this, cell.column, cell.row, position, last);
+    } else {
+      formula->RestoreDeletedRows(*this, cell.column, cell.row, position, last);
+    }
   }
 }
 

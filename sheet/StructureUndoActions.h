@@ -8,67 +8,58 @@
 class SheetArea;
 class VValue;
 
-/// Columns a command inserted: Undo deletes them again, Redo inserts them.
-class InsertColumnsUndoAction : public UndoAction {
+/// A band of columns or rows that a structural action puts back or takes
+/// again.
+class BandUndoAction : public UndoAction {
  public:
-  /// Names the step "insert" in the Edit menu.
-  static constexpr int32_t kKind = 2;
+  int32_t GetFirst() const { return first_; }
+  int32_t GetCount() const { return count_; }
 
-  InsertColumnsUndoAction(int32_t first, int32_t count)
-      : UndoAction(kKind), first_(first), count_(count) {}
+ protected:
+  BandUndoAction(int32_t kind, int32_t first, int32_t count)
+      : UndoAction(kind), first_(first), count_(count) {}
 
-  void Undo(SheetArea& area) override;
-  void Redo(SheetArea& area) override;
-
- private:
   int32_t first_;
   int32_t count_;
 };
 
+/// Columns a command inserted: Undo deletes them again, Redo inserts them.
+class InsertColumnsUndoAction : public BandUndoAction {
+ public:
+  /// Names the step "insert" in the Edit menu.
+  static constexpr int32_t kKind = 2;
+
+  InsertColumnsUndoAction(int32_t first, int32_t count) : BandUndoAction(kKind, first, count) {}
+  void Undo(SheetArea& area) override;
+  void Redo(SheetArea& area) override;
+};
+
 /// The row twin.
-class InsertRowsUndoAction : public UndoAction {
+class InsertRowsUndoAction : public BandUndoAction {
  public:
   static constexpr int32_t kKind = 2;
 
-  InsertRowsUndoAction(int32_t first, int32_t count)
-      : UndoAction(kKind), first_(first), count_(count) {}
-
+  InsertRowsUndoAction(int32_t first, int32_t count) : BandUndoAction(kKind, first, count) {}
   void Undo(SheetArea& area) override;
   void Redo(SheetArea& area) override;
-
- private:
-  int32_t first_;
-  int32_t count_;
 };
 
 /// Columns a deletion took away: Undo inserts them again and gives the
 /// formulas their references into them back; Redo deletes them. The rest
 /// of the deletion's group fills them.
-class DeleteColumnsUndoAction : public UndoAction {
+class DeleteColumnsUndoAction : public BandUndoAction {
  public:
-  DeleteColumnsUndoAction(int32_t first, int32_t count)
-      : UndoAction(0), first_(first), count_(count) {}
-
+  DeleteColumnsUndoAction(int32_t first, int32_t count) : BandUndoAction(0, first, count) {}
   void Undo(SheetArea& area) override;
   void Redo(SheetArea& area) override;
-
- private:
-  int32_t first_;
-  int32_t count_;
 };
 
 /// The row twin.
-class DeleteRowsUndoAction : public UndoAction {
+class DeleteRowsUndoAction : public BandUndoAction {
  public:
-  DeleteRowsUndoAction(int32_t first, int32_t count)
-      : UndoAction(0), first_(first), count_(count) {}
-
+  DeleteRowsUndoAction(int32_t first, int32_t count) : BandUndoAction(0, first, count) {}
   void Undo(SheetArea& area) override;
   void Redo(SheetArea& area) override;
-
- private:
-  int32_t first_;
-  int32_t count_;
 };
 
 /// What a row's record held: its height, visibility, document mark and
