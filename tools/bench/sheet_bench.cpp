@@ -372,6 +372,7 @@ void SortCase(const char* name, int64_t n, const std::function<SortRow(int64_t)>
   const int32_t keys[] = {1, 2, 3, 0};
   const uint8_t ascending[] = {1, 1, 1};
   Measure(name, n, [&] { area.SortRows(VCellRange(1, 1, 4, Row(n)), keys, ascending); });
+  Check(area.GetUndoManager().UndoCount() > 0, "the sort records no undo");
   std::vector<bool> seen(static_cast<size_t>(n) + 1, false);
   for (int64_t row = 1; row <= n; ++row) {
     const auto from = static_cast<int64_t>(Number(area, 4, row));
