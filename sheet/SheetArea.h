@@ -32,6 +32,8 @@
 #include "sheet/UndoManager.h"
 
 class CellAttributesList;
+class FindCriteria;
+class FormatCriteria;
 class CellContent;
 class CellEditorValue;
 class CellTextEditor;
@@ -1354,6 +1356,48 @@ class SheetArea : public VGridArea, public CellArea {
   /// current cell. Nothing for another number of ranges.
   void MoveSelection();
   // --- End of Moving cell ranges ---
+  // --- Finding cells ---
+ public:
+  /// Every matching cell. With a text criterion (its text prepared first)
+  /// the existing cells column by column and down each, then, searching
+  /// values, the table link's linked cells; the format criterion, when
+  /// given, must hold for a cell's complete attributes. With only a format
+  /// criterion the range-attribute rectangles that match: whole for both
+  /// row parities, else row by row for the one that fits, down to the row
+  /// count at most.
+  void FindAllCells(FindCriteria* text, FormatCriteria* format, CellPositionList& positions,
+                    CellRectList& rectangles);
+  /// The first matching cell after (column, row), which it becomes; false,
+  /// the position unchanged, when none. With a text criterion: after the
+  /// row in the column, then the later columns; with wrap, again from the
+  /// start of the sheet; last the linked cells from the link's first row.
+  /// With only a format criterion: the first range-attribute rectangle
+  /// that matches and has a fitting cell at or after the position.
+  bool FindNextCell(FindCriteria* text, FormatCriteria* format, int32_t& column, int32_t& row,
+                    bool wrap);
+
+ private:
+  /// The cell's text for the criterion: a formula cell's formula text in
+  /// formula mode, else its value's text; false when the cell takes no part.
+  bool GetFindText(FindCriteria& text, int32_t column, int32_t row, VString& out);
+  bool FindMatches(FindCriteria& text, FormatCriteria* format, int32_t column, int32_t row);
+  /// The matches among the existing cells of the range, column by column
+  /// and down each: with all, each appended there; without, the first
+  /// becomes (column, row) and ends the walk. True when one matched.
+  bool FindInCells(FindCriteria& text, FormatCriteria* format, const VCellRange& range,
+                   CellPositionList* all, int32_t& column, int32_t& row);
+  /// The first match after (column, row) in the column, then in the later
+  /// columns from their first cell.
+  bool FindCellAfter(FindCriteria& text, FormatCriteria* format, int32_t& column, int32_t& row);
+  /// The same over the table link's linked cells, column by column from
+  /// the link's first row; nothing without a link.
+  bool FindInLinkedCells(FindCriteria& text, FormatCriteria* format, CellPositionList* all,
+                         int32_t& column, int32_t& row);
+  /// A rectangle's candidate after (column, row) for a format criterion
+  /// that holds on its even (odd) rows.
+  static bool FormatCandidate(const CellRect& rect, bool even, bool odd, int32_t& column,
+                              int32_t& row);
+  // --- End of Finding cells ---
 
   // --- Sorting ---
  public:
@@ -1461,6 +1505,55 @@ class SheetArea : public VGridArea, public CellArea {
   SheetDragState dragState_;
   int32_t insertionPreference_ = kInsertByPosition;
   // --- End of Drop feedback ---
+  // --- Inserting and deleting columns and rows ---
+ public:
+  /// The grid's insertion, with everything the sheet keeps by position
+  /// following the cells: the queued changes are told first; the names,
+  /// borders, range attributes and pictures shift; every content hears of
+  /// the band; each new column (row) takes the attributes of the cells of
+  /// the one that stood at the position. Nothing is recorded for undo.
+  /// Nothing for a position or count below 1.
+  void InsertColumns(int32_t position, int32_t count, bool adjustSelection) override;
+  void InsertRows(int32_t position, int32_t count, bool adjustSelection) override;
+  /// The grid's deletion, the stores following as for an insertion; the
+  /// column (row) attribute entries of the band go, the others keep their
+  /// numbers. While undo records, one step brings everything back. A Talo
+  /// area shows the columns (rows) that moved into its displayed size.
+  /// Nothing, and nothing recorded, for a position or count below 1 or a
+  /// position past the count.
+  void DeleteColumns(int32_t position, int32_t count, bool removeViews,
+                     bool adjustSelection) override;
+  void DeleteRows(int32_t position, int32_t count, bool removeViews,
+                  bool adjustSelection) override;
+  /// Rows added at the end of the linked rows: as InsertRows, but what lies
+  /// on the row above (borders, range attributes, the cells' own
+  /// attributes) spreads over the new rows. Nothing below position 2.
+  void AppendLinkedRows(int32_t position, int32_t count, bool adjustSelection);
+  /// After a deletion is undone: every formula whose references into the
+  /// band were cut points at the re-inserted columns (rows) again.
+  void RestoreColumnReferences(int32_t position, int32_t count);
+  void RestoreRowReferences(int32_t position, int32_t count);
+  /// With a column flag and a first column below the displayed count, the
+  /// hidden stored columns from it to the displayed count are shown (their
+  /// records going when left default); the same for rows.
+  void UnhideWithinDisplayedSize(int32_t firstColumn, int32_t columnFlag, int32_t firstRow,
+                                 int32_t rowFlag);
+
+ private:
+  /// InsertRows and AppendLinkedRows: the borders and range attributes
+  /// shift at storesAt; the cells of sourceRow (after the grid's insertion)
+  /// lend their attributes to the rows first .. last of their column.
+  void InsertRowsWith(int32_t position, int32_t count, bool adjustSelection, int32_t storesAt,
+                      int32_t sourceRow, int32_t first, int32_t last);
+  /// Tells every content of the sheet that the band first .. last was
+  /// inserted or deleted.
+  void TellContentsOfBand(bool columns, bool inserted, int32_t first, int32_t last);
+  /// DeleteColumns and DeleteRows.
+  void DeleteBand(bool columns, int32_t position, int32_t count, bool removeViews,
+                  bool adjustSelection);
+  void RestoreReferences(bool columns, int32_t position, int32_t count);
+  // --- End of Inserting and deleting columns and rows ---
+
 
  private:
   // Last, so that the steps go before the tables and lists they may name.
