@@ -1356,6 +1356,7 @@ class SheetArea : public VGridArea, public CellArea {
   /// current cell. Nothing for another number of ranges.
   void MoveSelection();
   // --- End of Moving cell ranges ---
+
   // --- Finding cells ---
  public:
   /// Every matching cell. With a text criterion (its text prepared first)
@@ -1505,6 +1506,7 @@ class SheetArea : public VGridArea, public CellArea {
   SheetDragState dragState_;
   int32_t insertionPreference_ = kInsertByPosition;
   // --- End of Drop feedback ---
+
   // --- Inserting and deleting columns and rows ---
  public:
   /// The grid's insertion, with everything the sheet keeps by position
