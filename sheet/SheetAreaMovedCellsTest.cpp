@@ -59,7 +59,9 @@ TEST_F(SheetAreaMovedCellsTest, FormulasShowTheValuesOfTheCellsWhereTheyAreNow) 
     Shown();  // every formula holds a result now
     c.change(Area());
     const std::vector<std::string> afterChange = Shown();
-    if (!c.doubled.empty()) EXPECT_EQ(ColumnValues(Area(), 3, 1, 1)[0], c.doubled);
+    if (!c.doubled.empty()) {
+      EXPECT_EQ(ColumnValues(Area(), 3, 1, 1)[0], c.doubled);
+    }
     Area().Recalculate(true);
     EXPECT_EQ(afterChange, Shown());
   }

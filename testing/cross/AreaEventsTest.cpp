@@ -115,7 +115,9 @@ TEST_F(AreaEventsTest, EachFlagCallsTheMethodOfItsType) {
     Raise({flag});
     EXPECT_EQ(Area().DispatchEventMethods(), types[flag] >= 0);
     ASSERT_EQ(heard_.size(), types[flag] >= 0 ? 1u : 0u);
-    if (!heard_.empty()) EXPECT_EQ(heard_[0].type, 100 + types[flag]);
+    if (!heard_.empty()) {
+      EXPECT_EQ(heard_[0].type, 100 + types[flag]);
+    }
   }
 
   Area().ClearEventFlags();
