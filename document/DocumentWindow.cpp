@@ -4,6 +4,7 @@
 #include "foundation/values/VScalarValues.h"
 #include "host/VHostBridge.h"
 #include "host/VHostMethod.h"
+#include "panes/VDragTypeList.h"
 #include "plugin/VHostAreaBlock.h"
 #include "services/VEnvironment.h"
 #include "sheet/OpenSheetAreas.h"
@@ -36,6 +37,13 @@ DocumentWindow::~DocumentWindow() {
   // they started them with.
   delete GetContentPane();
   SetFormulaField(nullptr);
+  delete dropTypes_;
+}
+
+void DocumentWindow::SetDropTypes(VDragTypeList* list) {
+  if (list == dropTypes_) return;
+  delete dropTypes_;
+  dropTypes_ = list;
 }
 
 void DocumentWindow::SetFormulaField(FormulaField* field) {

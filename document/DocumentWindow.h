@@ -7,6 +7,7 @@
 #include "sheet/SheetWindow.h"
 
 class FormulaField;
+class VDragTypeList;
 class VHostMethod;
 class SheetArea;
 
@@ -52,6 +53,11 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   bool DoCommand(VStreamable* sender, int32_t command, intptr_t argument) override;
   /// The clear dialog's command.
   static constexpr int32_t kClearCommand = 206;
+  /// The drag types the area's drop operations work with; null for none.
+  VDragTypeList* GetDropSpec() override { return dropTypes_; }
+  /// Keeps the list (null for none); the one kept before is deleted unless
+  /// it is the same. The window deletes the list it keeps.
+  void SetDropTypes(VDragTypeList* list);
   /// The tick the scheduled refresh is due at.
   uint32_t GetRefreshDueTick() const { return refreshDueTick_; }
 
@@ -95,6 +101,7 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
 
   WatchOwner watchOwner_{*this};
   FormulaField* formulaField_ = nullptr;
+  VDragTypeList* dropTypes_ = nullptr;  // owned
   uint8_t refreshScheduled_ = 0;
   uint32_t refreshDueTick_ = 0;
 };

@@ -13,6 +13,7 @@
 #include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VScalarValues.h"
+#include "panes/VDragTypeList.h"
 #include "platform/core/TokenRegistry.h"
 #include "services/VEnvironment.h"
 #include "sheet/SheetArea.h"
@@ -61,6 +62,48 @@ double WindowFunction(SheetArea& area) {
   EXPECT_EQ(content->Evaluate(area, 1, 1), 0);
   VValue* result = content->GetCachedResult();
   return result != nullptr && result->GetKind() == kRealKind ? result->GetReal() : -1.0;
+}
+
+/// A drop type list that counts its deletions.
+class CountedTypes : public VDragTypeList {
+ public:
+  explicit CountedTypes(int32_t& deleted) : deleted_(deleted) {}
+  ~CountedTypes() override { ++deleted_; }
+
+ private:
+  int32_t& deleted_;
+};
+
+TEST(DocumentWindowTest, TheWindowKeepsOneDropTypeListAndDeletesTheOthers) {
+  int32_t firstDeleted = 0;
+  int32_t secondDeleted = 0;
+  {
+    DocumentWindow window(SheetArea::kTaloWindowId);
+    EXPECT_EQ(window.GetDropSpec(), nullptr);
+    auto* first = new CountedTypes(firstDeleted);
+    window.SetDropTypes(first);
+    EXPECT_EQ(window.GetDropSpec(), first);
+    // The same list again is kept, not deleted.
+    window.SetDropTypes(first);
+    EXPECT_EQ(firstDeleted, 0);
+    EXPECT_EQ(window.GetDropSpec(), first);
+
+    auto* second = new CountedTypes(secondDeleted);
+    window.SetDropTypes(second);
+    EXPECT_EQ(firstDeleted, 1);
+    EXPECT_EQ(window.GetDropSpec(), second);
+    // VPane's own drop test reads it.
+    VPane& pane = window;
+    EXPECT_EQ(pane.GetDropSpec(), second);
+
+    window.SetDropTypes(nullptr);
+    EXPECT_EQ(secondDeleted, 1);
+    EXPECT_EQ(window.GetDropSpec(), nullptr);
+    window.SetDropTypes(new CountedTypes(secondDeleted));
+  }
+  // The window deletes the list it keeps.
+  EXPECT_EQ(firstDeleted, 1);
+  EXPECT_EQ(secondDeleted, 2);
 }
 
 TEST(DocumentWindowTest, DeletingTheWindowStopsItsAreasWatchesWithTheirOwnId) {

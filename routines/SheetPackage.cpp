@@ -7,6 +7,8 @@
 #include "foundation/text/VTextEncoding.h"
 #include "host/VHostBridge.h"
 #include "host/VHostMethod.h"
+#include "platform/core/TokenRegistry.h"
+#include "plugin/VDockWindow.h"
 #include "routines/dialogs/ClipboardOptionsDialog.h"
 #include "services/VEnvironment.h"
 
@@ -176,6 +178,23 @@ SheetArea* SheetPackage::FindAreaByName(VString& name) {
     if (area->GetName().Compare(name, kCompareLiteral) == 0) return area;
   }
   return nullptr;
+}
+
+SheetArea* SheetPackage::AreaFromReference(uint32_t instanceToken) {
+  auto* instance =
+      static_cast<VPane*>(standin::Tokens().Resolve(instanceToken, standin::TokenKind::kPane));
+  if (instance == nullptr) return nullptr;
+  switch (GetInstanceKind(instance)) {
+    case kAreaWindowKind:
+    case kDetachedKind:
+      break;
+    default:
+      // A printing view answers none until it holds its document window.
+      return nullptr;
+  }
+  auto* window = dynamic_cast<VDockWindow*>(instance);
+  if (window == nullptr || window->GetWindowId() != SheetArea::kTaloWindowId) return nullptr;
+  return dynamic_cast<SheetArea*>(window->GetContentPane());
 }
 
 SheetArea* SheetPackage::GetAreaAt(int32_t position) {

@@ -84,6 +84,10 @@ class SheetPackage : public VPackage, public OpenSheetAreas {
   /// The first area whose name equals name, case-blind and literally (a
   /// trailing wildcard is an ordinary character); null when none.
   SheetArea* FindAreaByName(VString& name) override;
+  /// For an area window or a detached window (kinds 2 and 3) of the Talo
+  /// window id, its content pane; null for every other instance, a
+  /// printing view included, and for a stale token.
+  SheetArea* AreaFromReference(uint32_t instanceToken) override;
   int32_t CountAreas() override { return openAreas_.Count(); }
   /// The area at a 1-based position, or null.
   SheetArea* GetAreaAt(int32_t position) override;

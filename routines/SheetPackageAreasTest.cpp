@@ -3,8 +3,11 @@
 #include <memory>
 #include <vector>
 
+#include "document/DocumentWindow.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/text/VTextEncoding.h"
+#include "plugin/VAreaPaneKind1.h"
+#include "plugin/VAreaPaneKind5.h"
 #include "routines/SheetPackage.h"
 #include "sheet/SheetArea.h"
 #include "testing/HostSession.h"
@@ -107,6 +110,53 @@ TEST_F(SheetPackageAreasTest, AreasAreFoundByNameCaseBlindAndLiterally) {
   EXPECT_EQ(package_->FindAreaByName(pattern), nullptr);
   for (Named& named : areas) named.area.reset();
   Stop();
+}
+
+TEST_F(SheetPackageAreasTest, AnInstanceReferenceNamesTheAreaOfATaloWindowOnly) {
+  Run();
+  constexpr int32_t kTalo = SheetArea::kTaloWindowId;
+  // Made by code: detached windows. With a host area: an area window.
+  DocumentWindow detached(kTalo);
+  detached.InitWithoutArea();
+  DocumentWindow inHostArea(kTalo, nullptr);
+  inHostArea.InitWithoutArea();
+  ASSERT_EQ(package_->GetInstanceKind(&inHostArea), kAreaWindowKind);
+  ASSERT_EQ(package_->GetInstanceKind(&detached), kDetachedKind);
+  DocumentWindow lumo(kTalo + 1);
+  lumo.InitWithoutArea();
+  DocumentWindow empty(kTalo);
+  VAreaPaneKind1 design(kTalo, nullptr);
+  VAreaPaneKind5 printing(kTalo, nullptr);
+  uint32_t stale = 0;
+  {
+    DocumentWindow gone(kTalo);
+    gone.InitWithoutArea();
+    stale = gone.GetInstanceToken();
+    ASSERT_EQ(package_->AreaFromReference(stale), gone.GetArea());
+  }
+
+  struct Case {
+    const char* name;
+    uint32_t reference;
+    SheetArea* area;
+  };
+  const Case cases[] = {
+      {"a detached Talo window", detached.GetInstanceToken(), detached.GetArea()},
+      {"a Talo area window", inHostArea.GetInstanceToken(), inHostArea.GetArea()},
+      {"a window of identifier 2", lumo.GetInstanceToken(), nullptr},
+      {"a Talo window without its area", empty.GetInstanceToken(), nullptr},
+      {"a design instance", design.GetInstanceToken(), nullptr},
+      {"a printing instance", printing.GetInstanceToken(), nullptr},
+      {"a stale token", stale, nullptr},
+      {"the area's own pane token", detached.GetArea()->GetPaneToken(), nullptr},
+      {"no token", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(package_->AreaFromReference(c.reference), c.area);
+  }
+  ASSERT_NE(detached.GetArea(), nullptr);
+  ASSERT_NE(inHostArea.GetArea(), nullptr);
 }
 
 TEST_F(SheetPackageAreasTest, ANameIsCutToThirtyOneCharacters) {

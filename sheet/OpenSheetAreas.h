@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "cells/OpenAreas.h"
 
 class SheetArea;
@@ -24,6 +26,11 @@ class OpenSheetAreas : public OpenAreas {
     (void)type;
     return nullptr;
   }
+
+  /// The area the host's instance reference (an instance token) shows:
+  /// the content of a Talo window; null for any other instance and for a
+  /// token that names nothing any more.
+  virtual SheetArea* AreaFromReference(uint32_t instanceToken) = 0;
 
   /// The host method a language routine installed for the window command;
   /// null when none is.

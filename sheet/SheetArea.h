@@ -26,6 +26,7 @@
 #include "sheet/AreaSettings.h"
 #include "sheet/IdNameTable.h"
 #include "sheet/PageSetup.h"
+#include "sheet/SheetDragRecord.h"
 #include "cells/PictureObject.h"
 #include "sheet/TableLink.h"
 #include "sheet/UndoManager.h"
@@ -42,6 +43,8 @@ struct FormulaRef;
 
 class VCellRange;
 class VCellsPane;
+class VDragTypeList;
+class VGridPane;
 class VEventState;
 class VGraphicsPort;
 class VHostFieldRef;
@@ -1375,6 +1378,134 @@ class SheetArea : public VGridArea, public CellArea {
   void RestoreReferences(bool columns, int32_t position, int32_t count);
   // --- End of Inserting and deleting columns and rows ---
 
+  // --- Moving cell ranges ---
+ public:
+  /// How MoveRange treats the range: a plain move, or closing the gap left
+  /// by cells deleted to the left of (above) it.
+  enum MoveKind : int32_t { kMovePlain = 0, kMoveShiftLeft = 1, kMoveShiftUp = 2 };
+  /// The undo step a move records in.
+  static constexpr int32_t kMoveUndoKind = 3;
+
+  /// Moves the contents and attributes of the range's cells so that its
+  /// first cell lands on (column, row), in an order that never overwrites
+  /// a cell before it moved. Open ends stop at the counts; a shift moves
+  /// only the used part. Cells whose target would fall outside the grid
+  /// stay where they are. Each cell moved or emptied is recorded (into
+  /// the caller's group) when the undo list records. Borders, names and
+  /// pictures stay.
+  void MoveRange(const VCellRange& source, int32_t column, int32_t row, int32_t kind);
+  /// With one or two selected ranges, one undo step: the first range, or
+  /// the second when the first holds the current cell, moves to the
+  /// current cell. Nothing for another number of ranges.
+  void MoveSelection();
+  // --- End of Moving cell ranges ---
+
+  // --- Sorting ---
+ public:
+  /// Sorts the rows of the range by the key columns (a list ended by 0),
+  /// each ascending when its order byte is not 0. The range is cut to the
+  /// counts and to its used part; nothing happens when the first key lies
+  /// outside its columns or it has one row. Rows of equal keys are sorted
+  /// further by the next key. Contents move; formatting stays in place. The
+  /// sort is one undo step holding a snapshot of every range it sorted.
+  void SortRows(const VCellRange& range, const int32_t* keys, const uint8_t* orders);
+  /// The same for the columns of the range by the key rows; nothing is
+  /// recorded for undo.
+  void SortColumns(const VCellRange& range, const int32_t* keys, const uint8_t* orders);
+  /// Exchanges the two cells' contents (each with its own holder); then
+  /// each position takes the complete attributes the other showed, so the
+  /// formatting stays with the positions. The changed flag is set.
+  void SwapCells(int32_t column1, int32_t row1, int32_t column2, int32_t row2);
+  /// Sorts the values (null for none) in place, order +1 ascending or -1
+  /// descending, moving the permutation's entries with them. Not stable:
+  /// equal values come out in the order this quicksort leaves them.
+  static void SortValues(VValue** values, int32_t* permutation, int32_t count, int32_t order);
+
+  /// The range as a cell block for a sort's undo, with the hidden rows,
+  /// hidden columns and hidden cells that a copy leaves out. The closing
+  /// status, 0 on success.
+  int32_t WriteSortSnapshot(VStream& stream, const VCellRange& range);
+  /// Pastes such a block at the selection with values, formulas and
+  /// formats: without asking however many cells it covers, and over locked
+  /// cells, since sorting moved their contents too. The stream's status.
+  int32_t PasteSortSnapshot(VStream& stream);
+  /// ClearSelection without the refusal over cells that may not be edited.
+  void ClearSelectedParts(bool values, bool formulas, bool formats, bool borders);
+
+ private:
+  /// One level of SortRows (SortColumns with byColumns): each further key
+  /// sorts the runs of equal values of this one.
+  void SortLevel(VCellRange range, const int32_t* keys, const uint8_t* orders, bool byColumns);
+  // --- End of Sorting ---
+
+  // --- Drop feedback ---
+ public:
+  /// Where a drop would go, as the feedback shows it. A bar is 4 pixels
+  /// thick and starts 2 pixels before the border it marks.
+  enum DropMode : int32_t {
+    kDropNowhere = 0,
+    kDropOnPane = 1,            // a frame 3 pixels thick inside the pane
+    kDropBetweenRowsInColumn = 2,
+    kDropBetweenColumnsInRow = 3,
+    kDropOnCell = 4,
+    kDropBetweenRows = 5,       // across the pane
+    kDropOnRow = 6,
+    kDropBetweenColumns = 7,    // down the pane
+    kDropOnColumn = 8,
+  };
+  /// The phases of a feedback: a new one, erasing it, moving it.
+  enum DropPhase : int32_t {
+    kDropPhaseStart = 0,
+    kDropPhaseErase = 1,
+    kDropPhaseMove = 2,
+  };
+  /// How a drop over a row, column or cell is taken.
+  enum InsertionPreference : int32_t {
+    kInsertByPosition = 0,
+    kAlwaysInsert = 1,   // bars
+    kAlwaysReplace = 2,  // the row, column or cell itself
+  };
+
+  /// The window's drop feedback at the point (area coordinates): the kind
+  /// is the highest bit of 1024 down to 1 that both the drag's kinds and
+  /// the drop types accept. The panes are tried column by column, each
+  /// column row by row: the first whose cells view (or, for the column and
+  /// row kinds and 1024, its header on the first pane row or column) holds
+  /// the point shows where the drop would go, and its rectangle goes out.
+  /// When none does and the drop types have margins, a second pass scrolls
+  /// the panes 20 pixels towards a point just outside a pane, which is
+  /// then the rectangle out. Phase 0 starts afresh.
+  void DrawDropFeedback(int32_t dragKinds, const VPoint& point, const VDragTypeList* dropTypes,
+                        VRectShape* feedback, int32_t phase, bool secondPass);
+  using VGridArea::DrawDropFeedback;
+  /// Stores the cell and mode for the window and, unless a move finds the
+  /// rectangle and mode unchanged, inverts the previous feedback (a move)
+  /// and then the new one. Erasing keeps the previous feedback stored.
+  void ShowDropFeedback(int32_t mode, int32_t phase, const VRectShape& rect, int32_t column,
+                        int32_t row);
+  /// A drag entered the area: its type, description and values are kept.
+  /// When its source is another open area, that area's drag source, values,
+  /// start point and feedback come over and it is given this description;
+  /// otherwise the source comes from the record and the feedback
+  /// rectangle is reset. A record shorter than its layout is refused.
+  bool TakeDragSource(const uint8_t* record, size_t length);
+  const SheetDragState& GetDragState() const { return dragState_; }
+  /// kAlwaysInsert, kAlwaysReplace or anything else for by position.
+  int32_t GetInsertionPreference() const { return insertionPreference_; }
+  void SetInsertionPreference(int32_t preference) { insertionPreference_ = preference; }
+
+ private:
+  struct DropTarget;
+  /// The target in a view of a pane, the point in the area's coordinates;
+  /// false when the kind does not count there.
+  bool DropTargetIn(VPane& view, bool cells, int32_t kind, int32_t x, int32_t y,
+                      DropTarget& target);
+  /// The second pass over one pane: true when it scrolled towards the point.
+  bool ScrollTowardsDrop(VGridPane& pane, const VDragTypeList& dropTypes, int32_t x, int32_t y,
+                         VRectShape* feedback);
+  SheetDragState dragState_;
+  int32_t insertionPreference_ = kInsertByPosition;
+  // --- End of Drop feedback ---
 
  private:
   // Last, so that the steps go before the tables and lists they may name.

@@ -42,11 +42,12 @@ constexpr int32_t kPageSetupId = -3;
 int32_t Next(int32_t number) { return Clamped(int64_t{number} + 1); }
 
 /// Writes one block in a single pass: counts and offsets go out as 0 and
-/// are patched once known, so nothing is built in memory first.
+/// are patched once known, so nothing is built in memory first. A copy
+/// leaves hidden cells out; a snapshot that must come back whole keeps them.
 class CellBlockWriter {
  public:
-  CellBlockWriter(SheetArea& area, VStream& stream, PointerList& ranges)
-      : area_(area), stream_(stream), ranges_(ranges) {}
+  CellBlockWriter(SheetArea& area, VStream& stream, PointerList& ranges, bool withHidden)
+      : area_(area), stream_(stream), ranges_(ranges), withHidden_(withHidden) {}
   CellBlockWriter(const CellBlockWriter&) = delete;
   CellBlockWriter& operator=(const CellBlockWriter&) = delete;
 
@@ -148,6 +149,7 @@ class CellBlockWriter {
   }
 
   bool IsHiddenCell(int32_t column, int32_t row) {
+    if (withHidden_) return false;
     VGridRow* rowRecord = area_.GetRowRecord(row);
     if (rowRecord && !rowRecord->visible) return true;
     CellAttributes resolved;
@@ -237,7 +239,7 @@ class CellBlockWriter {
         if (!found || column > range.lastColumn) break;
         auto& record = *static_cast<VGridColumn*>(found);
         // Columns the display count hides stay in the block.
-        if (record.visible || column >= area_.DisplayedColumnCount()) {
+        if (withHidden_ || record.visible || column >= area_.DisplayedColumnCount()) {
           WriteColumn(range, column, record);
         }
         if (column == kOpenEnd) break;
@@ -302,6 +304,7 @@ class CellBlockWriter {
   SheetArea& area_;
   VStream& stream_;
   PointerList& ranges_;
+  const bool withHidden_;
   int32_t originColumn_ = 0;
   int32_t originRow_ = 0;
   int32_t cellCount_ = 0;
@@ -311,6 +314,13 @@ class CellBlockWriter {
   std::vector<uint16_t> styleIds_;
 };
 
+int32_t WriteBlock(SheetArea& area, VStream& stream, PointerList& ranges, bool withHidden) {
+  const int32_t opened = stream.OpenForWriting();
+  if (opened != kStreamOK) return opened;
+  CellBlockWriter(area, stream, ranges, withHidden).Write();
+  return stream.CloseWriting(true);
+}
+
 }  // namespace
 
 int32_t SheetArea::WriteCellBlock(VStream& stream, PointerList* ranges) {
@@ -319,10 +329,13 @@ int32_t SheetArea::WriteCellBlock(VStream& stream, PointerList* ranges) {
     CopySelection(selection.list);
     ranges = &selection.list;
   }
-  const int32_t opened = stream.OpenForWriting();
-  if (opened != kStreamOK) return opened;
-  CellBlockWriter(*this, stream, *ranges).Write();
-  return stream.CloseWriting(true);
+  return WriteBlock(*this, stream, *ranges, false);
+}
+
+int32_t SheetArea::WriteSortSnapshot(VStream& stream, const VCellRange& range) {
+  cell_block::RangeList ranges;
+  ranges.list.Append(new VCellRange(range));
+  return WriteBlock(*this, stream, ranges.list, true);
 }
 
 uint16_t SheetArea::FindStyleByName(VString& name) { return styles_.FindByName(name); }

@@ -86,6 +86,9 @@ class CellBlockPaste {
     bool formulas;
     bool formats;
     bool borders;
+    // A sort's snapshot going back: nothing is asked and locked cells are
+    // cleared too, or the state before the sort would be lost.
+    bool snapshot;
   };
 
   CellBlockPaste(SheetArea& area, VStream& stream, Choices choices)
@@ -180,15 +183,18 @@ class CellBlockPaste {
 
     const int64_t cells = SelectPlaced(placed);
     if (cells >= kLargePaste) {
-      if (!area_.IsRoutineRunning() &&
+      if (!choices_.snapshot && !area_.IsRoutineRunning() &&
           !VHostBridge::ConfirmResourceString(GetPlugInResourceFile(), SheetArea::kPackageTexts,
                                               kLargePasteQuestion)) {
         return;
       }
       replay_.emplace(area_.GetUndoManager());
     }
-    if (!area_.ClearSelection(choices_.values, choices_.formulas, choices_.formats,
-                              choices_.borders)) {
+    if (choices_.snapshot) {
+      area_.ClearSelectedParts(choices_.values, choices_.formulas, choices_.formats,
+                               choices_.borders);
+    } else if (!area_.ClearSelection(choices_.values, choices_.formulas, choices_.formats,
+                                     choices_.borders)) {
       return;
     }
 
@@ -504,12 +510,20 @@ class CellBlockPaste {
   std::optional<UndoManager::ReplayScope> replay_;
 };
 
+int32_t PasteBlock(SheetArea& area, VStream& stream, CellBlockPaste::Choices choices) {
+  UndoManager::GroupScope group(area.GetUndoManager(), area, kPasteGroupKind);
+  const int32_t opened = stream.OpenForReading();
+  if (opened != kStreamOK) return opened;
+  return CellBlockPaste(area, stream, choices).Run();
+}
+
 }  // namespace
 
 int32_t SheetArea::PasteCellBlock(VStream& stream, bool values, bool formulas, bool formats,
                                   bool borders) {
-  UndoManager::GroupScope group(undo_, *this, kPasteGroupKind);
-  const int32_t opened = stream.OpenForReading();
-  if (opened != kStreamOK) return opened;
-  return CellBlockPaste(*this, stream, {values, formulas, formats, borders}).Run();
+  return PasteBlock(*this, stream, {values, formulas, formats, borders, false});
+}
+
+int32_t SheetArea::PasteSortSnapshot(VStream& stream) {
+  return PasteBlock(*this, stream, {true, true, true, false, true});
 }

@@ -28,6 +28,11 @@ bool SheetArea::ClearSelection(bool values, bool formulas, bool formats, bool bo
     AlertPackageText(kLockedCellsItem);
     return false;
   }
+  ClearSelectedParts(values, formulas, formats, borders);
+  return true;
+}
+
+void SheetArea::ClearSelectedParts(bool values, bool formulas, bool formats, bool borders) {
   std::vector<VCellRange> ranges;
   VCellRange range;
   for (int32_t n = 1; GetSelectionRange(range, n); ++n) ranges.push_back(range);
@@ -61,7 +66,6 @@ bool SheetArea::ClearSelection(bool values, bool formulas, bool formats, bool bo
   SetModified();
   if (values || formulas) dependencies_.NotifyAll(stamp);
   if (linkedCleared) VHostBridge::Notify65();
-  return true;
 }
 
 void SheetArea::ClearCellsIn(const VCellRange& range, bool values, bool formulas) {

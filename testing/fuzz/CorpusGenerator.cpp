@@ -24,6 +24,7 @@
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/resources/SwapRsrcProc.h"
 #include "foundation/resources/VMemoryResourceSet.h"
+#include "foundation/streams/ByteOrder.h"
 #include "foundation/streams/VHandleStream.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VMacStr.h"
@@ -62,6 +63,7 @@
 #include "services/pictures/VPictData.h"
 #include "services/pictures/VPictureData.h"
 #include "sheet/SheetArea.h"
+#include "sheet/SheetDragRecord.h"
 #include "testing/PictBuilder.h"
 #include "testing/fuzz/CorpusCells.h"
 #include "testing/fuzz/CorpusFormula.h"
@@ -1189,6 +1191,38 @@ void CellBlocks() {
   }
 }
 
+// --- Drag records ------------------------------------------------------------
+
+/// A drag record in its fixed layout, after the reference byte of
+/// fuzz_drag_record that chooses the window its source field names.
+Bytes DragRecord(uint8_t reference, int32_t type, const char* description, int32_t first,
+                 int32_t second, uint32_t sourceWindow, int32_t x, int32_t y) {
+  Bytes record(SheetDragRecord::kSize, 0);
+  StoreNative<int32_t>(record.data() + SheetDragRecord::kType, type);
+  std::memcpy(record.data() + SheetDragRecord::kDescription, description,
+              std::min<size_t>(std::strlen(description), SheetDragRecord::kDescriptionSize));
+  StoreNative<int32_t>(record.data() + SheetDragRecord::kFirstValue, first);
+  StoreNative<int32_t>(record.data() + SheetDragRecord::kSecondValue, second);
+  StoreNative<uint32_t>(record.data() + SheetDragRecord::kSourceWindow, sourceWindow);
+  StoreNative<int32_t>(record.data() + SheetDragRecord::kStartX, x);
+  StoreNative<int32_t>(record.data() + SheetDragRecord::kStartY, y);
+  return Join({reference}, record);
+}
+
+void DragRecords() {
+  Write("fuzz_drag_record", "own_source", DragRecord(0, 4, "cells", 1, 2, 0, 40, 50));
+  Write("fuzz_drag_record", "from_other_area", DragRecord(1, 256, "columns", 3, 4, 7, 100, 8));
+  Write("fuzz_drag_record", "from_itself", DragRecord(2, 32, "rows", 5, 6, 9, 8, 100));
+  Write("fuzz_drag_record", "from_identifier_2", DragRecord(3, 1024, "area", 0, 0, 0, 0, 0));
+  Write("fuzz_drag_record", "from_a_closed_window",
+        DragRecord(4, 8, "123456789012345678901234567890123456", -1, -2, 0xFFFFFFFF, -5, -6));
+  Bytes cut = DragRecord(1, 4, "short", 1, 2, 0, 0, 0);
+  cut.pop_back();
+  Write("fuzz_drag_record", "one_byte_short", cut);
+  Write("fuzz_drag_record", "trailing_bytes",
+        Join(DragRecord(0, 2, "more", 1, 1, 0, 1, 1), {0xDE, 0xAD, 0xBE, 0xEF}));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
@@ -1225,6 +1259,7 @@ int main(int argc, char** argv) {
   fuzzing::WriteCellCorpora(gRoot);
   fuzzing::WriteFormulaSeeds(gRoot);
   CellBlocks();
+  DragRecords();
   ReleaseGraphics();
   return EXIT_SUCCESS;
 }

@@ -1,0 +1,199 @@
+// Sorting the rows or columns of a range by key values.
+//
+// The order that equal keys come out in is the one this quicksort gives:
+// documents and routines rely on it, so the quicksort is not to be replaced
+// by a library sort, stable or not.
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "cells/CellAttributes.h"
+#include "cells/CellRect.h"
+#include "foundation/values/VValue.h"
+#include "grid/VCellRange.h"
+#include "grid/VGridItem.h"
+#include "sheet/SheetArea.h"
+#include "sheet/SortUndoAction.h"
+#include "sheet/UndoManager.h"
+
+namespace {
+
+// The sort's step takes the kind of its first snapshot.
+constexpr int32_t kSortGroupKind = 0;
+constexpr int32_t kAscending = 1;
+constexpr int32_t kDescending = -1;
+
+/// x against the pivot p, before the order is applied: none goes after
+/// every value and a text after every other kind in either order, and two
+/// values that cannot be compared answer kNotComparable (x the smaller).
+int32_t CompareKey(VValue* x, VValue* p, int32_t order) {
+  if (x == nullptr) return order;
+  if (p == nullptr) return -order;
+  const VValueKind kind = x->GetKind();
+  const VValueKind pivotKind = p->GetKind();
+  if (kind != pivotKind) {
+    if (kind == kTextKind) return 1;
+    if (pivotKind == kTextKind) return -1;
+  }
+  return x->Compare(*p, false);
+}
+
+/// Two keys of one run: both none, or two values that compare equal.
+bool SameKey(VValue* a, VValue* b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  return a->Compare(*b, false) == 0;
+}
+
+}  // namespace
+
+void SheetArea::SortValues(VValue** values, int32_t* permutation, int32_t count, int32_t order) {
+  auto exchange = [&](int32_t a, int32_t b) {
+    std::swap(values[a], values[b]);
+    std::swap(permutation[a], permutation[b]);
+  };
+  // The bounds are tested before each comparison, so j never reads below
+  // the part.
+  auto scaled = [&](int32_t at, VValue* pivot) {
+    return order * CompareKey(values[at], pivot, order);
+  };
+  // The smaller part is sorted first and the larger one waits here, so the
+  // stack stays logarithmic.
+  std::vector<std::pair<int32_t, int32_t>> waiting;
+  int32_t low = 0;
+  int32_t high = count - 1;
+  for (;;) {
+    while (low < high) {
+      VValue* pivot = values[high];
+      int32_t i = low;
+      int32_t j = high - 1;
+      for (;;) {
+        while (i <= j && scaled(i, pivot) <= 0) ++i;
+        while (j >= i && scaled(j, pivot) >= 0) --j;
+        if (i >= j) break;
+        exchange(i, j);
+      }
+      exchange(i, high);
+      const int32_t pivotAt = i;
+      if (pivotAt - low > high - pivotAt) {
+        waiting.emplace_back(low, pivotAt - 1);
+        low = pivotAt + 1;
+      } else {
+        waiting.emplace_back(pivotAt + 1, high);
+        high = pivotAt - 1;
+      }
+    }
+    if (waiting.empty()) return;
+    low = waiting.back().first;
+    high = waiting.back().second;
+    waiting.pop_back();
+  }
+}
+
+void SheetArea::SwapCells(int32_t column1, int32_t row1, int32_t column2, int32_t row2) {
+  if (column1 == column2 && row1 == row2) return;
+  // Neither content is deleted: each moves with its own holder.
+  VGridItem* first = SetCell(column1, row1, nullptr, false);
+  VGridItem* second = SetCell(column2, row2, first, false);
+  SetCell(column1, row1, second, false);
+  CellAttributes atFirst;
+  CellAttributes atSecond;
+  GetCellAttributes(atFirst, column1, row1, true);
+  GetCellAttributes(atSecond, column2, row2, true);
+  ApplyAttributesToRect(CellRect(column1, row1, column1, row1), atSecond);
+  ApplyAttributesToRect(CellRect(column2, row2, column2, row2), atFirst);
+  SetModified();
+}
+
+void SheetArea::SortRows(const VCellRange& range, const int32_t* keys, const uint8_t* orders) {
+  // Every level records its own snapshot; one step takes them all back.
+  UndoManager::GroupScope group(undo_, *this, kSortGroupKind);
+  SortLevel(range, keys, orders, false);
+}
+
+void SheetArea::SortColumns(const VCellRange& range, const int32_t* keys,
+                            const uint8_t* orders) {
+  SortLevel(range, keys, orders, true);
+}
+
+void SheetArea::SortLevel(VCellRange range, const int32_t* keys, const uint8_t* orders,
+                          bool byColumns) {
+  range.firstColumn = std::max(range.firstColumn, 1);
+  range.firstRow = std::max(range.firstRow, 1);
+  range.lastColumn = std::min(range.lastColumn, ColumnCount());
+  range.lastRow = std::min(range.lastRow, RowCount());
+  if (range.IsEmpty()) return;
+  int32_t usedColumn = 0;
+  int32_t usedRow = 0;
+  GetUsedExtent(usedColumn, usedRow, &range);
+  range.lastColumn = std::min(range.lastColumn, usedColumn);
+  range.lastRow = std::min(range.lastRow, usedRow);
+  if (range.IsEmpty() || keys == nullptr) return;
+
+  // Lines are what moves (rows, or columns); the key is a line across them.
+  const int32_t key = keys[0];
+  const int32_t firstAcross = byColumns ? range.firstRow : range.firstColumn;
+  const int32_t lastAcross = byColumns ? range.lastRow : range.lastColumn;
+  if (key < firstAcross || key > lastAcross) return;
+  const int32_t firstLine = byColumns ? range.firstColumn : range.firstRow;
+  const int32_t lastLine = byColumns ? range.lastColumn : range.lastRow;
+  const int64_t wide = int64_t{lastLine} - firstLine + 1;
+  if (wide <= 1) return;
+  const auto count = static_cast<int32_t>(wide);
+
+  if (!byColumns && undo_.IsRecording()) undo_.AddAction(*this, new SortUndoAction(*this, range));
+
+  std::vector<std::unique_ptr<VValue>> owned(static_cast<size_t>(count));
+  std::vector<VValue*> values(static_cast<size_t>(count));
+  std::vector<int32_t> permutation(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t line = firstLine + i;
+    owned[i].reset(byColumns ? GetCellValue(line, key) : GetCellValue(key, line));
+    values[i] = owned[i].get();
+    permutation[i] = i;
+  }
+  SortValues(values.data(), permutation.data(), count, orders[0] != 0 ? kAscending : kDescending);
+
+  // The same exchanges as searching for the later entry that waits for
+  // line j, found through the inverse index instead: where[p] is the entry
+  // whose line now stands at p.
+  std::vector<int32_t> where(static_cast<size_t>(count));
+  for (int32_t k = 0; k < count; ++k) where[permutation[k]] = k;
+  for (int32_t j = 0; j < count; ++j) {
+    const int32_t from = permutation[j];
+    if (from == j) continue;
+    const int32_t a = firstLine + j;
+    const int32_t b = firstLine + from;
+    for (int64_t across = firstAcross; across <= lastAcross; ++across) {
+      const auto at = static_cast<int32_t>(across);
+      if (byColumns) {
+        SwapCells(a, at, b, at);
+      } else {
+        SwapCells(at, a, at, b);
+      }
+    }
+    const int32_t waiting = where[j];
+    permutation[waiting] = from;
+    where[from] = waiting;
+  }
+
+  if (keys[1] == 0) return;
+  int32_t start = 0;
+  for (int32_t i = 1; i <= count; ++i) {
+    if (i < count && SameKey(values[i - 1], values[i])) continue;
+    if (i - start > 1) {
+      VCellRange run = range;
+      if (byColumns) {
+        run.firstColumn = firstLine + start;
+        run.lastColumn = firstLine + i - 1;
+      } else {
+        run.firstRow = firstLine + start;
+        run.lastRow = firstLine + i - 1;
+      }
+      SortLevel(run, keys + 1, orders + 1, byColumns);
+    }
+    start = i;
+  }
+}
