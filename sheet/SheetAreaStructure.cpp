@@ -25,8 +25,6 @@ namespace {
 
 constexpr int32_t kLastNumber = 2147483647;
 
-const VCellRange kWholeSheet(1, 1, kLastNumber, kLastNumber);
-
 /// A cell's own attribute holder, one reference held while it is kept.
 struct HeldAttributes {
   int32_t position;
@@ -57,10 +55,12 @@ class HeldAttributesList {
   std::vector<HeldAttributes> entries_;
 };
 
-/// The cells of the range, column by column and down each column.
-std::vector<CellPosition> StoredCells(VGridArea& area, const VCellRange& range) {
+/// The cells of the range (null: the sheet), column by column and down each
+/// column.
+std::vector<CellPosition> StoredCells(VGridArea& area, const VCellRange* range) {
   std::vector<CellPosition> cells;
-  CellRangeIterator walk(area, range);
+  CellRangeIterator walk = range != nullptr ? CellRangeIterator(area, *range)
+                                            : CellRangeIterator(area);
   for (VGridItem* item = walk.First(); item != nullptr; item = walk.Next()) {
     cells.push_back({walk.CurrentColumn(), walk.CurrentRow()});
   }
@@ -104,7 +104,8 @@ void RecordRowDeletion(SheetArea& area, int32_t position, int32_t count) {
   UndoManager& undo = area.GetUndoManager();
   RecordSnapshots(area, undo);
   const int32_t last = position + (count - 1);
-  for (const CellPosition& cell : StoredCells(area, VCellRange(1, position, kLastNumber, last))) {
+  const VCellRange band(1, position, kLastNumber, last);
+  for (const CellPosition& cell : StoredCells(area, &band)) {
     if (IsHostBound(area.GetCell(cell.column, cell.row))) continue;
     undo.AddAction(area, new CellContentUndoAction(area, cell.column, cell.row, true));
   }
@@ -264,7 +265,7 @@ void SheetArea::TellContentsOfBand(bool columns, bool inserted, int32_t first, i
   // The dependency index keys each formula by its cell: a cell that moved
   // must not take a key its neighbour still holds. After an insertion the
   // far cells move first, after a deletion the near ones.
-  std::vector<CellPosition> cells = StoredCells(*this, kWholeSheet);
+  std::vector<CellPosition> cells = StoredCells(*this, nullptr);
   if (inserted) std::reverse(cells.begin(), cells.end());
   for (const CellPosition& cell : cells) {
     VGridItem* item = GetCell(cell.column, cell.row);
@@ -289,7 +290,7 @@ void SheetArea::RestoreReferences(bool columns, int32_t position, int32_t count)
   if (position < 1 || count < 1) return;
   const int32_t last = static_cast<int32_t>(
       std::min<int64_t>(int64_t{position} + count - 1, kLastNumber));
-  for (const CellPosition& cell : StoredCells(*this, kWholeSheet)) {
+  for (const CellPosition& cell : StoredCells(*this, nullptr)) {
     CellContent* content = GetCell(cell.column, cell.row)->AsContent();
     if (content == nullptr || !content->IsFormula()) continue;
     auto* formula = static_cast<FormulaContent*>(content);
