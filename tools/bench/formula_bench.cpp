@@ -39,6 +39,7 @@
 #include "foundation/text/VTextEncoding.h"
 #include "foundation/values/VScalarValues.h"
 #include "platform/tbport/Resources.h"
+#include "tools/bench/BenchEnvironment.h"
 #include "testing/SheetSession.h"
 
 extern char** environ;
@@ -47,7 +48,6 @@ namespace {
 
 constexpr int64_t kDefaultCount = 1000000;
 constexpr int32_t kChanges = 1000;
-constexpr size_t kLongestPath = 255;
 // The hidden arguments by which the bench runs one shape in a fresh process.
 constexpr const char* kShapeRun = "--shape";
 constexpr const char* kChangeRun = "--change";
@@ -69,45 +69,6 @@ constexpr bool kSanitized = false;
   std::exit(EXIT_FAILURE);
 }
 
-/// The process-wide singletons as the test main makes them.
-class Environment {
- public:
-  Environment() {
-    gBlockHeap = new VBlockHeap();
-    gMemoryManager = new VGlobalMemoryManager();
-    const std::string path = SHEETPACK_RESOURCE_FILE;
-    if (path.size() > kLongestPath) Fail("the resource file's path is too long: " + path);
-    uint8_t name[kLongestPath + 1];
-    name[0] = static_cast<uint8_t>(path.size());
-    std::memcpy(name + 1, path.data(), path.size());
-    resourceFile_ = tbport::OpenResFile(name);
-    if (resourceFile_ == tbport::kNoResFile) Fail("cannot open " + path);
-    tbport::InstallSwapProc(resourceFile_, SwapRsrcProc);
-    tbport::UseResFile(resourceFile_);
-    if (!InitTextEncoding()) Fail("no text-encoding tables in " + path);
-  }
-  ~Environment() {
-    delete gTextEncoding;
-    gTextEncoding = nullptr;
-    tbport::CloseResFile(resourceFile_);
-    delete gMemoryManager;
-    gMemoryManager = nullptr;
-    delete gBlockHeap;
-    gBlockHeap = nullptr;
-  }
-  Environment(const Environment&) = delete;
-  Environment& operator=(const Environment&) = delete;
-
- private:
-  int16_t resourceFile_ = tbport::kNoResFile;
-};
-
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 /// What a piece of work took: wall time and this thread's CPU time, which
 /// leaves out the time other processes held the processor.
 struct Cost {
@@ -116,12 +77,12 @@ struct Cost {
 };
 
 Cost Measure(const std::function<void()>& work) {
-  const double cpuStart = ThreadSeconds();
+  const double cpuStart = bench::ThreadSeconds();
   const auto wallStart = std::chrono::steady_clock::now();
   work();
   Cost cost;
   cost.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  cost.cpu = ThreadSeconds() - cpuStart;
+  cost.cpu = bench::ThreadSeconds() - cpuStart;
   return cost;
 }
 
@@ -478,7 +439,7 @@ int main(int argc, char** argv) {
     const auto shape = std::find_if(shapes.begin(), shapes.end(),
                                     [&](const Shape& candidate) { return std::strcmp(candidate.name, argv[2]) == 0; });
     if (shape == shapes.end()) Fail(std::string("no shape ") + argv[2]);
-    Environment environment;
+    bench::Environment environment(Fail);
     Bench(*shape, ParseCount(argv[3])).Run(std::strcmp(argv[1], kShapeRun) == 0);
     return 0;
   }

@@ -55,6 +55,7 @@
 #include "foundation/values/VScalarValues.h"
 #include "grid/VCellRange.h"
 #include "platform/tbport/Resources.h"
+#include "tools/bench/BenchEnvironment.h"
 #include "services/VClipboard.h"
 #include "sheet/FindCriteria.h"
 #include "sheet/RangeAttributesUndoAction.h"
@@ -66,7 +67,6 @@ extern char** environ;
 
 namespace {
 
-constexpr size_t kLongestPath = 255;
 // The largest N of the cases that are quadratic by their own order.
 constexpr int64_t kQuadraticLimit = 10000;
 constexpr double kGrowthLimit = 21;
@@ -85,54 +85,15 @@ void Check(bool holds, const std::string& what) {
   if (!holds) Fail(what);
 }
 
-/// The process-wide singletons as the test main makes them.
-class Environment {
- public:
-  Environment() {
-    gBlockHeap = new VBlockHeap();
-    gMemoryManager = new VGlobalMemoryManager();
-    const std::string path = SHEETPACK_RESOURCE_FILE;
-    if (path.size() > kLongestPath) Fail("the resource file's path is too long: " + path);
-    uint8_t name[kLongestPath + 1];
-    name[0] = static_cast<uint8_t>(path.size());
-    std::memcpy(name + 1, path.data(), path.size());
-    resourceFile_ = tbport::OpenResFile(name);
-    if (resourceFile_ == tbport::kNoResFile) Fail("cannot open " + path);
-    tbport::InstallSwapProc(resourceFile_, SwapRsrcProc);
-    tbport::UseResFile(resourceFile_);
-    if (!InitTextEncoding()) Fail("no text-encoding tables in " + path);
-  }
-  ~Environment() {
-    delete gTextEncoding;
-    gTextEncoding = nullptr;
-    tbport::CloseResFile(resourceFile_);
-    delete gMemoryManager;
-    gMemoryManager = nullptr;
-    delete gBlockHeap;
-    gBlockHeap = nullptr;
-  }
-  Environment(const Environment&) = delete;
-  Environment& operator=(const Environment&) = delete;
-
- private:
-  int16_t resourceFile_ = tbport::kNoResFile;
-};
-
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 /// Times the work and prints its line: CPU time leaves out the time other
 /// processes held the processor.
 void Measure(const char* name, int64_t n, const std::function<void()>& work) {
-  const double cpuStart = ThreadSeconds();
+  const double cpuStart = bench::ThreadSeconds();
   const auto wallStart = std::chrono::steady_clock::now();
   work();
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  const double cpu = ThreadSeconds() - cpuStart;
+  const double cpu = bench::ThreadSeconds() - cpuStart;
   std::printf("%s N=%" PRId64 " cpu_ms=%.3f wall_ms=%.3f\n", name, n, cpu * 1e3, wall * 1e3);
 }
 
@@ -548,7 +509,7 @@ int Run(int argc, char** argv) {
       return std::strcmp(candidate.name, argv[2]) == 0;
     });
     if (group == groups.end()) Fail(std::string("no group ") + argv[2]);
-    Environment environment;
+    bench::Environment environment(Fail);
     group->run(ParseCount(argv[3]));
     return 0;
   }
