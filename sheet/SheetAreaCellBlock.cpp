@@ -19,6 +19,7 @@
 #include "cells/StyleTable.h"
 #include "foundation/collections/VSparseArray.h"
 #include "foundation/streams/VStream.h"
+#include "grid/CellRangeIterator.h"
 #include "grid/VCellRange.h"
 #include "grid/VGridColumn.h"
 #include "grid/VGridItem.h"
@@ -70,16 +71,10 @@ class CellBlockWriter {
     return *static_cast<VCellRange*>(ranges_.GetAt(index));
   }
 
-  // The origin never passes the counts, so a block of ranges beyond them
-  // still starts inside the grid of the area it is pasted into.
   void FindOrigin() {
-    originColumn_ = area_.ColumnCount();
-    originRow_ = area_.RowCount();
-    for (int32_t i = 1; i <= ranges_.Count(); ++i) {
-      const VCellRange range = RangeAt(i);
-      originColumn_ = std::min(originColumn_, range.firstColumn);
-      originRow_ = std::min(originRow_, range.firstRow);
-    }
+    const Origin origin = TopLeft(ranges_, area_.ColumnCount(), area_.RowCount());
+    originColumn_ = origin.column;
+    originRow_ = origin.row;
   }
 
   void WriteRelative(int32_t c1, int32_t r1, int32_t c2, int32_t r2) {
@@ -196,7 +191,7 @@ class CellBlockWriter {
     ++cellCount_;
   }
 
-  void WriteColumn(const VCellRange& range, int32_t column, VGridColumn& record) {
+  void WriteColumn(const VCellRange& range, int32_t column) {
     TableLink* link = area_.GetTableLink();
     ColumnSource* source = area_.GetColumnSource(column);
     int64_t firstLinked = 1;
@@ -207,15 +202,12 @@ class CellBlockWriter {
     }
     // The stored cells of the linked rows show their source's records,
     // which follow.
-    if (VSparseArray* cells = record.CellStore()) {
-      for (int32_t row = std::max(range.firstRow, 1); row <= range.lastRow; row = Next(row)) {
-        VStreamable* found = cells->FindFrom(row);
-        if (!found || row > range.lastRow) break;
-        CellContent* content = static_cast<VGridItem*>(found)->AsContent();
-        if (content && (row < firstLinked || row > lastLinked) && !IsHiddenCell(column, row)) {
-          WriteCell(column, row, *content);
-        }
-        if (row == kOpenEnd) break;
+    CellRangeIterator walk(area_, VCellRange(column, range.firstRow, column, range.lastRow));
+    for (VGridItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+      const int32_t row = walk.CurrentRow();
+      CellContent* content = item->AsContent();
+      if (content && (row < firstLinked || row > lastLinked) && !IsHiddenCell(column, row)) {
+        WriteCell(column, row, *content);
       }
     }
     if (!link || !source) return;
@@ -240,7 +232,7 @@ class CellBlockWriter {
         auto& record = *static_cast<VGridColumn*>(found);
         // Columns the display count hides stay in the block.
         if (withHidden_ || record.visible || column >= area_.DisplayedColumnCount()) {
-          WriteColumn(range, column, record);
+          WriteColumn(range, column);
         }
         if (column == kOpenEnd) break;
       }

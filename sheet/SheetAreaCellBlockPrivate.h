@@ -32,6 +32,7 @@
 #include "cells/CellRect.h"
 #include "cells/StyleTable.h"
 #include "foundation/collections/PointerList.h"
+#include "grid/VCellRange.h"
 
 namespace cell_block {
 
@@ -69,6 +70,24 @@ static_assert(kRangeStyleSize == 78 && kEdgeSize == 20 && kStyleEntrySize == 148
 inline int32_t Clamped(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));
+}
+
+struct Origin {
+  int32_t column;
+  int32_t row;
+};
+
+/// The top-left corner of the ranges, never past the counts, so that a
+/// block of ranges beyond them still starts inside the grid it is pasted
+/// into.
+inline Origin TopLeft(PointerList& ranges, int32_t columnCount, int32_t rowCount) {
+  Origin origin{columnCount, rowCount};
+  for (int32_t i = 1; i <= ranges.Count(); ++i) {
+    const auto* range = static_cast<const VCellRange*>(ranges.GetAt(i));
+    origin.column = std::min(origin.column, range->firstColumn);
+    origin.row = std::min(origin.row, range->firstRow);
+  }
+  return origin;
 }
 
 /// A list of ranges the list owns, disposed of with it.

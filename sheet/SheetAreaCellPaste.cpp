@@ -159,13 +159,9 @@ class CellBlockPaste {
   void Paste() {
     RangeList selection;
     area_.CopySelection(selection.list);
-    int32_t originColumn = area_.ColumnCount();
-    int32_t originRow = area_.RowCount();
-    for (int32_t i = 1; i <= selection.list.Count(); ++i) {
-      const auto* range = static_cast<VCellRange*>(selection.list.GetAt(i));
-      originColumn = std::min(originColumn, range->firstColumn);
-      originRow = std::min(originRow, range->firstRow);
-    }
+    const Origin origin = TopLeft(selection.list, area_.ColumnCount(), area_.RowCount());
+    const int32_t originColumn = origin.column;
+    const int32_t originRow = origin.row;
     std::vector<VCellRange> placed;
     for (const CellRect& range : block_) {
       const CellRect at = PlacedRect(range, originColumn, originRow);

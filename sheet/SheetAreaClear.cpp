@@ -7,20 +7,14 @@
 #include "cells/CellContent.h"
 #include "cells/EmptyContent.h"
 #include "cells/NextChangeStamp.h"
-#include "foundation/collections/VSparseArray.h"
+#include "grid/CellRangeIterator.h"
 #include "grid/VCellRange.h"
-#include "grid/VGridColumn.h"
+#include "grid/VGridItem.h"
 #include "host/VHostBridge.h"
 #include "sheet/CellContentUndoAction.h"
 #include "sheet/ColumnSource.h"
 #include "sheet/RangeAttributesUndoAction.h"
 #include "sheet/SheetArea.h"
-
-namespace {
-
-constexpr int32_t kLastCoordinate = VCellRange::kOpenEnd;
-
-}  // namespace
 
 bool SheetArea::ClearSelection(bool values, bool formulas, bool formats, bool borders) {
   // A routine may clear locked cells; a person is told why not.
@@ -53,7 +47,7 @@ void SheetArea::ClearSelectedParts(bool values, bool formulas, bool formats, boo
       SetBorderScheme(sides, undo_.IsRecording());
     }
     stamp = NextChangeStamp();
-    if (values || formulas || formats) {
+    if (values || formulas) {
       for (const VCellRange& selected : ranges) {
         ClearCellsIn(selected, values, formulas);
         if (values && tableLink_ && ClearLinkedValuesIn(selected)) linkedCleared = true;
@@ -73,20 +67,9 @@ void SheetArea::ClearCellsIn(const VCellRange& range, bool values, bool formulas
   // The stored cells are listed first: clearing the last cell of a column
   // takes its record away.
   std::vector<std::pair<int32_t, int32_t>> cells;
-  const int32_t firstRow = std::max(range.firstRow, 1);
-  int32_t column = std::max(range.firstColumn, 1);
-  while (column <= range.lastColumn) {
-    auto* record = static_cast<VGridColumn*>(ColumnStore().FindFrom(column));
-    if (!record || column > range.lastColumn) break;
-    int32_t row = firstRow;
-    while (VSparseArray* store = record->CellStore()) {
-      if (!store->FindFrom(row) || row > range.lastRow) break;
-      cells.emplace_back(column, row);
-      if (row == kLastCoordinate) break;
-      ++row;
-    }
-    if (column == kLastCoordinate) break;
-    ++column;
+  CellRangeIterator walk(*this, range);
+  for (VGridItem* item = walk.First(); item != nullptr; item = walk.Next()) {
+    cells.emplace_back(walk.CurrentColumn(), walk.CurrentRow());
   }
   for (const auto& [cellColumn, cellRow] : cells) {
     VGridItem* item = GetCell(cellColumn, cellRow);
