@@ -6,6 +6,7 @@
 #include "cells/CellPositionList.h"
 #include "cells/CellRect.h"
 #include "cells/SharedAttributes.h"
+#include "foundation/collections/VSparseArray.h"
 #include "formula/FormulaContent.h"
 #include "grid/CellRangeIterator.h"
 #include "grid/VCellRange.h"
@@ -14,6 +15,7 @@
 #include "grid/VGridRow.h"
 #include "panes/VPane.h"
 #include "sheet/BordersUndoAction.h"
+#include "sheet/CellAttributesList.h"
 #include "sheet/CellContentUndoAction.h"
 #include "sheet/NamedCellsUndoAction.h"
 #include "sheet/RangeAttributesUndoAction.h"
@@ -25,35 +27,23 @@ namespace {
 
 constexpr int32_t kLastNumber = 2147483647;
 
-/// A cell's own attribute holder, one reference held while it is kept.
-struct HeldAttributes {
-  int32_t position;
-  SharedAttributes* holder;
-};
+/// The cell's own attribute holder, when it has one, kept in the list:
+/// applying it may drop cells and records under a walk.
+void HoldOwnAttributes(CellAttributesList& list, int32_t column, int32_t row, VGridItem* item) {
+  CellContent* content = item != nullptr ? item->AsContent() : nullptr;
+  SharedAttributes* holder = content != nullptr ? content->GetAttributes() : nullptr;
+  if (holder != nullptr) list.Append(column, row, holder);
+}
 
-/// The holders of the cells with attributes of their own, taken before any
-/// cell changes: applying them may drop cells and records under a walk.
-class HeldAttributesList {
- public:
-  HeldAttributesList() = default;
-  HeldAttributesList(const HeldAttributesList&) = delete;
-  HeldAttributesList& operator=(const HeldAttributesList&) = delete;
-  ~HeldAttributesList() {
-    for (const HeldAttributes& held : entries_) SharedAttributes::Release(held.holder);
+/// Calls visit (number) for every record of the store from first to last;
+/// each step looks for the next one, so the visit may change the store.
+template <typename Visit>
+void ForEachRecord(VSparseArray& store, int32_t first, int32_t last, Visit visit) {
+  for (int32_t number = first; store.FindFrom(number) != nullptr && number <= last; ++number) {
+    visit(number);
+    if (number == kLastNumber) break;
   }
-
-  void Add(int32_t position, VGridItem* item) {
-    CellContent* content = item != nullptr ? item->AsContent() : nullptr;
-    SharedAttributes* holder = content != nullptr ? content->GetAttributes() : nullptr;
-    if (holder == nullptr) return;
-    SharedAttributes::Retain(holder);
-    entries_.push_back({position, holder});
-  }
-  const std::vector<HeldAttributes>& Entries() const { return entries_; }
-
- private:
-  std::vector<HeldAttributes> entries_;
-};
+}
 
 /// The cells of the range (null: the sheet), column by column and down each
 /// column.
@@ -86,16 +76,14 @@ void RecordColumnDeletion(SheetArea& area, int32_t position, int32_t count) {
   UndoManager& undo = area.GetUndoManager();
   RecordSnapshots(area, undo);
   const int32_t last = position + (count - 1);
-  for (int32_t column = position; area.ColumnStore().FindFrom(column) != nullptr && column <= last;
-       ++column) {
+  ForEachRecord(area.ColumnStore(), position, last, [&](int32_t column) {
     undo.AddAction(area, new ColumnInfoUndoAction(area, column));
     std::vector<int32_t> rows;
     area.GetColumnRecord(column)->ForEachCell([&](int32_t row, VGridItem* item) {
       if (!IsHostBound(item)) rows.push_back(row);
     });
     for (int32_t row : rows) undo.AddAction(area, new CellContentUndoAction(area, column, row, true));
-    if (column == kLastNumber) break;
-  }
+  });
   undo.AddAction(area, new DeleteColumnsUndoAction(position, count));
 }
 
@@ -109,10 +97,8 @@ void RecordRowDeletion(SheetArea& area, int32_t position, int32_t count) {
     if (IsHostBound(area.GetCell(cell.column, cell.row))) continue;
     undo.AddAction(area, new CellContentUndoAction(area, cell.column, cell.row, true));
   }
-  for (int32_t row = position; area.RowStore().FindFrom(row) != nullptr && row <= last; ++row) {
-    undo.AddAction(area, new RowInfoUndoAction(area, row));
-    if (row == kLastNumber) break;
-  }
+  ForEachRecord(area.RowStore(), position, last,
+                [&](int32_t row) { undo.AddAction(area, new RowInfoUndoAction(area, row)); });
   undo.AddAction(area, new DeleteRowsUndoAction(position, count));
 }
 
@@ -146,14 +132,14 @@ void SheetArea::InsertColumns(int32_t position, int32_t count, bool adjustSelect
   // The new columns take the attributes of the column that stood at the
   // position, cell by cell.
   if (last < kLastNumber) {
-    HeldAttributesList source;
+    CellAttributesList source;
     if (VGridColumn* record = GetColumnRecord(last + 1)) {
-      record->ForEachCell([&](int32_t row, VGridItem* item) { source.Add(row, item); });
+      record->ForEachCell(
+          [&](int32_t row, VGridItem* item) { HoldOwnAttributes(source, last + 1, row, item); });
     }
-    for (const HeldAttributes& held : source.Entries()) {
+    for (const CellAttributesList::Entry& held : source.Entries()) {
       for (int32_t column = position; column <= last; ++column) {
-        ApplyAttributeHolder(CellRect(column, held.position, column, held.position), held.holder,
-                             false);
+        ApplyAttributeHolder(CellRect(column, held.row, column, held.row), held.holder, false);
       }
     }
   }
@@ -187,13 +173,12 @@ void SheetArea::InsertRowsWith(int32_t position, int32_t count, bool adjustSelec
   TellContentsOfBand(false, true, position, position + (count - 1));
 
   if (sourceRow >= 1) {
-    HeldAttributesList source;
-    for (int32_t column = 1; VStreamable* found = ColumnStore().FindFrom(column); ++column) {
-      source.Add(column, static_cast<VGridColumn*>(found)->GetCell(sourceRow));
-      if (column == kLastNumber) break;
-    }
-    for (const HeldAttributes& held : source.Entries()) {
-      ApplyAttributeHolder(CellRect(held.position, first, held.position, last), held.holder, false);
+    CellAttributesList source;
+    ForEachRecord(ColumnStore(), 1, kLastNumber, [&](int32_t column) {
+      HoldOwnAttributes(source, column, sourceRow, GetColumnRecord(column)->GetCell(sourceRow));
+    });
+    for (const CellAttributesList::Entry& held : source.Entries()) {
+      ApplyAttributeHolder(CellRect(held.column, first, held.column, last), held.holder, false);
     }
   }
   documentModified_ = 1;
@@ -308,20 +293,17 @@ void SheetArea::UnhideWithinDisplayedSize(int32_t firstColumn, int32_t columnFla
                                           int32_t firstRow, int32_t rowFlag) {
   SuspendUpdates();
   if (columnFlag != 0 && firstColumn < DisplayedColumnCount()) {
-    const int32_t end = DisplayedColumnCount();
-    for (int32_t column = std::max(firstColumn, 1);
-         ColumnStore().FindFrom(column) != nullptr && column <= end; ++column) {
-      if (!GetColumnRecord(column)->visible) SetColumnVisible(column, true, kRedrawNone);
-      if (column == kLastNumber) break;
-    }
+    ForEachRecord(ColumnStore(), std::max(firstColumn, 1), DisplayedColumnCount(),
+                  [&](int32_t column) {
+                    if (!GetColumnRecord(column)->visible) {
+                      SetColumnVisible(column, true, kRedrawNone);
+                    }
+                  });
   }
   if (rowFlag != 0 && firstRow < DisplayedRowCount()) {
-    const int32_t end = DisplayedRowCount();
-    for (int32_t row = std::max(firstRow, 1); RowStore().FindFrom(row) != nullptr && row <= end;
-         ++row) {
+    ForEachRecord(RowStore(), std::max(firstRow, 1), DisplayedRowCount(), [&](int32_t row) {
       if (!GetRowRecord(row)->visible) SetRowVisible(row, true, kRedrawNone);
-      if (row == kLastNumber) break;
-    }
+    });
   }
   ResumeUpdates();
   UpdateColumnExtent(kRedrawLater);
