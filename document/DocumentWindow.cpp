@@ -115,7 +115,8 @@ bool DocumentWindow::DoCommand(VStreamable* sender, int32_t command, intptr_t ar
       return true;
     }
   }
-  if (command == kClearCommand) {
+  // The command the area's Clear sends.
+  if (command == SheetArea::kClearDialogCommand) {
     RunClearDialog();
     return true;
   }

@@ -51,8 +51,6 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   /// clears the parts of the selection the clear dialog chooses. Other
   /// commands are not handled here yet.
   bool DoCommand(VStreamable* sender, int32_t command, intptr_t argument) override;
-  /// The clear dialog's command.
-  static constexpr int32_t kClearCommand = 206;
   /// The drag types the area's drop operations work with; null for none.
   VDragTypeList* GetDropSpec() override { return dropTypes_; }
   /// Keeps the list (null for none); the one kept before is deleted unless

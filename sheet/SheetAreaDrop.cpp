@@ -61,6 +61,12 @@ bool Holds(const VRectShape& box, int64_t x, int64_t y) {
 
 bool Usable(const VPane* view) { return view != nullptr && view->IsVisible(); }
 
+bool HasMargins(const VDragTypeList& dropTypes) {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  dropTypes.GetMargins(&left, &top, &right, &bottom);
+  return left != 0 || top != 0 || right != 0 || bottom != 0;
+}
+
 /// A vertical bar at x, a horizontal one at y.
 VRectShape ColumnBar(int32_t x, int32_t top, int32_t height) {
   return VRectShape(x - kBarLead, top, kBarThickness, height);
@@ -111,18 +117,28 @@ void SheetArea::DrawDropFeedback(int32_t dragKinds, const VPoint& point,
     dragState_.row = 0;
     dragState_.windowMode = kDropNowhere;
   }
-  const int32_t kind = HighestKind(dragKinds & (dropTypes != nullptr ? dropTypes->GetKinds() : 0));
   int32_t x = 0;
   int32_t y = 0;
   point.Get(&x, &y);
+  // The second pass: the first pane whose margins hold the point scrolls.
+  const auto scrollTowardsPoint = [&] {
+    if (dropTypes == nullptr) return;
+    for (int32_t paneColumn = 1; paneColumn <= PaneColumns(); ++paneColumn) {
+      for (int32_t paneRow = 1; paneRow <= PaneRows(); ++paneRow) {
+        VGridPane* pane = PaneAt(paneColumn, paneRow);
+        if (pane != nullptr && ScrollTowardsDrop(*pane, *dropTypes, x, y, feedback)) return;
+      }
+    }
+  };
+  if (secondPass) {
+    scrollTowardsPoint();
+    return;
+  }
+  const int32_t kind = HighestKind(dragKinds & (dropTypes != nullptr ? dropTypes->GetKinds() : 0));
   for (int32_t paneColumn = 1; paneColumn <= PaneColumns(); ++paneColumn) {
     for (int32_t paneRow = 1; paneRow <= PaneRows(); ++paneRow) {
       VGridPane* pane = PaneAt(paneColumn, paneRow);
       if (pane == nullptr) continue;
-      if (secondPass) {
-        if (dropTypes != nullptr && ScrollTowardsDrop(*pane, *dropTypes, x, y, feedback)) return;
-        continue;
-      }
       DropTarget target;
       bool found = false;
       if (VPane* cells = pane->GetScrolledPane(); Usable(cells)) {
@@ -142,11 +158,7 @@ void SheetArea::DrawDropFeedback(int32_t dragKinds, const VPoint& point,
       return;
     }
   }
-  if (secondPass || dropTypes == nullptr) return;
-  int32_t left = 0, top = 0, right = 0, bottom = 0;
-  dropTypes->GetMargins(&left, &top, &right, &bottom);
-  if (left == 0 && top == 0 && right == 0 && bottom == 0) return;
-  DrawDropFeedback(dragKinds, point, dropTypes, feedback, phase, true);
+  if (dropTypes != nullptr && HasMargins(*dropTypes)) scrollTowardsPoint();
 }
 
 bool SheetArea::DropTargetIn(VPane& view, bool cells, int32_t kind, int32_t x, int32_t y,
@@ -364,33 +376,24 @@ bool SheetArea::TakeDragSource(const uint8_t* bytes, size_t length) {
   const SheetDragRecord record(bytes, length);
   if (!record.IsWhole()) return false;
   SheetDragState& mine = dragState_;
-  mine.dragType = record.GetType();
-  std::memcpy(mine.description, record.GetDescription(), sizeof mine.description);
-  mine.values[0] = record.GetFirstValue();
-  mine.values[1] = record.GetSecondValue();
   OpenSheetAreas* package = OpenSheetAreas::GetRunning();
   SheetArea* source =
       package != nullptr ? package->AreaFromReference(record.GetSourceArea()) : nullptr;
   if (source != nullptr && source != this) {
+    // All of the other area's drag but the type and the description.
     SheetDragState& theirs = source->dragState_;
-    mine.sourceArea = theirs.sourceArea;
-    mine.sourceWindow = theirs.sourceWindow;
-    mine.values[0] = theirs.values[0];
-    mine.values[1] = theirs.values[1];
-    mine.startX = theirs.startX;
-    mine.startY = theirs.startY;
-    mine.lastMode = theirs.lastMode;
-    mine.lastRect = theirs.lastRect;
-    mine.column = theirs.column;
-    mine.row = theirs.row;
-    mine.windowMode = theirs.windowMode;
-    std::memcpy(theirs.description, mine.description, sizeof theirs.description);
-    return true;
+    mine = theirs;
+    std::memcpy(theirs.description, record.GetDescription(), sizeof theirs.description);
+  } else {
+    mine.values[0] = record.GetFirstValue();
+    mine.values[1] = record.GetSecondValue();
+    mine.sourceArea = record.GetSourceArea();
+    mine.sourceWindow = record.GetSourceWindow();
+    mine.startX = record.GetStartX();
+    mine.startY = record.GetStartY();
+    mine.lastRect = VRectShape();
   }
-  mine.sourceArea = record.GetSourceArea();
-  mine.sourceWindow = record.GetSourceWindow();
-  mine.startX = record.GetStartX();
-  mine.startY = record.GetStartY();
-  mine.lastRect = VRectShape();
+  mine.dragType = record.GetType();
+  std::memcpy(mine.description, record.GetDescription(), sizeof mine.description);
   return true;
 }
