@@ -1,28 +1,22 @@
 #include "sheet/TableUndoActions.h"
 
+#include <memory>
+#include <utility>
+
 #include "sheet/SheetArea.h"
 
 // --- Default attributes and tables -----------------------------------------------------
 
-DefaultAttributesUndoAction::DefaultAttributesUndoAction(SheetArea& area) : UndoAction(kKind) {
-  stored_.Capture(area);
+DefaultAttributesUndoAction::DefaultAttributesUndoAction(SheetArea& area)
+    : UndoAction(kKind), stored_(std::make_unique<Snapshot>()) {
+  stored_->Capture(area);
 }
 
 void DefaultAttributesUndoAction::Exchange(SheetArea& area) {
-  Snapshot present;
-  present.Capture(area);
-  stored_.Apply(area);
-  stored_.CopyFrom(present);
-}
-
-void DefaultAttributesUndoAction::Snapshot::CopyFrom(Snapshot& other) {
-  defaults = other.defaults;
-  headers = other.headers;
-  pageSetup = other.pageSetup;
-  formats.CopyFrom(other.formats);
-  fonts.CopyFrom(other.fonts);
-  idNames = other.idNames;
-  styles = other.styles;
+  auto present = std::make_unique<Snapshot>();
+  present->Capture(area);
+  stored_->Apply(area);
+  stored_ = std::move(present);
 }
 
 void DefaultAttributesUndoAction::Snapshot::Capture(SheetArea& area) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "cells/CellAttributes.h"
 #include "cells/DisplayFormatTable.h"
@@ -31,7 +32,6 @@ class DefaultAttributesUndoAction : public UndoAction {
     Snapshot(const Snapshot&) = delete;
     Snapshot& operator=(const Snapshot&) = delete;
 
-    void CopyFrom(Snapshot& other);
     void Capture(SheetArea& area);
     /// In the setters' order: the records, then formats, fonts, id names
     /// and styles.
@@ -48,7 +48,7 @@ class DefaultAttributesUndoAction : public UndoAction {
 
   void Exchange(SheetArea& area);
 
-  Snapshot stored_;
+  std::unique_ptr<Snapshot> stored_;
 };
 
 /// The area's font table before a change; one exchange either way.

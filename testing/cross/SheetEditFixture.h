@@ -65,17 +65,13 @@ inline VUniHandleString* Text(const std::string& text) {
   return value;
 }
 
-inline std::string PackageText(int16_t item) {
-  VUniStr255 text;
-  GetPlugInResourceFile()->GetIndexedString(text, kStrPackageTexts, item);
-  return Narrow(text);
-}
-
 inline std::string UndoStepText(int16_t list, int16_t item) {
   VUniStr255 text;
   GetPlugInResourceFile()->GetIndexedString(text, list, item);
   return Narrow(text);
 }
+
+inline std::string PackageText(int16_t item) { return UndoStepText(kStrPackageTexts, item); }
 
 /// A PICT picture whose frame is width x height, its bytes padded with a
 /// marker so that two pictures differ.

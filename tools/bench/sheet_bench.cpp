@@ -19,7 +19,6 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,22 +45,18 @@
 #include "document/DocumentWindow.h"
 #include "formula/FormulaContent.h"
 #include "foundation/arrays/VRealArray.h"
-#include "foundation/memory/VBlockHeap.h"
 #include "foundation/memory/VGlobalMemoryManager.h"
-#include "foundation/resources/SwapRsrcProc.h"
 #include "foundation/streams/VHandleStream.h"
 #include "foundation/strings/VHandleString.h"
-#include "foundation/text/VTextEncoding.h"
 #include "foundation/values/VScalarValues.h"
 #include "grid/VCellRange.h"
-#include "platform/tbport/Resources.h"
-#include "tools/bench/BenchEnvironment.h"
 #include "services/VClipboard.h"
 #include "sheet/FindCriteria.h"
 #include "sheet/RangeAttributesUndoAction.h"
 #include "sheet/SheetArea.h"
 #include "sheet/UndoManager.h"
 #include "testing/SheetSession.h"
+#include "tools/bench/BenchEnvironment.h"
 
 extern char** environ;
 
