@@ -12,6 +12,7 @@
 #include "panes/VDragTypeList.h"
 #include "sheet/OpenSheetAreas.h"
 #include "sheet/SheetArea.h"
+#include "sheet/SheetAreaDropGeometry.h"
 #include "sheet/SheetDragRecord.h"
 
 // Where a drag over the area would drop, drawn as inverted bars and
@@ -21,8 +22,10 @@ namespace {
 
 // The drag kinds by what they carry.
 constexpr int32_t kWholeAreaKind = 1024;
-constexpr int32_t kColumnKinds = 128 | 256 | 512;
-constexpr int32_t kRowKinds = 16 | 32 | 64;
+using sheet_drop::BoxHolds;
+using sheet_drop::BoxInArea;
+using sheet_drop::kColumnKinds;
+using sheet_drop::kRowKinds;
 constexpr int32_t kCellKinds = 2 | 4 | 8;
 
 constexpr int32_t kBarThickness = 4;
@@ -42,21 +45,6 @@ int32_t HighestKind(int32_t mask) {
     if ((mask & bit) != 0) return bit;
   }
   return 0;
-}
-
-/// The view's box in the area's coordinates.
-VRectShape BoxInArea(const VPane& area, const VPane& view) {
-  int32_t ax = 0, ay = 0, vx = 0, vy = 0, width = 0, height = 0;
-  area.GetOrigin(&ax, &ay);
-  view.GetOrigin(&vx, &vy);
-  view.GetSize(&width, &height);
-  return VRectShape(static_cast<int32_t>(int64_t{vx} - ax), static_cast<int32_t>(int64_t{vy} - ay),
-                    width, height);
-}
-
-bool Holds(const VRectShape& box, int64_t x, int64_t y) {
-  return x >= box.GetLeft() && x < int64_t{box.GetLeft()} + box.GetWidth() && y >= box.GetTop() &&
-         y < int64_t{box.GetTop()} + box.GetHeight();
 }
 
 bool Usable(const VPane* view) { return view != nullptr && view->IsVisible(); }
@@ -164,7 +152,7 @@ void SheetArea::DrawDropFeedback(int32_t dragKinds, const VPoint& point,
 bool SheetArea::DropTargetIn(VPane& view, bool cells, int32_t kind, int32_t x, int32_t y,
                                DropTarget& target) {
   const VRectShape box = BoxInArea(*this, view);
-  if (!Holds(box, x, y)) return false;
+  if (!BoxHolds(box, x, y)) return false;
   // Only the kinds a header takes count there; the cells take any.
   if (!cells && kind == 0) return false;
   if (kind == kWholeAreaKind) {
@@ -317,9 +305,7 @@ bool SheetArea::ScrollTowardsDrop(VGridPane& pane, const VDragTypeList& dropType
   const int64_t boxTop = box.GetTop();
   const int64_t boxRight = boxLeft + box.GetWidth();
   const int64_t boxBottom = boxTop + box.GetHeight();
-  if (x < boxLeft - left || x >= boxRight + right || y < boxTop - top || y >= boxBottom + bottom) {
-    return false;
-  }
+  if (!BoxHolds(box, x, y, left, top, right, bottom)) return false;
   // One direction only, in this order.
   int32_t dx = 0;
   int32_t dy = 0;

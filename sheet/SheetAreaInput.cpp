@@ -16,6 +16,7 @@
 #include "sheet/CellTextEditor.h"
 #include "sheet/ReferencePickTracker.h"
 #include "sheet/SheetArea.h"
+#include "sheet/SheetAreaDropGeometry.h"
 #include "sheet/SheetFormulaBar.h"
 #include "sheet/SheetWindow.h"
 
@@ -40,8 +41,8 @@ constexpr uint32_t kCharacterEdits = 0x1;
 constexpr uint32_t kEnterEdits = 0x2;
 
 // Header hits answer whether the drag offers one of these.
-constexpr uint32_t kColumnDropBits = 0x380;
-constexpr uint32_t kRowDropBits = 0x70;
+constexpr uint32_t kColumnDropBits = sheet_drop::kColumnKinds;
+constexpr uint32_t kRowDropBits = sheet_drop::kRowKinds;
 
 VCellsPane* CellsViewOf(VGridPane* pane) {
   return pane ? dynamic_cast<VCellsPane*>(pane->GetScrolledPane()) : nullptr;
@@ -68,23 +69,11 @@ bool IsOtherKind(const VPane* pane) {
 bool ViewHolds(const VPane& area, const VPane* view, const VPoint& point,
                const SheetArea::DropMargins& margins) {
   if (view == nullptr || !view->IsVisible()) return false;
-  int32_t ax = 0;
-  int32_t ay = 0;
-  int32_t vx = 0;
-  int32_t vy = 0;
-  int32_t width = 0;
-  int32_t height = 0;
-  area.GetOrigin(&ax, &ay);
-  view->GetOrigin(&vx, &vy);
-  view->GetSize(&width, &height);
   int32_t x = 0;
   int32_t y = 0;
   point.Get(&x, &y);
-  const int64_t left = int64_t{vx} - ax - margins.left;
-  const int64_t top = int64_t{vy} - ay - margins.top;
-  const int64_t right = int64_t{vx} - ax + width + margins.right;
-  const int64_t bottom = int64_t{vy} - ay + height + margins.bottom;
-  return x >= left && x < right && y >= top && y < bottom;
+  return sheet_drop::BoxHolds(sheet_drop::BoxInArea(area, *view), x, y, margins.left, margins.top,
+                              margins.right, margins.bottom);
 }
 
 }  // namespace
