@@ -2,7 +2,6 @@
 
 #include "document/FormulaField.h"
 #include "foundation/values/VScalarValues.h"
-#include "host/VHostBridge.h"
 #include "host/VHostMethod.h"
 #include "panes/VDragTypeList.h"
 #include "plugin/VHostAreaBlock.h"
@@ -21,9 +20,6 @@ constexpr int32_t kControlModifier = 256;
 constexpr int32_t kShiftModifier = 512;
 constexpr int32_t kCapsLockModifier = 1024;
 constexpr int32_t kAltModifier = 2048;
-
-// The clear form of the clipboard options dialog.
-constexpr int16_t kClearPrompt = 24;
 
 }  // namespace
 
@@ -117,7 +113,7 @@ bool DocumentWindow::DoCommand(VStreamable* sender, int32_t command, intptr_t ar
   }
   // The command the area's Clear sends.
   if (command == SheetArea::kClearDialogCommand) {
-    RunClearDialog();
+    if (SheetArea* area = GetArea()) area->ClearWithOptions();
     return true;
   }
   return false;
@@ -136,17 +132,6 @@ void DocumentWindow::CallCommandMethod(VHostMethod& method, int32_t command) {
   VLong number(command);
   VLong flags(modifiers);
   VHostMethod::Call(method, &window, &number, &flags);
-}
-
-void DocumentWindow::RunClearDialog() {
-  SheetArea* area = GetArea();
-  OpenSheetAreas* package = OpenSheetAreas::GetRunning();
-  if (area == nullptr || package == nullptr) return;
-  bool values = true, formulas = true, formats = true, borders = true;
-  const bool accepted = package->RunClipboardOptions(
-      *area, kClearPrompt, values, formulas, formats, borders);
-  if (IsRoutineRunning()) VHostBridge::SetSuccessVariable(accepted);
-  if (accepted) area->ClearSelection(values, formulas, formats, borders);
 }
 
 void DocumentWindow::WatchOwner::HostChanged(VHostWatcher* const* watchers, int32_t count) {

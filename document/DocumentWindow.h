@@ -83,9 +83,6 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   static int32_t SheetAreaWindowId();
   /// With the window, the command and the modifier keys held now.
   void CallCommandMethod(VHostMethod& method, int32_t command);
-  /// The clear form of the clipboard options dialog; accepted, the chosen
-  /// parts of the selection are cleared.
-  void RunClearDialog();
 
   /// Passes the host's reports to the window's area.
   class WatchOwner : public VHostWatchOwner {

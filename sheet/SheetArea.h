@@ -1044,6 +1044,9 @@ class SheetArea : public VGridArea, public CellArea {
   /// a Talo area.
   void PasteCommand();
   void PasteWithOptions();
+  /// The clear form of the clipboard options dialog; accepted, the chosen
+  /// parts of the selection are cleared.
+  void ClearWithOptions();
   /// At the current cell: a cell block, else text, else a picture.
   void PasteFromClipboard(bool values, bool formulas, bool formats, bool borders);
   /// Selected pictures are deleted; otherwise the window's clear command.
@@ -1069,6 +1072,7 @@ class SheetArea : public VGridArea, public CellArea {
   /// The prompts of the clipboard options dialog.
   static constexpr int16_t kCutPrompt = 22;
   static constexpr int16_t kPastePrompt = 23;
+  static constexpr int16_t kClearPrompt = 24;
 
   /// The cut (paste) form of the clipboard options dialog; while a routine
   /// runs its answer is the host's success value too.

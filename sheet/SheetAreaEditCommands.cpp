@@ -132,6 +132,12 @@ void SheetArea::PasteWithOptions() {
   PasteFromClipboard(values, formulas, formats, borders);
 }
 
+void SheetArea::ClearWithOptions() {
+  bool values = true, formulas = true, formats = true, borders = true;
+  if (!AskClipboardOptions(kClearPrompt, values, formulas, formats, borders)) return;
+  ClearSelection(values, formulas, formats, borders);
+}
+
 bool SheetArea::AskClipboardOptions(int16_t promptItem, bool& values, bool& formulas,
                                     bool& formats, bool& borders) {
   OpenSheetAreas* package = OpenSheetAreas::GetRunning();
