@@ -48,6 +48,7 @@ class VFieldListRequest : public VStreamable {
   void Reset(int16_t table);
   /// Appends the field; nothing is added when the request cannot grow.
   void AddField(int16_t table, int16_t field);
+  int16_t GetTable() const { return table_; }
   /// The number of fields; 0 before the first.
   int16_t GetCount() const;
   /// The request's handle (0 before the first field).

@@ -1,31 +1,117 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "cells/HostWatcher.h"
+#include "foundation/memory/VMemoryHandle.h"
+#include "foundation/memory/VStreamable.h"
+#include "host/VFieldListRequest.h"
+
 class ColumnSource;
+class SheetArea;
+class TableLink;
+class VPane;
+class VStream;
+class VValue;
+
+/// The values of a run of records of the link: the field results (one
+/// column per pair of the link's request) and the expression results (one
+/// column per expression index), each a results handle in the host's
+/// array layout (VFieldListRequest). Element i of a column is the value of
+/// record firstRecord + i - 1.
+class RowBlock : public VStreamable {
+ public:
+  RowBlock() = default;
+  /// Frees both results.
+  ~RowBlock() override;
+  RowBlock(const RowBlock&) = delete;
+  RowBlock& operator=(const RowBlock&) = delete;
+
+  /// The largest integer while the block is empty.
+  int32_t firstRecord = INT32_MAX;
+  int32_t recordCount = 0;
+  VMemoryHandle fieldResults = 0;
+  VMemoryHandle expressionResults = 0;
+
+  bool Covers(int32_t record) const {
+    return recordCount > 0 && record >= firstRecord &&
+           static_cast<int64_t>(record) < static_cast<int64_t>(firstRecord) + recordCount;
+  }
+};
+
+/// One column of a block, as the host lays arrays out: its host array kind,
+/// its element count, the handle of its elements, and where the asked
+/// record's element is (from 1). Kind 0 when the block has no such column.
+struct LinkElement {
+  int16_t kind = 0;
+  int32_t count = 0;
+  VMemoryHandle data = 0;
+  int32_t index = 0;
+  /// The element length of a fixed-length string column (kind 21).
+  int16_t elementLength = 0;
+};
+
+/// Watches the selection of the link's table for the area. A change sets
+/// the link's recount flag and tells the area that the linked columns
+/// changed.
+class TableSelectionWatcher : public HostWatcher {
+ public:
+  explicit TableSelectionWatcher(TableLink& link) : link_(link) {}
+
+  int16_t GetTable() const { return table_; }
+  /// Watches the table's selection (host call 502) for the area instead of
+  /// the one watched; 0 watches nothing.
+  void SetTable(SheetArea& area, int16_t table);
+
+  void OnHostChange(CellArea& area) override;
+  void StartWatching(uint32_t watchId, uint32_t callBack) override;
+  void StopWatching(uint32_t watchId) override;
+
+ private:
+  TableLink& link_;
+  int16_t table_ = 0;
+  uint32_t watchId_ = 0;
+};
 
 /// Ties a band of rows of an area to a host table: from the first row on,
-/// row r shows record r - first row + 1, and the columns with a source
-/// take their values from it. The link lists its sources; they belong to
-/// their columns. Fetching and watching come with the host side of the
-/// link.
-class TableLink {
+/// row r shows record r - first row + 1 of the table's current selection,
+/// and the columns with a source take their values from it. The link lists
+/// its sources (they belong to their columns), counts the records, fetches
+/// the values of field and expression columns in blocks that cover what a
+/// pane row shows, and watches the selection.
+class TableLink : public VStreamable {
  public:
-  explicit TableLink(int32_t firstRow) : firstRow_(firstRow) {}
+  explicit TableLink(int32_t firstRow);
   TableLink(const TableLink&) = delete;
   TableLink& operator=(const TableLink&) = delete;
-  /// Virtual: the host side of the link derives from it.
-  virtual ~TableLink() = default;
+  /// Frees the blocks; the host is not told (Release does that first).
+  ~TableLink() override;
 
   int32_t GetFirstRow() const { return firstRow_; }
   void SetFirstRow(int32_t row) { firstRow_ = row; }
   /// The number of records shown, as last counted.
   int32_t GetRowCount() const { return rowCount_; }
-  /// Until the link counts the host's records itself, its owner tells it.
+  /// Sets the count until the next recount.
   void SetRowCount(int32_t count) { rowCount_ = count; }
 
-  /// Appends the source (not owned).
+  /// The host table (0 for none).
+  int16_t GetTable() const;
+  /// Another table resets the request and sets recount (and fields
+  /// changed for a table other than 0).
+  void SetTable(int16_t table);
+  VFieldListRequest& GetRequest() { return request_; }
+  int16_t GetExpressionCount() const { return expressionCount_; }
+  /// Adds 1 to the expression count and answers it.
+  int16_t NextExpressionIndex();
+  void SetFieldsChanged() { fieldsChanged_ = 1; }
+  void SetRecount() { recount_ = 1; }
+  bool NeedsRecount() const { return recount_ != 0; }
+  TableSelectionWatcher& GetSelectionWatcher() { return watcher_; }
+
+  /// Appends the source (not owned); a field source sets fields changed,
+  /// every one recount.
   void AddSource(ColumnSource* source);
   /// Takes it out of the list without deleting it.
   void RemoveSource(ColumnSource* source);
@@ -34,13 +120,56 @@ class TableLink {
   ColumnSource* GetSource(int32_t index) const;
   /// The first source of the column, or null.
   ColumnSource* FindSource(int32_t column) const;
+  /// No source and an expression count of 0.
+  bool IsEmpty() const;
   /// The smallest column of the sources, the largest integer without one;
   /// the largest, 0 without one.
   int32_t FirstColumn() const;
   int32_t LastColumn() const;
 
+  /// Brings the request, the selection watch and the row count up to date.
+  void Update(SheetArea& area);
+  /// Stops watching the selection and drops every block.
+  void Release(SheetArea& area);
+
+  /// The block that holds the record, or null when the fetch failed. With
+  /// a pane the pane row's cached block; without one a temporary block of
+  /// the record (record 0: all records), handed to the caller in
+  /// temporary.
+  RowBlock* GetRowBlock(SheetArea& area, VPane* pane, int32_t record,
+                        std::unique_ptr<RowBlock>& temporary);
+  /// Column index (from 1) of the field (expression) results of the
+  /// record's block; false when there is no block or no such column. The
+  /// element stays valid while temporary and the cache are left alone.
+  bool GetFieldElement(SheetArea& area, VPane* pane, int32_t record, int32_t columnIndex,
+                       LinkElement& out, std::unique_ptr<RowBlock>& temporary);
+  bool GetExpressionElement(SheetArea& area, VPane* pane, int32_t record, int32_t columnIndex,
+                            LinkElement& out, std::unique_ptr<RowBlock>& temporary);
+  /// Writes the value into the element of the first cached block that
+  /// covers the record, converted to the column's kind.
+  void UpdateCachedElement(int32_t record, int32_t columnIndex, VValue& value, bool time);
+
+  /// Columns were inserted at first: the sources from first on move.
+  void ShiftColumns(int32_t first, int32_t count);
+  /// Columns first..first + count - 1 were deleted: their sources stop
+  /// watching, leave the link and are deleted with their column items;
+  /// with shift the sources right of them move left.
+  void RemoveColumns(SheetArea& area, int32_t first, int32_t count, bool shift);
+
+  /// The link's record: version, first row, row count, table, the sources'
+  /// records. Read raises LumoLanguageErrorKind 24 for a newer version and
+  /// 25 for a tag no source has; a cut record stops with the stream's
+  /// status. Both answer 0 or the stream's status.
+  int32_t Write(VStream& stream);
+  int32_t Read(VStream& stream);
+
  private:
+  VFieldListRequest request_;
+  int16_t expressionCount_ = 0;
   int32_t firstRow_;
   int32_t rowCount_ = 0;
+  TableSelectionWatcher watcher_;
   std::vector<ColumnSource*> sources_;  // not owned
+  uint8_t fieldsChanged_ = 0;
+  uint8_t recount_ = 1;
 };

@@ -6,7 +6,8 @@
 #include "sheet/ColumnSource.h"
 
 /// A column source for tests that has nothing: every read answers none,
-/// writes drop the value, every record may be edited. Tests derive from
+/// writes drop the value, every record may be edited, it watches nothing
+/// and writes no record; a clone is a plain stub of its column. Tests derive from
 /// it and answer only what they look at.
 class StubColumnSource : public ColumnSource {
  public:
@@ -29,4 +30,6 @@ class StubColumnSource : public ColumnSource {
   bool Sum(SheetArea&, double&, int32_t, int32_t) override { return false; }
   bool Min(SheetArea&, double&, int32_t, int32_t) override { return false; }
   bool Max(SheetArea&, double&, int32_t, int32_t) override { return false; }
+  ColumnSource* Clone() const override { return new StubColumnSource(GetColumn()); }
+  int32_t WriteRecord(VStream&) override { return 0; }
 };
