@@ -1,0 +1,107 @@
+#pragma once
+
+// The scripted session of the demo program: a new Talo document in a
+// document window inside the pane harness's test window, over the stand-in
+// host, filled the way the host's language routines fill an area. The demo
+// program runs it and writes what it shows; the demo's test makes the same
+// window to find where each cell lies in the picture.
+
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/tbport/ToolboxTypes.h"
+#include "platform/win32/GdiObjects.h"
+#include "sheet/SheetArea.h"
+#include "testing/SheetSession.h"
+#include "testing/host/StandInHost.h"
+#include "testing/panes/PaneHarness.h"
+
+namespace sheet_demo {
+
+constexpr int32_t kColumns = 6;
+constexpr int32_t kRows = 12;
+
+/// One line of goods: its name, quantity and unit price.
+struct Goods {
+  const char* item;
+  int32_t quantity;
+  double price;
+};
+
+/// The title row, then rows 2 to 4, the totals in column D and their sum
+/// in D5. The prices are quarters, so that every product and sum is exact.
+constexpr const char* kTitles[] = {"Item", "Qty", "Price", "Total"};
+constexpr Goods kGoods[] = {{"Apples", 3, 0.5}, {"Pears", 4, 1.25}, {"Plums", 2, 2.75}};
+constexpr int32_t kFirstGoodsRow = 2;
+constexpr int32_t kTotalColumn = 4;
+constexpr int32_t kSumRow = kFirstGoodsRow + static_cast<int32_t>(std::size(kGoods));
+/// The quantity changed while automatic recalculation is off.
+constexpr int32_t kChangedRow = 3;
+constexpr int32_t kChangedQuantity = 6;
+
+/// "A1" for (1, 1); columns A to Z only, which is all the demo has.
+std::string CellName(int32_t column, int32_t row);
+
+/// The demo's window: the harness's test window holding a document window
+/// of identifier 1 whose area is a new Talo document of 6 columns and 12
+/// rows, over the stand-in host with the package running. A port is
+/// current while it lives, as in a host, and the scrap starts and ends
+/// empty.
+class DemoWindow {
+ public:
+  DemoWindow();
+  ~DemoWindow();
+  DemoWindow(const DemoWindow&) = delete;
+  DemoWindow& operator=(const DemoWindow&) = delete;
+
+  SheetArea& Area() { return session_->GetArea(); }
+  DocumentWindow& Window() { return *session_->GetWindow(); }
+
+  /// Where the cell shows in the test window, cut to the first cells
+  /// view; empty when it does not show.
+  w32::RECT CellRectInWindow(int32_t column, int32_t row);
+  /// Draws the whole window now.
+  void Draw();
+  /// The test window's client area as an 8-bit RGB PNG file.
+  std::vector<uint8_t> Png();
+
+ private:
+  pane_testing::PaneHarness harness_;
+  standin::StandInHost host_;
+  std::unique_ptr<SheetSession> session_;
+  w32::HDC dc_{};
+  ToolboxPort port_ = 0;
+  ToolboxPort savedPort_ = 0;
+};
+
+/// A step of the script that went wrong.
+struct ScriptFailure {
+  std::string message;
+};
+
+/// Fills the area as the script says: the titles, the goods, the totals
+/// and their sum entered as typed text; automatic recalculation off, one
+/// quantity changed, on again; the title row in bold type with a line
+/// below. Each step runs as a routine does, inside the window's routine
+/// count. Throws ScriptFailure when a step is refused or the change is not
+/// queued while recalculation is off.
+void RunScript(DemoWindow& demo);
+
+/// A row's quantity after the change, its total and the sum of the
+/// totals, computed here from the numbers entered, not by the area.
+int32_t ExpectedQuantity(int32_t row);
+double ExpectedTotal(int32_t row);
+double ExpectedSum();
+
+/// The cell's displayed text as 8-bit characters.
+std::string DisplayedText(SheetArea& area, int32_t column, int32_t row);
+
+/// The cells' texts as the sheet's copy command puts them on the
+/// clipboard, with the whole used range selected: each cell ended by a
+/// tab, each row by a return. Empty when the clipboard holds no text.
+std::string CopiedText(SheetArea& area);
+
+}  // namespace sheet_demo

@@ -1,0 +1,112 @@
+// Checks what the demo program's CTest run left in the build folder: the
+// texts it printed, the cells it copied as text, and its picture of the
+// window.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testing/ReferenceImage.h"
+#include "testing/demo/SheetDemo.h"
+
+namespace {
+
+using namespace sheet_demo;
+
+// Every cell that shows a text, row by row: the titles, the goods with
+// Pears' quantity changed from 4 to 6 while recalculation was off, the
+// totals recalculated with it, and their sum.
+constexpr const char* kPrinted =
+    "A1\tItem\nB1\tQty\nC1\tPrice\nD1\tTotal\n"
+    "A2\tApples\nB2\t3\nC2\t0.5\nD2\t1.5\n"
+    "A3\tPears\nB3\t6\nC3\t1.25\nD3\t7.5\n"
+    "A4\tPlums\nB4\t2\nC4\t2.75\nD4\t5.5\n"
+    "D5\t14.5\n";
+
+// The copied cells: each cell ended by a tab, each row by a line end.
+constexpr const char* kCopied =
+    "Item\tQty\tPrice\tTotal\t\n"
+    "Apples\t3\t0.5\t1.5\t\n"
+    "Pears\t6\t1.25\t7.5\t\n"
+    "Plums\t2\t2.75\t5.5\t\n"
+    "\t\t\t14.5\t\n";
+
+// Grid lines, the title row's line and the current cell's frame lie on a
+// cell's edges; text keeps inside them.
+constexpr int32_t kInset = 2;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+/// The names of the cells the printed lines name.
+std::set<std::string> PrintedCells(const std::string& printed) {
+  std::set<std::string> names;
+  std::istringstream lines(printed);
+  for (std::string line; std::getline(lines, line);) names.insert(line.substr(0, line.find('\t')));
+  return names;
+}
+
+/// The pixels of the rectangle whose colour is not its most common one:
+/// the text drawn on the cell's background, whatever the two colours (a
+/// selected cell shows inverted).
+int32_t InkIn(const testimages::Image& image, const w32::RECT& rect) {
+  std::map<w32::COLORREF, int32_t> counts;
+  for (int32_t y = rect.top; y < rect.bottom; ++y)
+    for (int32_t x = rect.left; x < rect.right; ++x) ++counts[image.At(x, y)];
+  if (counts.empty()) return 0;
+  int32_t total = 0;
+  int32_t background = 0;
+  for (const auto& [color, count] : counts) {
+    total += count;
+    background = std::max(background, count);
+  }
+  return total - background;
+}
+
+TEST(SheetDemoTest, ItPrintsTheTextsOfTheFilledCellsWithTheChangeRecalculated) {
+  EXPECT_EQ(ReadFile(SHEETDEMO_OUTPUT), kPrinted);
+}
+
+TEST(SheetDemoTest, ItWritesTheCopiedCellsAsTabDelimitedTextBesideThePicture) {
+  EXPECT_EQ(ReadFile(SHEETDEMO_TEXT), kCopied);
+}
+
+TEST(SheetDemoTest, ThePictureShowsTextInEveryFilledCellAndNoneInTheEmptyOnes) {
+  const std::string bytes = ReadFile(SHEETDEMO_IMAGE);
+  testimages::Image image;
+  ASSERT_TRUE(testimages::DecodePng(std::vector<uint8_t>(bytes.begin(), bytes.end()), image))
+      << SHEETDEMO_IMAGE;
+  ASSERT_EQ(image.width, pane_testing::PaneHarness::kClientWidth);
+  ASSERT_EQ(image.height, pane_testing::PaneHarness::kClientHeight);
+
+  // The same window, unfilled: where each cell lies.
+  DemoWindow layout;
+  const std::set<std::string> filled = PrintedCells(kPrinted);
+  for (int32_t row = 1; row <= kRows; ++row) {
+    for (int32_t column = 1; column <= kColumns; ++column) {
+      const std::string name = CellName(column, row);
+      SCOPED_TRACE(name);
+      const w32::RECT cell = layout.CellRectInWindow(column, row);
+      const w32::RECT inside{cell.left + kInset, cell.top + kInset, cell.right - kInset,
+                             cell.bottom - kInset};
+      if (filled.count(name) != 0) {
+        ASSERT_LT(inside.left, inside.right) << "a filled cell lies outside the picture";
+        EXPECT_GT(InkIn(image, inside), 0) << "no text drawn";
+      } else {
+        EXPECT_EQ(InkIn(image, inside), 0) << "something drawn in an empty cell";
+      }
+    }
+  }
+}
+
+}  // namespace
