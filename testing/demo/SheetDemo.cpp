@@ -80,7 +80,9 @@ const Goods& GoodsAt(int32_t row) { return kGoods[static_cast<size_t>(row - kFir
 }  // namespace
 
 std::string CellName(int32_t column, int32_t row) {
-  return std::string(1, static_cast<char>('A' + column - 1)) + std::to_string(row);
+  std::string name(1, static_cast<char>('A' + column - 1));
+  name += std::to_string(row);
+  return name;
 }
 
 // --- The window ------------------------------------------------------------------
