@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cells/CellTablesTestSupport.h"
 #include "formula/FormulaContent.h"
+#include "foundation/memory/VMemoryManager.h"
 #include "foundation/strings/VHandleString.h"
+#include "foundation/values/VDateTime.h"
+#include "foundation/values/VScalarValues.h"
 #include "grid/VGridPane.h"
 #include "host/VHostBridge.h"
 #include "host/VHostValue.h"
@@ -74,6 +79,54 @@ class ArraySource : public StubColumnSource {
   int32_t count_;
 };
 
+/// An expression column: it takes an expression index and computes
+/// record r as 1000 x its index + r, logging the runs it was asked for.
+class ExpressionSource : public StubColumnSource {
+ public:
+  explicit ExpressionSource(int32_t column) : StubColumnSource(column) {}
+  bool IsExpressionSource() const override { return true; }
+  void Register(TableLink& link) override { index = link.NextExpressionIndex(); }
+  void Evaluate(SheetArea&, VMemoryHandle& results, int32_t first, int32_t count) override;
+
+  int32_t index = 0;
+  std::vector<std::pair<int32_t, int32_t>> runs;
+};
+
+/// Appends a real array of the values to a results handle (made when 0),
+/// as the plug-in lays expression results out.
+void AppendRealColumn(VMemoryHandle& results, const std::vector<double>& values) {
+  using Request = VFieldListRequest;
+  int16_t count = 0;
+  if (results == 0) {
+    results = gMemoryManager->NewHandleClear(Request::kFirstResult, 0);
+  } else {
+    count = Host::GetI16(static_cast<uint8_t*>(gMemoryManager->LockHandle(results)), 0);
+    gMemoryManager->UnlockHandle(results);
+  }
+  ASSERT_TRUE(gMemoryManager->SetHandleSizeClear(
+      results, static_cast<uint32_t>(Request::kFirstResult + (count + 1) * Request::kResultSize)));
+  const auto last = static_cast<int32_t>(values.size());
+  const ToolboxHandle elements = tbport::NewHandle((last + 1) * Host::kRealElementSize);
+  auto* data = static_cast<uint8_t*>(tbport::HLock(elements));
+  Host::SetReal(data, 0, 0);
+  for (int32_t i = 1; i <= last; ++i) Host::SetReal(data, i * Host::kRealElementSize, values[static_cast<size_t>(i - 1)]);
+  tbport::HUnlock(elements);
+  auto* bytes = static_cast<uint8_t*>(gMemoryManager->LockHandle(results));
+  Host::SetI16(bytes, Request::kResultCount, static_cast<int16_t>(count + 1));
+  uint8_t* column = bytes + Request::kFirstResult + count * Request::kResultSize;
+  Host::SetI16(column, Request::kResultKind, kHostRealArrayKind);
+  Host::SetI32(column, Request::kResultLast, last);
+  Host::SetU32(column, Request::kResultHandle, elements);
+  gMemoryManager->UnlockHandle(results);
+}
+
+void ExpressionSource::Evaluate(SheetArea&, VMemoryHandle& results, int32_t first, int32_t count) {
+  runs.emplace_back(first, count);
+  std::vector<double> values;
+  for (int32_t r = first; r < first + count; ++r) values.push_back(1000.0 * index + r);
+  AppendRealColumn(results, values);
+}
+
 /// The value of record r of the real field is 10 r; of the text field "t<r>".
 double RealOf(int32_t record) { return 10.0 * record; }
 std::string TextOf(int32_t record) { return "t" + std::to_string(record); }
@@ -131,6 +184,9 @@ class LinkFixture {
     Area().AddWatchedReference(source);
     return source;
   }
+
+  /// The host's number of record r of the selection.
+  int32_t RecordNumber(int32_t r) const { return numbers_[static_cast<size_t>(r - 1)]; }
 
   int32_t CallsOf(int32_t selector) const {
     int32_t count = 0;
@@ -416,6 +472,182 @@ TEST(TableLinkBlockTest, OneRecordAloneAndAllRecordsUseTemporaryBlocksBuiltOnThe
   temporary.reset();
   ASSERT_TRUE(link.GetFieldElement(f.Area(), f.Area().PaneAt(1, 1), 1, 2, element, temporary));
   EXPECT_EQ(TextElement(element, 1), TextOf(1)) << "the cached block keeps its own texts";
+}
+
+TEST(TableLinkBlockTest, ExpressionGapsAreComputedByEverySourceInListOrder) {
+  LinkFixture f(25);
+  TableLink& link = f.Link(1);
+  ExpressionSource* first = f.Install(new ExpressionSource(2));
+  f.Install(new FieldSource(3, kTable, kRealField));
+  ExpressionSource* second = f.Install(new ExpressionSource(4));
+  link.Update(f.Area());
+  ASSERT_EQ(link.GetExpressionCount(), 2);
+  ASSERT_EQ(first->index, 1);
+  ASSERT_EQ(second->index, 2);
+  std::unique_ptr<RowBlock> temporary;
+  RowBlock* shown = link.GetRowBlock(f.Area(), f.Area().PaneAt(1, 1), 1, temporary);
+  ASSERT_NE(shown, nullptr);
+  const int32_t cached = shown->recordCount;
+  const std::vector<std::pair<int32_t, int32_t>> shownRun = {{1, cached}};
+  EXPECT_EQ(first->runs, shownRun);
+  EXPECT_EQ(second->runs, shownRun);
+  first->runs.clear();
+  second->runs.clear();
+
+  LinkElement element;
+  ASSERT_TRUE(link.GetExpressionElement(f.Area(), nullptr, 0, 2, element, temporary));
+  const std::vector<std::pair<int32_t, int32_t>> gap = {{cached + 1, 25 - cached}};
+  EXPECT_EQ(first->runs, gap) << "only what the cache lacks";
+  EXPECT_EQ(second->runs, gap);
+  EXPECT_EQ(element.count, 25);
+  for (int32_t r = 1; r <= 25; ++r) EXPECT_EQ(RealElement(element, r), 2000.0 + r) << r;
+  ASSERT_TRUE(link.GetExpressionElement(f.Area(), nullptr, 7, 1, element, temporary));
+  EXPECT_EQ(RealElement(element, element.index), 1007.0);
+  EXPECT_FALSE(link.GetExpressionElement(f.Area(), nullptr, 7, 3, element, temporary))
+      << "no third expression";
+}
+
+// --- Writing into the cache ------------------------------------------------------------------
+
+/// The host array record of the element's column.
+std::vector<uint8_t> ArrayOf(const LinkElement& element) {
+  std::vector<uint8_t> array(Host::kArrayRecordSize, 0);
+  array[Host::kKind] = static_cast<uint8_t>(element.kind);
+  Host::SetI32(array.data(), Host::kLastElement, element.count);
+  Host::SetU32(array.data(), Host::kArrayHandle, element.data);
+  return array;
+}
+
+/// The element as a text for comparing, by its kind.
+std::string ElementText(const LinkElement& element, int32_t index) {
+  std::vector<uint8_t> array = ArrayOf(element);
+  switch (element.kind) {
+    case kHostRealArrayKind: return std::to_string(VHostBridge::GetArrayReal(array.data(), index));
+    case kHostShortArrayKind: return std::to_string(VHostBridge::GetArrayShort(array.data(), index));
+    case kHostLongArrayKind: return std::to_string(VHostBridge::GetArrayLong(array.data(), index));
+    case kHostDateArrayKind: {
+      VDateRecord date;
+      VHostBridge::GetArrayDate(array.data(), index, date);
+      return std::to_string(date.day) + "/" + std::to_string(date.month) + "/" + std::to_string(date.year);
+    }
+    case kHostBooleanArrayKind: return VHostBridge::GetArrayBoolean(array.data(), index) ? "true" : "false";
+    case kHostTextArrayKind:
+    case kHostFixedTextArrayKind: {
+      VUniHandleString text;
+      VHostBridge::GetArrayText(array.data(), index, text);
+      const std::u16string wide = cell_tables_test::Text(text);
+      return std::string(wide.begin(), wide.end());
+    }
+    default: return "kind " + std::to_string(element.kind);
+  }
+}
+
+VUniHandleString TextValue(const std::u16string& text) {
+  VUniHandleString value;
+  value.SetFromUniChars(text.data(), 0, static_cast<int32_t>(text.size()));
+  return value;
+}
+
+TEST(TableLinkCacheTest, AWrittenValueGoesIntoTheCachedElementInTheColumnsKind) {
+  struct Case {
+    const char* name;
+    standin::HostKind kind;
+    standin::HostValue stored;
+    std::function<std::unique_ptr<VValue>()> value;
+    bool time;
+    std::string before, after;
+  };
+  const Case cases[] = {
+      {"a real", standin::HostKind::kReal, standin::HostValue::Real(1.5),
+       [] { return std::make_unique<VReal>(12.25); }, false, "1.500000", "12.250000"},
+      {"an integer", standin::HostKind::kShort, standin::HostValue::Short(4),
+       [] { return std::make_unique<VShort>(-7); }, false, "4", "-7"},
+      {"a long integer from a real", standin::HostKind::kLong, standin::HostValue::Long(9),
+       [] { return std::make_unique<VReal>(123456.0); }, false, "9", "123456"},
+      {"a time as seconds", standin::HostKind::kTime, standin::HostValue::Time(60),
+       [] { return std::make_unique<VUniHandleString>(TextValue(u"1:02:03")); }, true, "60", "3723"},
+      {"a long integer from a text", standin::HostKind::kLong, standin::HostValue::Long(9),
+       [] { return std::make_unique<VUniHandleString>(TextValue(u"42")); }, false, "9", "42"},
+      {"a date", standin::HostKind::kDate, standin::HostValue::Date(1, 2, 2003),
+       [] { return std::make_unique<VDate>(VDateRecord{5, 6, 2024}); }, false, "1/2/2003", "5/6/2024"},
+      {"a text", standin::HostKind::kText, standin::HostValue::Text("old"),
+       [] { return std::make_unique<VUniHandleString>(TextValue(u"newer")); }, false, "old", "newer"},
+      {"a boolean", standin::HostKind::kBoolean, standin::HostValue::Boolean(false),
+       [] { return std::make_unique<VBoolean>(1); }, false, "false", "true"},
+  };
+  constexpr int16_t kField = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LinkFixture f(3);
+    f.HostModel().Tables().AddField(kTable, kField, c.kind, "Value");
+    for (int32_t r = 1; r <= 3; ++r) f.HostModel().Tables().SetRecordField(kTable, f.RecordNumber(r), kField, c.stored);
+    TableLink& link = f.Link(1);
+    f.Install(new FieldSource(2, kTable, kField));
+    link.Update(f.Area());
+    VGridPane* pane = f.Area().PaneAt(1, 1);
+    std::unique_ptr<RowBlock> temporary;
+    LinkElement element;
+    ASSERT_TRUE(link.GetFieldElement(f.Area(), pane, 2, 1, element, temporary));
+    ASSERT_EQ(ElementText(element, 2), c.before);
+    f.HostModel().ClearCalls();
+
+    std::unique_ptr<VValue> value = c.value();
+    link.UpdateCachedElement(2, 1, *value, c.time);
+
+    ASSERT_TRUE(link.GetFieldElement(f.Area(), pane, 2, 1, element, temporary));
+    EXPECT_EQ(ElementText(element, 2), c.after);
+    EXPECT_EQ(ElementText(element, 1), c.before) << "the others stay";
+    EXPECT_EQ(ElementText(element, 3), c.before);
+    EXPECT_EQ(f.CallsOf(VFieldListRequest::kSelector), 0);
+  }
+}
+
+TEST(TableLinkCacheTest, AFixedLengthStringIsCutToItsElementLengthAndNothingUncachedIsWritten) {
+  LinkFixture f(3);
+  TableLink& link = f.Link(1);
+  f.Install(new FieldSource(2, kTable, kRealField));
+  link.Update(f.Area());
+  // The host answers a fixed-length string array of width 6.
+  constexpr int16_t kWidth = 6;
+  f.HostModel().Override(VFieldListRequest::kSelector, [&](standin::BlockView block) {
+    const int32_t stride = Host::FixedTextStride(kWidth);
+    const ToolboxHandle elements = tbport::NewHandle(Host::kWidthWordSize + 4 * stride);
+    auto* data = static_cast<uint8_t*>(tbport::HLock(elements));
+    std::memset(data, 0, static_cast<size_t>(Host::kWidthWordSize + 4 * stride));
+    Host::SetI16(data, Host::kWidthWord, kWidth);
+    const char* texts[] = {"ab", "cd", "ef"};
+    for (int32_t i = 1; i <= 3; ++i) {
+      uint8_t* at = data + Host::kWidthWordSize + i * stride;
+      at[0] = 2;
+      std::memcpy(at + 1, texts[i - 1], 2);
+    }
+    tbport::HUnlock(elements);
+    const ToolboxHandle results = tbport::NewHandle(VFieldListRequest::kFirstResult + VFieldListRequest::kResultSize);
+    auto* bytes = static_cast<uint8_t*>(tbport::HLock(results));
+    Host::SetI16(bytes, 0, 1);
+    Host::SetI16(bytes, 2, kHostFixedTextArrayKind);
+    Host::SetI32(bytes, 4, 3);
+    Host::SetU32(bytes, 8, elements);
+    tbport::HUnlock(results);
+    block.SetU32(266, results);
+  });
+  VGridPane* pane = f.Area().PaneAt(1, 1);
+  std::unique_ptr<RowBlock> temporary;
+  LinkElement element;
+  ASSERT_TRUE(link.GetFieldElement(f.Area(), pane, 2, 1, element, temporary));
+  EXPECT_EQ(element.kind, kHostFixedTextArrayKind);
+  EXPECT_EQ(element.elementLength, kWidth);
+  EXPECT_EQ(ElementText(element, 2), "cd");
+
+  VUniHandleString text = TextValue(u"abcdefgh");
+  link.UpdateCachedElement(2, 1, text, false);
+  link.UpdateCachedElement(9, 1, text, false);
+
+  ASSERT_TRUE(link.GetFieldElement(f.Area(), pane, 2, 1, element, temporary));
+  EXPECT_EQ(ElementText(element, 2), "abcde");
+  EXPECT_EQ(ElementText(element, 1), "ab");
+  EXPECT_EQ(ElementText(element, 3), "ef");
+  f.HostModel().Override(VFieldListRequest::kSelector, {});
 }
 
 // --- Columns --------------------------------------------------------------------------------
