@@ -1,12 +1,16 @@
 #include "sheet/ColumnSource.h"
 
 #include "foundation/strings/VString.h"
+#include "sheet/FieldColumnSource.h"
 
 void ColumnSource::GetReferenceText(VString& out) { out.SetEmpty(false); }
 
 bool ColumnSource::HasComparableValues(bool) { return false; }
 
-ColumnSource* ColumnSource::ReadRecord(VStream&, int32_t) { return nullptr; }
+ColumnSource* ColumnSource::ReadRecord(VStream& stream, int32_t tag) {
+  if (tag == FieldColumnSource::kTag) return FieldColumnSource::Read(stream);
+  return nullptr;
+}
 
 // Placeholders until the sources' shared drawing is written.
 VValue* ColumnSource::NewElementValue(const LinkElement&, bool) { return nullptr; }
