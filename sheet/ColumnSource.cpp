@@ -17,6 +17,8 @@
 #include "host/VHostValue.h"
 #include "platform/tbport/Memory.h"
 #include "services/pictures/VPictData.h"
+#include "sheet/ArrayColumnSource.h"
+#include "sheet/ExpressionColumnSource.h"
 #include "sheet/SheetArea.h"
 #include "sheet/TableLink.h"
 
@@ -86,8 +88,11 @@ bool ColumnSource::HasComparableValues(bool) {
 }
 
 ColumnSource* ColumnSource::ReadRecord(VStream& stream, int32_t tag) {
-  static_cast<void>(stream), static_cast<void>(tag);
-  return nullptr;
+  switch (tag) {
+    case ArrayColumnSource::kRecordTag: return ArrayColumnSource::Read(stream);
+    case ExpressionColumnSource::kRecordTag: return ExpressionColumnSource::Read(stream);
+    default: return nullptr;
+  }
 }
 
 VValue* ColumnSource::NewElementValue(const LinkElement& element, bool time) {
