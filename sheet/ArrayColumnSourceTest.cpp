@@ -182,6 +182,23 @@ TEST_F(ArrayColumnSourceTest, AHostChangeForgetsTheArrayAndTellsTheLinkedRows) {
   EXPECT_EQ(value, 60);
 }
 
+TEST_F(ArrayColumnSourceTest, WatchingNamesTheVariableWithoutItsBraces) {
+  host_.Variables().Set(kShared, "arr", HostValue::Rows({HostValue::Reals({1})}));
+  ArrayColumnSource& source = sheet_.Link("arr{1}", 1);
+  host_.ClearCalls();
+  source.StartWatching(sheet_.Area().GetWatchId(), VHostWatchOwner::GetCallBackToken());
+  EXPECT_EQ(CallsOf(host_, 500), 1);
+  ASSERT_EQ(host_.Watches().Watches().size(), 1u);
+  const auto& watch = host_.Watches().Watches()[0];
+  EXPECT_EQ(watch.name, "arr");
+  EXPECT_TRUE(watch.interprocess);
+  EXPECT_EQ(watch.owner, sheet_.Area().GetWatchId());
+  EXPECT_EQ(watch.watcher, source.GetWatchToken());
+  source.StopWatching(sheet_.Area().GetWatchId());
+  EXPECT_EQ(CallsOf(host_, 503), 1);
+  EXPECT_TRUE(host_.Watches().Watches().empty());
+}
+
 // --- Writing elements ---------------------------------------------------------
 
 TEST_F(ArrayColumnSourceTest, WritingAnElementStoresItByTheArrayKindAndTellsTheHost) {
