@@ -313,7 +313,7 @@ ColumnSource* FieldColumnSource::Clone() const {
 }
 
 int32_t FieldColumnSource::WriteRecord(VStream& stream) {
-  stream.PutLong(kTag);
+  stream.PutLong(kRecordTag);
   stream.PutShort(kRecordVersion);
   stream.PutLong(GetColumn());
   stream.PutShort(masterTable_);

@@ -13,7 +13,7 @@
 class FieldColumnSource : public ColumnSource {
  public:
   /// The record's tag, 'DYNF'.
-  static constexpr int32_t kTag = 0x44594E46;
+  static constexpr int32_t kRecordTag = 0x44594E46;
 
   FieldColumnSource(int32_t column, int16_t masterTable, int16_t table, int16_t field,
                     int16_t resultIndex = 0);

@@ -445,7 +445,7 @@ INSTANTIATE_TEST_SUITE_P(Orders, FieldColumnSourceRecordTest, ::testing::ValuesI
 
 Bytes FieldRecord(int16_t order, int16_t version) {
   return Image(order)
-      .Long(FieldColumnSource::kTag)
+      .Long(FieldColumnSource::kRecordTag)
       .Word(static_cast<uint16_t>(version))
       .Long(2)
       .Word(kOrdersTable)
