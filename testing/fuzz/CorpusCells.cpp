@@ -38,6 +38,8 @@
 #include "foundation/values/VScalarValues.h"
 #include "sheet/AreaSettings.h"
 #include "services/pictures/VPictData.h"
+#include "sheet/ArrayColumnSource.h"
+#include "sheet/ExpressionColumnSource.h"
 #include "sheet/IdNameTable.h"
 #include "sheet/TableLink.h"
 #include "testing/HostSession.h"
@@ -608,6 +610,23 @@ void BoundControlSeeds() {
   Write(kTarget, "extended_order", seed(0, {ControlRecord(CellOrderOf(0), flag)}));
 }
 
+// --- Column source records ---------------------------------------------------
+
+/// An interprocess array's row, a process array, and a method's results.
+void ColumnSourceSeeds() {
+  VUniHandleString name;
+  name.SetFromCString8("arr{2}", 1);
+  ArrayColumnSource shared(3, name, 2);
+  WriteInEachOrder("fuzz_column_source", "array", 0, [&](VStream& out) { shared.WriteRecord(out); });
+  name.SetFromCString8("totals", 1);
+  ArrayColumnSource local(1, name, 1);
+  WriteInEachOrder("fuzz_column_source", "local", 0, [&](VStream& out) { local.WriteRecord(out); });
+  name.SetFromCString8("Compute", 1);
+  ExpressionColumnSource expression(4, 1, name);
+  WriteInEachOrder("fuzz_column_source", "expression", 0,
+                   [&](VStream& out) { expression.WriteRecord(out); });
+}
+
 }  // namespace
 
 void WriteCellCorpora(const fs::path& root) {
@@ -621,6 +640,7 @@ void WriteCellCorpora(const fs::path& root) {
   RangeAttributeSeeds();
   BorderSeeds();
   AreaSettingsSeeds();
+  ColumnSourceSeeds();
   InputFilterSeeds();
   TableLinkSeeds();
   PictureSeeds();
