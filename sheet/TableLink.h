@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cells/HostWatcher.h"
+#include "foundation/collections/VSparseArray.h"
 #include "foundation/memory/VMemoryHandle.h"
 #include "foundation/memory/VStreamable.h"
 #include "host/VFieldListRequest.h"
@@ -42,8 +43,9 @@ class RowBlock : public VStreamable {
 };
 
 /// One column of a block, as the host lays arrays out: its host array kind,
-/// its element count, the handle of its elements, and where the asked
-/// record's element is (from 1). Kind 0 when the block has no such column.
+/// its element count, the host's handle of its elements, and where the
+/// asked record's element is (from 1; 0 when all records were asked).
+/// Kind 0 when the block has no such column.
 struct LinkElement {
   int16_t kind = 0;
   int32_t count = 0;
@@ -65,6 +67,8 @@ class TableSelectionWatcher : public HostWatcher {
   /// the one watched; 0 watches nothing.
   void SetTable(SheetArea& area, int16_t table);
 
+  /// Sets the link's recount flag and tells the area that its linked
+  /// columns changed.
   void OnHostChange(CellArea& area) override;
   void StartWatching(uint32_t watchId, uint32_t callBack) override;
   void StopWatching(uint32_t watchId) override;
@@ -72,6 +76,7 @@ class TableSelectionWatcher : public HostWatcher {
  private:
   TableLink& link_;
   int16_t table_ = 0;
+  /// The id the selection is watched with; 0 while nothing is watched.
   uint32_t watchId_ = 0;
 };
 
@@ -86,7 +91,8 @@ class TableLink : public VStreamable {
   explicit TableLink(int32_t firstRow);
   TableLink(const TableLink&) = delete;
   TableLink& operator=(const TableLink&) = delete;
-  /// Frees the blocks; the host is not told (Release does that first).
+  /// Frees the blocks and the sources read and not taken; the host is not
+  /// told (Release does that first).
   ~TableLink() override;
 
   int32_t GetFirstRow() const { return firstRow_; }
@@ -113,7 +119,8 @@ class TableLink : public VStreamable {
   /// Appends the source (not owned); a field source sets fields changed,
   /// every one recount.
   void AddSource(ColumnSource* source);
-  /// Takes it out of the list without deleting it.
+  /// Takes it out of the list without deleting it; a source the link read
+  /// and still owns becomes the caller's.
   void RemoveSource(ColumnSource* source);
   int32_t SourceCount() const { return static_cast<int32_t>(sources_.size()); }
   /// The source at index (from 1), or null.
@@ -162,14 +169,34 @@ class TableLink : public VStreamable {
   /// status. Both answer 0 or the stream's status.
   int32_t Write(VStream& stream);
   int32_t Read(VStream& stream);
+  /// The sources Read made belong to the link (freed with it, also when
+  /// reading stopped half-way) until they are taken: they leave the list
+  /// and become the caller's, in list order.
+  std::vector<std::unique_ptr<ColumnSource>> TakeSources();
 
  private:
+  class BlockBuilder;
+
+  /// The block of the record's range filled from the cached blocks and the
+  /// host; false when the host's field fetch failed.
+  bool FillBlock(SheetArea& area, RowBlock& block, int32_t firstRecord, int32_t lastRecord);
+  /// The first cached block that covers the record, or null.
+  RowBlock* CachedBlockCovering(int32_t record);
+  /// The first record of the nearest cached block after the record; the
+  /// largest integer without one.
+  int32_t NextCachedStart(int32_t record);
+  void DeleteBlocks();
+
   VFieldListRequest request_;
   int16_t expressionCount_ = 0;
   int32_t firstRow_;
   int32_t rowCount_ = 0;
   TableSelectionWatcher watcher_;
   std::vector<ColumnSource*> sources_;  // not owned
+  /// Sources made by Read and not yet taken.
+  std::vector<std::unique_ptr<ColumnSource>> readSources_;
+  /// Blocks by the pane row number of the pane they were filled for.
+  VSparseArray blocks_;
   uint8_t fieldsChanged_ = 0;
   uint8_t recount_ = 1;
 };
