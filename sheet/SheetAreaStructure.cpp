@@ -21,6 +21,7 @@
 #include "sheet/RangeAttributesUndoAction.h"
 #include "sheet/SheetArea.h"
 #include "sheet/StructureUndoActions.h"
+#include "sheet/TableLink.h"
 #include "sheet/UndoManager.h"
 
 namespace {
@@ -127,6 +128,7 @@ void SheetArea::InsertColumns(int32_t position, int32_t count, bool adjustSelect
   rangeAttributes_.InsertColumns(position, count);
   pictures_.InsertColumns(position, count);
   VGridArea::InsertColumns(position, count, adjustSelection);
+  if (tableLink_) tableLink_->ShiftColumns(position, count);
   TellContentsOfBand(true, true, position, last);
 
   // The new columns take the attributes of the column that stood at the
@@ -224,6 +226,10 @@ void SheetArea::DeleteBand(bool columns, int32_t position, int32_t count, bool r
     borders_.DeleteColumns(position, count);
     rangeAttributes_.DeleteColumns(position, count);
     pictures_.DeleteColumns(position, count);
+    if (tableLink_) {
+      tableLink_->RemoveColumns(*this, position, count, true);
+      RefreshTableLink();
+    }
     VGridArea::DeleteColumns(position, count, removeViews, adjustSelection);
   } else {
     namedCells_.DeleteRows(position, count);
