@@ -86,6 +86,10 @@ void RecordColumnDeletion(SheetArea& area, int32_t position, int32_t count) {
     for (int32_t row : rows) undo.AddAction(area, new CellContentUndoAction(area, column, row, true));
   });
   undo.AddAction(area, new DeleteColumnsUndoAction(position, count));
+  // The captures took the band's sources out of the link: a link left
+  // empty goes with the refresh, and the undo brings it back first.
+  TableLink* link = area.GetTableLink();
+  if (link != nullptr && link->IsEmpty()) undo.AddAction(area, new TableLinkUndoAction(area));
 }
 
 /// The cells of the rows column by column, then the rows' records.

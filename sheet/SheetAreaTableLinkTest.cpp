@@ -376,3 +376,101 @@ TEST_F(SheetAreaTableLinkTest, ColumnsThatGoWithTheAreaStopTheirSourcesWatches) 
   EXPECT_TRUE(Journal("deleted a"));
 }
 
+// --- Undo -----------------------------------------------------------------------------
+
+namespace {
+
+/// The column's width, visibility, title and the entry of its row 1, as
+/// one text.
+std::string ColumnState(SheetArea& area, int32_t column) {
+  VGridColumn* record = area.GetColumnRecord(column);
+  VUniHandleString title;
+  bool flag = false;
+  area.GetColumnTitle(column, title, flag);
+  return std::to_string(record ? record->width : -1) + (area.IsColumnVisible(column) ? " shown " : " hidden ") +
+         structure_test::Ascii(title) + (flag ? "+" : "") + " " + Entry(area, column, 1);
+}
+
+}  // namespace
+
+TEST_F(SheetAreaTableLinkTest, UndoingALinkedColumnsDeletionBringsItBackWithItsSourceWatching) {
+  MakeLink(4);
+  WatchingColumnSource* price = Install("price", 3);
+  WatchingColumnSource* later = Install("later", 6);
+  Area().RefreshTableLink();
+  Area().SetColumnWidth(90, 3, kRedrawLater);
+  Area().SetColumnTitle(3, structure_test::NewText("Price"), true, true);
+  Type(Area(), 3, 1, "x");
+  Area().SetColumnWidth(70, 4, kRedrawLater);
+  Area().SetColumnVisible(4, false, kRedrawLater);
+  Type(Area(), 4, 2, "y");
+  const std::string before3 = ColumnState(Area(), 3);
+  const std::string before4 = ColumnState(Area(), 4);
+  Area().GetUndoManager().Clear();
+
+  Area().DeleteColumns(3, 2, true, true);
+  ASSERT_EQ(Area().GetColumnSource(3), nullptr);
+  ASSERT_EQ(Link()->SourceCount(), 1);
+  EXPECT_EQ(WatchesOf(*price), 0u);  // kept by the undo step, not watching
+  EXPECT_EQ(later->GetColumn(), 4);
+  host_.ClearCalls();
+  journal_.clear();
+
+  Area().GetUndoManager().Undo(Area());
+
+  EXPECT_EQ(ColumnState(Area(), 3), before3);
+  EXPECT_EQ(ColumnState(Area(), 4), before4);
+  EXPECT_EQ(Entry(Area(), 4, 2), "y");
+  EXPECT_EQ(Area().GetColumnSource(3), price);
+  EXPECT_EQ(Link()->FindSource(3), price);
+  EXPECT_EQ(Link()->SourceCount(), 2);
+  EXPECT_EQ(later->GetColumn(), 6);
+  EXPECT_EQ(Area().GetColumnSource(6), later);
+  EXPECT_EQ(CallsOf(standin::WatchModel::kWatchField), 1u);
+  EXPECT_EQ(WatchesOf(*price), 1u);
+  EXPECT_TRUE(Area().IsWatchedReference(price));
+  EXPECT_EQ(journal_, std::vector<std::string>{"start price"});
+}
+
+TEST_F(SheetAreaTableLinkTest, UndoingADeletionThatEmptiedTheLinkRecreatesTheLink) {
+  MakeLink(4);
+  WatchingColumnSource* only = Install("only", 3);
+  Area().RefreshTableLink();
+  Area().GetUndoManager().Clear();
+
+  Area().DeleteColumns(3, 1, true, true);
+  ASSERT_EQ(Link(), nullptr);
+
+  Area().GetUndoManager().Undo(Area());
+  ASSERT_NE(Link(), nullptr);
+  EXPECT_EQ(Link()->GetFirstRow(), 4);
+  EXPECT_EQ(Link()->GetTable(), kTable);
+  EXPECT_EQ(Link()->FindSource(3), only);
+  EXPECT_EQ(Area().GetColumnSource(3), only);
+  EXPECT_EQ(WatchesOf(*only), 1u);
+
+  // Redo takes the source and the link again; a second undo brings both.
+  host_.ClearCalls();
+  Area().GetUndoManager().Redo(Area());
+  EXPECT_EQ(Link(), nullptr);
+  EXPECT_EQ(WatchesOf(*only), 0u);
+  EXPECT_EQ(CallsOf(kStopWatching), 1u);
+  Area().GetUndoManager().Undo(Area());
+  ASSERT_NE(Link(), nullptr);
+  EXPECT_EQ(Link()->GetTable(), kTable);
+  EXPECT_EQ(Area().GetColumnSource(3), only);
+  EXPECT_EQ(WatchesOf(*only), 1u);
+}
+
+TEST_F(SheetAreaTableLinkTest, AnUndoStepDroppedWithItsSourceDeletesIt) {
+  MakeLink(4);
+  Install("a", 3);
+  Install("b", 5);
+  Area().GetUndoManager().Clear();
+  Area().DeleteColumns(3, 1, true, true);
+  ASSERT_FALSE(Journal("deleted a"));
+
+  Area().GetUndoManager().Clear();
+
+  EXPECT_TRUE(Journal("deleted a"));
+}
