@@ -39,6 +39,7 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   void UpdateCommandStates(bool now) override;
   int32_t& ScrollingCounter() override { return scrolling; }
   int32_t& EventSuppressionCounter() override { return trackingSuppression; }
+  int32_t& NestingCounter() override { return nesting; }
   bool IsRefreshScheduled() const { return refreshScheduled_ != 0; }
   /// A host event on the area: while tracking is suppressed only the null
   /// (0) and update (6) events pass; others clear the area's event flags

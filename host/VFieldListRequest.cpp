@@ -167,6 +167,31 @@ void VFieldListRequest::GetResult(VMemoryHandle results, int32_t index, int16_t*
   std::memcpy(array + VHostValue::kArrayHandle, result + kResultHandle, sizeof(uint32_t));
 }
 
+int16_t VFieldListRequest::AppendResult(VMemoryHandle& results, int16_t kind, int32_t last,
+                                        uint32_t handle) {
+  if (!gMemoryManager) return 0;
+  if (!results) {
+    results = gMemoryManager->NewHandleClear(kFirstResult, kNoGranularity);
+    if (!results) return 0;
+  }
+  int16_t count = 0;
+  {
+    LockedHandle locked(results);
+    if (locked.Size() < kFirstResult) return 0;
+    count = ReadI16(locked.Data() + kResultCount);
+  }
+  if (count < 0 || count == INT16_MAX) return 0;
+  const auto size = static_cast<uint32_t>(kFirstResult + (count + 1) * kResultSize);
+  if (!gMemoryManager->SetHandleSize(results, size)) return 0;
+  LockedHandle locked(results);
+  uint8_t* result = locked.Data() + kFirstResult + count * kResultSize;
+  WriteI16(result + kResultKind, kind);
+  WriteI32(result + kResultLast, last);
+  WriteU32(result + kResultHandle, handle);
+  WriteI16(locked.Data() + kResultCount, static_cast<int16_t>(count + 1));
+  return static_cast<int16_t>(count + 1);
+}
+
 void VFieldListRequest::FreeResults(VMemoryHandle results) {
   if (!results || !gMemoryManager) return;
   {

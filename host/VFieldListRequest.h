@@ -63,6 +63,12 @@ class VFieldListRequest : public VStreamable {
   /// the 1-based index. Kind 0 and an empty record for an index outside
   /// the results and for results too short to hold them all.
   static void GetResult(VMemoryHandle results, int32_t index, int16_t* kind, uint8_t* array);
+  /// Appends a column {kind, last element, element handle} to the results,
+  /// making them (count 0) when results is 0; the handle then belongs to
+  /// the results. The new count, or 0 when the results cannot grow (the
+  /// handle is still the caller's).
+  static int16_t AppendResult(VMemoryHandle& results, int16_t kind, int32_t last,
+                              uint32_t handle);
   /// Frees the results: each text or picture array's element handles (as
   /// many as the element handle holds), each element handle, then the
   /// results handle. 0 is ignored.

@@ -57,8 +57,9 @@ class ColumnSource : public VStreamable, public HostWatcher {
   virtual void SetValue(VValue* value, int32_t record, TableLink& link) = 0;
   /// Whether the record's value may not be edited.
   virtual bool IsReadOnly(int32_t record, TableLink& link) = 0;
-  /// The value kind of one value of the source.
-  virtual int32_t GetElementKind() = 0;
+  /// The value kind of one value of the source: the array kind less 99
+  /// for the framework array kinds, else 0.
+  virtual int32_t GetElementKind();
   /// The text the record's cell shows with the attributes; the pane is
   /// null when no pane asks.
   virtual void GetDisplayText(VString& out, SheetArea& area, TableLink& link, VPane* pane, int32_t record,

@@ -31,6 +31,8 @@ class SheetWindow {
   /// Above 0 while the window ignores host events other than the null and
   /// update events.
   virtual int32_t& EventSuppressionCounter() = 0;
+  /// Above 0 while the window's area calls host methods.
+  virtual int32_t& NestingCounter() = 0;
 
   /// Runs a window command; true when handled.
   virtual bool DoCommand(VStreamable* sender, int32_t command, intptr_t argument) = 0;

@@ -219,6 +219,7 @@ void LanguageModel::EvaluateTokens(int32_t selector, BlockView block) {
   if (!record) return;
   const std::optional<std::string> text = TokensText(block, kHandleOffset);
   if (!text) return;
+  evaluated_.push_back(*text);
   const std::optional<HostValue> value = Evaluate(*text);
   if (!value) {
     block.SetI16(kErrorOffset, kHostFailed);
@@ -257,7 +258,8 @@ void LanguageModel::EvaluateText(int32_t selector, BlockView block) {
     ADD_FAILURE() << "the record of -31 arrived with kind " << int{record[kRecordKind]}
                   << ", not 255";
   }
-  const std::optional<HostValue> value = Evaluate(HandleText(block.U32(kHandleOffset)));
+  evaluated_.push_back(HandleText(block.U32(kHandleOffset)));
+  const std::optional<HostValue> value = Evaluate(evaluated_.back());
   if (!value) {
     block.SetI16(kErrorOffset, kHostFailed);
     return;

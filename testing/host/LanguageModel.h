@@ -95,6 +95,10 @@ class LanguageModel {
   /// Answers the selector when it is one of the model's; false otherwise.
   bool Answer(int32_t selector, BlockView block);
 
+  /// The texts the plug-in had evaluated (-84, -31), oldest first.
+  const std::vector<std::string>& Evaluated() const { return evaluated_; }
+  void ClearEvaluated() { evaluated_.clear(); }
+
  private:
   /// The text of the tokens at the offset; none (and the error set) for
   /// anything but native tokens.
@@ -115,6 +119,7 @@ class LanguageModel {
   std::map<std::string, Expression> expressions_;
   Check check_;
   std::map<NameList, std::map<int16_t, std::string>> names_;
+  std::vector<std::string> evaluated_;
 };
 
 }  // namespace standin
