@@ -12,6 +12,7 @@
 #include "host/VHostWatchOwner.h"
 #include "panes/VPane.h"
 #include "sheet/ColumnSource.h"
+#include "sheet/FieldColumnSource.h"
 #include "sheet/LineInfo.h"
 #include "sheet/SheetArea.h"
 #include "sheet/SheetAreaStructureTestSupport.h"
@@ -395,7 +396,8 @@ std::string ColumnState(SheetArea& area, int32_t column) {
 
 TEST_F(SheetAreaTableLinkTest, UndoingALinkedColumnsDeletionBringsItBackWithItsSourceWatching) {
   MakeLink(4);
-  WatchingColumnSource* price = Install("price", 3);
+  auto* price = new FieldColumnSource(3, kTable, kTable, kField);
+  ASSERT_TRUE(Area().SetColumnSource(price));
   WatchingColumnSource* later = Install("later", 6);
   Area().RefreshTableLink();
   Area().SetColumnWidth(90, 3, kRedrawLater);
@@ -429,7 +431,7 @@ TEST_F(SheetAreaTableLinkTest, UndoingALinkedColumnsDeletionBringsItBackWithItsS
   EXPECT_EQ(CallsOf(standin::WatchModel::kWatchField), 1u);
   EXPECT_EQ(WatchesOf(*price), 1u);
   EXPECT_TRUE(Area().IsWatchedReference(price));
-  EXPECT_EQ(journal_, std::vector<std::string>{"start price"});
+  EXPECT_TRUE(journal_.empty()) << "the other source is left alone";
 }
 
 TEST_F(SheetAreaTableLinkTest, UndoingADeletionThatEmptiedTheLinkRecreatesTheLink) {
