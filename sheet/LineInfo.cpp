@@ -50,6 +50,12 @@ bool ColumnInfo::IsDisposable() {
   return LineInfo::IsDisposable();
 }
 
+void ColumnInfo::Detached(VGridArea& area, int32_t column, int32_t row) {
+  LineInfo::Detached(area, column, row);
+  auto* sheet = dynamic_cast<SheetArea*>(&area);
+  if (linkSource_ != nullptr && sheet != nullptr) sheet->DetachColumnSource(*linkSource_);
+}
+
 void ColumnInfo::SetLinkSource(ColumnSource* source, bool deleteOld) {
   if (deleteOld && linkSource_ != source) delete linkSource_;
   linkSource_ = source;

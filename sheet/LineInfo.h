@@ -45,6 +45,9 @@ class ColumnInfo : public LineInfo {
 
   /// Not while a source or the title flag holds it; then the row rule.
   bool IsDisposable() override;
+  /// The column goes with the item: its source stops watching and leaves
+  /// the area's link before it is deleted.
+  void Detached(VGridArea& area, int32_t column, int32_t row) override;
 
   ColumnSource* LinkSource() const { return linkSource_; }
   /// With deleteOld the old source is deleted first, unless it is the new

@@ -316,7 +316,8 @@ class SheetArea : public VGridArea, public CellArea {
   ColumnSource* GetColumnSource(int32_t column);
   /// The link, or null; still owned by the area.
   TableLink* GetTableLink() const { return tableLink_.get(); }
-  /// Takes the link over; a link the area had is deleted first.
+  /// Takes the link over; a link the area had is released and deleted
+  /// first.
   void SetTableLink(TableLink* link);
   bool GetTableRows(int32_t& firstRow, int32_t& rowCount) const final;
   // A linked column's aggregates, asked of its source.
@@ -1559,6 +1560,32 @@ class SheetArea : public VGridArea, public CellArea {
                   bool adjustSelection);
   void RestoreReferences(bool columns, int32_t position, int32_t count);
   // --- End of Inserting and deleting columns and rows ---
+
+  // --- Table link ---
+ public:
+  /// Installs the source in the item of its column (made when missing) and
+  /// in the link, watching the host for the area; a source the item had
+  /// stops watching, leaves the link and is deleted. False without a link
+  /// or a source: the caller then keeps the source.
+  bool SetColumnSource(ColumnSource* source);
+  /// Follows the link's host table with the replay depth raised: an empty
+  /// link goes, any other is updated; the linked rows are deleted,
+  /// appended or inserted to the new count.
+  void RefreshTableLink();
+  /// The host reported changes of the link's watchers: each is told, the
+  /// last first, then the link is refreshed once.
+  void ApplyLinkChanges(HostWatcher* const* changes, int32_t count);
+  /// The source is leaving its column: it stops watching for the area,
+  /// leaves the watched list and the link. Its owner keeps it.
+  void DetachColumnSource(ColumnSource& source);
+
+ private:
+  /// Starts the source's watch for the area and lists it.
+  void WatchColumnSource(ColumnSource& source);
+  /// Releases the link (its watch stops, its blocks go), deletes and
+  /// forgets it.
+  void DropTableLink();
+  // --- End of Table link ---
 
 
  private:

@@ -1,6 +1,10 @@
+#include <vector>
+
 #include "cells/EmptyContent.h"
 #include "cells/HostWatcher.h"
+#include "sheet/ColumnSource.h"
 #include "sheet/SheetArea.h"
+#include "sheet/TableLink.h"
 
 SheetArea::~SheetArea() {
   // The contents stop their watches and leave the list while the area is
@@ -16,12 +20,22 @@ SheetArea::~SheetArea() {
 VGridItem* SheetArea::NewCellItem() { return new EmptyContent(); }
 
 void SheetArea::HostChangeCallback(VHostWatcher* const* watchers, int32_t count) {
+  // The link's watchers are told together, so that the link is refreshed
+  // once for the whole report.
+  std::vector<HostWatcher*> linkChanges;
   for (int32_t i = 0; i < count; ++i) {
     // Only watchers the area still lists: a report may come for one that
     // has left its cell in the meantime.
     auto* watcher = dynamic_cast<HostWatcher*>(watchers[i]);
     if (!watcher || !IsWatchedReference(watcher)) continue;
+    if (dynamic_cast<ColumnSource*>(watcher) || dynamic_cast<TableSelectionWatcher*>(watcher)) {
+      linkChanges.push_back(watcher);
+      continue;
+    }
     watcher->OnHostChange(*this);
+  }
+  if (!linkChanges.empty()) {
+    ApplyLinkChanges(linkChanges.data(), static_cast<int32_t>(linkChanges.size()));
   }
 }
 

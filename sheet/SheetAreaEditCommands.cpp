@@ -185,7 +185,7 @@ void SheetArea::Close() {
   if (activeEditor_) EndEditing(true);
   if (SheetFormulaBar* bar = GetFormulaField()) bar->Clear();
   formulaFieldForgotten_ = 1;
-  SetTableLink(nullptr);
+  DropTableLink();
   if (name_.GetLength() == 0) return;
   if (OpenSheetAreas* areas = OpenSheetAreas::GetRunning()) areas->RemoveArea(this);
 }

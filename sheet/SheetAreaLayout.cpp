@@ -250,8 +250,8 @@ void SheetArea::ResetToEmpty() {
     pictures_.RemoveAll();
     watchedReferences_.RemoveAll(true);
 
-    // The link goes with the watches and blocks it holds.
-    tableLink_.reset();
+    // The link stops watching the host and drops its blocks first.
+    DropTableLink();
 
     settings_.Reset();
   }

@@ -21,6 +21,7 @@
 #include "sheet/RangeAttributesUndoAction.h"
 #include "sheet/SheetArea.h"
 #include "sheet/StructureUndoActions.h"
+#include "sheet/TableLink.h"
 #include "sheet/UndoManager.h"
 
 namespace {
@@ -85,6 +86,10 @@ void RecordColumnDeletion(SheetArea& area, int32_t position, int32_t count) {
     for (int32_t row : rows) undo.AddAction(area, new CellContentUndoAction(area, column, row, true));
   });
   undo.AddAction(area, new DeleteColumnsUndoAction(position, count));
+  // The captures took the band's sources out of the link: a link left
+  // empty goes with the refresh, and the undo brings it back first.
+  TableLink* link = area.GetTableLink();
+  if (link != nullptr && link->IsEmpty()) undo.AddAction(area, new TableLinkUndoAction(area));
 }
 
 /// The cells of the rows column by column, then the rows' records.
@@ -127,6 +132,7 @@ void SheetArea::InsertColumns(int32_t position, int32_t count, bool adjustSelect
   rangeAttributes_.InsertColumns(position, count);
   pictures_.InsertColumns(position, count);
   VGridArea::InsertColumns(position, count, adjustSelection);
+  if (tableLink_) tableLink_->ShiftColumns(position, count);
   TellContentsOfBand(true, true, position, last);
 
   // The new columns take the attributes of the column that stood at the
@@ -224,6 +230,10 @@ void SheetArea::DeleteBand(bool columns, int32_t position, int32_t count, bool r
     borders_.DeleteColumns(position, count);
     rangeAttributes_.DeleteColumns(position, count);
     pictures_.DeleteColumns(position, count);
+    if (tableLink_) {
+      tableLink_->RemoveColumns(*this, position, count, true);
+      RefreshTableLink();
+    }
     VGridArea::DeleteColumns(position, count, removeViews, adjustSelection);
   } else {
     namedCells_.DeleteRows(position, count);

@@ -63,6 +63,8 @@ void SheetArea::CellDisplayText(VString& text, int32_t column, int32_t row) {
 void SheetArea::SetTableLink(TableLink* link) {
   // The link the area holds already stays: resetting to it would delete it.
   if (link == tableLink_.get()) return;
+  // The old link would keep watching the host for an area that forgot it.
+  DropTableLink();
   tableLink_.reset(link);
 }
 

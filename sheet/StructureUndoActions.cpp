@@ -4,8 +4,10 @@
 #include "grid/VGridColumn.h"
 #include "grid/VGridRow.h"
 #include "panes/VPane.h"
+#include "sheet/ColumnSource.h"
 #include "sheet/LineInfo.h"
 #include "sheet/SheetArea.h"
+#include "sheet/TableLink.h"
 
 // --- Insertions and deletions ------------------------------------------------------------
 
@@ -83,6 +85,7 @@ void ColumnInfoUndoAction::Capture(SheetArea& area) {
   documentMark_ = 0;
   titleFlag_ = 0;
   title_.reset();
+  source_.reset();
   VGridColumn* record = area.GetColumnRecord(column_);
   if (record == nullptr) return;
   // As for rows: the stored width, hidden or not.
@@ -92,6 +95,10 @@ void ColumnInfoUndoAction::Capture(SheetArea& area) {
     documentMark_ = item->DocumentMark();
     titleFlag_ = item->TitleFlag();
     title_.reset(item->TakeTitle());
+    if (ColumnSource* source = item->TakeLinkSource()) {
+      area.DetachColumnSource(*source);
+      source_.reset(source);
+    }
   }
 }
 
@@ -99,9 +106,36 @@ void ColumnInfoUndoAction::Undo(SheetArea& area) {
   area.SetColumnWidth(width_, column_, kRedrawLater);
   area.SetColumnVisible(column_, visible_ != 0, kRedrawLater);
   area.SetColumnTitle(column_, title_.release(), true, titleFlag_ != 0);
-  if (documentMark_ == 0 && titleFlag_ == 0) return;
-  if (auto* item = dynamic_cast<ColumnInfo*>(area.GetOrCreateColumnItem(column_))) {
-    item->SetDocumentMark(documentMark_);
-    item->SetTitleFlag(titleFlag_);
+  if (documentMark_ != 0 || titleFlag_ != 0) {
+    if (auto* item = dynamic_cast<ColumnInfo*>(area.GetOrCreateColumnItem(column_))) {
+      item->SetDocumentMark(documentMark_);
+      item->SetTitleFlag(titleFlag_);
+    }
   }
+  if (!source_) return;
+  // Installed in its own column, whatever shifted meanwhile; an area that
+  // has no link to take it leaves the source with the action.
+  source_->SetColumn(column_);
+  if (area.SetColumnSource(source_.get())) static_cast<void>(source_.release());
+}
+
+// --- The table link ----------------------------------------------------------------------
+
+TableLinkUndoAction::TableLinkUndoAction(SheetArea& area) : UndoAction(0) {
+  const TableLink* link = area.GetTableLink();
+  if (link == nullptr) return;
+  firstRow_ = link->GetFirstRow();
+  table_ = link->GetTable();
+}
+
+void TableLinkUndoAction::Undo(SheetArea& area) {
+  if (firstRow_ == 0 && table_ == 0) return;
+  TableLink* link = area.GetTableLink();
+  if (link != nullptr) {
+    link->SetFirstRow(firstRow_);
+  } else {
+    link = new TableLink(firstRow_);
+    area.SetTableLink(link);
+  }
+  link->SetTable(table_);
 }

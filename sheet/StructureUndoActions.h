@@ -5,6 +5,7 @@
 
 #include "sheet/UndoAction.h"
 
+class ColumnSource;
 class SheetArea;
 class VValue;
 
@@ -91,7 +92,9 @@ class RowInfoUndoAction : public UndoAction {
   std::unique_ptr<VValue> title_;
 };
 
-/// The column twin, with the flag stored with the title.
+/// The column twin, with the flag stored with the title and the column's
+/// source: taken, the source stops watching and leaves the link; put back,
+/// it returns to the link and watches again.
 class ColumnInfoUndoAction : public UndoAction {
  public:
   ColumnInfoUndoAction(SheetArea& area, int32_t column);
@@ -106,6 +109,8 @@ class ColumnInfoUndoAction : public UndoAction {
   uint8_t GetDocumentMark() const { return documentMark_; }
   uint8_t GetTitleFlag() const { return titleFlag_; }
   VValue* GetTitle() const { return title_.get(); }
+  /// Still the action's; null once handed back.
+  ColumnSource* GetSource() const { return source_.get(); }
 
  private:
   void Capture(SheetArea& area);
@@ -116,4 +121,24 @@ class ColumnInfoUndoAction : public UndoAction {
   uint8_t documentMark_ = 0;
   uint8_t titleFlag_ = 0;
   std::unique_ptr<VValue> title_;
+  std::unique_ptr<ColumnSource> source_;
+};
+
+/// The first row and table of a link that a column deletion left empty (0
+/// and 0 without a link): Undo gives the area a link with them again before
+/// the columns and their sources come back. Redo does nothing: the
+/// deletion's refresh drops the link again.
+class TableLinkUndoAction : public UndoAction {
+ public:
+  explicit TableLinkUndoAction(SheetArea& area);
+
+  void Undo(SheetArea& area) override;
+  void Redo(SheetArea&) override {}
+
+  int32_t GetFirstRow() const { return firstRow_; }
+  int16_t GetTable() const { return table_; }
+
+ private:
+  int32_t firstRow_ = 0;
+  int16_t table_ = 0;
 };

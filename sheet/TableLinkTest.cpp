@@ -323,9 +323,10 @@ TEST(TableLinkWatchTest, AHostSelectionChangeSetsRecountAndTellsTheLinkedColumns
 
   f.Select(5);
 
-  EXPECT_TRUE(link.NeedsRecount());
+  // The area refreshes its link on the host's report: the recount the
+  // watcher asked for has run.
+  EXPECT_FALSE(link.NeedsRecount());
   EXPECT_FALSE(formula->HasCachedResult()) << "the formula over the linked column is told";
-  link.Update(f.Area());
   EXPECT_EQ(link.GetRowCount(), 5);
 }
 
