@@ -33,8 +33,6 @@ constexpr int16_t kLinkVersion = 1;
 // The smallest source record: a tag, a version, a column, a short and an
 // empty name.
 constexpr int32_t kSmallestSourceRecord = 16;
-// A source record whose tag no source has.
-constexpr int32_t kUnknownSourceTag = 25;
 
 int32_t Saturated(int64_t value) {
   return static_cast<int32_t>(
@@ -595,7 +593,7 @@ int32_t TableLink::Read(VStream& stream) {
     std::unique_ptr<ColumnSource> source(ColumnSource::ReadRecord(stream, tag));
     if (!source) {
       if (stream.GetStatus() != kStreamOK) break;
-      throw LumoLanguageErrorKind{kUnknownSourceTag};
+      throw LumoLanguageErrorKind{LumoLanguageErrorKind::kUnknownTag};
     }
     if (stream.GetStatus() != kStreamOK) break;
     AddSource(source.get());

@@ -804,7 +804,7 @@ TEST_P(TableLinkRecordTest, RefusedAndCutRecords) {
   cut.push_back(0);
   const Case cases[] = {
       {"version 2", LinkImage(2, 1, 3, 5, 0), LumoLanguageErrorKind::kVersionTooNew, 0},
-      {"tag 'DYNX'", unknownTag, 25, 0},
+      {"tag 'DYNX'", unknownTag, LumoLanguageErrorKind::kUnknownTag, 0},
       {"a count of 2,147,483,647 over 20 bytes", cut, 0, kStreamEndOfData},
   };
   for (const Case& c : cases) {
@@ -812,7 +812,9 @@ TEST_P(TableLinkRecordTest, RefusedAndCutRecords) {
     TableLink link(1);
     int32_t status = -1;
     EXPECT_EQ(ReadThrows(link, c.image, &status), c.kind);
-    if (c.kind == 0) EXPECT_EQ(status, c.status);
+    if (c.kind == 0) {
+      EXPECT_EQ(status, c.status);
+    }
     EXPECT_EQ(link.SourceCount(), 0);
   }
 }

@@ -8,6 +8,7 @@ struct LumoLanguageErrorKind {
   enum Kind : int32_t {
     kNoMemoryForTokens = 18,  // a formula's token block could not be allocated
     kVersionTooNew = 24,      // the stored version is newer than the reader knows
+    kUnknownTag = 25,         // a stored record's tag names nothing the reader knows
   };
 
   int32_t kind;
