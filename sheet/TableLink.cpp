@@ -13,6 +13,7 @@
 #include "foundation/values/VValue.h"
 #include "grid/VGridPane.h"
 #include "host/VHostBridge.h"
+#include "host/VHostBridgePrivate.h"
 #include "host/VHostValue.h"
 #include "host/VHostWatchOwner.h"
 #include "platform/tbport/Memory.h"
@@ -50,59 +51,14 @@ int32_t PaneRowOf(SheetArea& area, VPane* pane) {
   return 0;
 }
 
-// A memory-manager handle locked while this lives.
-class LockedResults {
- public:
-  explicit LockedResults(VMemoryHandle handle)
-      : handle_(handle),
-        size_(handle && gMemoryManager ? static_cast<int32_t>(gMemoryManager->GetHandleSize(handle)) : 0),
-        data_(handle && gMemoryManager ? static_cast<uint8_t*>(gMemoryManager->LockHandle(handle))
-                                       : nullptr) {}
-  ~LockedResults() {
-    if (data_) gMemoryManager->UnlockHandle(handle_);
-  }
-  LockedResults(const LockedResults&) = delete;
-  LockedResults& operator=(const LockedResults&) = delete;
-
-  uint8_t* Data() const { return data_; }
-  int32_t Size() const { return data_ ? size_ : 0; }
-
- private:
-  VMemoryHandle handle_;
-  int32_t size_;
-  uint8_t* data_;
-};
-
-// A porting-layer handle locked while this lives.
-class LockedElements {
- public:
-  explicit LockedElements(ToolboxHandle handle)
-      : handle_(handle),
-        size_(handle ? tbport::GetHandleSize(handle) : 0),
-        data_(handle ? static_cast<uint8_t*>(tbport::HLock(handle)) : nullptr) {}
-  ~LockedElements() {
-    if (data_) tbport::HUnlock(handle_);
-  }
-  LockedElements(const LockedElements&) = delete;
-  LockedElements& operator=(const LockedElements&) = delete;
-
-  uint8_t* Data() const { return data_; }
-  int32_t Size() const { return data_ ? size_ : 0; }
-
- private:
-  ToolboxHandle handle_;
-  int32_t size_;
-  uint8_t* data_;
-};
-
 // A copy of the handle's bytes in a new handle; 0 for none.
 ToolboxHandle CopyOfHandle(ToolboxHandle handle) {
   if (!handle) return 0;
-  LockedElements source(handle);
+  LockedHostHandle source(handle);
   const ToolboxHandle copy = tbport::NewHandle(source.Size());
   if (!copy) return 0;
   if (source.Size() > 0) {
-    LockedElements target(copy);
+    LockedHostHandle target(copy);
     if (target.Data()) std::memcpy(target.Data(), source.Data(), static_cast<size_t>(source.Size()));
   }
   return copy;
@@ -180,23 +136,24 @@ class TableLink::BlockBuilder {
   /// without columns or memory.
   VMemoryHandle Emit(int32_t count) {
     if (columns_.empty() || !gMemoryManager) return 0;
+    for (Column& column : columns_) column.elements.resize(static_cast<size_t>(count));
     const auto size = static_cast<uint32_t>(Request::kFirstResult + columns_.size() * Request::kResultSize);
     const VMemoryHandle results = gMemoryManager->NewHandleClear(size, 0);
     if (!results) return 0;
-    LockedResults locked(results);
-    if (!locked.Data()) {
+    auto* data = static_cast<uint8_t*>(gMemoryManager->LockHandle(results));
+    if (!data) {
       gMemoryManager->DisposeHandle(results);
       return 0;
     }
-    Host::SetI16(locked.Data(), Request::kResultCount, static_cast<int16_t>(columns_.size()));
+    Host::SetI16(data, Request::kResultCount, static_cast<int16_t>(columns_.size()));
     for (size_t i = 0; i < columns_.size(); ++i) {
       Column& column = columns_[i];
-      column.elements.resize(static_cast<size_t>(count));
-      uint8_t* result = locked.Data() + Request::kFirstResult + i * Request::kResultSize;
+      uint8_t* result = data + Request::kFirstResult + i * Request::kResultSize;
       Host::SetI16(result, Request::kResultKind, column.kind);
       Host::SetI32(result, Request::kResultLast, count);
       Host::SetU32(result, Request::kResultHandle, ElementsOf(column, count));
     }
+    gMemoryManager->UnlockHandle(results);
     return results;
   }
 
@@ -212,7 +169,7 @@ class TableLink::BlockBuilder {
                            int32_t count) {
     const ToolboxHandle handle = Host::GetU32(array, Host::kArrayHandle);
     const int32_t last = Host::GetI32(array, Host::kLastElement);
-    LockedElements elements(handle);
+    LockedHostHandle elements(handle);
     const int16_t width =
         kind == kHostFixedTextArrayKind ? Host::FixedTextWidth(elements.Data(), elements.Size()) : 0;
     // Missing elements hold nothing, so the first part with a kind gives it.
@@ -256,7 +213,7 @@ class TableLink::BlockBuilder {
                                      : layout.start + (int64_t{count} + 1) * layout.stride;
     const ToolboxHandle handle = tbport::NewHandle(Saturated(size));
     if (!handle) return 0;
-    LockedElements locked(handle);
+    LockedHostHandle locked(handle);
     if (!locked.Data()) return handle;
     std::memset(locked.Data(), 0, static_cast<size_t>(locked.Size()));
     if (column.kind == kHostFixedTextArrayKind) Host::SetI16(locked.Data(), Host::kWidthWord, column.width);
@@ -515,7 +472,7 @@ bool ElementOf(const RowBlock& block, VMemoryHandle results, int32_t record, int
   out.data = Host::GetU32(array, Host::kArrayHandle);
   out.index = record == 0 ? 0 : record - block.firstRecord + 1;
   if (kind == kHostFixedTextArrayKind) {
-    LockedElements elements(out.data);
+    LockedHostHandle elements(out.data);
     out.elementLength = Host::FixedTextWidth(elements.Data(), elements.Size());
   }
   return true;

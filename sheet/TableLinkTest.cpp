@@ -816,6 +816,82 @@ TEST_P(TableLinkRecordTest, RefusedAndCutRecords) {
   }
 }
 
+TEST_P(TableLinkRecordTest, TheSourcesReadBelongToTheLinkUntilTaken) {
+  const Bytes array = Image(order())
+                          .Long(0x44594E41)
+                          .Word(1)
+                          .Long(3)
+                          .Word(2)
+                          .Long(3)
+                          .Long(2)
+                          .Word(u'a')
+                          .Word(u'r')
+                          .Word(u'r')
+                          .Word(0)
+                          .bytes();
+  const Bytes method = Image(order())
+                           .Long(0x44594E4B)
+                           .Word(1)
+                           .Long(4)
+                           .Long(1)
+                           .Long(4)
+                           .Long(2)
+                           .Word(u'C')
+                           .Word(u'a')
+                           .Word(u'l')
+                           .Word(u'c')
+                           .Word(0)
+                           .bytes();
+  const Bytes field = Image(order()).Long(0x44594E46).Word(1).Long(2).Word(5).Word(5).Word(3).Word(1).bytes();
+  const Bytes unknown = Image(order()).Long(0x44594E58).Word(1).Long(2).Word(0).Long(0).Long(0).bytes();
+  auto link = [&](int32_t count, const std::vector<Bytes>& records) {
+    Bytes image = LinkImage(1, 2, 7, 5, count);
+    for (const Bytes& record : records) image.insert(image.end(), record.begin(), record.end());
+    return image;
+  };
+
+  {
+    SCOPED_TRACE("taken");
+    TableLink read(1);
+    int32_t status = -1;
+    ASSERT_EQ(ReadThrows(read, link(3, {array, method, field}), &status), 0);
+    EXPECT_EQ(status, kStreamOK);
+    ASSERT_EQ(read.SourceCount(), 3);
+    std::vector<std::unique_ptr<ColumnSource>> taken = read.TakeSources();
+    EXPECT_EQ(read.SourceCount(), 0);
+    ASSERT_EQ(taken.size(), 3u);
+    EXPECT_TRUE(taken[0]->IsArraySource());
+    EXPECT_EQ(taken[0]->GetColumn(), 3);
+    EXPECT_TRUE(taken[1]->IsExpressionSource());
+    EXPECT_EQ(taken[1]->GetColumn(), 4);
+    EXPECT_TRUE(taken[2]->IsFieldSource());
+    EXPECT_EQ(taken[2]->GetColumn(), 2);
+    EXPECT_TRUE(read.TakeSources().empty());
+  }
+  {
+    SCOPED_TRACE("freed with the link; the sanitizer finds a leak");
+    TableLink read(1);
+    ASSERT_EQ(ReadThrows(read, link(2, {array, method}), nullptr), 0);
+    EXPECT_EQ(read.SourceCount(), 2);
+  }
+  {
+    SCOPED_TRACE("reading stopped by a tag after a source");
+    TableLink read(1);
+    EXPECT_EQ(ReadThrows(read, link(3, {array, unknown, method}), nullptr), 25);
+    EXPECT_EQ(read.SourceCount(), 1);
+  }
+  {
+    SCOPED_TRACE("one removed is the caller's");
+    TableLink read(1);
+    ASSERT_EQ(ReadThrows(read, link(2, {array, method}), nullptr), 0);
+    std::unique_ptr<ColumnSource> removed(read.GetSource(1));
+    read.RemoveSource(removed.get());
+    std::vector<std::unique_ptr<ColumnSource>> taken = read.TakeSources();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_TRUE(taken[0]->IsExpressionSource());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothOrders, TableLinkRecordTest, ::testing::ValuesIn(kOrders),
                          [](const ::testing::TestParamInfo<Order>& info) {
                            return info.param.code == kLittleEndian ? std::string("LittleEndian")

@@ -41,6 +41,7 @@
 #include "sheet/ArrayColumnSource.h"
 #include "sheet/ExpressionColumnSource.h"
 #include "sheet/IdNameTable.h"
+#include "sheet/TableLink.h"
 #include "testing/HostSession.h"
 #include "testing/fuzz/CellStreams.h"
 #include "testing/host/LanguageModel.h"
@@ -354,6 +355,78 @@ void InputFilterSeeds() {
   WriteInEachOrder("fuzz_input_filters", "four", 0, [&](VStream& out) { filters.Write(out); });
 }
 
+/// A link's head: version 1, first row, row count, table, source count.
+void PutLinkHead(VStream& out, int32_t firstRow, int32_t rowCount, int32_t table, int32_t count) {
+  out.PutShort(1);
+  out.PutLong(firstRow);
+  out.PutLong(rowCount);
+  out.PutLong(table);
+  out.PutLong(count);
+}
+
+void TableLinkSeeds() {
+  // The setup bit that takes the sources over before the link goes.
+  constexpr uint8_t kTakeSources = 0x04;
+  TableLink link(1);
+  link.SetRowCount(3);
+  link.SetTable(5);
+  WriteInEachOrder("fuzz_table_link", "bare", 0, [&](VStream& out) { link.Write(out); });
+  link.SetTable(-3);
+  link.SetFirstRow(12);
+  WriteInEachOrder("fuzz_table_link", "negative_table", 0, [&](VStream& out) { link.Write(out); });
+  // A count no stream of these bytes can hold.
+  WriteInEachOrder("fuzz_table_link", "cut_count", 0, [&](VStream& out) {
+    PutLinkHead(out, 1, 3, 5, INT32_MAX);
+    out.PutShort(0);
+  });
+  // The sources' records, as their layouts give them.
+  const auto field = [](VStream& out) {
+    out.PutLong(0x44594E46);  // 'DYNF'
+    out.PutShort(1);
+    out.PutLong(2);
+    for (const int16_t value : {5, 5, 3, 1}) out.PutShort(value);
+  };
+  const auto array = [](VStream& out) {
+    out.PutLong(0x44594E41);  // 'DYNA'
+    out.PutShort(1);
+    out.PutLong(3);
+    out.PutShort(2);
+    out.PutLong(3);
+    out.PutLong(2);
+    for (const char16_t c : std::u16string(u"arr")) out.PutShort(static_cast<int16_t>(c));
+    out.PutShort(0);
+  };
+  const auto method = [](VStream& out) {
+    out.PutLong(0x44594E4B);  // 'DYNK'
+    out.PutShort(1);
+    out.PutLong(4);
+    out.PutLong(1);
+    out.PutLong(4);
+    out.PutLong(2);
+    for (const char16_t c : std::u16string(u"Calc")) out.PutShort(static_cast<int16_t>(c));
+    out.PutShort(0);
+  };
+  WriteInEachOrder("fuzz_table_link", "field", 0, [&](VStream& out) {
+    PutLinkHead(out, 1, 3, 5, 1);
+    field(out);
+  });
+  WriteInEachOrder("fuzz_table_link", "three_sources", kTakeSources, [&](VStream& out) {
+    PutLinkHead(out, 2, 7, 5, 3);
+    field(out);
+    array(out);
+    method(out);
+  });
+  WriteInEachOrder("fuzz_table_link", "unknown_tag", 0, [&](VStream& out) {
+    PutLinkHead(out, 1, 3, 5, 2);
+    array(out);
+    out.PutLong(0x44594E58);  // 'DYNX'
+    out.PutShort(1);
+    out.PutLong(2);
+    out.PutShort(0);
+    out.PutLong(0);
+  });
+}
+
 // --- Pictures ------------------------------------------------------------------
 
 /// A PICT picture framed width x height: the head in the machine's order,
@@ -569,6 +642,7 @@ void WriteCellCorpora(const fs::path& root) {
   AreaSettingsSeeds();
   ColumnSourceSeeds();
   InputFilterSeeds();
+  TableLinkSeeds();
   PictureSeeds();
   BoundControlSeeds();
 }
