@@ -239,48 +239,31 @@ int32_t ArrayColumnSource::GetCount() {
   return IsResolved() ? elementCount_ : 0;
 }
 
-template <class Take>
-bool ArrayColumnSource::ForEachNumber(int32_t first, int32_t last, Take&& take) {
-  Resolve();
-  if (!IsResolved() || !IsNumberKind(arrayKind_)) return false;
-  if (first < 1 || first > last || last > elementCount_) return false;
-  uint8_t array[VHostValue::kArrayRecordSize] = {};
-  MakeArrayRecord(array);
-  for (int32_t index = first; index <= last; ++index) {
-    take(index == first, VHostBridge::GetArrayReal(array, index));
-  }
-  return true;
+ColumnSource::NumberWalk ArrayColumnSource::Numbers(int32_t first, int32_t last) {
+  return [this, first, last](const NumberTake& take) {
+    Resolve();
+    if (!IsResolved()) return false;
+    uint8_t array[VHostValue::kArrayRecordSize] = {};
+    MakeArrayRecord(array);
+    return WalkNumbers(array, first, last, take);
+  };
 }
 
 bool ArrayColumnSource::AppendNumbers(SheetArea&, VRealArray& values, int32_t first,
                                       int32_t last) {
-  return ForEachNumber(first, last,
-                       [&](bool, double number) { values.AppendFromBuffer(&number, 1); });
+  return AppendOf(Numbers(first, last), values);
 }
 
 bool ArrayColumnSource::Sum(SheetArea&, double& out, int32_t first, int32_t last) {
-  double sum = 0;
-  if (!ForEachNumber(first, last, [&](bool, double number) { sum += number; })) return false;
-  out = sum;
-  return true;
+  return SumOf(Numbers(first, last), out);
 }
 
 bool ArrayColumnSource::Min(SheetArea&, double& out, int32_t first, int32_t last) {
-  double kept = 0;
-  const bool done = ForEachNumber(first, last, [&](bool start, double number) {
-    if (start || !(number >= kept)) kept = number;
-  });
-  if (done) out = kept;
-  return done;
+  return MinOf(Numbers(first, last), out);
 }
 
 bool ArrayColumnSource::Max(SheetArea&, double& out, int32_t first, int32_t last) {
-  double kept = 0;
-  const bool done = ForEachNumber(first, last, [&](bool start, double number) {
-    if (start || number > kept) kept = number;
-  });
-  if (done) out = kept;
-  return done;
+  return MaxOf(Numbers(first, last), out);
 }
 
 int32_t ArrayColumnSource::GetArrayKind() {

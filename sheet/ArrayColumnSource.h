@@ -66,10 +66,8 @@ class ArrayColumnSource : public ColumnSource {
   /// The record's element, resolving first; false when the source is
   /// unresolved or the record lies outside the array.
   bool ElementOf(int32_t record, LinkElement& out);
-  /// Runs each numeric element of first..last through take; false for a
-  /// range outside the array or a kind that is no number.
-  template <class Take>
-  bool ForEachNumber(int32_t first, int32_t last, Take&& take);
+  /// The elements first..last, for the aggregates.
+  NumberWalk Numbers(int32_t first, int32_t last);
   /// The array record over the resolved elements, for the bridge's
   /// accessors.
   void MakeArrayRecord(uint8_t* record) const;

@@ -5,6 +5,7 @@
 #include "cells/CellAttributes.h"
 #include "cells/DisplayFormatter.h"
 #include "cells/HostLanguageNames.h"
+#include "foundation/arrays/VRealArray.h"
 #include "foundation/streams/VStream.h"
 #include "foundation/strings/VString.h"
 #include "foundation/strings/VHandleString.h"
@@ -158,4 +159,53 @@ void ColumnSource::DrawReference(SheetArea& area, VGraphicsPort& port,
     text.Append(number);
   }
   area.DrawCellValue(port, text, attributes, column, row, rect, true, true);
+}
+
+bool ColumnSource::WalkNumbers(uint8_t* array, int32_t first, int32_t last,
+                               const NumberTake& take) {
+  const int32_t kind = array[VHostValue::kKind];
+  if (kind != kHostRealArrayKind && kind != kHostShortArrayKind && kind != kHostLongArrayKind) {
+    return false;
+  }
+  if (first < 1 || first > last || last > VHostValue::GetI32(array, VHostValue::kLastElement)) {
+    return false;
+  }
+  for (int32_t index = first; index <= last; ++index) {
+    take(index == first, VHostBridge::GetArrayReal(array, index));
+  }
+  return true;
+}
+
+bool ColumnSource::SumOf(const NumberWalk& walk, double& out) {
+  double sum = 0;
+  if (!walk([&](bool, double number) { sum += number; })) return false;
+  out = sum;
+  return true;
+}
+
+bool ColumnSource::MinOf(const NumberWalk& walk, double& out) {
+  double kept = 0;
+  // A later number replaces the kept one unless it is greater or equal.
+  if (!walk([&](bool start, double number) {
+        if (start || !(number >= kept)) kept = number;
+      })) {
+    return false;
+  }
+  out = kept;
+  return true;
+}
+
+bool ColumnSource::MaxOf(const NumberWalk& walk, double& out) {
+  double kept = 0;
+  if (!walk([&](bool start, double number) {
+        if (start || number > kept) kept = number;
+      })) {
+    return false;
+  }
+  out = kept;
+  return true;
+}
+
+bool ColumnSource::AppendOf(const NumberWalk& walk, VRealArray& values) {
+  return walk([&](bool, double number) { values.AppendFromBuffer(&number, 1); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "cells/HostWatcher.h"
 #include "foundation/memory/VMemoryHandle.h"
@@ -135,6 +136,21 @@ class ColumnSource : public VStreamable, public HostWatcher {
   /// the attributes' font plus 5, nothing for an empty text.
   static int32_t MeasureValue(SheetArea& area, VGraphicsPort& port,
                               const CellAttributes& attributes, VValue& value);
+  // The aggregates of a host array's numbers.
+  /// Receives each number of a run in order; start is set for the first.
+  using NumberTake = std::function<void(bool start, double number)>;
+  /// Runs elements first..last of the array record (real, integer or long
+  /// integer elements) through take; false, taking nothing, unless
+  /// 1 <= first <= last <= its last element.
+  static bool WalkNumbers(uint8_t* array, int32_t first, int32_t last, const NumberTake& take);
+  /// What the aggregates walk: a run of numbers, false when it is refused.
+  using NumberWalk = std::function<bool(const NumberTake& take)>;
+  /// The sum from 0, the smallest, the largest, or the numbers appended;
+  /// out is left alone when the walk is refused.
+  static bool SumOf(const NumberWalk& walk, double& out);
+  static bool MinOf(const NumberWalk& walk, double& out);
+  static bool MaxOf(const NumberWalk& walk, double& out);
+  static bool AppendOf(const NumberWalk& walk, VRealArray& values);
   /// Draws the reference text and the record between the host's element
   /// brackets (what a linked cell shows while formulas are shown).
   void DrawReference(SheetArea& area, VGraphicsPort& port, const CellAttributes& attributes,

@@ -229,56 +229,37 @@ void ExpressionColumnSource::GetDisplayText(VString& out, SheetArea& area, Table
 
 bool ExpressionColumnSource::IsReadOnly(int32_t, TableLink&) { return true; }
 
-template <class Take>
-bool ExpressionColumnSource::ForEachNumber(SheetArea& area, int32_t first, int32_t last,
-                                           Take&& take) {
-  TableLink* link = area.GetTableLink();
-  if (link == nullptr || !IsNumberType(resultType_) || resultIndex_ < 1) return false;
-  std::unique_ptr<RowBlock> all;
-  RowBlock* block = link->GetRowBlock(area, nullptr, 0, all);
-  if (block == nullptr) return false;
-  int16_t kind = 0;
-  uint8_t array[VHostValue::kArrayRecordSize] = {};
-  VFieldListRequest::GetResult(block->expressionResults, resultIndex_, &kind, array);
-  const int32_t count = VHostValue::GetI32(array, VHostValue::kLastElement);
-  if (kind == 0 || first < 1 || first > last || last > count) return false;
-  for (int32_t index = first; index <= last; ++index) {
-    take(index == first, VHostBridge::GetArrayReal(array, index));
-  }
-  return true;
+ColumnSource::NumberWalk ExpressionColumnSource::Numbers(SheetArea& area, int32_t first,
+                                                        int32_t last) {
+  return [this, &area, first, last](const NumberTake& take) {
+    TableLink* link = area.GetTableLink();
+    if (link == nullptr || !IsNumberType(resultType_) || resultIndex_ < 1) return false;
+    // A block of all the link's records.
+    std::unique_ptr<RowBlock> all;
+    RowBlock* block = link->GetRowBlock(area, nullptr, 0, all);
+    if (block == nullptr) return false;
+    int16_t kind = 0;
+    uint8_t array[VHostValue::kArrayRecordSize] = {};
+    VFieldListRequest::GetResult(block->expressionResults, resultIndex_, &kind, array);
+    return WalkNumbers(array, first, last, take);
+  };
 }
 
 bool ExpressionColumnSource::AppendNumbers(SheetArea& area, VRealArray& values, int32_t first,
                                            int32_t last) {
-  return ForEachNumber(area, first, last,
-                       [&](bool, double number) { values.AppendFromBuffer(&number, 1); });
+  return AppendOf(Numbers(area, first, last), values);
 }
 
 bool ExpressionColumnSource::Sum(SheetArea& area, double& out, int32_t first, int32_t last) {
-  double sum = 0;
-  if (!ForEachNumber(area, first, last, [&](bool, double number) { sum += number; })) {
-    return false;
-  }
-  out = sum;
-  return true;
+  return SumOf(Numbers(area, first, last), out);
 }
 
 bool ExpressionColumnSource::Min(SheetArea& area, double& out, int32_t first, int32_t last) {
-  double kept = 0;
-  const bool done = ForEachNumber(area, first, last, [&](bool start, double number) {
-    if (start || !(number >= kept)) kept = number;
-  });
-  if (done) out = kept;
-  return done;
+  return MinOf(Numbers(area, first, last), out);
 }
 
 bool ExpressionColumnSource::Max(SheetArea& area, double& out, int32_t first, int32_t last) {
-  double kept = 0;
-  const bool done = ForEachNumber(area, first, last, [&](bool start, double number) {
-    if (start || number > kept) kept = number;
-  });
-  if (done) out = kept;
-  return done;
+  return MaxOf(Numbers(area, first, last), out);
 }
 
 void ExpressionColumnSource::Evaluate(SheetArea& area, VMemoryHandle& results,
@@ -297,7 +278,8 @@ void ExpressionColumnSource::Evaluate(SheetArea& area, VMemoryHandle& results,
   record[VHostValue::kKind] = static_cast<uint8_t>(hidden->kind);
   VHostBridge::ResizeArray(record, count);
   if (!VHostBridge::WriteVariable(record, name, kSharedScope, kCreateVariable)) {
-    VHostBridge::ReleaseHostValue(record);
+    // The host did not take the elements.
+    tbport::DisposeHandle(VHostValue::GetU32(record, VHostValue::kArrayHandle));
     return;
   }
 

@@ -70,11 +70,9 @@ class ExpressionColumnSource : public ColumnSource {
   /// The record's element of the results; false when there is none.
   bool ElementOf(SheetArea& area, TableLink& link, VPane* pane, int32_t record, LinkElement& out,
                  std::unique_ptr<RowBlock>& temporary);
-  /// Runs the number of each record first..last of all the link's records
-  /// through take; false for a range outside them or a result type that is
-  /// no number.
-  template <class Take>
-  bool ForEachNumber(SheetArea& area, int32_t first, int32_t last, Take&& take);
+  /// Records first..last of a block of all the link's records, for the
+  /// aggregates; numeric result types only.
+  NumberWalk Numbers(SheetArea& area, int32_t first, int32_t last);
 
   int16_t resultIndex_ = 0;
   int32_t resultType_;

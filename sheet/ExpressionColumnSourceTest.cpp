@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "cells/CellTablesTestSupport.h"
+#include "foundation/arrays/VRealArray.h"
 #include "foundation/streams/LumoLanguageErrorKind.h"
 #include "foundation/strings/VHandleString.h"
 #include "host/VFieldListRequest.h"
 #include "host/VHostBridge.h"
 #include "host/VHostValue.h"
 #include "sheet/ExpressionColumnSource.h"
+#include "sheet/LineInfo.h"
 #include "sheet/SheetArea.h"
 #include "sheet/TableLink.h"
 #include "testing/SheetSession.h"
@@ -190,6 +192,64 @@ TEST_F(ExpressionColumnSourceTest, EachResultTypeHasItsHiddenArray) {
     EXPECT_EQ(source.GetResultIndex(), 1);
     VFieldListRequest::FreeResults(results);
   }
+}
+
+TEST_F(ExpressionColumnSourceTest, LinkedCellsReadTheMethodsResultsAndAggregateThem) {
+  SheetSession sheet(host_, 4, 8, InDocumentWindow(SheetArea::kTaloWindowId));
+  DefineCompute(sheet.GetWindow());
+  SheetArea& area = sheet.GetArea();
+  auto* link = new TableLink(2);
+  link->SetRowCount(3);
+  VUniHandleString name = Text("Compute");
+  auto* source = new ExpressionColumnSource(3, 1, name);
+  link->AddSource(source);
+  static_cast<ColumnInfo*>(area.GetOrCreateColumnItem(3))->SetLinkSource(source, true);
+  area.SetTableLink(link);
+  source->Register(*link);
+
+  // Row 3 shows record 2.
+  std::unique_ptr<VValue> value(area.GetCellValue(3, 3));
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->GetReal(), 20);
+  double number = 0;
+  ASSERT_TRUE(area.GetLinkedValue(number, 3, 4));
+  EXPECT_EQ(number, 30);
+  ASSERT_FALSE(calls_.empty());
+  EXPECT_EQ(calls_.back().arguments[4].number, 3);
+
+  struct Case {
+    const char* name;
+    int32_t first, last;
+    bool answers;
+    double sum, min, max;
+  };
+  const Case cases[] = {
+      {"all", 1, 3, true, 60, 10, 30},
+      {"inside", 2, 3, true, 50, 20, 30},
+      {"before the first", 0, 3, false, 0, 0, 0},
+      {"past the last", 1, 4, false, 0, 0, 0},
+      {"backwards", 3, 2, false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double sum = -1;
+    double min = -1;
+    double max = -1;
+    VRealArray values;
+    EXPECT_EQ(source->Sum(area, sum, c.first, c.last), c.answers);
+    EXPECT_EQ(source->Min(area, min, c.first, c.last), c.answers);
+    EXPECT_EQ(source->Max(area, max, c.first, c.last), c.answers);
+    EXPECT_EQ(source->AppendNumbers(area, values, c.first, c.last), c.answers);
+    if (!c.answers) {
+      EXPECT_EQ(sum, -1);
+      continue;
+    }
+    EXPECT_EQ(sum, c.sum);
+    EXPECT_EQ(min, c.min);
+    EXPECT_EQ(max, c.max);
+    EXPECT_EQ(values.Count(), c.last - c.first + 1);
+  }
+  EXPECT_EQ(host_.Variables().Get(kShared, "__LUMO_XR__").Last(), 0);
 }
 
 TEST_F(ExpressionColumnSourceTest, ResultsAreReadOnlyAndNamedByTheMethod) {
