@@ -307,7 +307,9 @@ void FieldColumnSource::GetReferenceText(VString& out) {
 // --- Record and copies -------------------------------------------------------
 
 ColumnSource* FieldColumnSource::Clone() const {
-  auto* clone = new FieldColumnSource(GetColumn(), masterTable_, table_, field_);
+  // The result index goes along so that the copy writes the same record;
+  // a link gives it a new one when the copy registers.
+  auto* clone = new FieldColumnSource(GetColumn(), masterTable_, table_, field_, resultIndex_);
   clone->TakeTimeFromHost();
   return clone;
 }

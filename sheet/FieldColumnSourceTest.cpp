@@ -501,7 +501,7 @@ TEST_F(FieldColumnSourceTest, AClonesSettingsAndItsTimeFlagComeFromTheHost) {
   EXPECT_EQ(field->GetMasterTable(), kOrdersTable);
   EXPECT_EQ(field->GetTable(), kOrdersTable);
   EXPECT_EQ(field->GetField(), kStarted);
-  EXPECT_EQ(field->GetResultIndex(), 0);  // until it registers
+  EXPECT_EQ(field->GetResultIndex(), 3);
   EXPECT_TRUE(field->IsTime());
 
   FieldColumnSource price(4, kOrdersTable, kOrdersTable, kPrice);
