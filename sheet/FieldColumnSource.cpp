@@ -47,11 +47,6 @@ bool IsUneditableKind(int32_t kind) {
          kind > kHostTimeKind;
 }
 
-bool IsNumericArray(int32_t kind) {
-  return kind == kHostRealArrayKind || kind == kHostShortArrayKind ||
-         kind == kHostLongArrayKind;
-}
-
 // The sample of a fixed-width field kind; false for the kinds measured by
 // their values or not at all.
 bool SampleText(int32_t kind, VString& out) {
@@ -116,10 +111,7 @@ VValue* FieldColumnSource::GetValue(SheetArea& area, int32_t record, TableLink& 
 bool FieldColumnSource::GetNumber(double& out, int32_t record, TableLink& link) {
   // Times are long integers in the host's arrays but no numbers here.
   if (IsTime()) return false;
-  std::vector<double> values;
-  if (!FetchNumbers(link.GetTable(), values, record, record) || values.empty()) return false;
-  out = values.front();
-  return true;
+  return Fetched(link.GetTable(), record, record)([&](bool, double number) { out = number; });
 }
 
 void FieldColumnSource::GetDisplayText(VString& out, SheetArea& area, TableLink& link,
@@ -201,81 +193,63 @@ bool FieldColumnSource::IsNumericField() {
   return kind == kHostRealKind || kind == kHostShortKind || kind == kHostLongKind;
 }
 
-bool FieldColumnSource::TakesRange(int32_t first, int32_t last) {
-  if (first < 1 || first > last) return false;
-  return IsNumericField() && last <= GetCount();
-}
-
-bool FieldColumnSource::FetchNumbers(int16_t linkTable, std::vector<double>& values,
-                                     int32_t first, int32_t last) {
-  VFieldListRequest request(linkTable);
-  request.AddField(table_, field_);
-  const VMemoryHandle results = request.Send(first, last - first + 1);
-  if (!results) return false;
-  int16_t kind = 0;
-  uint8_t array[VHostValue::kArrayRecordSize];
-  VFieldListRequest::GetResult(results, 1, &kind, array);
-  const bool numeric = IsNumericArray(kind);
-  if (numeric) {
-    const int32_t count = VHostBridge::GetArraySize(array);
-    for (int32_t index = 1; index <= count; ++index)
-      values.push_back(VHostBridge::GetArrayReal(array, index));
-  }
-  VFieldListRequest::FreeResults(results);
-  return numeric;
-}
-
-bool FieldColumnSource::Aggregates(SheetArea& area, Aggregate aggregate, double& out,
-                                   int32_t first, int32_t last) {
+FieldColumnSource::Range FieldColumnSource::RangeOf(SheetArea& area, int32_t first,
+                                                    int32_t last) {
   TableLink* link = area.GetTableLink();
-  if (!link || !TakesRange(first, last)) return false;
-  if (table_ == link->GetTable() && first == 1 && last == link->GetRowCount()) {
-    // The host computes it over the whole selection without sending it.
-    const auto code = aggregate == Aggregate::kSum   ? VHostBridge::kFieldSumCode
-                      : aggregate == Aggregate::kMin ? VHostBridge::kFieldMinimumCode
-                                                     : VHostBridge::kFieldMaximumCode;
-    out = VHostBridge::FieldQuery510(table_, field_, code);
-    return true;
+  if (!link || first < 1 || first > last || !IsNumericField() || last > GetCount()) {
+    return Range::kRefused;
   }
-  std::vector<double> values;
-  if (!FetchNumbers(link->GetTable(), values, first, last) || values.empty()) return false;
-  double kept = aggregate == Aggregate::kSum ? 0 : values.front();
-  for (size_t i = aggregate == Aggregate::kSum ? 0 : 1; i < values.size(); ++i) {
-    const double value = values[i];
-    switch (aggregate) {
-      case Aggregate::kSum: kept += value; break;
-      case Aggregate::kMin:
-        if (!(value >= kept)) kept = value;
-        break;
-      case Aggregate::kMax:
-        if (value > kept) kept = value;
-        break;
-    }
+  const bool whole = table_ == link->GetTable() && first == 1 && last == link->GetRowCount();
+  return whole ? Range::kWholeLink : Range::kPart;
+}
+
+ColumnSource::NumberWalk FieldColumnSource::Fetched(int16_t linkTable, int32_t first,
+                                                    int32_t last) {
+  return [this, linkTable, first, last](const NumberTake& take) {
+    VFieldListRequest request(linkTable);
+    request.AddField(table_, field_);
+    const int32_t count = last - first + 1;
+    const VMemoryHandle results = request.Send(first, count);
+    if (!results) return false;
+    int16_t kind = 0;
+    uint8_t array[VHostValue::kArrayRecordSize];
+    VFieldListRequest::GetResult(results, 1, &kind, array);
+    const bool walked = WalkNumbers(array, 1, count, take);
+    VFieldListRequest::FreeResults(results);
+    return walked;
+  };
+}
+
+bool FieldColumnSource::Aggregate(SheetArea& area, VHostBridge::FieldQueryCode code,
+                                  bool (*of)(const NumberWalk&, double&), double& out,
+                                  int32_t first, int32_t last) {
+  switch (RangeOf(area, first, last)) {
+    case Range::kRefused: return false;
+    case Range::kWholeLink:
+      // The host computes it over the whole selection without sending it.
+      out = VHostBridge::FieldQuery510(table_, field_, code);
+      return true;
+    case Range::kPart: break;
   }
-  out = kept;
-  return true;
+  return of(Fetched(area.GetTableLink()->GetTable(), first, last), out);
 }
 
 bool FieldColumnSource::AppendNumbers(SheetArea& area, VRealArray& values, int32_t first,
                                       int32_t last) {
-  TableLink* link = area.GetTableLink();
-  if (!link || !TakesRange(first, last)) return false;
-  std::vector<double> fetched;
-  if (!FetchNumbers(link->GetTable(), fetched, first, last)) return false;
-  for (double value : fetched) values.AppendReal(value, false);
-  return true;
+  if (RangeOf(area, first, last) == Range::kRefused) return false;
+  return AppendOf(Fetched(area.GetTableLink()->GetTable(), first, last), values);
 }
 
 bool FieldColumnSource::Sum(SheetArea& area, double& out, int32_t first, int32_t last) {
-  return Aggregates(area, Aggregate::kSum, out, first, last);
+  return Aggregate(area, VHostBridge::kFieldSumCode, SumOf, out, first, last);
 }
 
 bool FieldColumnSource::Min(SheetArea& area, double& out, int32_t first, int32_t last) {
-  return Aggregates(area, Aggregate::kMin, out, first, last);
+  return Aggregate(area, VHostBridge::kFieldMinimumCode, MinOf, out, first, last);
 }
 
 bool FieldColumnSource::Max(SheetArea& area, double& out, int32_t first, int32_t last) {
-  return Aggregates(area, Aggregate::kMax, out, first, last);
+  return Aggregate(area, VHostBridge::kFieldMaximumCode, MaxOf, out, first, last);
 }
 
 // --- Kinds and names ---------------------------------------------------------
@@ -307,7 +281,9 @@ void FieldColumnSource::GetReferenceText(VString& out) {
 // --- Record and copies -------------------------------------------------------
 
 ColumnSource* FieldColumnSource::Clone() const {
-  auto* clone = new FieldColumnSource(GetColumn(), masterTable_, table_, field_);
+  // The result index goes along so that the copy writes the same record;
+  // a link gives it a new one when the copy registers.
+  auto* clone = new FieldColumnSource(GetColumn(), masterTable_, table_, field_, resultIndex_);
   clone->TakeTimeFromHost();
   return clone;
 }

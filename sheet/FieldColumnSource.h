@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
+#include "host/VHostBridge.h"
 #include "sheet/ColumnSource.h"
 
 /// A column that shows a field of the records of the link's table
@@ -79,20 +79,21 @@ class FieldColumnSource : public ColumnSource {
   void LeftLink(TableLink& link) override;
 
  private:
-  /// What an aggregate keeps of the records.
-  enum class Aggregate { kSum, kMin, kMax };
+  /// How an aggregate's range is taken: refused, over the whole link (the
+  /// host computes it) or over part of it (the records are fetched).
+  enum class Range { kRefused, kWholeLink, kPart };
 
   /// The time flag follows the host field kind (time).
   void TakeTimeFromHost();
   bool IsNumericField();
-  bool Aggregates(SheetArea& area, Aggregate aggregate, double& out, int32_t first,
-                  int32_t last);
   /// 1 <= first <= last <= the number of records, for a numeric field.
-  bool TakesRange(int32_t first, int32_t last);
-  /// The field's values of records first..last (of the link's table's
-  /// selection) as reals, fetched by a request of their own; false when the
-  /// host fails or answers no numbers.
-  bool FetchNumbers(int16_t linkTable, std::vector<double>& values, int32_t first, int32_t last);
+  Range RangeOf(SheetArea& area, int32_t first, int32_t last);
+  /// The field's values of records first..last of the link table's
+  /// selection, fetched by a request of their own; refused when the host
+  /// fails or answers no numbers for all of them.
+  NumberWalk Fetched(int16_t linkTable, int32_t first, int32_t last);
+  bool Aggregate(SheetArea& area, VHostBridge::FieldQueryCode code,
+                 bool (*of)(const NumberWalk&, double&), double& out, int32_t first, int32_t last);
   /// The record's element in the link's block (a temporary block without a
   /// pane) as a new value; a null value when there is none.
   VValue* NewRecordValue(SheetArea& area, TableLink& link, VPane* pane, int32_t record);

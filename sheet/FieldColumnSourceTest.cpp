@@ -11,8 +11,12 @@
 #include "cells/CellTablesTestSupport.h"
 #include "foundation/arrays/VRealArray.h"
 #include "foundation/strings/VLocale.h"
+#include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VUniStr.h"
+#include "formula/FormulaContent.h"
+#include "host/VHostBridge.h"
 #include "graphics/port/VBitmapPort.h"
+#include "grid/VGridPane.h"
 #include "host/VHostWatchOwner.h"
 #include "sheet/LineInfo.h"
 #include "sheet/SheetArea.h"
@@ -59,11 +63,13 @@ constexpr int32_t kStopWatching = 503;
 // records were read.
 const double kPrices[] = {1, 10, 100, 1000};
 
-// An area of 6 x 20 over the stand-in host, whose orders table has four
+// An area of 6 x 20, 300 x 400 pixels, over the stand-in host, whose orders table has four
 // records, all selected.
 class FieldColumnSourceTest : public ::testing::Test {
  protected:
   FieldColumnSourceTest() {
+    // Its first pane shows every row of the link.
+    Area().SetSize(300, 400, 0);
     TableModel& tables = host_.Tables();
     tables.AddTable(kOrdersTable, "Orders");
     tables.AddField(kOrdersTable, kPrice, HostKind::kReal, "Price", kEditable);
@@ -79,6 +85,8 @@ class FieldColumnSourceTest : public ::testing::Test {
       tables.SetRecordField(kOrdersTable, record, kPrice, HostValue::Real(price));
       tables.SetRecordField(kOrdersTable, record, kQuantity,
                             HostValue::Long(static_cast<int32_t>(price) * 2));
+      tables.SetRecordField(kOrdersTable, record, kName,
+                            HostValue::String("n" + std::to_string(record + 1)));
       selection.push_back(record);
     }
     tables.SetSelection(kOrdersTable, selection);
@@ -98,8 +106,20 @@ class FieldColumnSourceTest : public ::testing::Test {
     Area().SetTableLink(link);
     static_cast<ColumnInfo*>(Area().GetOrCreateColumnItem(source->GetColumn()))
         ->SetLinkSource(source, true);
+    link->Update(Area());
     host_.ClearCalls();
     return *link;
+  }
+
+  /// What the source shows for the record in the area's first pane, whose
+  /// pane row caches a block of the records it shows.
+  std::u16string Shown(FieldColumnSource& source, int32_t record) {
+    CellAttributes attributes;
+    Area().GetCellAttributes(attributes, source.GetColumn(), kFirstRow + record - 1, true);
+    VUniHandleString text;
+    source.GetDisplayText(text, Area(), *Area().GetTableLink(), Area().PaneAt(1, 1), record,
+                          attributes);
+    return cell_tables_test::Text(text);
   }
 
   int32_t Calls(int32_t selector) const {
@@ -111,6 +131,12 @@ class FieldColumnSourceTest : public ::testing::Test {
   standin::StandInHost host_;
   SheetSession session_{host_, 6, 20};
 };
+
+VValue* NewText(const char* text) {
+  auto* value = new VUniHandleString;
+  value->SetFromWinCString(text);
+  return value;
+}
 
 // --- Editing -------------------------------------------------------------------
 
@@ -208,6 +234,75 @@ TEST_F(FieldColumnSourceTest, TheCountIsTheMasterTablesSelection) {
   EXPECT_EQ(source.GetCount(), 4);
   host_.Tables().SetSelection(kOrdersTable, {1});
   EXPECT_EQ(source.GetCount(), 1);
+}
+
+// --- Reading and writing the host ------------------------------------------------
+
+TEST_F(FieldColumnSourceTest, ValuesComeFromTheLinksBlockOfTheirPair) {
+  auto* source = new FieldColumnSource(kLinkColumn, kOrdersTable, kOrdersTable, kName);
+  Link(source);
+  EXPECT_EQ(Shown(*source, 1), u"n1");
+  EXPECT_EQ(Shown(*source, 4), u"n4");
+  EXPECT_EQ(Calls(kFieldList), 1) << "the pane row's block holds every record it shows";
+
+  std::unique_ptr<VValue> value(source->GetValue(Area(), 3, *Area().GetTableLink()));
+  VUniHandleString text;
+  value->GetText(text, nullptr);
+  EXPECT_EQ(cell_tables_test::Text(text), u"n3");
+
+  double number = 0;
+  auto* price = new FieldColumnSource(3, kOrdersTable, kOrdersTable, kPrice);
+  Link(price);
+  ASSERT_TRUE(price->GetNumber(number, 3, *Area().GetTableLink()));
+  EXPECT_EQ(number, 100);
+  EXPECT_FALSE(price->GetNumber(number, 9, *Area().GetTableLink())) << "no such record";
+}
+
+// The caller makes the record current before it writes, as the area does.
+TEST_F(FieldColumnSourceTest, AWriteTheHostTakesShowsAtOnceAndIsTouched) {
+  auto* source = new FieldColumnSource(kLinkColumn, kOrdersTable, kOrdersTable, kName);
+  TableLink& link = Link(source);
+  ASSERT_EQ(Shown(*source, 2), u"n2");
+  VHostBridge::GotoSelectedRecord(kOrdersTable, 2, 0, 0);
+  host_.ClearCalls();
+
+  source->SetValue(NewText("written"), 2, link);
+
+  std::vector<int32_t> made;
+  for (const standin::HostCall& call : host_.Calls()) {
+    if (call.selector == kWriteField || call.selector == kService2 || call.selector == kTouchField)
+      made.push_back(call.selector);
+  }
+  EXPECT_EQ(made, (std::vector<int32_t>{kWriteField, kService2, kTouchField}));
+  EXPECT_EQ(host_.Tables().TouchedFields(),
+            (std::vector<std::pair<int16_t, int16_t>>{{kOrdersTable, kName}}));
+  EXPECT_EQ(host_.Tables().RecordField(kOrdersTable, 1, kName).text, "written");
+  EXPECT_FALSE(link.NeedsRecount());
+  host_.ClearCalls();
+  EXPECT_EQ(Shown(*source, 2), u"written") << "the cached block took the value";
+  EXPECT_EQ(Calls(kFieldList), 0);
+}
+
+TEST_F(FieldColumnSourceTest, AWriteTheHostRefusesLeavesTheHostsValueShowing) {
+  auto* source = new FieldColumnSource(kLinkColumn, kOrdersTable, kOrdersTable, kName);
+  TableLink& link = Link(source);
+  ASSERT_EQ(Shown(*source, 2), u"n2");
+  VHostBridge::GotoSelectedRecord(kOrdersTable, 2, 0, 0);
+  host_.FailSelector(kWriteField, -1);
+  host_.ClearCalls();
+
+  source->SetValue(NewText("refused"), 2, link);
+
+  EXPECT_EQ(Calls(kWriteField), 1);
+  EXPECT_EQ(Calls(kService2), 0);
+  EXPECT_EQ(Calls(kTouchField), 0);
+  EXPECT_TRUE(host_.Tables().TouchedFields().empty());
+  EXPECT_EQ(Shown(*source, 2), u"n2") << "the cache kept the host's value";
+  EXPECT_TRUE(link.NeedsRecount());
+  link.Update(Area());
+  host_.ClearCalls();
+  EXPECT_EQ(Shown(*source, 2), u"n2");
+  EXPECT_EQ(Calls(kFieldList), 1) << "the next draw asks the host again";
 }
 
 // --- Aggregates ---------------------------------------------------------------
@@ -406,7 +501,7 @@ TEST_F(FieldColumnSourceTest, AClonesSettingsAndItsTimeFlagComeFromTheHost) {
   EXPECT_EQ(field->GetMasterTable(), kOrdersTable);
   EXPECT_EQ(field->GetTable(), kOrdersTable);
   EXPECT_EQ(field->GetField(), kStarted);
-  EXPECT_EQ(field->GetResultIndex(), 0);  // until it registers
+  EXPECT_EQ(field->GetResultIndex(), 3);
   EXPECT_TRUE(field->IsTime());
 
   FieldColumnSource price(4, kOrdersTable, kOrdersTable, kPrice);
@@ -434,6 +529,48 @@ TEST_F(FieldColumnSourceTest, TheSourceWatchesItsFieldForTheArea) {
   source.StopWatching(watchId);
   EXPECT_EQ(Calls(kStopWatching), 1);
   EXPECT_TRUE(host_.Watches().Watches().empty());
+}
+
+// --- The host's changes -------------------------------------------------------------
+
+TEST_F(FieldColumnSourceTest, AHostChangeRecountsTheLinkAndTellsTheLinkedRows) {
+  auto* source = new FieldColumnSource(kLinkColumn, kOrdersTable, kOrdersTable, kPrice);
+  TableLink& link = Link(source);
+  auto* formula = new FormulaContent();
+  VUniHandleString sum;
+  sum.SetFromWinCString("=SUM(B2:B5)");
+  ASSERT_TRUE(formula->CompileText(Area(), sum, 4, 8));
+  Area().SetCell(4, 8, formula, true);
+  double value = 0;
+  ASSERT_TRUE(formula->GetNumber(value, Area(), 4, 8));
+  EXPECT_EQ(value, 1111);
+  ASSERT_FALSE(link.NeedsRecount());
+
+  host_.Tables().SetRecordField(kOrdersTable, 3, kPrice, HostValue::Real(5000));
+  source->OnHostChange(Area());
+
+  EXPECT_TRUE(link.NeedsRecount());
+  EXPECT_FALSE(formula->HasCachedResult());
+  ASSERT_TRUE(formula->GetNumber(value, Area(), 4, 8));
+  EXPECT_EQ(value, 5111);
+}
+
+TEST_F(FieldColumnSourceTest, ASourceThatLeftTakesItsPairOutOfTheNextRequest) {
+  auto* price = new FieldColumnSource(kLinkColumn, kOrdersTable, kOrdersTable, kPrice);
+  TableLink& link = Link(price);
+  FieldColumnSource name(3, kOrdersTable, kOrdersTable, kName);
+  link.AddSource(&name);
+  link.Update(Area());
+  ASSERT_EQ(link.GetRequest().GetCount(), 2);
+  ASSERT_EQ(name.GetResultIndex(), 2);
+
+  price->LeftLink(link);
+  link.RemoveSource(price);
+  link.Update(Area());
+
+  EXPECT_EQ(link.GetRequest().GetCount(), 1);
+  EXPECT_EQ(name.GetResultIndex(), 1);
+  link.RemoveSource(&name);
 }
 
 // --- The record -------------------------------------------------------------------
@@ -496,6 +633,55 @@ TEST_P(FieldColumnSourceRecordTest, ANewerVersionIsRefusedAndACutRecordReadsNoth
   });
   EXPECT_NE(status, kStreamOK);
   EXPECT_EQ(read, nullptr);
+}
+
+// The link's record holds the source's record after its own fields.
+TEST_P(FieldColumnSourceRecordTest, TheLinkRecordHoldsTheFieldSource) {
+  const int16_t order = GetParam().code;
+  const Bytes image = Image(order)
+                          .Word(1)
+                          .Long(1)
+                          .Long(3)
+                          .Long(kOrdersTable)
+                          .Long(1)
+                          .Long(FieldColumnSource::kRecordTag)
+                          .Word(1)
+                          .Long(2)
+                          .Word(kOrdersTable)
+                          .Word(kOrdersTable)
+                          .Word(3)
+                          .Word(1)
+                          .bytes();
+  if (order == kLittleEndian) {
+    const Bytes documented = {0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00,
+                              0x05, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x46, 0x4E,
+                              0x59, 0x44, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x05, 0x00,
+                              0x05, 0x00, 0x03, 0x00, 0x01, 0x00};
+    ASSERT_EQ(image, documented);
+  }
+  TableLink link(1);
+  link.SetTable(kOrdersTable);
+  link.SetRowCount(3);
+  FieldColumnSource source(2, kOrdersTable, kOrdersTable, kQuantity, 1);
+  link.AddSource(&source);
+  EXPECT_EQ(cell_tables_test::Written(order, [&](VStream& stream) { link.Write(stream); }), image);
+  link.RemoveSource(&source);
+
+  TableLink read(9);
+  EXPECT_EQ(cell_tables_test::ReadBack(image, order, [&](VStream& stream) { read.Read(stream); }),
+            kStreamOK);
+  EXPECT_EQ(read.GetFirstRow(), 1);
+  EXPECT_EQ(read.GetRowCount(), 3);
+  EXPECT_EQ(read.GetTable(), kOrdersTable);
+  ASSERT_EQ(read.SourceCount(), 1);
+  auto* field = dynamic_cast<FieldColumnSource*>(read.GetSource(1));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->GetColumn(), 2);
+  EXPECT_EQ(field->GetMasterTable(), kOrdersTable);
+  EXPECT_EQ(field->GetTable(), kOrdersTable);
+  EXPECT_EQ(field->GetField(), kQuantity);
+  EXPECT_EQ(field->GetResultIndex(), 1);
+  EXPECT_FALSE(field->IsTime());
 }
 
 }  // namespace

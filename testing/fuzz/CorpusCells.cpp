@@ -40,6 +40,7 @@
 #include "services/pictures/VPictData.h"
 #include "sheet/ArrayColumnSource.h"
 #include "sheet/ExpressionColumnSource.h"
+#include "sheet/FieldColumnSource.h"
 #include "sheet/IdNameTable.h"
 #include "sheet/TableLink.h"
 #include "testing/HostSession.h"
@@ -627,6 +628,12 @@ void ColumnSourceSeeds() {
                    [&](VStream& out) { expression.WriteRecord(out); });
 }
 
+/// A field column (table 5, field 3) with its result index.
+void FieldSourceSeeds() {
+  FieldColumnSource source(2, 5, 5, 3, 1);
+  WriteInEachOrder("fuzz_column_source", "field", 0, [&](VStream& out) { source.WriteRecord(out); });
+}
+
 }  // namespace
 
 void WriteCellCorpora(const fs::path& root) {
@@ -641,6 +648,7 @@ void WriteCellCorpora(const fs::path& root) {
   BorderSeeds();
   AreaSettingsSeeds();
   ColumnSourceSeeds();
+  FieldSourceSeeds();
   InputFilterSeeds();
   TableLinkSeeds();
   PictureSeeds();

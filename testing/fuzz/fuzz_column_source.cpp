@@ -1,6 +1,6 @@
 // A linked column's source record in its stream form: the tag, then the
-// version, the column and the fields of its kind (host arrays and host
-// method results). What a record read writes must read back whole and write
+// version, the column and the fields of its kind (host arrays, host fields
+// and host method results). What a record read writes must read back whole and write
 // the same bytes again, a clone must write the same bytes, and a refused
 // version must have been a newer one.
 //
