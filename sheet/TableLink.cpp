@@ -513,8 +513,8 @@ void TableLink::UpdateCachedElement(int32_t record, int32_t columnIndex, VValue&
     }
     case kHostTextArrayKind:
     case kHostFixedTextArrayKind: {
-      // Text entries through the host's text form; fixed-length ones cut to
-      // the element length.
+      // Text entries through the host's text form; the bridge cuts a
+      // fixed-length one to width - 1 characters.
       VUniHandleString text;
       value.GetText(text, nullptr);
       VHostBridge::SetArrayText(array, index, text);
