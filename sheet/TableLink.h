@@ -51,7 +51,8 @@ struct LinkElement {
   int32_t count = 0;
   VMemoryHandle data = 0;
   int32_t index = 0;
-  /// The element length of a fixed-length string column (kind 21).
+  /// The width word of a fixed-length string column (kind 21), as the
+  /// host stores it: its texts hold at most width - 1 characters.
   int16_t elementLength = 0;
 };
 
