@@ -16,9 +16,9 @@ bool SheetArea::SetColumnSource(ColumnSource* source) {
   if (source == nullptr || !tableLink_) return false;
   auto* item = dynamic_cast<ColumnInfo*>(GetOrCreateColumnItem(source->GetColumn()));
   if (item == nullptr) return false;
-  if (ColumnSource* old = item->LinkSource(); old != nullptr && old != source) {
-    DetachColumnSource(*old);
-  }
+  // Installed already: adding it again would list it twice in the link.
+  if (item->LinkSource() == source) return true;
+  if (ColumnSource* old = item->LinkSource()) DetachColumnSource(*old);
   tableLink_->AddSource(source);
   item->SetLinkSource(source, true);
   WatchColumnSource(*source);

@@ -145,6 +145,11 @@ TEST_F(SheetAreaTableLinkTest, SetColumnSourceOverAColumnWithASourceStopsTheOldO
   EXPECT_EQ(Link()->SourceCount(), 1);
   EXPECT_EQ(Link()->GetSource(1), replacement);
   EXPECT_EQ(Area().GetColumnSource(2), replacement);
+
+  // The same source again changes nothing: listed once, watching once.
+  EXPECT_TRUE(Area().SetColumnSource(replacement));
+  EXPECT_EQ(Link()->SourceCount(), 1);
+  EXPECT_EQ(WatchesOf(*replacement), 1u);
 }
 
 TEST_F(SheetAreaTableLinkTest, WithoutALinkASourceIsRefusedAndStaysTheCallers) {
