@@ -25,10 +25,6 @@ constexpr int32_t kInterprocessPrefixName = 39;
 constexpr int32_t kFirstRowKind = kHostTwoDimensionalKind;
 constexpr int32_t kLastRowKind = kHostBooleanArrayKind;
 
-bool IsNumberKind(int32_t kind) {
-  return kind == kHostRealArrayKind || kind == kHostShortArrayKind || kind == kHostLongArrayKind;
-}
-
 // The characters an element of a fixed-width text array holds.
 int16_t FixedTextLength(uint32_t data) {
   const auto handle = static_cast<ToolboxHandle>(data);
@@ -156,12 +152,7 @@ VValue* ArrayColumnSource::GetValue(SheetArea&, int32_t record, TableLink&) {
 }
 
 bool ArrayColumnSource::GetNumber(double& out, int32_t record, TableLink&) {
-  LinkElement element;
-  if (!ElementOf(record, element) || !IsNumberKind(arrayKind_)) return false;
-  uint8_t array[VHostValue::kArrayRecordSize] = {};
-  MakeArrayRecord(array);
-  out = VHostBridge::GetArrayReal(array, record);
-  return true;
+  return Numbers(record, record)([&](bool, double number) { out = number; });
 }
 
 void ArrayColumnSource::SetValue(VValue* value, int32_t record, TableLink&) {

@@ -26,11 +26,6 @@
 
 namespace {
 
-// Framework array kinds lie 99 above their element kinds.
-constexpr int32_t kFirstArrayKind = 100;
-constexpr int32_t kLastArrayKind = 109;
-constexpr int32_t kArrayKindOffset = 99;
-
 // Space around a measured text.
 constexpr int32_t kTextMargin = 5;
 
@@ -68,11 +63,7 @@ VValue* NewPictureElement(const LinkElement& element) {
 
 }  // namespace
 
-int32_t ColumnSource::GetElementKind() {
-  const int32_t arrayKind = GetArrayKind();
-  if (arrayKind < kFirstArrayKind || arrayKind > kLastArrayKind) return 0;
-  return arrayKind - kArrayKindOffset;
-}
+int32_t ColumnSource::GetElementKind() { return ElementKindOfArrayKind(GetArrayKind()); }
 
 void ColumnSource::GetReferenceText(VString& out) { out.SetEmpty(false); }
 

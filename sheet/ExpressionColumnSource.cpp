@@ -319,8 +319,7 @@ void ExpressionColumnSource::Evaluate(SheetArea& area, VMemoryHandle& results,
 }
 
 int32_t ExpressionColumnSource::GetArrayKind() {
-  const int32_t kind = VHostBridge::ValueKindFromHostKind(resultType_);
-  return kind > 0 ? kind + 99 : 0;
+  return ArrayKindOfElementKind(VHostBridge::ValueKindFromHostKind(resultType_));
 }
 
 void ExpressionColumnSource::GetReferenceText(VString& out) {
