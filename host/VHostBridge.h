@@ -431,6 +431,10 @@ class VHostBridge : public VStreamable, public VHostTextServices {
   /// A new single value (the caller's) of element index; null for kinds
   /// other than 14 to 18, 21 and 22.
   static VValue* NewValueFromArrayElement(uint8_t* array, int32_t index);
+  /// Writes the value into element index by the array's kind: 16 takes the
+  /// value's time with time set, texts go in their host form (a fixed-length
+  /// one cut to its width). False, nothing written, for other kinds.
+  static bool SetArrayElementFromValue(uint8_t* array, int32_t index, VValue& value, bool time);
 
   // --- Pictures for and from the host (VHostBridgePictures.cpp). Pictures
   // travel to the host as porting-layer handles of Mac picture data.

@@ -532,3 +532,25 @@ VValue* VHostBridge::NewValueFromArrayElement(uint8_t* array, int32_t index) {
     default: return nullptr;
   }
 }
+
+bool VHostBridge::SetArrayElementFromValue(uint8_t* array, int32_t index, VValue& value, bool time) {
+  switch (KindOf(array)) {
+    case kHostRealArrayKind: SetArrayReal(array, index, value.GetReal()); return true;
+    case kHostShortArrayKind: SetArrayShort(array, index, value.GetShort()); return true;
+    case kHostLongArrayKind: SetArrayLong(array, index, time ? value.GetTime() : value.GetLong()); return true;
+    case kHostDateArrayKind: {
+      VDateRecord date;
+      SetArrayDate(array, index, value.GetDate(date));
+      return true;
+    }
+    case kHostTextArrayKind:
+    case kHostFixedTextArrayKind: {
+      VUniHandleString text;
+      value.GetText(text, nullptr);
+      SetArrayText(array, index, text);
+      return true;
+    }
+    case kHostBooleanArrayKind: SetArrayBoolean(array, index, value.GetBoolean()); return true;
+    default: return false;
+  }
+}

@@ -161,32 +161,10 @@ void ArrayColumnSource::SetValue(VValue* value, int32_t record, TableLink&) {
   if (!ElementOf(record, element)) return;
   uint8_t array[VHostValue::kArrayRecordSize] = {};
   MakeArrayRecord(array);
-  switch (arrayKind_) {
-    case kHostRealArrayKind: VHostBridge::SetArrayReal(array, record, owned->GetReal()); break;
-    case kHostShortArrayKind: VHostBridge::SetArrayShort(array, record, owned->GetShort()); break;
-    case kHostLongArrayKind:
-      VHostBridge::SetArrayLong(array, record, IsTime() ? owned->GetTime() : owned->GetLong());
-      break;
-    case kHostDateArrayKind: {
-      VDateRecord date;
-      VHostBridge::SetArrayDate(array, record, owned->GetDate(date));
-      break;
-    }
-    case kHostTextArrayKind:
-    case kHostFixedTextArrayKind: {
-      VUniHandleString text;
-      owned->GetText(text, nullptr);
-      if (arrayKind_ == kHostFixedTextArrayKind && text.GetLength() > elementLength_) {
-        text.Keep(1, elementLength_);
-      }
-      VHostBridge::SetArrayText(array, record, text);
-      break;
-    }
-    case kHostPictureArrayKind: WritePictureElement(elementData_, record, *owned); break;
-    case kHostBooleanArrayKind:
-      VHostBridge::SetArrayBoolean(array, record, owned->GetBoolean());
-      break;
-    default: return;
+  if (arrayKind_ == kHostPictureArrayKind) {
+    WritePictureElement(elementData_, record, *owned);
+  } else if (!VHostBridge::SetArrayElementFromValue(array, record, *owned, IsTime())) {
+    return;
   }
   owned.reset();
   VHostBridge::VariableOperation511(resolvedName_, scope_);

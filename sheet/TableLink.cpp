@@ -499,30 +499,8 @@ void TableLink::UpdateCachedElement(int32_t record, int32_t columnIndex, VValue&
   int16_t kind = 0;
   uint8_t array[Host::kArrayRecordSize];
   VFieldListRequest::GetResult(block->fieldResults, columnIndex, &kind, array);
-  const int32_t index = record - block->firstRecord + 1;
-  switch (kind) {
-    case kHostRealArrayKind: VHostBridge::SetArrayReal(array, index, value.GetReal()); break;
-    case kHostShortArrayKind: VHostBridge::SetArrayShort(array, index, value.GetShort()); break;
-    case kHostLongArrayKind:
-      VHostBridge::SetArrayLong(array, index, time ? value.GetTime() : value.GetLong());
-      break;
-    case kHostDateArrayKind: {
-      VDateRecord date;
-      VHostBridge::SetArrayDate(array, index, value.GetDate(date));
-      break;
-    }
-    case kHostTextArrayKind:
-    case kHostFixedTextArrayKind: {
-      // Text entries through the host's text form; the bridge cuts a
-      // fixed-length one to width - 1 characters.
-      VUniHandleString text;
-      value.GetText(text, nullptr);
-      VHostBridge::SetArrayText(array, index, text);
-      break;
-    }
-    case kHostBooleanArrayKind: VHostBridge::SetArrayBoolean(array, index, value.GetBoolean()); break;
-    default: break;
-  }
+  // The record carries the kind too: the bridge writes by it.
+  VHostBridge::SetArrayElementFromValue(array, record - block->firstRecord + 1, value, time);
 }
 
 // --- Columns ---------------------------------------------------------------------------------
@@ -539,12 +517,11 @@ void TableLink::RemoveColumns(SheetArea& area, int32_t first, int32_t count, boo
   for (ColumnSource* source : std::vector<ColumnSource*>(sources_)) {
     const int32_t column = source->GetColumn();
     if (column < first || column > last) continue;
-    source->StopWatching(area.GetWatchId());
-    area.RemoveWatchedReference(source);
-    source->LeftLink(*this);
     const bool owned = std::any_of(readSources_.begin(), readSources_.end(),
                                    [&](const std::unique_ptr<ColumnSource>& read) { return read.get() == source; });
-    RemoveSource(source);
+    // The area's own steps for a source that leaves: the watch stops, the
+    // lists let it go (a source read here is handed over with it).
+    area.DetachColumnSource(*source);
     auto* item = dynamic_cast<ColumnInfo*>(area.GetColumnItem(column));
     if (item != nullptr && item->LinkSource() == source) {
       item->SetLinkSource(nullptr, true);

@@ -159,9 +159,10 @@ class TableLink : public VStreamable {
 
   /// Columns were inserted at first: the sources from first on move.
   void ShiftColumns(int32_t first, int32_t count);
-  /// Columns first..first + count - 1 were deleted: their sources stop
-  /// watching, leave the link and are deleted with their column items;
-  /// with shift the sources right of them move left.
+  /// Columns first..first + count - 1 of the area whose link this is were
+  /// deleted: their sources stop watching, leave the link and are deleted
+  /// with their column items; with shift the sources right of them move
+  /// left.
   void RemoveColumns(SheetArea& area, int32_t first, int32_t count, bool shift);
 
   /// The link's record: version, first row, row count, table, the sources'
