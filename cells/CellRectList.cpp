@@ -12,7 +12,7 @@ void CellRectList::Write(VStream& stream) {
 
 void CellRectList::Read(VStream& stream) {
   const int16_t version = stream.GetShort();
-  if (version > kStreamVersion) {
+  if (static_cast<uint16_t>(version) > kStreamVersion) {
     throw LumoLanguageErrorKind{LumoLanguageErrorKind::kVersionTooNew};
   }
   VCountedRead entries(stream, stream.GetLong(), kCellRectStreamSize);

@@ -74,20 +74,23 @@ TEST(CellRectListTest, WritesAndReadsTheDocumentedImage) {
 }
 
 TEST(CellRectListTest, ANewerVersionIsRefusedBeforeTheCountIsRead) {
-  for (const Order& o : kOrders) {
-    SCOPED_TRACE(o.name);
-    const Bytes image = stream_test::Concat(
-        {Field16(2, o), Field32(1, o), Field32(3, o), Field32(1, o), Field32(4, o), Field32(2, o)});
-    Reading in(image, o.order);
-    CellRectList list;
-    try {
-      list.Read(in.stream());
-      ADD_FAILURE() << "no exception";
-    } catch (const LumoLanguageErrorKind& error) {
-      EXPECT_EQ(error.kind, LumoLanguageErrorKind::kVersionTooNew);
+  // The top half of the version's range is newer too, not negative.
+  for (const uint16_t version : {uint16_t{2}, uint16_t{0x8000}, uint16_t{0xFFFF}}) {
+    for (const Order& o : kOrders) {
+      SCOPED_TRACE(::testing::Message() << o.name << " version " << version);
+      const Bytes image = stream_test::Concat(
+          {Field16(version, o), Field32(1, o), Field32(3, o), Field32(1, o), Field32(4, o), Field32(2, o)});
+      Reading in(image, o.order);
+      CellRectList list;
+      try {
+        list.Read(in.stream());
+        ADD_FAILURE() << "no exception";
+      } catch (const LumoLanguageErrorKind& error) {
+        EXPECT_EQ(error.kind, LumoLanguageErrorKind::kVersionTooNew);
+      }
+      EXPECT_EQ(list.Count(), 0);
+      EXPECT_EQ(in.stream().GetPosition(), 2);
     }
-    EXPECT_EQ(list.Count(), 0);
-    EXPECT_EQ(in.stream().GetPosition(), 2);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "document/DocumentWindow.h"
 
+#include "document/AreaFieldLink.h"
 #include "document/FormulaField.h"
 #include "foundation/values/VScalarValues.h"
 #include "host/VHostMethod.h"
@@ -137,3 +138,5 @@ void DocumentWindow::CallCommandMethod(VHostMethod& method, int32_t command) {
 void DocumentWindow::WatchOwner::HostChanged(VHostWatcher* const* watchers, int32_t count) {
   if (SheetArea* area = window_.GetArea()) area->HostChangeCallback(watchers, count);
 }
+
+VHostBinding* DocumentWindow::NewHostBinding() { return new AreaFieldLink(*this); }

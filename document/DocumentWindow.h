@@ -59,6 +59,12 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   void SetDropTypes(VDragTypeList* list);
   /// The tick the scheduled refresh is due at.
   uint32_t GetRefreshDueTick() const { return refreshDueTick_; }
+  /// The window's binding: an AreaFieldLink of this window.
+  VHostBinding* NewHostBinding() override;
+  /// Shows or hides the window's tool bars. Until the docked bars come the
+  /// window only keeps the state, which Talo documents store.
+  void ShowBars(bool shown) { barsShown_ = shown ? 1 : 0; }
+  bool BarsShown() const { return barsShown_ != 0; }
 
  protected:
   /// The area InitWithoutArea makes, a child of the window.
@@ -99,5 +105,6 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   FormulaField* formulaField_ = nullptr;
   VDragTypeList* dropTypes_ = nullptr;  // owned
   uint8_t refreshScheduled_ = 0;
+  uint8_t barsShown_ = 1;
   uint32_t refreshDueTick_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "panes/VPane.h"
+#include "plugin/VHostBinding.h"
 
 /// The design instance of a plug-in area: the area as placed in a form that
 /// is being designed (kind 1). The package makes one for each design event
@@ -24,6 +25,9 @@ class VAreaPaneKind1 : public VPane {
   /// Every event the package sends the instance. Virtual, so that a derived
   /// design view sees the events before the base handles them.
   virtual void HandleHostEvent(void* hostAreaBlock);
+  /// Makes the pane's host binding, owned by the caller; the base makes a
+  /// plain VHostBinding.
+  virtual VHostBinding* NewHostBinding() { return new VHostBinding; }
 
   int32_t GetWindowId() const { return windowId_; }
   /// What the area's slot holds for this instance.

@@ -4,6 +4,7 @@
 
 #include "foundation/strings/VUniStr.h"
 #include "plugin/VDockHost.h"
+#include "plugin/VHostBinding.h"
 
 class VHostDialog;
 class VString;
@@ -46,6 +47,9 @@ class VDockWindow : public VDockHost {
   virtual void HandleAreaEvent(void* hostAreaBlock);
 
   int32_t GetWindowId() const { return windowId_; }
+  /// Makes the window's host binding, owned by the caller; the base makes
+  /// a plain VHostBinding.
+  virtual VHostBinding* NewHostBinding() { return new VHostBinding; }
   /// Set when the window closed on event 17: the package then deletes it.
   bool IsDeleteAfterClose() const { return deleteAfterClose_; }
   /// What the area's slot holds for this window.

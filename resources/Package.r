@@ -189,11 +189,12 @@ resource 'STR#' kStrPackageTexts = 12260 {
     "This version of SheetPack cannot run with this version of Norvo."  # 51
 }
 
-# Texts of the exchanges with host tables: item 18 reports a field whose
-# values cannot be brought into the cells. The empty items keep their
-# numbers for texts still to come.
+# Texts of the exchanges with host tables, by routine error: item 18
+# reports a field whose values cannot be brought into the cells; items 1,
+# 19, 76 to 78 and 80 tell why a sheet was not saved into its field. The
+# empty items keep their numbers for texts still to come.
 resource 'STR#' kStrExchangeTexts = 12269 {
-    ""                               # 1
+    "The field cannot be opened."    # 1
     ""                               # 2
     ""                               # 3
     ""                               # 4
@@ -211,4 +212,224 @@ resource 'STR#' kStrExchangeTexts = 12269 {
     ""                               # 16
     ""                               # 17
     "A field of the table cannot be imported."  # 18
+    "The sheet cannot be written into its field."  # 19
+    ""                               # 20
+    ""                               # 21
+    ""                               # 22
+    ""                               # 23
+    ""                               # 24
+    ""                               # 25
+    ""                               # 26
+    ""                               # 27
+    ""                               # 28
+    ""                               # 29
+    ""                               # 30
+    ""                               # 31
+    ""                               # 32
+    ""                               # 33
+    ""                               # 34
+    ""                               # 35
+    ""                               # 36
+    ""                               # 37
+    ""                               # 38
+    ""                               # 39
+    ""                               # 40
+    ""                               # 41
+    ""                               # 42
+    ""                               # 43
+    ""                               # 44
+    ""                               # 45
+    ""                               # 46
+    ""                               # 47
+    ""                               # 48
+    ""                               # 49
+    ""                               # 50
+    ""                               # 51
+    ""                               # 52
+    ""                               # 53
+    ""                               # 54
+    ""                               # 55
+    ""                               # 56
+    ""                               # 57
+    ""                               # 58
+    ""                               # 59
+    ""                               # 60
+    ""                               # 61
+    ""                               # 62
+    ""                               # 63
+    ""                               # 64
+    ""                               # 65
+    ""                               # 66
+    ""                               # 67
+    ""                               # 68
+    ""                               # 69
+    ""                               # 70
+    ""                               # 71
+    ""                               # 72
+    ""                               # 73
+    ""                               # 74
+    ""                               # 75
+    "There is no table of that number."  # 76
+    "The field has no kind that can hold a sheet."  # 77
+    "Only a picture or a blob field can hold a sheet."  # 78
+    ""                               # 79
+    "The table has no current record."  # 80
+}
+
+# Texts of the package's prompts: item 152 warns before a sheet read from an
+# older format is saved in the current one. The empty items keep their
+# numbers for texts still to come.
+resource 'STR#' kStrPromptTexts = 12356 {
+    ""                               # 1
+    ""                               # 2
+    ""                               # 3
+    ""                               # 4
+    ""                               # 5
+    ""                               # 6
+    ""                               # 7
+    ""                               # 8
+    ""                               # 9
+    ""                               # 10
+    ""                               # 11
+    ""                               # 12
+    ""                               # 13
+    ""                               # 14
+    ""                               # 15
+    ""                               # 16
+    ""                               # 17
+    ""                               # 18
+    ""                               # 19
+    ""                               # 20
+    ""                               # 21
+    ""                               # 22
+    ""                               # 23
+    ""                               # 24
+    ""                               # 25
+    ""                               # 26
+    ""                               # 27
+    ""                               # 28
+    ""                               # 29
+    ""                               # 30
+    ""                               # 31
+    ""                               # 32
+    ""                               # 33
+    ""                               # 34
+    ""                               # 35
+    ""                               # 36
+    ""                               # 37
+    ""                               # 38
+    ""                               # 39
+    ""                               # 40
+    ""                               # 41
+    ""                               # 42
+    ""                               # 43
+    ""                               # 44
+    ""                               # 45
+    ""                               # 46
+    ""                               # 47
+    ""                               # 48
+    ""                               # 49
+    ""                               # 50
+    ""                               # 51
+    ""                               # 52
+    ""                               # 53
+    ""                               # 54
+    ""                               # 55
+    ""                               # 56
+    ""                               # 57
+    ""                               # 58
+    ""                               # 59
+    ""                               # 60
+    ""                               # 61
+    ""                               # 62
+    ""                               # 63
+    ""                               # 64
+    ""                               # 65
+    ""                               # 66
+    ""                               # 67
+    ""                               # 68
+    ""                               # 69
+    ""                               # 70
+    ""                               # 71
+    ""                               # 72
+    ""                               # 73
+    ""                               # 74
+    ""                               # 75
+    ""                               # 76
+    ""                               # 77
+    ""                               # 78
+    ""                               # 79
+    ""                               # 80
+    ""                               # 81
+    ""                               # 82
+    ""                               # 83
+    ""                               # 84
+    ""                               # 85
+    ""                               # 86
+    ""                               # 87
+    ""                               # 88
+    ""                               # 89
+    ""                               # 90
+    ""                               # 91
+    ""                               # 92
+    ""                               # 93
+    ""                               # 94
+    ""                               # 95
+    ""                               # 96
+    ""                               # 97
+    ""                               # 98
+    ""                               # 99
+    ""                               # 100
+    ""                               # 101
+    ""                               # 102
+    ""                               # 103
+    ""                               # 104
+    ""                               # 105
+    ""                               # 106
+    ""                               # 107
+    ""                               # 108
+    ""                               # 109
+    ""                               # 110
+    ""                               # 111
+    ""                               # 112
+    ""                               # 113
+    ""                               # 114
+    ""                               # 115
+    ""                               # 116
+    ""                               # 117
+    ""                               # 118
+    ""                               # 119
+    ""                               # 120
+    ""                               # 121
+    ""                               # 122
+    ""                               # 123
+    ""                               # 124
+    ""                               # 125
+    ""                               # 126
+    ""                               # 127
+    ""                               # 128
+    ""                               # 129
+    ""                               # 130
+    ""                               # 131
+    ""                               # 132
+    ""                               # 133
+    ""                               # 134
+    ""                               # 135
+    ""                               # 136
+    ""                               # 137
+    ""                               # 138
+    ""                               # 139
+    ""                               # 140
+    ""                               # 141
+    ""                               # 142
+    ""                               # 143
+    ""                               # 144
+    ""                               # 145
+    ""                               # 146
+    ""                               # 147
+    ""                               # 148
+    ""                               # 149
+    ""                               # 150
+    ""                               # 151
+    "This sheet comes from an older version and will be saved in the current format."  # 152
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "document/SheetDesignPlugIn.h"
 #include "formula/FormulaTables.h"
 #include "foundation/text/VTextEncoding.h"
 #include "host/VHostBridge.h"
@@ -10,6 +11,7 @@
 #include "platform/core/TokenRegistry.h"
 #include "plugin/VDockWindow.h"
 #include "routines/dialogs/ClipboardOptionsDialog.h"
+#include "routines/dialogs/TaloConvertDocDialog.h"
 #include "services/VEnvironment.h"
 
 namespace {
@@ -117,6 +119,18 @@ void SheetPackage::AskHostNames() {
 
 int16_t SheetPackage::GetPlugInToolIconID(int32_t areaRoutine) {
   return RoutineOfSelector(areaRoutine) == kSheetAreaRoutine ? kSheetAreaToolIcon : 0;
+}
+
+VPane* SheetPackage::DoCreateDesignPlugIn(int32_t areaRoutine, void* parameters) {
+  if (RoutineOfSelector(areaRoutine) != kSheetAreaRoutine) return nullptr;
+  return new SheetDesignPlugIn(kSheetAreaRoutine, parameters);
+}
+
+bool SheetPackage::RunConversionWarning(bool& doNotWarnAgain) {
+  TaloConvertDocDialog dialog;
+  const bool accepted = dialog.RunModal(0);
+  doNotWarnAgain = accepted && dialog.DoNotWarnAgain();
+  return accepted;
 }
 
 void SheetPackage::WindowDefaults(int16_t* width, int16_t* height) const {

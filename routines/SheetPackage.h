@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "cells/HostLanguageNames.h"
+#include "document/AreaFieldStore.h"
 #include "formula/FormulaSettings.h"
 #include "foundation/collections/PointerList.h"
 #include "plugin/VPackage.h"
@@ -10,14 +11,17 @@
 #include "sheet/OpenSheetAreas.h"
 #include "sheet/SheetArea.h"
 
+class DocumentWindow;
 class VHostMethod;
+class VStream;
 
 /// The application's package: the one VPackage of the plug-in, holding the
 /// package-wide settings that new areas and document windows consult. Its
 /// routine slot keeps the framework's behaviour until the routines arrive.
 /// While it lives, the host's language names and the formula settings it
 /// fills and its pictures dialog are the installed ones; while it runs, its open areas are.
-class SheetPackage : public VPackage, public OpenSheetAreas {
+/// It keeps area documents in host fields for the areas' field links.
+class SheetPackage : public VPackage, public OpenSheetAreas, public AreaFieldStore {
  public:
   /// The command numbers of the window that the flag table covers.
   static constexpr int32_t kCommandFlagCount = 536;
@@ -30,6 +34,8 @@ class SheetPackage : public VPackage, public OpenSheetAreas {
 
   /// The icon of the area routine's tool in the host's form editor.
   int16_t GetPlugInToolIconID(int32_t areaRoutine) override;
+  /// The sheet's design view for the sheet area routine; null for others.
+  VPane* DoCreateDesignPlugIn(int32_t areaRoutine, void* parameters) override;
 
   /// The smallest area a new document window shows cells in.
   void WindowDefaults(int16_t* width, int16_t* height) const;
@@ -75,6 +81,32 @@ class SheetPackage : public VPackage, public OpenSheetAreas {
   bool RunClipboardOptions(SheetArea& area, int16_t promptItem, bool& values, bool& formulas,
                            bool& formats, bool& borders) override;
 
+  // --- Documents in host fields (SheetPackageFields.cpp) ------------------
+  /// Reads the window's area from a picture or blob field of the table's
+  /// current record: past the preview picture, the native document. Table,
+  /// field and record are checked first (76, 77, 78, 80); a field that
+  /// cannot be read is 1. A failure leaves a new empty document and is
+  /// raised through the area. An older document sets conversion pending.
+  void LoadAreaFromField(DocumentWindow& window, int16_t table, int16_t field) override;
+  /// Writes the preview picture of the cells (1, 1) to (8, 4), then the
+  /// native document, into the field; the same checks, 1 when the field
+  /// cannot be written to and 19 when the host does not take it. On a
+  /// failure the field keeps what it had.
+  void SaveAreaToField(DocumentWindow& window, int16_t table, int16_t field) override;
+  bool IsConversionPending() const override { return convertedDocument_ != 0; }
+  bool AsksBeforeConverting() const override { return askBeforeConverting_ != 0; }
+  void SetAsksBeforeConverting(bool ask) override { askBeforeConverting_ = ask ? 1 : 0; }
+  /// The conversion warning's dialog.
+  bool RunConversionWarning(bool& doNotWarnAgain) override;
+  /// Reads into the area the document that follows the preview picture at
+  /// the stream's position: past the picture's 16-bit size word (in the
+  /// stream's order, as pictures keep their head), then in steps of 65536
+  /// until a document tag follows, in either byte order. Throws 21 when
+  /// none does before the end and 20 for a tag other than the Talo native
+  /// document's (the older chunked form has no reader yet). True when the
+  /// document was written by an older version.
+  static bool ReadFieldDocument(SheetArea& area, VStream& stream);
+
   // --- Open-area registry ------------------------------------------------
   // The areas made while the package runs, in the order made; not owned.
   /// An area made while the package runs enters once.
@@ -114,6 +146,7 @@ class SheetPackage : public VPackage, public OpenSheetAreas {
   int32_t lastError_ = 0;
   uint32_t failingWindow_ = 0;
   uint8_t convertedDocument_ = 0;
+  uint8_t askBeforeConverting_ = 1;
   HostLanguageNames hostNames_;
   FormulaSettings formulaSettings_;
   PicturesDialogRunner picturesDialogs_;

@@ -131,6 +131,12 @@ int32_t LastStored(VSparseArray& store) {
   return store.FindBefore(index) != nullptr ? index : 0;
 }
 
+/// The first number after a count; 0 when none is left.
+int32_t After(int32_t count) {
+  if (count == std::numeric_limits<int32_t>::max()) return 0;
+  return std::max(count, 0) + 1;
+}
+
 }  // namespace
 
 void SheetArea::SetDisplayedSize(int32_t columns, int32_t rows) {
@@ -141,18 +147,31 @@ void SheetArea::SetDisplayedSize(int32_t columns, int32_t rows) {
   if (IsTaloArea()) {
     SuspendUpdates();
     // What the old counts hid comes back; records left default go.
-    for (int32_t c = std::max(oldColumns, 0) + 1; ColumnStore().FindFrom(c) != nullptr; ++c) {
+    for (int32_t c = After(oldColumns); c > 0 && ColumnStore().FindFrom(c) != nullptr; ++c) {
       SetColumnVisible(c, true, kRedrawNone);
       if (c == std::numeric_limits<int32_t>::max()) break;
     }
-    for (int32_t r = std::max(oldRows, 0) + 1; RowStore().FindFrom(r) != nullptr; ++r) {
+    for (int32_t r = After(oldRows); r > 0 && RowStore().FindFrom(r) != nullptr; ++r) {
       SetRowVisible(r, true, kRedrawNone);
       if (r == std::numeric_limits<int32_t>::max()) break;
     }
-    const int32_t lastColumn = LastStored(ColumnStore());
-    for (int32_t c = columns + 1; c <= lastColumn; ++c) SetColumnVisible(c, false, kRedrawNone);
-    const int32_t lastRow = LastStored(RowStore());
-    for (int32_t r = rows + 1; r <= lastRow; ++r) SetRowVisible(r, false, kRedrawNone);
+    // Within the grid every number up to the last stored one is hidden;
+    // past it only what is stored, record by record: a document may store
+    // a column or row near the largest number.
+    const int32_t coveredColumns = std::min(LastStored(ColumnStore()), std::max(ColumnCount(), columns));
+    for (int32_t c = After(columns); c > 0 && c <= coveredColumns; c = After(c)) {
+      SetColumnVisible(c, false, kRedrawNone);
+    }
+    for (int32_t c = After(std::max(coveredColumns, columns)); c > 0 && ColumnStore().FindFrom(c) != nullptr; ++c) {
+      SetColumnVisible(c, false, kRedrawNone);
+      if (c == std::numeric_limits<int32_t>::max()) break;
+    }
+    const int32_t coveredRows = std::min(LastStored(RowStore()), std::max(RowCount(), rows));
+    for (int32_t r = After(rows); r > 0 && r <= coveredRows; r = After(r)) SetRowVisible(r, false, kRedrawNone);
+    for (int32_t r = After(std::max(coveredRows, rows)); r > 0 && RowStore().FindFrom(r) != nullptr; ++r) {
+      SetRowVisible(r, false, kRedrawNone);
+      if (r == std::numeric_limits<int32_t>::max()) break;
+    }
     ResumeUpdates();
     if (CurrentColumn() > columns || CurrentRow() > rows) SetCurrentCell(1, 1, false, kRedrawNone);
     displayedExtentRight_ = ColumnRight(columns, true);

@@ -30,6 +30,7 @@
 #include "cells/PictureObject.h"
 #include "sheet/TableLink.h"
 #include "sheet/UndoManager.h"
+#include "services/VWinPrintRecord.h"
 
 class CellAttributesList;
 class FindCriteria;
@@ -1587,6 +1588,62 @@ class SheetArea : public VGridArea, public CellArea {
   void DropTableLink();
   // --- End of Table link ---
 
+
+  // --- Documents ---
+ public:
+  /// Writes the whole area as a native document at the stream's position:
+  /// the Talo form ("LUTD") or the Lumo form ("LUMD"), in the stream's byte
+  /// order. Counts, sizes and block ends are patched afterwards, so the
+  /// stream must reposition. Failures stay in the stream's status; the
+  /// only change to the area is its settings' modification stamp.
+  void WriteNativeDocument(VStream& stream, bool talo);
+  /// Replaces the area by the native document at the stream's position,
+  /// in either byte order. Throws LumoLanguageErrorKind: 20, 21 and 24
+  /// from the head leave the area untouched; a later failure leaves what
+  /// was read.
+  void ReadNativeDocument(VStream& stream);
+  /// Loads the template named after the area's document into the area.
+  /// Loads nothing yet; its failures are silent.
+  void LoadTemplate();
+  /// The print record; null until one is made or read.
+  VWinPrintRecord* GetPrintRecord() const { return printRecord_.get(); }
+  /// Takes the record (null for none); the one kept before is deleted.
+  void SetPrintRecord(VWinPrintRecord* record);
+  /// Copies the page setup and sets the changed flag, so the window
+  /// redraws the area.
+  void SetPageSetup(const PageSetup& setup);
+
+ private:
+  std::unique_ptr<VWinPrintRecord> printRecord_;
+  // --- End of Documents ---
+
+  // --- Native reading ---
+ public:
+  /// The table link's place in a document: a long, and after "DYNR" a link
+  /// read into a temporary one whose table and first row (not its stored
+  /// row count) the area's new link takes, whose sources go into their
+  /// columns, and then the refresh from the host table. Any other long
+  /// reads nothing more. Raises what the link's reader raises.
+  void ReadTableLinkPart(VStream& stream);
+
+ private:
+  /// The column (rows: row) size entries and, from the version that has
+  /// them, the titles; a number below 1 is dropped.
+  void ReadDocumentSizes(VStream& stream, bool rows, int32_t pixelsPerInch);
+  void ReadDocumentTitles(VStream& stream, bool rows);
+  /// The cell records; a cut inside them raises 25.
+  void ReadDocumentCells(VStream& stream, bool lumo, uint32_t version);
+  void ReadDocumentCell(VStream& stream, bool lumo, uint32_t version);
+  void ReadDocumentDisplayOptions(VStream& stream);
+  void ReadDocumentSelection(VStream& stream);
+  /// The tagged blocks up to the long 0.
+  void ReadDocumentBlocks(VStream& stream);
+  void ReadPaneBlock(VStream& stream, bool rows);
+  void ReadBreakBlock(VStream& stream, bool rows);
+  void ReadPreferencesBlock(VStream& stream);
+  /// The cells the column stores still hold once the counts are 0.
+  void RemoveCellsPastCounts();
+  // --- End of Native reading ---
 
  private:
   // Last, so that the steps go before the tables and lists they may name.

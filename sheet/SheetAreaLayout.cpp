@@ -1,8 +1,11 @@
 #include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <vector>
 
 #include "graphics/port/VBitmapPort.h"
 #include "graphics/port/VGraphicsModule.h"
+#include "grid/VGridColumn.h"
 #include "grid/VGridPane.h"
 #include "sheet/CornerButton.h"
 #include "sheet/OpenSheetAreas.h"
@@ -222,6 +225,18 @@ void SheetArea::RemoveExtraPanes(bool rows) {
   }
 }
 
+void SheetArea::RemoveCellsPastCounts() {
+  // Documents may hold cells past the counts; the stores keep them until
+  // they are removed here.
+  for (int32_t column = 1; VStreamable* found = ColumnStore().FindFrom(column); ++column) {
+    std::vector<int32_t> rows;
+    static_cast<VGridColumn*>(found)->ForEachCell([&](int32_t row, VGridItem*) { rows.push_back(row); });
+    for (int32_t row : rows) SetCell(column, row, nullptr, true);
+    CompactColumn(column);
+    if (column == std::numeric_limits<int32_t>::max()) break;
+  }
+}
+
 void SheetArea::ResetToEmpty() {
   EndEditing(true);
   undo_.Clear();
@@ -233,6 +248,7 @@ void SheetArea::ResetToEmpty() {
     dependencies_.Clear();
     SetColumnCount(0, true);
     SetRowCount(0, true);
+    RemoveCellsPastCounts();
     outputRanges_.RemoveAll(false);
     dependencies_.Clear();
     pendingChanges_.RemoveAll(false);
@@ -254,6 +270,10 @@ void SheetArea::ResetToEmpty() {
     DropTableLink();
 
     settings_.Reset();
+    SetPrintRecord(nullptr);
+    pageSetup_.CopyFrom(PageSetup());
+    // A document read into the area adds its selection to what is left.
+    ClearSelection(0, 0, false);
   }
   formulaOption_ = 0;
   SetZoomPercent(100);

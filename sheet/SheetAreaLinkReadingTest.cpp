@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
-#include <vector>
+#include <string>
 
 #include "cells/CellTablesTestSupport.h"
 #include "foundation/streams/VStream.h"
-#include "sheet/ColumnSource.h"
-#include "sheet/FieldColumnSource.h"
 #include "sheet/SheetArea.h"
 #include "sheet/SheetAreaStructureTestSupport.h"
 #include "sheet/TableLink.h"
@@ -24,37 +21,18 @@ using standin::HostKind;
 using standin::HostValue;
 
 constexpr int32_t kWindowId = SheetArea::kTaloWindowId + 1;
-constexpr uint32_t kLinkTag = 0x44594E52;  // 'DYNR'
 constexpr uint32_t kFieldTag = 0x44594E46;  // 'DYNF'
 constexpr int16_t kTable = 5;
 constexpr int16_t kPrice = 3;
 constexpr int16_t kName = 4;
 
-/// What a document reader does at the link's place: a long 0 for an area
-/// without a link; after 'DYNR' a link read into a temporary one, whose
-/// first row and table (not its stored row count) the area's new link
-/// takes, whose sources are installed in their columns, and then the
-/// refresh shows the host's current selection.
-void ReadLinkSection(SheetArea& area, VStream& stream) {
-  if (static_cast<uint32_t>(stream.GetLong()) != kLinkTag) return;
-  TableLink read(0);
-  read.Read(stream);
-  auto* link = new TableLink(read.GetFirstRow());
-  link->SetTable(read.GetTable());
-  area.SetTableLink(link);
-  for (std::unique_ptr<ColumnSource>& source : read.TakeSources()) {
-    if (area.SetColumnSource(source.get())) static_cast<void>(source.release());
-  }
-  area.RefreshTableLink();
-}
-
 /// The link section of a document in the order: first row 4, a stored row
-/// count of 7, table 5, and field sources of price in column 2 and of the
-/// name in column 3.
-Bytes LinkSection(int16_t order) {
+/// count of 7, table 5, and field sources of price in its column (2
+/// unless given) and of the name in column 3.
+Bytes LinkSection(int16_t order, int32_t priceColumn = 2) {
   Image image(order);
-  image.Long(kLinkTag).Word(1).Long(4).Long(7).Long(kTable).Long(2);
-  image.Long(kFieldTag).Word(1).Long(2).Word(kTable).Word(kTable).Word(kPrice).Word(1);
+  image.Long(TableLink::kDocumentTag).Word(1).Long(4).Long(7).Long(kTable).Long(2);
+  image.Long(kFieldTag).Word(1).Long(priceColumn).Word(kTable).Word(kTable).Word(kPrice).Word(1);
   image.Long(kFieldTag).Word(1).Long(3).Word(kTable).Word(kTable).Word(kName).Word(2);
   return image.bytes();
 }
@@ -92,7 +70,7 @@ class SheetAreaLinkReadingTest : public ::testing::TestWithParam<cell_tables_tes
 TEST_P(SheetAreaLinkReadingTest, AStoredLinkShowsTheHostsCurrentSelection) {
   const int32_t status = cell_tables_test::ReadBack(
       LinkSection(GetParam().code), GetParam().code,
-      [&](VStream& in) { ReadLinkSection(Area(), in); });
+      [&](VStream& in) { Area().ReadTableLinkPart(in); });
   EXPECT_EQ(status, kStreamOK);
 
   TableLink* link = Area().GetTableLink();
@@ -117,11 +95,35 @@ TEST_P(SheetAreaLinkReadingTest, AStoredLinkShowsTheHostsCurrentSelection) {
   for (const auto& watch : watches) EXPECT_EQ(watch.owner, Area().GetWatchId());
 }
 
+TEST_P(SheetAreaLinkReadingTest, ASourceForNoColumnIsDroppedAndTheOtherIsLinked) {
+  const int32_t status = cell_tables_test::ReadBack(
+      LinkSection(GetParam().code, 0), GetParam().code,
+      [&](VStream& in) { Area().ReadTableLinkPart(in); });
+  EXPECT_EQ(status, kStreamOK);
+
+  TableLink* link = Area().GetTableLink();
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->SourceCount(), 1);
+  EXPECT_EQ(link->FindSource(0), nullptr);
+  EXPECT_EQ(link->FindSource(2), nullptr);
+  EXPECT_NE(link->FindSource(3), nullptr);
+  EXPECT_EQ(link->GetRowCount(), 4);
+  const char* kNames[] = {"i", "b", "f", "c"};
+  for (int32_t record = 1; record <= 4; ++record) {
+    SCOPED_TRACE(record);
+    EXPECT_EQ(Shown(2, 3 + record), "");
+    EXPECT_EQ(Shown(3, 3 + record), kNames[record - 1]);
+  }
+  // The dropped source watches nothing: the name's field and the
+  // selection are all that is watched.
+  EXPECT_EQ(host_.Watches().Watches().size(), 2u);
+}
+
 TEST_P(SheetAreaLinkReadingTest, AnAreaWithoutALinkStoresALongZero) {
   Image image(GetParam().code);
   image.Long(0);
   cell_tables_test::ReadBack(image.bytes(), GetParam().code,
-                             [&](VStream& in) { ReadLinkSection(Area(), in); });
+                             [&](VStream& in) { Area().ReadTableLinkPart(in); });
   EXPECT_EQ(Area().GetTableLink(), nullptr);
   EXPECT_EQ(structure_test::Entry(Area(), 1, 4), "m4");
 }

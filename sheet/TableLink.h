@@ -89,6 +89,9 @@ class TableSelectionWatcher : public HostWatcher {
 /// pane row shows, and watches the selection.
 class TableLink : public VStreamable {
  public:
+  /// The tag a document stores before a link.
+  static constexpr uint32_t kDocumentTag = 0x44594E52;  // 'DYNR'
+
   explicit TableLink(int32_t firstRow);
   TableLink(const TableLink&) = delete;
   TableLink& operator=(const TableLink&) = delete;

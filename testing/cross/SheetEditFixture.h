@@ -37,6 +37,7 @@
 #include "services/pictures/VPictData.h"
 #include "sheet/CellTextEditor.h"
 #include "sheet/SheetArea.h"
+#include "testing/CurrentPort.h"
 #include "testing/SheetSession.h"
 #include "testing/host/FormRunModel.h"
 #include "testing/host/MethodModel.h"
@@ -99,19 +100,14 @@ class SheetEditFixture : public ::testing::Test {
     tbport::hooks::ResetScrap();
     // The host always has a port current; a picture recorded for the
     // clipboard is drawn into it.
-    dc_ = w32::CreateCompatibleDC(w32::HDC());
-    port_ = tbport::NewPort(dc_);
-    savedPort_ = tbport::GetPort();
-    tbport::SetPort(port_);
+    port_.emplace();
     host_.Forms().DefineClipBoardForms();
     Open(SheetArea::kTaloWindowId);
   }
   void TearDown() override {
     session_.reset();
     tbport::hooks::ResetScrap();
-    tbport::SetPort(savedPort_);
-    tbport::DisposePort(port_);
-    w32::DeleteDC(dc_);
+    port_.reset();
   }
 
   void Open(int32_t windowId) {
@@ -187,9 +183,7 @@ class SheetEditFixture : public ::testing::Test {
     return host_.Variables().Get(Scope::kProcess, "OK").number;
   }
 
-  w32::HDC dc_{};
-  ToolboxPort port_ = 0;
-  ToolboxPort savedPort_ = 0;
+  std::optional<CurrentPort> port_;
   std::string optionsForm_;
   int32_t optionsPrompt_ = 0;
   pane_testing::PaneHarness harness_;

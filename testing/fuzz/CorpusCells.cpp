@@ -42,6 +42,7 @@
 #include "sheet/ExpressionColumnSource.h"
 #include "sheet/FieldColumnSource.h"
 #include "sheet/IdNameTable.h"
+#include "sheet/PageSetup.h"
 #include "sheet/TableLink.h"
 #include "testing/HostSession.h"
 #include "testing/fuzz/CellStreams.h"
@@ -339,6 +340,29 @@ void AreaSettingsSeeds() {
   settings.GetSecondDate().SetDate(VDateRecord{30, 6, 2011});
   settings.GetSecondTime().SetTime(86399);
   WriteInEachOrder("fuzz_area_settings", "texts", 0, [&](VStream& out) { settings.Write(out); });
+}
+
+void PageSetupSeeds() {
+  PageSetup setup;
+  WriteInEachOrder("fuzz_page_setup", "new", 0, [&](VStream& out) { setup.Write(out); });
+  setup.SetMargins(5, 6, 7, 8);
+  setup.GetPrintRanges().Append(CellRect(1, 1, 3, 3));
+  setup.GetPrintRanges().Append(CellRect(2, 5, kCellRectOpenEnd, 9));
+  setup.SetTitleRows(1, 2);
+  setup.SetPrintsHeadings(true);
+  setup.GetAttributes().size = 12;
+  VUniHandleString header;
+  header.SetFromWinCString("Page #p of #P");
+  setup.SetHeaderLeft(&header);
+  VUniHandleString footer;
+  footer.SetFromWinCString("#F");
+  setup.SetFooterRight(&footer);
+  WriteInEachOrder("fuzz_page_setup", "round_trip", 0, [&](VStream& out) { setup.Write(out); });
+  // Documents written here hold texts only; a part of another kind is what
+  // a reader must take as its text.
+  VReal real(2.5);
+  setup.SetHeaderCenter(&real);
+  WriteInEachOrder("fuzz_page_setup", "other_kind_part", 0, [&](VStream& out) { setup.Write(out); });
 }
 
 void InputFilterSeeds() {
@@ -647,6 +671,7 @@ void WriteCellCorpora(const fs::path& root) {
   RangeAttributeSeeds();
   BorderSeeds();
   AreaSettingsSeeds();
+  PageSetupSeeds();
   ColumnSourceSeeds();
   FieldSourceSeeds();
   InputFilterSeeds();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,9 @@
 #include "foundation/resources/SwapRsrcProc.h"
 #include "foundation/resources/VMemoryResourceSet.h"
 #include "foundation/streams/ByteOrder.h"
+#include "foundation/streams/LumoLanguageErrorKind.h"
 #include "foundation/streams/VHandleStream.h"
+#include "foundation/streams/VMemoryStream.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VMacStr.h"
 #include "foundation/strings/VString.h"
@@ -64,6 +67,8 @@
 #include "services/pictures/VPictureData.h"
 #include "sheet/SheetArea.h"
 #include "sheet/SheetDragRecord.h"
+#include "testing/NativeDocumentIO.h"
+#include "testing/NativeImage.h"
 #include "testing/PictBuilder.h"
 #include "testing/fuzz/CorpusCells.h"
 #include "testing/fuzz/CorpusFormula.h"
@@ -1191,6 +1196,130 @@ void CellBlocks() {
   }
 }
 
+// --- Native documents --------------------------------------------------------
+
+/// Reads the image into the area. The seeds stand for documents that
+/// read: one refused means the images or the reader went wrong.
+void NativeRead(SheetArea& area, const Bytes& bytes, const char* name) {
+  if (const std::optional<int32_t> raised = native_test::ReadDocument(area, bytes)) {
+    std::fprintf(stderr, "the native document image %s does not read: error %d\n", name, *raised);
+    std::exit(EXIT_FAILURE);
+  }
+}
+
+/// A preview picture of the size whose 16-bit size word, in the host's
+/// order, is the word given.
+Bytes FieldPreview(int32_t size, uint16_t sizeWord) {
+  Bytes bytes(static_cast<size_t>(size), 0);
+  bytes[0] = static_cast<uint8_t>(sizeWord);
+  bytes[1] = static_cast<uint8_t>(sizeWord >> 8);
+  return bytes;
+}
+
+void NativeDocuments() {
+  using native_test::DocumentImage;
+  using native_test::NativeImage;
+  using native_test::WrittenDocument;
+  using native_test::fuzz_input::kLumoArea;
+  using native_test::fuzz_input::kPreviewFirst;
+  using native_test::fuzz_input::kPreviewSize;
+  fuzzing::FormulaHost();
+  for (const bool talo : {true, false}) {
+    const uint8_t setup = talo ? 0 : kLumoArea;
+    const std::string form = talo ? "talo" : "lumo";
+    SheetArea area(nullptr, talo ? SheetArea::kTaloWindowId : fuzzing::FormulaFuzzArea::kLumoWindowId);
+    DocumentImage minimal;
+    minimal.talo = talo;
+    NativeRead(area, minimal.Build().Data(), "minimal");
+    Write("fuzz_native_document", form + "_minimal", Join({setup}, WrittenDocument(area, talo)));
+    Write("fuzz_native_document", form + "_minimal_big_endian", Join({setup}, minimal.Build(true).Data()));
+
+    DocumentImage contents = minimal;
+    contents.cells = native_test::EveryContentKind();
+    contents.columnWidths = {{3, 300, 0}};
+    contents.columnTitles = {{2, u"T"}};
+    contents.rowHeights = {{2, 450, 1}};
+    contents.rowTitles = {{4, u"row"}};
+    contents.selection = {{1, 1, 2, 2}, {4, 1, 4, VCellRange::kOpenEnd}};
+    contents.currentColumn = 1;
+    contents.currentRow = 1;
+    contents.displayedColumns = 256;
+    contents.displayedRows = 8190;
+    NativeRead(area, contents.Build().Data(), "contents");
+    area.EnterCell(2, 2, new VUniHandleString(fuzzing::FormulaFuzzArea::Text("=A2+1")));
+    Write("fuzz_native_document", form + "_contents", Join({setup}, WrittenDocument(area, talo)));
+    Write("fuzz_native_document", form + "_contents_big_endian", Join({setup}, contents.Build(true).Data()));
+
+    DocumentImage linked = minimal;
+    linked.tableLink = [](NativeImage& image) {
+      image.Tag("DYNR").Short(1).Long(2).Long(3).Long(3).Long(1);
+      image.Tag("DYNF").Short(1).Long(2).Short(3).Short(3).Short(7).Short(1);
+    };
+    NativeRead(area, linked.Build().Data(), "table link");
+    Write("fuzz_native_document", form + "_table_link", Join({setup}, WrittenDocument(area, talo)));
+
+    // Built by hand, not through the writer: blocks the writer never gives
+    // (an unknown one, one without an end) belong in the seeds.
+    DocumentImage blocks = minimal;
+    blocks.blocks = [](NativeImage& image) {
+      native_test::PaneBlock(image, "VSPI", {300, 200}, {false, true});
+      native_test::PaneBlock(image, "HSPI", {100, 100, 50}, {true});
+      native_test::BreakBlock(image, "COLB", {4, 5, 5});
+      native_test::BreakBlock(image, "ROWB", {10});
+      native_test::PreferencesBlock(image, 1, 1, 0, 1);
+      native_test::Block(image, "ZZZZ", [](NativeImage& body) { body.Long(7); });
+      image.Tag("YYYY").Long(0);
+    };
+    Write("fuzz_native_document", form + "_blocks", Join({setup}, blocks.Build().Data()));
+    Write("fuzz_native_document", form + "_blocks_big_endian", Join({setup}, blocks.Build(true).Data()));
+
+    // Behind a preview picture whose size word says its size.
+    Write("fuzz_native_document", form + "_behind_preview",
+          Join({static_cast<uint8_t>(setup | kPreviewFirst)},
+               Join(FieldPreview(kPreviewSize, kPreviewSize), blocks.Build(false, kPreviewSize).Data())));
+  }
+}
+
+/// Documents as host fields hold them, walked behind their preview in a
+/// Talo area.
+void FieldDocuments() {
+  using native_test::DocumentImage;
+  using native_test::fuzz_input::kPreviewFirst;
+  constexpr int32_t kPreview = native_test::fuzz_input::kPreviewSize;
+  const auto field = [](const std::string& name, const Bytes& bytes) {
+    Write("fuzz_native_document", "field_" + name, Join({kPreviewFirst}, bytes));
+  };
+  fuzzing::FormulaHost();
+  SheetArea area(nullptr, SheetArea::kTaloWindowId);
+  DocumentImage minimal;
+  NativeRead(area, minimal.Build().Data(), "minimal field");
+  {
+    // Written where it will lie, so that its block ends count the preview.
+    VMemoryHandle handle = 0;
+    {
+      VHandleStream out(&handle);
+      out.OpenForWriting();
+      out.WriteData(FieldPreview(kPreview, kPreview).data(), kPreview);
+      area.WriteNativeDocument(out, true);
+      out.CloseWriting(true);
+    }
+    field("behind_preview", HandleBytes(handle));
+    gMemoryManager->DisposeHandle(handle);
+  }
+  DocumentImage contents = minimal;
+  contents.cells = native_test::EveryContentKind();
+  contents.version = 8;
+  field("older_version_big_endian",
+        Join(FieldPreview(kPreview, kPreview), contents.Build(true, kPreview).Data()));
+  // A preview longer than its size word: the document lies one step on.
+  constexpr int32_t kLongPreview = 65536 + 40;
+  field("long_preview", Join(FieldPreview(kLongPreview, 40), minimal.Build(false, kLongPreview).Data()));
+  DocumentImage legacy = minimal;
+  legacy.tag = "NVss";
+  field("older_chunked_form", Join(FieldPreview(kPreview, kPreview), legacy.Build(false, kPreview).Data()));
+  field("no_document", FieldPreview(kPreview, 12));
+}
+
 // --- Drag records ------------------------------------------------------------
 
 /// A drag record in its fixed layout, after the reference byte of
@@ -1260,6 +1389,8 @@ int main(int argc, char** argv) {
   fuzzing::WriteFormulaSeeds(gRoot);
   CellBlocks();
   DragRecords();
+  NativeDocuments();
+  FieldDocuments();
   ReleaseGraphics();
   return EXIT_SUCCESS;
 }

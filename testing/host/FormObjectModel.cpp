@@ -259,6 +259,12 @@ void FormObjectModel::DefineClipBoardForms() {
   Define("LumoClipBoard", {});
 }
 
+void FormObjectModel::DefineConvertDocForm() {
+  Define("TaloConvertDoc",
+         {FormObject::Text("txtWarning"), FormObject::Number("chkDisplayNextTime"),
+          FormObject::Number("bOK"), FormObject::Number("bCancel")});
+}
+
 bool FormObjectModel::IsDefined(const std::string& name) const { return forms_.count(name) != 0; }
 
 bool FormObjectModel::Open(int32_t reference, const std::string& formName, FormRect rect,
@@ -276,8 +282,26 @@ bool FormObjectModel::Open(int32_t reference, const std::string& formName, FormR
     instance.registered = std::move(pending->second.registered);
     instance.registrations = std::move(pending->second.registrations);
     instance.withdrawn = std::move(pending->second.withdrawn);
+    // Values given before the form opened are the objects' as it opens.
+    for (const FormObject& preset : pending->second.objects) {
+      FormObject* object = instance.Find(preset.name);
+      if (!object) {
+        ADD_FAILURE() << "form \"" << formName << "\" has no object \"" << preset.name
+                      << "\" for the value given before it opened";
+        continue;
+      }
+      if (object->kind != preset.kind) {
+        ADD_FAILURE() << "form \"" << formName << "\"'s object \"" << preset.name
+                      << "\" is not of the kind given before it opened";
+        continue;
+      }
+      if (preset.kind == FormObjectKind::kText) object->text = preset.text;
+      if (preset.kind == FormObjectKind::kNumber) object->value = preset.value;
+    }
     pending_.erase(pending);
   }
+  opened_.insert(reference);
+  if (earlierReference) opened_.insert(earlierReference);
   Close(reference);
   instances_[reference] = std::move(instance);
   return true;
@@ -381,6 +405,22 @@ bool FormObjectModel::Answer(int32_t selector, BlockView block) {
   if (selector == kGetRect && !instance) return false;
   if (selector == kGetRect && instance && name.empty()) {
     WriteRect(selector, block, instance->rect);
+    return true;
+  }
+  const int32_t reference = block.I32(kFirstLongOffset);
+  if (!instance && (selector == kSetText || selector == kSetNumber) &&
+      host_.FormRuns().HandedOut(reference) && opened_.count(reference) == 0) {
+    // A dialog fills its objects before the form opens, as the host's
+    // form variables allow.
+    FormInstance& pending = pending_[reference];
+    FormObject* preset = pending.Find(name);
+    if (!preset) {
+      pending.objects.push_back(selector == kSetText ? FormObject::Text(name)
+                                                     : FormObject::Number(name));
+      preset = &pending.objects.back();
+    }
+    if (selector == kSetText) preset->text = block.Text(kTextOffset);
+    if (selector == kSetNumber) preset->value = block.I32(kFifthLongOffset);
     return true;
   }
   if (!instance) {

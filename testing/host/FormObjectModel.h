@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -190,7 +191,9 @@ struct FormInstance {
 /// bytes). "name@" names every object whose name starts with "name" for
 /// -204 (enable) and -232 (visibility). Strict: an unknown form or object,
 /// and withdrawing (-236) a name never registered, fail the test; a -236
-/// name matches a registered one on its first 80 bytes.
+/// name matches a registered one on its first 80 bytes. A text (-212) or a
+/// number (-208) set under a reference whose form is not open yet is the
+/// object's when the form opens; the form must have that object.
 class FormObjectModel {
  public:
   enum Selector : int32_t {
@@ -294,6 +297,10 @@ class FormObjectModel {
   /// "LumoClipBoard", as the host's design holds them; their objects come
   /// with the dialog's own work.
   void DefineClipBoardForms();
+  /// The conversion warning's form "TaloConvertDoc": the text "txtWarning",
+  /// the check box "chkDisplayNextTime" and the buttons "bOK" and
+  /// "bCancel".
+  void DefineConvertDocForm();
 
   /// Opens an instance of the named form under the reference; false (and
   /// nothing opened) for a form never defined. Names registered under the
@@ -345,6 +352,8 @@ class FormObjectModel {
   std::map<int32_t, FormInstance> instances_;
   // Registrations under references whose form is not open.
   std::map<int32_t, FormInstance> pending_;
+  // References whose form has opened, closed or not since.
+  std::set<int32_t> opened_;
 };
 
 }  // namespace standin

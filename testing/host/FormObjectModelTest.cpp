@@ -58,6 +58,61 @@ TEST_F(FormObjectModelTest, ANamePatternEnablesAndShowsEveryObjectItStartsWith) 
   host_.Forms().Close(kForm);
 }
 
+// A dialog fills its objects before its form opens; they show when it
+// opens, and a value for an object the form lacks fails.
+TEST_F(FormObjectModelTest, ValuesGivenBeforeTheFormOpensAreTheObjectsOnOpening) {
+  host_.Forms().Define("dlgNote", {FormObject::Text("txtNote"), FormObject::Number("cAsc", 1),
+                                   FormObject::Number("bOK", 1)});
+  BlockImage made;
+  made.Send(FormRunModel::kNewReference);
+  const int32_t reference = made.Get32(272);
+  auto call = [reference](const std::string& name) {
+    BlockImage block = Call(name);
+    block.Put32(272, reference);
+    return block;
+  };
+  BlockImage text = call("txtNote");
+  text.PutText(10, "first");
+  text.Send(FormObjectModel::kSetText);
+  BlockImage number = call("cAsc");
+  number.Put32(304, 0);
+  number.Send(FormObjectModel::kSetNumber);
+  ASSERT_TRUE(host_.Forms().Open(reference, "dlgNote"));
+  FormInstance& form = host_.Forms().Instance(reference);
+  EXPECT_EQ(form.Object("txtNote").text, "first");
+  EXPECT_EQ(form.Object("cAsc").value, 0);
+  EXPECT_EQ(form.Object("bOK").value, 1) << "objects not given keep the form's values";
+  host_.Forms().Close(reference);
+  // The form has closed; the other reference was never handed out.
+  EXPECT_NONFATAL_FAILURE(call("txtNote").Send(FormObjectModel::kSetText), "not open");
+  EXPECT_NONFATAL_FAILURE(Call("txtNote").Send(FormObjectModel::kSetText), "not open");
+
+  BlockImage later;
+  later.Send(FormRunModel::kNewReference);
+  int32_t next = later.Get32(272);
+  struct Case {
+    const char* name;
+    const char* object;
+    int32_t selector;
+    const char* failure;
+  };
+  const Case kCases[] = {
+      {"an object the form lacks", "nothing", FormObjectModel::kSetText, "no object \"nothing\""},
+      {"a number for a text", "txtNote", FormObjectModel::kSetNumber, "not of the kind"},
+      {"a text for a number", "cAsc", FormObjectModel::kSetText, "not of the kind"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    BlockImage preset = Call(c.object);
+    preset.Put32(272, next);
+    preset.Send(c.selector);
+    EXPECT_NONFATAL_FAILURE(host_.Forms().Open(next, "dlgNote"), c.failure);
+    host_.Forms().Close(next);
+    later.Send(FormRunModel::kNewReference);
+    next = later.Get32(272);
+  }
+}
+
 // A dialog may register before its form opens, under the reference -200
 // gave; a withdrawal matches on the first 80 bytes, and only once.
 TEST_F(FormObjectModelTest, WithdrawingMatchesEightyBytesAndAnUnknownNameFails) {

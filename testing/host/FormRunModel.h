@@ -179,6 +179,10 @@ class FormRunModel {
   const std::vector<AreaObject>& AreaObjects() const { return areas_; }
   /// References -200 made so far.
   int32_t CountReferences() const { return nextReference_ - kFirstReference; }
+  /// Whether -200 made the reference.
+  bool HandedOut(int32_t reference) const {
+    return reference >= kFirstReference && reference < nextReference_;
+  }
 
  private:
   Instance* OpenInstance(int32_t selector, BlockView block);

@@ -1,0 +1,22 @@
+#include <cstdint>
+#include <memory>
+
+#include "foundation/streams/VStream.h"
+#include "sheet/ColumnSource.h"
+#include "sheet/SheetArea.h"
+#include "sheet/TableLink.h"
+
+void SheetArea::ReadTableLinkPart(VStream& stream) {
+  if (stream.GetULong() != TableLink::kDocumentTag) return;
+  TableLink read(0);
+  read.Read(stream);
+  auto* link = new TableLink(read.GetFirstRow());
+  link->SetTable(read.GetTable());
+  SetTableLink(link);
+  for (std::unique_ptr<ColumnSource>& source : read.TakeSources()) {
+    // A source for no column goes with the temporary link's others.
+    if (source->GetColumn() < 1) continue;
+    if (SetColumnSource(source.get())) static_cast<void>(source.release());
+  }
+  RefreshTableLink();
+}
