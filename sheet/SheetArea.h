@@ -31,6 +31,7 @@
 #include "sheet/TableLink.h"
 #include "sheet/UndoManager.h"
 #include "services/VWinPrintRecord.h"
+#include "host/VHostReport.h"
 
 class CellAttributesList;
 class FindCriteria;
@@ -1616,6 +1617,67 @@ class SheetArea : public VGridArea, public CellArea {
  private:
   std::unique_ptr<VWinPrintRecord> printRecord_;
   // --- End of Documents ---
+
+  // --- SYLK exchange ---
+ public:
+  /// Imports SYLK text from the stream's position. Record numbers add the
+  /// offsets; formats off leaves attributes, options and defaults as they
+  /// are (column widths still apply); resetFirst applies the window kind's
+  /// defaults first. Throws LumoLanguageErrorKind 22 when the first record
+  /// is not "ID"; cells placed before a failure stay.
+  void ReadSylk(VStream& stream, int32_t columnOffset, int32_t rowOffset, bool applyFormats,
+                bool resetFirst);
+  /// The rectangle a SYLK text covers, from (columnOffset + 1, rowOffset + 1)
+  /// on, clipped to the grid. Reads up to "E"; nothing when the first record
+  /// is not "ID". The stream is left where the pass stopped.
+  void SylkExtent(VStream& stream, CellRect& extent, int32_t columnOffset, int32_t rowOffset);
+  /// Writes the values of the output ranges (when asked and there are
+  /// some) or of (1, 1) to the used extent as SYLK. Failures stay in the
+  /// stream's status.
+  void WriteSylk(VStream& stream, bool outputRangesOnly);
+  /// A SYLK colour number as a standard colour index (0 for unknown ones).
+  static int16_t SylkColorIndex(int32_t number);
+  /// A "P" format number of programs 2 and 3 (A) or 6 (B) into the first
+  /// or fourth display-format short; other numbers change nothing.
+  static void MapSylkFormatA(int32_t number, CellAttributes& attributes);
+  static void MapSylkFormatB(int32_t number, CellAttributes& attributes);
+  /// The default column width becomes width times the width of "M" in the
+  /// default cell font; nothing when width < 1.
+  void SetDefaultWidthInChars(int32_t width);
+  // --- End of SYLK exchange ---
+
+  // --- Text and host report exchange ---
+ public:
+  /// Imports tab-delimited text: "MTXT" reads the Mac character set,
+  /// "????" reads text starting with "ID;" as SYLK, anything else Windows
+  /// text. The window kind's defaults come first; the area is not emptied.
+  void ImportText(VStream& stream, uint32_t type);
+  /// Writes the display texts of the output ranges (when asked and there
+  /// are some) or of (1, 1) to the used extent, TAB after every cell, CR LF
+  /// after every row; nothing when no cell is used.
+  void WriteText(VStream& stream, bool outputRangesOnly);
+  /// Asks for a table, has the host run the report definition held in the
+  /// rest of the stream and pastes its SYLK answer at the current cell.
+  /// Throws LumoLanguageErrorKind 23 when the host refuses the definition.
+  void ImportHostReport(VStream& stream);
+  /// Pastes SYLK text so that its cell (1, 1) lands on (column, row),
+  /// clearing what it covers first and inserting rows when asked. Answers
+  /// 0, the kind of a LumoLanguageErrorKind raised while reading, or 1 for
+  /// any other failure; never throws.
+  int32_t PasteSylk(VStream& stream, int32_t column, int32_t row, bool applyFormats,
+                    bool insertRows);
+  /// Runs the area's host report request and reads its SYLK answer at the
+  /// current cell. Error kinds are dropped.
+  void ImportHostReportData();
+  /// The area's host report request, or null.
+  VHostReport* HostReportRequest() const { return hostReportRequest_.get(); }
+  /// Takes the request; the one held before is deleted unless it is the
+  /// same object.
+  void SetHostReportRequest(VHostReport* request);
+
+ private:
+  std::unique_ptr<VHostReport> hostReportRequest_;
+  // --- End of Text and host report exchange ---
 
   // --- Native reading ---
  public:
