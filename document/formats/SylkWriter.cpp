@@ -4,6 +4,7 @@
 
 #include "cells/CellRect.h"
 #include "cells/CellRectList.h"
+#include "cells/ConstantContent.h"
 #include "cells/DisplayFormatTable.h"
 #include "cells/DisplayFormatter.h"
 #include "cells/FontTable.h"
@@ -15,6 +16,7 @@
 #include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VLocale.h"
 #include "foundation/values/VValue.h"
+#include "grid/VGridItem.h"
 #include "sheet/SheetArea.h"
 
 namespace {
@@ -165,6 +167,19 @@ bool SylkValueText(VValue& cellValue, std::string& value) {
   }
 }
 
+/// A new value of the cell as SYLK writes it: a constant text as it is
+/// stored. The cell's value marks a text that would read as another kind
+/// with an apostrophe, for entering it again, which other programs keep.
+VValue* NewExportValue(SheetArea& area, int32_t column, int32_t row) {
+  if (!area.IsLinkedCell(column, row)) {
+    VGridItem* item = area.GetCell(column, row);
+    auto* constant = dynamic_cast<ConstantContent*>(item != nullptr ? item->AsContent() : nullptr);
+    VValue* value = constant != nullptr ? constant->GetValue() : nullptr;
+    if (value != nullptr && value->GetKind() == kTextKind) return value->Clone();
+  }
+  return area.GetCellValue(column, row);
+}
+
 }  // namespace
 
 void SheetArea::WriteSylk(VStream& stream, bool outputRangesOnly) {
@@ -223,7 +238,7 @@ void SheetArea::WriteSylk(VStream& stream, bool outputRangesOnly) {
     const CellRect range = ranges.GetAt(index);
     for (int32_t row = range.firstRow; row <= range.lastRow; ++row) {
       for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column) {
-        std::unique_ptr<VValue> cellValue(GetCellValue(column, row));
+        std::unique_ptr<VValue> cellValue(NewExportValue(*this, column, row));
         if (cellValue && SylkValueText(*cellValue, value)) out.Cell(column, row, value);
       }
     }
