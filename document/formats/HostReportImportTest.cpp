@@ -16,6 +16,7 @@
 #include "host/VHostReport.h"
 #include "panes/VPane.h"
 #include "plugin/VPackage.h"
+#include "services/VEnvironment.h"
 #include "sheet/SheetArea.h"
 #include "testing/DocumentSession.h"
 #include "testing/PlainText.h"
@@ -71,16 +72,23 @@ class HostReportImportTest : public ::testing::Test {
   }
 
   /// A Talo area gets a new document's layout; a Lumo area, which has no
-  /// kind defaults, a grid of 256 x 8190.
+  /// kind defaults, a grid of 256 x 8190 of unlocked cells.
   SheetArea& Open(int32_t windowId) {
+    gEnvironment = previousEnvironment_;
     session_.reset();
     session_ = std::make_unique<DocumentSession>(host_, DocumentPlace{windowId, 96});
+    // The window schedules its command refresh on the environment's clock.
+    gEnvironment = &session_->Environment();
     SheetArea& area = session_->Area();
     if (windowId == kTaloId) {
       area.ApplyKindDefaults(kTaloId);
     } else {
       area.SetColumnCount(256, false);
       area.SetRowCount(8190, false);
+      // Its cells are open to a person, so that a paste may clear them.
+      CellAttributes unlocked;
+      unlocked.locked = 0;
+      area.ApplyAttributesToRect(CellRect(1, 1, 256, 8190), unlocked);
     }
     host_.ClearCalls();
     return area;
@@ -132,7 +140,10 @@ class HostReportImportTest : public ::testing::Test {
     return count;
   }
 
+  ~HostReportImportTest() override { gEnvironment = previousEnvironment_; }
+
   standin::StandInHost host_;
+  VEnvironment* previousEnvironment_ = gEnvironment;
   std::unique_ptr<DocumentSession> session_;
   std::vector<Ran> ran_;
 };
@@ -345,7 +356,7 @@ TEST_F(HostReportImportTest, TheRequestsAnswerIsReadAtTheCurrentCell) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     SheetArea& area = Open(c.windowId);
-    area.SetShowGridLines(true);
+    area.SetShowHorizontalGridLines(true);
     Put(c.firstColumn, c.firstRow + 1, "not cleared");
     area.SetCurrentCell(c.column, c.row, false, kRedrawNone);
     auto* request = new VHostReport();
@@ -358,7 +369,7 @@ TEST_F(HostReportImportTest, TheRequestsAnswerIsReadAtTheCurrentCell) {
     EXPECT_EQ(ValueAt(c.firstColumn, c.firstRow), "1");
     EXPECT_EQ(ValueAt(c.firstColumn + 1, c.firstRow + 2), "2");
     EXPECT_EQ(ValueAt(c.firstColumn, c.firstRow + 1), "not cleared");
-    EXPECT_EQ(area.ShowsGridLines(), c.gridLines);
+    EXPECT_EQ(area.ShowsHorizontalGridLines(), c.gridLines);
     ASSERT_EQ(ran_.size(), 1u);
     EXPECT_EQ(ran_[0].table, kReportTable);
     EXPECT_EQ(area.HostReportRequest(), request) << "the request stays the area's";
