@@ -10,6 +10,7 @@
 #include "host/VHostMethod.h"
 #include "platform/core/TokenRegistry.h"
 #include "plugin/VDockWindow.h"
+#include "routines/dialogs/ChooseTableDialog.h"
 #include "routines/dialogs/ClipboardOptionsDialog.h"
 #include "routines/dialogs/TaloConvertDocDialog.h"
 #include "services/VEnvironment.h"
@@ -92,6 +93,13 @@ bool SheetPackage::RunClipboardOptions(SheetArea& area, int16_t promptItem, bool
   ClipboardOptionsDialog dialog(area, promptItem, area.IsTaloArea());
   if (!dialog.RunModal(0)) return false;
   dialog.GetChoices(values, formulas, formats, borders);
+  return true;
+}
+
+bool SheetPackage::ChooseReportTable(SheetArea& area, bool taloEdition, int16_t& table) {
+  ChooseTableDialog dialog(area, table, taloEdition);
+  if (!dialog.RunModal(0)) return false;
+  table = dialog.GetTable();
   return true;
 }
 

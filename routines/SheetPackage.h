@@ -4,6 +4,7 @@
 
 #include "cells/HostLanguageNames.h"
 #include "document/AreaFieldStore.h"
+#include "document/ReportTableChoice.h"
 #include "formula/FormulaSettings.h"
 #include "foundation/collections/PointerList.h"
 #include "plugin/VPackage.h"
@@ -20,8 +21,12 @@ class VStream;
 /// routine slot keeps the framework's behaviour until the routines arrive.
 /// While it lives, the host's language names and the formula settings it
 /// fills and its pictures dialog are the installed ones; while it runs, its open areas are.
-/// It keeps area documents in host fields for the areas' field links.
-class SheetPackage : public VPackage, public OpenSheetAreas, public AreaFieldStore {
+/// It keeps area documents in host fields for the areas' field links, and
+/// asks for the table of a host report import.
+class SheetPackage : public VPackage,
+                     public OpenSheetAreas,
+                     public AreaFieldStore,
+                     public ReportTableChoice {
  public:
   /// The command numbers of the window that the flag table covers.
   static constexpr int32_t kCommandFlagCount = 536;
@@ -80,6 +85,9 @@ class SheetPackage : public VPackage, public OpenSheetAreas, public AreaFieldSto
   /// The clipboard options dialog in the area's edition.
   bool RunClipboardOptions(SheetArea& area, int16_t promptItem, bool& values, bool& formulas,
                            bool& formats, bool& borders) override;
+
+  /// The table dialog of a host report import, in the edition's form.
+  bool ChooseReportTable(SheetArea& area, bool taloEdition, int16_t& table) override;
 
   // --- Documents in host fields (SheetPackageFields.cpp) ------------------
   /// Reads the window's area from a picture or blob field of the table's

@@ -270,7 +270,9 @@ void SheetArea::ResetToEmpty() {
     DropTableLink();
 
     settings_.Reset();
+    // The report request is kept with the print record and goes with it.
     SetPrintRecord(nullptr);
+    SetHostReportRequest(nullptr);
     pageSetup_.CopyFrom(PageSetup());
     // A document read into the area adds its selection to what is left.
     ClearSelection(0, 0, false);

@@ -265,6 +265,12 @@ void FormObjectModel::DefineConvertDocForm() {
           FormObject::Number("bOK"), FormObject::Number("bCancel")});
 }
 
+void FormObjectModel::DefineChooseTableForms() {
+  for (const char* name : {"TaloChooseTable", "LumoChooseTable"})
+    Define(name, {FormObject::TextArray("ListTables"), FormObject::Number("bOK"),
+                  FormObject::Number("bCancel")});
+}
+
 bool FormObjectModel::IsDefined(const std::string& name) const { return forms_.count(name) != 0; }
 
 bool FormObjectModel::Open(int32_t reference, const std::string& formName, FormRect rect,
@@ -297,6 +303,10 @@ bool FormObjectModel::Open(int32_t reference, const std::string& formName, FormR
       }
       if (preset.kind == FormObjectKind::kText) object->text = preset.text;
       if (preset.kind == FormObjectKind::kNumber) object->value = preset.value;
+      if (preset.kind == FormObjectKind::kTextArray) {
+        object->texts = preset.texts;
+        object->value = preset.value;
+      }
     }
     pending_.erase(pending);
   }
@@ -408,19 +418,27 @@ bool FormObjectModel::Answer(int32_t selector, BlockView block) {
     return true;
   }
   const int32_t reference = block.I32(kFirstLongOffset);
-  if (!instance && (selector == kSetText || selector == kSetNumber) &&
-      host_.FormRuns().HandedOut(reference) && opened_.count(reference) == 0) {
+  const bool presets = selector == kSetText || selector == kSetNumber ||
+                       selector == kClearArray || selector == kSetTextElement;
+  if (!instance && presets && host_.FormRuns().HandedOut(reference) &&
+      opened_.count(reference) == 0) {
     // A dialog fills its objects before the form opens, as the host's
-    // form variables allow.
+    // form variables allow; a list's number is its selected element.
+    const bool list = selector == kClearArray || selector == kSetTextElement;
     FormInstance& pending = pending_[reference];
     FormObject* preset = pending.Find(name);
     if (!preset) {
-      pending.objects.push_back(selector == kSetText ? FormObject::Text(name)
-                                                     : FormObject::Number(name));
+      pending.objects.push_back(list                   ? FormObject::TextArray(name)
+                                : selector == kSetText ? FormObject::Text(name)
+                                                       : FormObject::Number(name));
       preset = &pending.objects.back();
     }
+    if (list && preset->kind == FormObjectKind::kNumber) preset->kind = FormObjectKind::kTextArray;
     if (selector == kSetText) preset->text = block.Text(kTextOffset);
     if (selector == kSetNumber) preset->value = block.I32(kFifthLongOffset);
+    if (selector == kClearArray) preset->texts.clear();
+    if (selector == kSetTextElement)
+      SetElement(preset->texts, block.I32(kSecondLongOffset), block.Text(kTextOffset));
     return true;
   }
   if (!instance) {

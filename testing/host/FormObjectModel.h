@@ -191,9 +191,10 @@ struct FormInstance {
 /// bytes). "name@" names every object whose name starts with "name" for
 /// -204 (enable) and -232 (visibility). Strict: an unknown form or object,
 /// and withdrawing (-236) a name never registered, fail the test; a -236
-/// name matches a registered one on its first 80 bytes. A text (-212) or a
-/// number (-208) set under a reference whose form is not open yet is the
-/// object's when the form opens; the form must have that object.
+/// name matches a registered one on its first 80 bytes. A text (-212), a
+/// number (-208) or a list's texts (-228, -229) set under a reference whose
+/// form is not open yet are the object's when the form opens; the form
+/// must have that object.
 class FormObjectModel {
  public:
   enum Selector : int32_t {
@@ -301,6 +302,9 @@ class FormObjectModel {
   /// the check box "chkDisplayNextTime" and the buttons "bOK" and
   /// "bCancel".
   void DefineConvertDocForm();
+  /// The table choice's forms "TaloChooseTable" and "LumoChooseTable": the
+  /// list "ListTables" and the buttons "bOK" and "bCancel".
+  void DefineChooseTableForms();
 
   /// Opens an instance of the named form under the reference; false (and
   /// nothing opened) for a form never defined. Names registered under the

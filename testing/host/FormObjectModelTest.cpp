@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/TokenRegistry.h"
@@ -62,7 +63,8 @@ TEST_F(FormObjectModelTest, ANamePatternEnablesAndShowsEveryObjectItStartsWith) 
 // opens, and a value for an object the form lacks fails.
 TEST_F(FormObjectModelTest, ValuesGivenBeforeTheFormOpensAreTheObjectsOnOpening) {
   host_.Forms().Define("dlgNote", {FormObject::Text("txtNote"), FormObject::Number("cAsc", 1),
-                                   FormObject::Number("bOK", 1)});
+                                   FormObject::Number("bOK", 1),
+                                   FormObject::TextArray("arNames", {"old"})});
   BlockImage made;
   made.Send(FormRunModel::kNewReference);
   const int32_t reference = made.Get32(272);
@@ -77,10 +79,23 @@ TEST_F(FormObjectModelTest, ValuesGivenBeforeTheFormOpensAreTheObjectsOnOpening)
   BlockImage number = call("cAsc");
   number.Put32(304, 0);
   number.Send(FormObjectModel::kSetNumber);
+  // A list is emptied, filled and given its selected element.
+  call("arNames").Send(FormObjectModel::kClearArray);
+  for (const auto& [index, name] : {std::pair{2, "y"}, std::pair{1, "x"}}) {
+    BlockImage element = call("arNames");
+    element.Put32(276, index);
+    element.PutText(10, name);
+    element.Send(FormObjectModel::kSetTextElement);
+  }
+  BlockImage selected = call("arNames");
+  selected.Put32(304, 2);
+  selected.Send(FormObjectModel::kSetNumber);
   ASSERT_TRUE(host_.Forms().Open(reference, "dlgNote"));
   FormInstance& form = host_.Forms().Instance(reference);
   EXPECT_EQ(form.Object("txtNote").text, "first");
   EXPECT_EQ(form.Object("cAsc").value, 0);
+  EXPECT_EQ(form.Object("arNames").texts, (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(form.Object("arNames").value, 2);
   EXPECT_EQ(form.Object("bOK").value, 1) << "objects not given keep the form's values";
   host_.Forms().Close(reference);
   // The form has closed; the other reference was never handed out.
@@ -100,6 +115,7 @@ TEST_F(FormObjectModelTest, ValuesGivenBeforeTheFormOpensAreTheObjectsOnOpening)
       {"an object the form lacks", "nothing", FormObjectModel::kSetText, "no object \"nothing\""},
       {"a number for a text", "txtNote", FormObjectModel::kSetNumber, "not of the kind"},
       {"a text for a number", "cAsc", FormObjectModel::kSetText, "not of the kind"},
+      {"texts for a number", "cAsc", FormObjectModel::kClearArray, "not of the kind"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
