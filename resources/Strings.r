@@ -66,7 +66,9 @@ resource 'STR ' kStrNoPattern = 9016 {
 
 # The built-in display formats: item n is format number n. The host's
 # formatting routine reads them, so they are written in its grammar. Talo
-# areas take the second list; the two are alike for now.
+# areas take the second list; the two are alike for now. Only item 17 holds
+# ";" (its positive, negative and zero sections): the SYLK export quotes
+# that item alone, so a ";" anywhere else would split its record.
 resource 'STR#' kStrDisplayFormats = 12261 {
     "0"
     "0.00"
@@ -74,6 +76,17 @@ resource 'STR#' kStrDisplayFormats = 12261 {
     "###,##0.00"
     "0%"
     "0.00%"
+    "0.0"
+    "0.000"
+    "###,##0.0"
+    "###,##0.000"
+    "0.0%"
+    "$###,##0"
+    "$###,##0.00"
+    "0.0000"
+    "###,##0.0000"
+    "$###,##0.0"
+    "###,##0.00;(###,##0.00);0.00"
 }
 
 resource 'STR#' kStrTaloDisplayFormats = 12281 {
@@ -83,6 +96,17 @@ resource 'STR#' kStrTaloDisplayFormats = 12281 {
     "###,##0.00"
     "0%"
     "0.00%"
+    "0.0"
+    "0.000"
+    "###,##0.0"
+    "###,##0.000"
+    "0.0%"
+    "$###,##0"
+    "$###,##0.00"
+    "0.0000"
+    "###,##0.0000"
+    "$###,##0.0"
+    "###,##0.00;(###,##0.00);0.00"
 }
 
 # What stands between the date and the time of a timestamp, by date/time

@@ -1644,6 +1644,16 @@ class SheetArea : public VGridArea, public CellArea {
   /// The default column width becomes width times the width of "M" in the
   /// default cell font; nothing when width < 1.
   void SetDefaultWidthInChars(int32_t width);
+
+ private:
+  /// What an import keeps from record to record, with the record at hand.
+  struct SylkImport;
+  // The record handlers, one per record type.
+  void ReadSylkCell(SylkImport& import);
+  void ReadSylkFormat(SylkImport& import);
+  void ReadSylkFont(SylkImport& import);
+  void ReadSylkOptions(SylkImport& import);
+  void ReadSylkName(SylkImport& import);
   // --- End of SYLK exchange ---
 
   // --- Text and host report exchange ---

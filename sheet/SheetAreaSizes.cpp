@@ -228,6 +228,19 @@ int16_t SheetArea::FitRowHeight(int32_t row, int32_t firstColumn, int32_t lastCo
   return measured ? Stored(tallest) : standard;
 }
 
+void SheetArea::SetDefaultWidthInChars(int32_t width) {
+  if (width < 1) return;
+  // Measured as fitting measures a cell's text.
+  VBitmapPort port;
+  defaultAttributes_.ApplyFontToPort(*this, port, true, CellAttributes::kSignPlus, false);
+  VUniStr4 letter;
+  letter.SetFromWinCString("M");
+  int32_t letterWidth = 0;
+  int32_t letterHeight = 0;
+  port.MeasureTextBlock(letter, &letterWidth, &letterHeight);
+  SetColumnWidth(Stored(int64_t{width} * letterWidth), 0, kRedrawLater);
+}
+
 void SheetArea::FitColumnWidths(int32_t first, int32_t count, int32_t extra) {
   SuspendUpdates();
   for (int64_t column = int64_t{first} + count - 1; column >= first; --column) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
 
 #include "cells/BorderSpec.h"
 #include "cells/CellAttributes.h"
@@ -215,17 +214,6 @@ std::string DisplayedText(SheetArea& area, int32_t column, int32_t row) {
     out.push_back(unit <= 0xFF ? static_cast<char>(unit) : '?');
   }
   return out;
-}
-
-std::string CopiedText(SheetArea& area) {
-  int32_t lastColumn = 0;
-  int32_t lastRow = 0;
-  if (!area.GetUsedExtent(lastColumn, lastRow, nullptr)) return {};
-  area.Select(VCellRange(1, 1, lastColumn, lastRow), VGridArea::kSelectReplace, 1, 1, false);
-  if (!area.HandleMessage(nullptr, kEditCopy, 0)) return {};
-  const std::optional<std::vector<uint8_t>> text = tbport::GetScrap(SheetArea::kTextType);
-  if (!text) return {};
-  return std::string(text->begin(), text->end());
 }
 
 }  // namespace sheet_demo

@@ -99,9 +99,4 @@ double ExpectedSum();
 /// The cell's displayed text as 8-bit characters.
 std::string DisplayedText(SheetArea& area, int32_t column, int32_t row);
 
-/// The cells' texts as the sheet's copy command puts them on the
-/// clipboard, with the whole used range selected: each cell ended by a
-/// tab, each row by a return. Empty when the clipboard holds no text.
-std::string CopiedText(SheetArea& area);
-
 }  // namespace sheet_demo

@@ -31,13 +31,23 @@ constexpr const char* kPrinted =
     "A4\tPlums\nB4\t2\nC4\t2.75\nD4\t5.5\n"
     "D5\t14.5\n";
 
-// The copied cells: each cell ended by a tab, each row by a line end.
-constexpr const char* kCopied =
-    "Item\tQty\tPrice\tTotal\t\n"
-    "Apples\t3\t0.5\t1.5\t\n"
-    "Pears\t6\t1.25\t7.5\t\n"
-    "Plums\t2\t2.75\t5.5\t\n"
-    "\t\t\t14.5\t\n";
+// The cells as tab-delimited text: each cell ended by a tab, each row by
+// CR LF.
+constexpr const char* kText =
+    "Item\tQty\tPrice\tTotal\t\r\n"
+    "Apples\t3\t0.5\t1.5\t\r\n"
+    "Pears\t6\t1.25\t7.5\t\r\n"
+    "Plums\t2\t2.75\t5.5\t\r\n"
+    "\t\t\t14.5\t\r\n";
+
+// The values as SYLK cell records: the column and row only where they
+// change, texts quoted, the totals as the values of their formulas.
+constexpr const char* kSylkCells =
+    "C;X1;Y1;K\"Item\"\r\nC;X2;K\"Qty\"\r\nC;X3;K\"Price\"\r\nC;X4;K\"Total\"\r\n"
+    "C;X1;Y2;K\"Apples\"\r\nC;X2;K3\r\nC;X3;K0.5\r\nC;X4;K1.5\r\n"
+    "C;X1;Y3;K\"Pears\"\r\nC;X2;K6\r\nC;X3;K1.25\r\nC;X4;K7.5\r\n"
+    "C;X1;Y4;K\"Plums\"\r\nC;X2;K2\r\nC;X3;K2.75\r\nC;X4;K5.5\r\n"
+    "C;Y5;K14.5\r\nE\r\n";
 
 // Grid lines, the title row's line and the current cell's frame lie on a
 // cell's edges; text keeps inside them.
@@ -77,8 +87,16 @@ TEST(SheetDemoTest, ItPrintsTheTextsOfTheFilledCellsWithTheChangeRecalculated) {
   EXPECT_EQ(ReadFile(SHEETDEMO_OUTPUT), kPrinted);
 }
 
-TEST(SheetDemoTest, ItWritesTheCopiedCellsAsTabDelimitedTextBesideThePicture) {
-  EXPECT_EQ(ReadFile(SHEETDEMO_TEXT), kCopied);
+TEST(SheetDemoTest, ItWritesTheCellsAsTabDelimitedTextBesideThePicture) {
+  EXPECT_EQ(ReadFile(SHEETDEMO_TEXT), kText);
+}
+
+TEST(SheetDemoTest, ItWritesTheValuesAsSylkBesideThePicture) {
+  const std::string sylk = ReadFile(SHEETDEMO_SYLK);
+  EXPECT_EQ(sylk.rfind("ID;PLUMO;N;E\r\nP;PGeneral\r\n", 0), 0u) << sylk;
+  const std::string cells = kSylkCells;
+  ASSERT_GE(sylk.size(), cells.size()) << sylk;
+  EXPECT_EQ(sylk.substr(sylk.size() - cells.size()), cells);
 }
 
 TEST(SheetDemoTest, ThePictureShowsTextInEveryFilledCellAndNoneInTheEmptyOnes) {

@@ -5,19 +5,22 @@
 //
 //   sheetdemo IMAGE.png
 //
-// writes a PNG of the window to IMAGE.png and the area's cells, as the
-// copy command puts them on the clipboard, tab-delimited to IMAGE.txt; it
+// writes a PNG of the window to IMAGE.png, the area's cells as
+// tab-delimited text to IMAGE.txt and its values as SYLK to IMAGE.slk; it
 // prints each cell that shows a text ("D2<TAB>1.5") and exits 1 when a
 // cell shows something else than the demo computed itself.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "foundation/memory/VMemoryManager.h"
 #include "foundation/streams/PictureValueMaker.h"
+#include "foundation/streams/VHandleStream.h"
 #include "services/pictures/NewPictureData.h"
 #include "testing/demo/SheetDemo.h"
 #include "tools/bench/BenchEnvironment.h"
@@ -28,15 +31,34 @@ using namespace sheet_demo;
 
 [[noreturn]] void FailRun(const std::string& message) { throw ScriptFailure{message}; }
 
-/// The text path beside the image: its ".png" replaced by ".txt", or
-/// ".txt" added.
-std::string TextPathFor(const std::string& imagePath) {
+/// A path beside the image: its ".png" replaced by the extension, or the
+/// extension added.
+std::string PathBeside(const std::string& imagePath, const std::string& extension) {
   const std::string png = ".png";
   if (imagePath.size() > png.size() &&
       imagePath.compare(imagePath.size() - png.size(), png.size(), png) == 0) {
-    return imagePath.substr(0, imagePath.size() - png.size()) + ".txt";
+    return imagePath.substr(0, imagePath.size() - png.size()) + extension;
   }
-  return imagePath + ".txt";
+  return imagePath + extension;
+}
+
+/// What the writer puts into a stream, as bytes.
+template <typename Write>
+std::string Written(Write write) {
+  VMemoryHandle handle = 0;
+  {
+    VHandleStream out(&handle);
+    out.OpenForWriting();
+    write(out);
+    out.CloseWriting(true);
+  }
+  std::string bytes(gMemoryManager->GetHandleSize(handle), '\0');
+  if (!bytes.empty()) {
+    std::memcpy(bytes.data(), gMemoryManager->LockHandle(handle), bytes.size());
+    gMemoryManager->UnlockHandle(handle);
+  }
+  gMemoryManager->DisposeHandle(handle);
+  return bytes;
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
@@ -111,13 +133,11 @@ int Run(int argc, char** argv) {
     const std::vector<uint8_t> png = demo.Png();
     WriteFile(imagePath, std::string(png.begin(), png.end()));
 
-    // The clipboard ends each row with a return; the file with a line end.
-    std::string text = CopiedText(area);
-    if (text.empty()) FailRun("the copy command put no text on the clipboard");
-    for (char& c : text) {
-      if (c == '\r') c = '\n';
-    }
-    WriteFile(TextPathFor(imagePath), text);
+    const std::string text = Written([&](VStream& out) { area.WriteText(out, false); });
+    if (text.empty()) FailRun("the area wrote no text");
+    WriteFile(PathBeside(imagePath, ".txt"), text);
+    WriteFile(PathBeside(imagePath, ".slk"),
+              Written([&](VStream& out) { area.WriteSylk(out, false); }));
   }
   SetPictureValueMaker(nullptr);
   return good ? EXIT_SUCCESS : EXIT_FAILURE;

@@ -1352,6 +1352,29 @@ void DragRecords() {
         Join(DragRecord(0, 2, "more", 1, 1, 0, 1, 1), {0xDE, 0xAD, 0xBE, 0xEF}));
 }
 
+// --- Tab-delimited text ---------------------------------------------------
+
+/// Text after the setup byte of fuzz_tab_text (bits 0-1 the type, bit 2 a
+/// Talo area).
+Bytes TabText(uint8_t setup, const std::string& text) {
+  return Join({setup}, Bytes(text.begin(), text.end()));
+}
+
+void TabTexts() {
+  constexpr uint8_t kText = 0;
+  constexpr uint8_t kMacText = 1;
+  constexpr uint8_t kAnyType = 2;
+  constexpr uint8_t kTalo = 4;
+  Write("fuzz_tab_text", "crlf_lines", TabText(kText, "1\t2\r\nx\t\r\n\r\nz"));
+  Write("fuzz_tab_text", "lf_inside_a_cell", TabText(kText, "a\nb\tc\rd\n\te"));
+  Write("fuzz_tab_text", "mac_bytes", TabText(kMacText, "caf\x8E\t\x8A\xA5\r\n\"q\"\t=A1"));
+  Write("fuzz_tab_text", "sylk_start", TabText(kAnyType, "ID;PX\r\nC;X1;Y1;K5\r\nC;X2;K\"a;;b\"\r\nE"));
+  Write("fuzz_tab_text", "short_any_type", TabText(kAnyType, "ID"));
+  std::string wide;
+  for (int32_t column = 1; column <= 300; ++column) wide += std::to_string(column) + "\t";
+  Write("fuzz_tab_text", "talo_wide_line", TabText(kTalo, wide + "\r\nTRUE\t1/2/2003\t10:30"));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
@@ -1391,6 +1414,7 @@ int main(int argc, char** argv) {
   DragRecords();
   NativeDocuments();
   FieldDocuments();
+  TabTexts();
   ReleaseGraphics();
   return EXIT_SUCCESS;
 }
