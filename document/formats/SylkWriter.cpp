@@ -2,8 +2,10 @@
 #include <memory>
 #include <string>
 
+#include "cells/CellContent.h"
 #include "cells/CellRect.h"
 #include "cells/CellRectList.h"
+#include "cells/ConstantContent.h"
 #include "cells/DisplayFormatTable.h"
 #include "cells/DisplayFormatter.h"
 #include "cells/FontTable.h"
@@ -15,6 +17,7 @@
 #include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VLocale.h"
 #include "foundation/values/VValue.h"
+#include "grid/VGridItem.h"
 #include "sheet/SheetArea.h"
 
 namespace {
@@ -165,6 +168,22 @@ bool SylkValueText(VValue& cellValue, std::string& value) {
   }
 }
 
+/// The cell's value, a constant's text as it is: GetCellValue puts an
+/// apostrophe before a text that would read as another kind ("12"), for
+/// typing it again, and in SYLK the quotes already keep it a text.
+VValue* SylkCellValue(SheetArea& area, int32_t column, int32_t row) {
+  VValue* value = area.GetCellValue(column, row);
+  if (value == nullptr || value->GetKind() != kTextKind) return value;
+  VGridItem* item = area.GetCell(column, row);
+  auto* constant = dynamic_cast<ConstantContent*>(item ? item->AsContent() : nullptr);
+  if (constant == nullptr || constant->GetValue() == nullptr ||
+      constant->GetValue()->GetKind() != kTextKind) {
+    return value;
+  }
+  delete value;
+  return constant->GetValue()->Clone();
+}
+
 }  // namespace
 
 void SheetArea::WriteSylk(VStream& stream, bool outputRangesOnly) {
@@ -223,7 +242,7 @@ void SheetArea::WriteSylk(VStream& stream, bool outputRangesOnly) {
     const CellRect range = ranges.GetAt(index);
     for (int32_t row = range.firstRow; row <= range.lastRow; ++row) {
       for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column) {
-        std::unique_ptr<VValue> cellValue(GetCellValue(column, row));
+        std::unique_ptr<VValue> cellValue(SylkCellValue(*this, column, row));
         if (cellValue && SylkValueText(*cellValue, value)) out.Cell(column, row, value);
       }
     }

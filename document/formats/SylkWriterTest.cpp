@@ -177,6 +177,9 @@ TEST_F(SylkWriterTest, EachValueKindHasItsKField) {
       {"CR", [] { return Text("a\rb\r"); }, "C;X2;Y3;K\"a\nb\n\""},
       {"LF", [] { return Text("a\nb"); }, "C;X2;Y3;K\"a\nb\""},
       {"quotes", [] { return Text("say \"hi\""); }, "C;X2;Y3;K\"say \"hi\"\""},
+      // Without the apostrophe the area shows before them for typing.
+      {"a text that reads as a number", [] { return Text("12"); }, "C;X2;Y3;K\"12\""},
+      {"a text that reads as a boolean", [] { return Text("TRUE"); }, "C;X2;Y3;K\"TRUE\""},
       {"Windows bytes", [] { return Text("caf\xE9"); }, "C;X2;Y3;K\"caf\xE9\""},
       {"a date", [] { return Date(24, 12, 2026); }, nullptr},
       {"a time", [] { return new VTime(3600); }, nullptr},
