@@ -7,10 +7,13 @@
 #include <memory>
 #include <optional>
 
+#include "cells/CellContent.h"
+#include "cells/ConstantContent.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VLocale.h"
 #include "foundation/strings/VString.h"
 #include "foundation/values/VValue.h"
+#include "grid/VGridItem.h"
 #include "sheet/SheetArea.h"
 
 namespace peer_sheets {
@@ -549,6 +552,22 @@ bool ExpectedCell(VValue& value, const Expectation& expectation, PeerCell& cell)
   }
 }
 
+/// GetCellValue's answer, but a constant's own text: GetCellValue marks a
+/// text that would read as another kind ("12", "True") with an apostrophe
+/// for typing it again, and that mark is no part of the value.
+VValue* OwnValue(SheetArea& area, int32_t column, int32_t row) {
+  VValue* value = area.GetCellValue(column, row);
+  if (value == nullptr || value->GetKind() != kTextKind) return value;
+  VGridItem* item = area.GetCell(column, row);
+  auto* constant = dynamic_cast<ConstantContent*>(item ? item->AsContent() : nullptr);
+  if (constant == nullptr || constant->GetValue() == nullptr ||
+      constant->GetValue()->GetKind() != kTextKind) {
+    return value;
+  }
+  delete value;
+  return constant->GetValue()->Clone();
+}
+
 bool UsedExtent(SheetArea& area, int32_t& lastColumn, int32_t& lastRow) {
   lastColumn = 0;
   lastRow = 0;
@@ -664,7 +683,7 @@ PeerSheet ExpectedValues(SheetArea& area, const Expectation& expectation) {
   if (!UsedExtent(area, lastColumn, lastRow)) return sheet;
   for (int32_t row = 1; row <= lastRow; ++row) {
     for (int32_t column = 1; column <= lastColumn; ++column) {
-      std::unique_ptr<VValue> value(area.GetCellValue(column, row));
+      std::unique_ptr<VValue> value(OwnValue(area, column, row));
       PeerCell cell;
       if (value && ExpectedCell(*value, expectation, cell)) {
         sheet[{column, row}] = std::move(cell);

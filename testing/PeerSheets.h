@@ -67,9 +67,10 @@ struct Expectation {
 };
 
 /// The cells (1, 1) to the used extent of the area by their values
-/// (GetCellValue): reals and integers as numbers, texts, booleans as the
-/// locale's text; nothing for empty cells and for kinds without a form in
-/// SYLK (dates, times, pictures, null).
+/// (GetCellValue, a constant's text without the apostrophe GetCellValue
+/// puts before a text that reads as another kind): reals and integers as
+/// numbers, texts, booleans as the locale's text; nothing for empty cells
+/// and for kinds without a form in SYLK (dates, times, pictures, null).
 PeerSheet ExpectedValues(SheetArea& area, const Expectation& expectation);
 
 /// The cells (1, 1) to the used extent by their display texts, as a

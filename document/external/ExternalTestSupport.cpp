@@ -17,8 +17,6 @@
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VScalarValues.h"
 #include "sheet/SheetArea.h"
-#include "testing/DocumentSession.h"
-#include "testing/host/StandInHost.h"
 
 namespace external_checks {
 namespace {
@@ -109,8 +107,7 @@ void RunBatch(const std::string& batch, std::map<LibreOfficeInput, LibreOfficeRe
   std::vector<const InputKind*> kinds;
   for (const InputKind& kind : kInputKinds) {
     if (kind.batch != batch) continue;
-    standin::StandInHost host;
-    DocumentSession session(host);
+    ExchangeSession session;
     kind.fill(session.Area());
     const fs::path file = folder / "in" / kind.file;
     peer_programs::WriteFile(file, kind.write(session.Area()));
@@ -167,6 +164,8 @@ void FillValueSheet(SheetArea& area) {
   Place(area, 2, 3, new VLong(2000000000));
   Place(area, 3, 3, new VDate(VDateRecord{14, 12, 2026}));
   Place(area, 4, 3, NewText(u"say \"hi\""));
+  // A text that would read as a number: the quotes keep it a text.
+  Place(area, 1, 4, NewText(u"12"));
 }
 
 void FillTabTextSheet(SheetArea& area) {

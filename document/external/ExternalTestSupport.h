@@ -11,8 +11,11 @@
 #include <optional>
 #include <string>
 
+#include "services/VEnvironment.h"
+#include "testing/DocumentSession.h"
 #include "testing/PeerPrograms.h"
 #include "testing/PeerSheets.h"
+#include "testing/host/StandInHost.h"
 
 class SheetArea;
 
@@ -24,6 +27,26 @@ class SheetArea;
   } while (false)
 
 namespace external_checks {
+
+/// An area in a document window on the stand-in host, with the session's
+/// environment as the process's own while it lasts (the readers ask it for
+/// the time when they schedule the window's command update).
+class ExchangeSession {
+ public:
+  ExchangeSession() : session_(host_), previous_(gEnvironment) {
+    gEnvironment = &session_.Environment();
+  }
+  ~ExchangeSession() { gEnvironment = previous_; }
+  ExchangeSession(const ExchangeSession&) = delete;
+  ExchangeSession& operator=(const ExchangeSession&) = delete;
+
+  SheetArea& Area() { return session_.Area(); }
+
+ private:
+  standin::StandInHost host_;
+  DocumentSession session_;
+  VEnvironment* previous_;
+};
 
 /// The committed fixtures (document/external).
 std::filesystem::path FixturePath(const std::string& name);
@@ -47,8 +70,8 @@ class TestFolder {
 
 /// The sheet whose SYLK the other programs read: reals (1/3, 1E+20, -0.5,
 /// 1.2345678901235E-05), texts with ";", with quotes and with a line break,
-/// a boolean, an empty cell between values, a 16-bit and a 32-bit integer
-/// and a date.
+/// a text that reads as a number, a boolean, an empty cell between values,
+/// a 16-bit and a 32-bit integer and a date.
 void FillValueSheet(SheetArea& area);
 /// The sheet whose tab text the other programs read: texts (é among them),
 /// numbers, an empty cell inside a row, an empty row and rows of different

@@ -12,11 +12,9 @@
 #include "document/external/ExternalTestSupport.h"
 #include "foundation/strings/VHandleString.h"
 #include "sheet/SheetArea.h"
-#include "testing/DocumentSession.h"
 #include "testing/PeerPrograms.h"
 #include "testing/PeerSheets.h"
 #include "testing/PlainText.h"
-#include "testing/host/StandInHost.h"
 
 namespace {
 
@@ -29,8 +27,7 @@ TEST(SylkRoundTrip, ThroughGnumericKeepsEveryValue) {
   const fs::path theirs = folder / "gnumeric.slk";
   peer_sheets::PeerSheet expected;
   {
-    standin::StandInHost host;
-    DocumentSession session(host);
+    external_checks::ExchangeSession session;
     external_checks::FillValueSheet(session.Area());
     ASSERT_TRUE(peer_programs::WriteFile(ours, external_checks::SylkOf(session.Area())));
     peer_sheets::Expectation expectation;
@@ -44,8 +41,7 @@ TEST(SylkRoundTrip, ThroughGnumericKeepsEveryValue) {
       peer_programs::GnumericSylkToSylk(ours, theirs), folder, "ssconvert.log");
   ASSERT_TRUE(external_checks::Converted(run, theirs));
 
-  standin::StandInHost host;
-  DocumentSession session(host);
+  external_checks::ExchangeSession session;
   SheetArea& area = session.Area();
   const std::optional<int32_t> raised =
       external_checks::ReadSylkInto(area, peer_programs::ReadFile(theirs).value_or(""));

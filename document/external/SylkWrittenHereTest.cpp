@@ -10,10 +10,8 @@
 
 #include "document/external/ExternalTestSupport.h"
 #include "sheet/SheetArea.h"
-#include "testing/DocumentSession.h"
 #include "testing/PeerPrograms.h"
 #include "testing/PeerSheets.h"
-#include "testing/host/StandInHost.h"
 
 namespace {
 
@@ -66,14 +64,13 @@ peer_sheets::Expectation SylkExpectation() {
 }
 
 TEST(SylkWrittenHere, TheExpectationFollowsTheAreasValues) {
-  standin::StandInHost host;
-  DocumentSession session(host);
+  external_checks::ExchangeSession session;
   external_checks::FillValueSheet(session.Area());
   const PeerSheet expected = peer_sheets::ExpectedValues(session.Area(), SylkExpectation());
 
   // The checks below compare with this: make sure it is the sheet meant,
   // so that an empty or short expectation cannot pass them.
-  EXPECT_EQ(expected.size(), 10u);
+  EXPECT_EQ(expected.size(), 11u);
   EXPECT_EQ(expected.count({2, 2}), 0u) << "the empty cell";
   EXPECT_EQ(expected.count({3, 3}), 0u) << "the date";
   ASSERT_EQ(expected.count({3, 2}), 1u);
@@ -84,13 +81,14 @@ TEST(SylkWrittenHere, TheExpectationFollowsTheAreasValues) {
   EXPECT_EQ(expected.at({1, 3}).number, -12345);
   ASSERT_EQ(expected.count({2, 3}), 1u);
   EXPECT_EQ(expected.at({2, 3}).number, 2000000000);
+  ASSERT_EQ(expected.count({1, 4}), 1u);
+  EXPECT_EQ(expected.at({1, 4}).text, "12") << "a constant's own text";
 }
 
 TEST(SylkWrittenHere, GnumericReadsEveryValue) {
   SKIP_WITHOUT_PROGRAM(peer_programs::kGnumeric);
   TestFolder folder;
-  standin::StandInHost host;
-  DocumentSession session(host);
+  external_checks::ExchangeSession session;
   external_checks::FillValueSheet(session.Area());
   fs::path workbook;
   PeerSheet gnumeric;
@@ -107,8 +105,7 @@ TEST(SylkWrittenHere, LibreOfficeReadsEveryValue) {
   const ::testing::AssertionResult read = LibreOfficeRead(flatOds, libreOffice);
   TestFolder folder;
   ASSERT_TRUE(read);
-  standin::StandInHost host;
-  DocumentSession session(host);
+  external_checks::ExchangeSession session;
   external_checks::FillValueSheet(session.Area());
   EXPECT_TRUE(external_checks::SameCells(
       peer_sheets::ExpectedValues(session.Area(), SylkExpectation()), libreOffice, "LibreOffice",
@@ -135,8 +132,7 @@ TEST(SylkWrittenHere, AChangedExpectationIsReportedCellByCell) {
       ASSERT_TRUE(LibreOfficeRead(file, theirs));
     }
     TestFolder folder;
-    standin::StandInHost host;
-    DocumentSession session(host);
+    external_checks::ExchangeSession session;
     external_checks::FillValueSheet(session.Area());
     if (std::string(peer.name) == "Gnumeric") {
       ASSERT_TRUE(GnumericRead(session.Area(), folder, file, theirs));

@@ -15,6 +15,7 @@
 
 #include "cells/CellAttributes.h"
 #include "cells/CellContent.h"
+#include "cells/ConstantContent.h"
 #include "document/external/ExternalTestSupport.h"
 #include "formula/FormulaContent.h"
 #include "formula/FormulaEvaluator.h"
@@ -22,10 +23,8 @@
 #include "foundation/values/VValue.h"
 #include "grid/VGridItem.h"
 #include "sheet/SheetArea.h"
-#include "testing/DocumentSession.h"
 #include "testing/PeerPrograms.h"
 #include "testing/PlainText.h"
-#include "testing/host/StandInHost.h"
 
 namespace {
 
@@ -41,7 +40,7 @@ struct Cell {
   enum class Is { kReal, kText, kFormulaReal, kFormulaText, kFormulaError, kBrokenFormula } is;
   double real = 0;
   /// The text; for a formula its text in A1 syntax as entered, for a
-  /// formula that does not compile a part of the text it keeps.
+  /// formula that does not compile the text it keeps.
   const char* text = "";
   /// The formula's result when it is a text.
   const char* result = "";
@@ -76,8 +75,12 @@ void ExpectCell(SheetArea& area, const Cell& cell) {
       EXPECT_DOUBLE_EQ(value->GetReal(), cell.real);
       return;
     case Cell::Is::kText: {
-      EXPECT_EQ(formula, nullptr);
-      auto* text = dynamic_cast<VString*>(value.get());
+      // The constant's own text: GetCellValue marks one that reads as
+      // another kind ("12") for typing it again.
+      VGridItem* item = area.GetCell(cell.column, cell.row);
+      auto* constant = dynamic_cast<ConstantContent*>(item ? item->AsContent() : nullptr);
+      ASSERT_NE(constant, nullptr);
+      auto* text = dynamic_cast<VString*>(constant->GetValue());
       ASSERT_NE(text, nullptr);
       EXPECT_EQ(Narrow(*text), cell.text);
       return;
@@ -100,15 +103,13 @@ void ExpectCell(SheetArea& area, const Cell& cell) {
         EXPECT_EQ(Narrow(*text), cell.result);
       }
       return;
-    case Cell::Is::kBrokenFormula: {
-      // Kept as a formula in its compile-failure state, its text shown.
+    case Cell::Is::kBrokenFormula:
+      // Kept as a formula in its compile-failure state, with the text it
+      // came with for editing.
       ASSERT_NE(formula, nullptr);
       EXPECT_NE(formula->GetErrorCode(), 0);
-      VUniHandleString shown;
-      area.CellDisplayText(shown, cell.column, cell.row);
-      EXPECT_NE(Narrow(shown).find(cell.text), std::string::npos) << Narrow(shown);
+      EXPECT_EQ(EntryText(area, cell.column, cell.row), cell.text);
       return;
-    }
   }
 }
 
@@ -139,8 +140,7 @@ TEST(SylkWrittenThere, GnumericFixturesAreWhatSsconvertWrites) {
 }
 
 TEST(SylkWrittenThere, GnumericThreeByFiveReadsCellByCell) {
-  standin::StandInHost host;
-  DocumentSession session(host);
+  external_checks::ExchangeSession session;
   SheetArea& area = session.Area();
   ReadFixture(area, "gnumeric-3x5.slk");
 
@@ -153,7 +153,8 @@ TEST(SylkWrittenThere, GnumericThreeByFiveReadsCellByCell) {
       {"B2", 2, 2, Is::kText, 0, "a;b"},
       {"C2", 3, 2, Is::kFormulaReal, 4.25, "=SUM(A1:A2)"},
       {"B3", 2, 3, Is::kText, 0, "say \"hi\""},
-      {"C3", 3, 3, Is::kFormulaText, 0, "=IF(A1>0,\"pos\",\"neg\")", "pos"},
+      // The area's own argument separator in its A1 text.
+      {"C3", 3, 3, Is::kFormulaText, 0, "=IF(A1>0;\"pos\";\"neg\")", "pos"},
       {"C4", 3, 4, Is::kFormulaReal, 2, "=A1*$B$1"},
       {"A5", 1, 5, Is::kFormulaError, 0, "=1/0"},
       {"B5", 2, 5, Is::kText, 0, "12"},
@@ -188,8 +189,7 @@ TEST(SylkWrittenThere, GnumericThreeByFiveReadsCellByCell) {
 // round is none of the exchange syntax's functions: its cell keeps the
 // text in error and every later cell reads.
 TEST(SylkWrittenThere, GnumericFormulaOutsideTheExchangeFunctionsStaysInError) {
-  standin::StandInHost host;
-  DocumentSession session(host);
+  external_checks::ExchangeSession session;
   SheetArea& area = session.Area();
   ReadFixture(area, "gnumeric-round.slk");
   using Is = Cell::Is;
@@ -204,8 +204,7 @@ TEST(SylkWrittenThere, GnumericFormulaOutsideTheExchangeFunctionsStaysInError) {
 }
 
 TEST(SylkWrittenThere, LibreOfficeConstantsReadEveryValue) {
-  standin::StandInHost host;
-  DocumentSession session(host);
+  external_checks::ExchangeSession session;
   SheetArea& area = session.Area();
   ReadFixture(area, "libreoffice-constants.slk");
   using Is = Cell::Is;
@@ -228,8 +227,7 @@ TEST(SylkWrittenThere, LibreOfficeConstantsReadEveryValue) {
 // LibreOffice's A1 formulas with ";;" are not exchange syntax: the cell
 // keeps the text in error and the rest reads.
 TEST(SylkWrittenThere, LibreOfficeFormulaStaysInErrorAndTheRestReads) {
-  standin::StandInHost host;
-  DocumentSession session(host);
+  external_checks::ExchangeSession session;
   SheetArea& area = session.Area();
   ReadFixture(area, "libreoffice-formula.slk");
   using Is = Cell::Is;

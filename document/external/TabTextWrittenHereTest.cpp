@@ -11,10 +11,8 @@
 
 #include "document/external/ExternalTestSupport.h"
 #include "sheet/SheetArea.h"
-#include "testing/DocumentSession.h"
 #include "testing/PeerPrograms.h"
 #include "testing/PeerSheets.h"
-#include "testing/host/StandInHost.h"
 
 namespace {
 
@@ -23,11 +21,10 @@ using external_checks::TestFolder;
 using peer_sheets::PeerSheet;
 
 TEST(TabTextWrittenHere, TheTextHoldsTheWindowsBytesAndATabAfterEveryCell) {
-  standin::StandInHost host;
-  DocumentSession session(host);
+  external_checks::ExchangeSession session;
   external_checks::FillTabTextSheet(session.Area());
   const std::string text = external_checks::TabTextOf(session.Area());
-  EXPECT_EQ(text.substr(0, 13), "x\t\t\xE9t\xE9\t\t\r\n");
+  EXPECT_EQ(text.substr(0, 10), "x\t\t\xE9t\xE9\t\t\r\n");
   const PeerSheet expected = peer_sheets::ExpectedDisplayTexts(session.Area());
   EXPECT_EQ(expected.size(), 6u);
   ASSERT_EQ(expected.count({3, 1}), 1u);
@@ -37,8 +34,7 @@ TEST(TabTextWrittenHere, TheTextHoldsTheWindowsBytesAndATabAfterEveryCell) {
 TEST(TabTextWrittenHere, GnumericReadsEveryCell) {
   SKIP_WITHOUT_PROGRAM(peer_programs::kGnumeric);
   TestFolder folder;
-  standin::StandInHost host;
-  DocumentSession session(host);
+  external_checks::ExchangeSession session;
   external_checks::FillTabTextSheet(session.Area());
   const fs::path text = folder / "tab-text.txt";
   const fs::path workbook = folder / "tab-text.gnumeric";
@@ -66,8 +62,7 @@ TEST(TabTextWrittenHere, LibreOfficeReadsEveryCell) {
   ASSERT_TRUE(peer_sheets::ReadFlatOds(peer_programs::ReadFile(result.flatOds).value_or(""),
                                        libreOffice, error))
       << error;
-  standin::StandInHost host;
-  DocumentSession session(host);
+  external_checks::ExchangeSession session;
   external_checks::FillTabTextSheet(session.Area());
   EXPECT_TRUE(external_checks::SameCells(peer_sheets::ExpectedDisplayTexts(session.Area()),
                                          libreOffice, "LibreOffice", result.flatOds, folder));

@@ -59,6 +59,7 @@
 #include "foundation/streams/VMemoryStream.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VScalarValues.h"
+#include "services/VEnvironment.h"
 #include "sheet/SheetArea.h"
 #include "testing/DocumentSession.h"
 #include "testing/PlainText.h"
@@ -577,6 +578,13 @@ void RunSylkSize(int64_t n, bool peers) {
   }
   standin::StandInHost host;
   DocumentSession session(host, DocumentPlace{SheetArea::kTaloWindowId, 96});
+  // The reader schedules the window's command update by the environment's
+  // clock.
+  struct Installed {
+    VEnvironment* previous = gEnvironment;
+    ~Installed() { gEnvironment = previous; }
+  } installed;
+  gEnvironment = &session.Environment();
 
   std::string sylk;
   Measure("sylk generate", n, [&] { sylk = sheet.Generate(); });
