@@ -581,8 +581,12 @@ void SheetArea::ReadSylkName(SylkImport& import) {
 
 void SheetArea::SylkExtent(VStream& stream, CellRect& extent, int32_t columnOffset,
                            int32_t rowOffset) {
-  const int64_t firstColumn = std::clamp<int64_t>(int64_t{columnOffset} + 1, 1, ColumnCount());
-  const int64_t firstRow = std::clamp<int64_t>(int64_t{rowOffset} + 1, 1, RowCount());
+  // Within 1..count, and at least 1 in a grid without columns or rows.
+  const auto clip = [](int64_t number, int32_t count) {
+    return std::min<int64_t>(std::max<int64_t>(number, 1), std::max(count, 1));
+  };
+  const int64_t firstColumn = clip(int64_t{columnOffset} + 1, ColumnCount());
+  const int64_t firstRow = clip(int64_t{rowOffset} + 1, RowCount());
   int64_t lastColumn = firstColumn;
   int64_t lastRow = firstRow;
   {
@@ -610,8 +614,8 @@ void SheetArea::SylkExtent(VStream& stream, CellRect& extent, int32_t columnOffs
     }
   }
   extent = CellRect(static_cast<int32_t>(firstColumn), static_cast<int32_t>(firstRow),
-                    static_cast<int32_t>(std::min<int64_t>(lastColumn, ColumnCount())),
-                    static_cast<int32_t>(std::min<int64_t>(lastRow, RowCount())));
+                    static_cast<int32_t>(clip(lastColumn, ColumnCount())),
+                    static_cast<int32_t>(clip(lastRow, RowCount())));
 }
 
 int16_t SheetArea::SylkColorIndex(int32_t number) {

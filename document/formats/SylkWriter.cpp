@@ -2,7 +2,6 @@
 #include <memory>
 #include <string>
 
-#include "cells/CellContent.h"
 #include "cells/CellRect.h"
 #include "cells/CellRectList.h"
 #include "cells/ConstantContent.h"
@@ -177,20 +176,17 @@ bool SylkValueText(VValue& cellValue, std::string& value) {
   }
 }
 
-/// The cell's value, a constant's text as it is: GetCellValue puts an
-/// apostrophe before a text that would read as another kind ("12"), for
-/// typing it again, and in SYLK the quotes already keep it a text.
-VValue* SylkCellValue(SheetArea& area, int32_t column, int32_t row) {
-  VValue* value = area.GetCellValue(column, row);
-  if (value == nullptr || value->GetKind() != kTextKind) return value;
-  VGridItem* item = area.GetCell(column, row);
-  auto* constant = dynamic_cast<ConstantContent*>(item ? item->AsContent() : nullptr);
-  if (constant == nullptr || constant->GetValue() == nullptr ||
-      constant->GetValue()->GetKind() != kTextKind) {
-    return value;
+/// A new value of the cell as SYLK writes it: a constant text as it is
+/// stored. The cell's value marks a text that would read as another kind
+/// with an apostrophe, for entering it again, which other programs keep.
+VValue* NewExportValue(SheetArea& area, int32_t column, int32_t row) {
+  if (!area.IsLinkedCell(column, row)) {
+    VGridItem* item = area.GetCell(column, row);
+    auto* constant = dynamic_cast<ConstantContent*>(item != nullptr ? item->AsContent() : nullptr);
+    VValue* value = constant != nullptr ? constant->GetValue() : nullptr;
+    if (value != nullptr && value->GetKind() == kTextKind) return value->Clone();
   }
-  delete value;
-  return constant->GetValue()->Clone();
+  return area.GetCellValue(column, row);
 }
 
 }  // namespace
@@ -251,7 +247,7 @@ void SheetArea::WriteSylk(VStream& stream, bool outputRangesOnly) {
     const CellRect range = ranges.GetAt(index);
     for (int32_t row = range.firstRow; row <= range.lastRow; ++row) {
       for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column) {
-        std::unique_ptr<VValue> cellValue(SylkCellValue(*this, column, row));
+        std::unique_ptr<VValue> cellValue(NewExportValue(*this, column, row));
         if (cellValue && SylkValueText(*cellValue, value)) out.Cell(column, row, value);
       }
     }

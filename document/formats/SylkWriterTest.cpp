@@ -2,16 +2,22 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cells/CellRect.h"
 #include "cells/ConstantContent.h"
 #include "document/formats/ExchangeTestSupport.h"
+#include "foundation/arrays/VTextArray.h"
+#include "foundation/resources/PlugInResourceFile.h"
+#include "foundation/resources/VResourceFile.h"
+#include "foundation/streams/VMemoryStream.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VNull.h"
 #include "foundation/values/VScalarValues.h"
+#include "grid/VGridItem.h"
 #include "sheet/SheetArea.h"
 #include "testing/DocumentSession.h"
 #include "testing/host/StandInHost.h"
@@ -46,6 +52,8 @@ VValue* Date(int16_t day, int16_t month, int16_t year) {
 class SylkWriterTest : public ::testing::Test {
  protected:
   SylkWriterTest() : session_(host_, {2, 96}), locale_(u',', "TRUE", "FALSE") {
+    // The reader schedules the window's command states on the clock.
+    gEnvironment = &session_.Environment();
     Area().SetColumnCount(256, true);
     Area().SetRowCount(8190, true);
     Area().GetFontTable().Clear(false);
@@ -54,6 +62,8 @@ class SylkWriterTest : public ::testing::Test {
     Area().GetFontTable().AddByName(arial);
     Area().GetDisplayFormatTable().Clear();
   }
+
+  ~SylkWriterTest() override { gEnvironment = previousEnvironment_; }
 
   SheetArea& Area() { return session_.Area(); }
   void Put(int32_t column, int32_t row, VValue* value) {
@@ -77,6 +87,7 @@ class SylkWriterTest : public ::testing::Test {
     return records;
   }
 
+  VEnvironment* previousEnvironment_ = gEnvironment;
   standin::StandInHost host_;
   DocumentSession session_;
   ScopedLocale locale_;
@@ -177,9 +188,10 @@ TEST_F(SylkWriterTest, EachValueKindHasItsKField) {
       {"CR", [] { return Text("a\rb\r"); }, "C;X2;Y3;K\"a\nb\n\""},
       {"LF", [] { return Text("a\nb"); }, "C;X2;Y3;K\"a\nb\""},
       {"quotes", [] { return Text("say \"hi\""); }, "C;X2;Y3;K\"say \"hi\"\""},
-      // Without the apostrophe the area shows before them for typing.
+      // As stored, not as they come back for entering them again.
       {"a text that reads as a number", [] { return Text("12"); }, "C;X2;Y3;K\"12\""},
-      {"a text that reads as a boolean", [] { return Text("TRUE"); }, "C;X2;Y3;K\"TRUE\""},
+      {"a text that reads as true", [] { return Text("TRUE"); }, "C;X2;Y3;K\"TRUE\""},
+      {"a text with an apostrophe", [] { return Text("'x"); }, "C;X2;Y3;K\"'x\""},
       {"Windows bytes", [] { return Text("caf\xE9"); }, "C;X2;Y3;K\"caf\xE9\""},
       {"a date", [] { return Date(24, 12, 2026); }, nullptr},
       {"a time", [] { return new VTime(3600); }, nullptr},
@@ -228,6 +240,103 @@ TEST_F(SylkWriterTest, OutputRangesAreWrittenOnlyWhenAskedAndPresent) {
   EXPECT_EQ(CellRecords(false), whole) << "present, but not asked for";
   const std::vector<std::string> ranges = {"C;X1;Y1;K1", "C;X2;K2", "C;Y3;K3"};
   EXPECT_EQ(CellRecords(true), ranges);
+}
+
+// The area's own reader takes back what the writer wrote: reals to 14
+// digits, texts whole, booleans as their texts (the quotes make them texts).
+TEST_F(SylkWriterTest, WhatIsWrittenReadsBackThroughTheAreasOwnReader) {
+  // Written with "." whatever the separator; read back where it is ".".
+  ScopedLocale point(u'.', "TRUE", "FALSE");
+  Put(1, 1, new VReal(1.0 / 3.0));
+  Put(2, 1, new VReal(1e20));
+  Put(3, 1, new VReal(-0.5));
+  Put(4, 1, new VReal(1.2345678901235e-05));
+  Put(1, 2, Text("a;b;;c"));
+  Put(2, 2, Text("line\r\nbreak"));
+  Put(3, 2, new VBoolean(1));
+  Put(4, 2, new VShort(-7));
+  Put(5, 2, new VLong(100000));
+  Put(1, 3, Date(1, 2, 2003));
+  Put(2, 3, Text("after"));
+  const std::string written = Sylk();
+
+  Area().ResetToEmpty();
+  Area().SetColumnCount(256, true);
+  Area().SetRowCount(8190, true);
+  VMemoryStream in(written.data(), static_cast<int32_t>(written.size()));
+  in.OpenForReading();
+  Area().ReadSylk(in, 0, 0, true, true);
+  in.CloseReading();
+
+  const auto real = [&](int32_t column, int32_t row) {
+    std::unique_ptr<VValue> value(Area().GetCellValue(column, row));
+    EXPECT_TRUE(value && value->GetKind() == kRealKind) << column << "," << row;
+    return value ? value->GetReal(-1) : 0.0;
+  };
+  // The text as stored: the cell's value marks one that reads as another
+  // kind with an apostrophe.
+  const auto text = [&](int32_t column, int32_t row) {
+    VGridItem* item = Area().GetCell(column, row);
+    auto* constant = dynamic_cast<ConstantContent*>(item ? item->AsContent() : nullptr);
+    VValue* value = constant ? constant->GetValue() : nullptr;
+    EXPECT_TRUE(value && value->GetKind() == kTextKind) << column << "," << row;
+    std::string bytes;
+    if (auto* string = dynamic_cast<VString*>(value)) {
+      for (int32_t at = 1; at <= string->GetLength(); ++at) {
+        bytes.push_back(static_cast<char>(string->GetCharAt(at)));
+      }
+    }
+    return bytes;
+  };
+  // Equal to 14 significant digits.
+  EXPECT_NEAR(real(1, 1), 0.33333333333333, 0.33333333333333 * 1e-14);
+  EXPECT_NEAR(real(2, 1), 1e20, 1e20 * 1e-14);
+  EXPECT_EQ(real(3, 1), -0.5);
+  EXPECT_NEAR(real(4, 1), 1.2345678901235e-05, 1.2345678901235e-05 * 1e-14);
+  EXPECT_EQ(text(1, 2), "a;b;;c");
+  EXPECT_EQ(text(2, 2), "line\nbreak");
+  EXPECT_EQ(text(3, 2), "TRUE");
+  EXPECT_EQ(real(4, 2), -7);
+  EXPECT_EQ(real(5, 2), 100000);
+  EXPECT_EQ(Area().GetCell(1, 3), nullptr) << "a date is not written";
+  EXPECT_EQ(text(2, 3), "after");
+}
+
+// The shipped list may hold ";" in item 17 only, which the export quotes
+// apart; anywhere else it would split the format's record.
+TEST(SylkWriterShippedTest, OnlyTheSeventeenthBuiltInFormatHoldsSections) {
+  standin::StandInHost host;
+  DocumentSession session(host, {2, 96});
+  VResourceFile* file = GetPlugInResourceFile();
+  ASSERT_NE(file, nullptr);
+  VTextArray formats;
+  file->GetStringList(kBuiltInFormats, formats);
+  ASSERT_GE(formats.Count(), 17);
+  for (int32_t item = 1; item <= formats.Count(); ++item) {
+    SCOPED_TRACE(item);
+    VString* format = formats.ElementAt(item);
+    ASSERT_NE(format, nullptr);
+    int32_t separators = 0;
+    for (int32_t at = 1; at <= format->GetLength(); ++at) separators += format->GetCharAt(at) == u';';
+    EXPECT_EQ(separators, item == 17 ? 2 : 0);
+  }
+  const ResHandle lines = file->GetResource(ScopedResources::kSylkType, kSylkLines, nullptr);
+  ASSERT_NE(lines, kNoResHandle) << "the SYLK resource is shipped";
+  EXPECT_EQ(file->GetDataSize(lines), 0) << "and holds no record";
+  file->ReleaseResourceHandle(lines);
+
+  session.Area().GetDisplayFormatTable().Clear();
+  VUniHandleString arial;
+  arial.SetFromCString8("Arial", kWindowsCharset);
+  session.Area().GetFontTable().AddByName(arial);
+  const std::string written =
+      exchange_test::Written([&](VStream& out) { session.Area().WriteSylk(out, false); });
+  const size_t formatsStart = written.find("P;PGeneral\r\n") + 12;
+  const size_t fontsStart = written.find("P;F");
+  ASSERT_NE(fontsStart, std::string::npos) << exchange_test::Visible(written);
+  int32_t records = 0;
+  for (size_t at = formatsStart; at < fontsStart; at = written.find("\r\n", at) + 2) ++records;
+  EXPECT_EQ(records, formats.Count()) << exchange_test::Visible(written);
 }
 
 }  // namespace

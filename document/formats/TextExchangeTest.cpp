@@ -49,9 +49,13 @@ const Seen kNothing{};
 class TextExchangeTest : public ::testing::Test {
  protected:
   TextExchangeTest() : session_(host_) {
+    // The SYLK reader schedules the window's command states on the clock.
+    gEnvironment = &session_.Environment();
     Area().SetColumnCount(256, true);
     Area().SetRowCount(8190, true);
   }
+
+  ~TextExchangeTest() override { gEnvironment = previousEnvironment_; }
 
   SheetArea& Area() { return session_.Area(); }
 
@@ -80,6 +84,7 @@ class TextExchangeTest : public ::testing::Test {
     return exchange_test::Written([&](VStream& out) { Area().WriteText(out, outputRangesOnly); });
   }
 
+  VEnvironment* previousEnvironment_ = gEnvironment;
   standin::StandInHost host_;
   DocumentSession session_;
 };
@@ -134,6 +139,15 @@ TEST_F(TextExchangeTest, TheTypePicksTheCharacterSet) {
   EXPECT_EQ(At(1, 1), Words(u"\u017D"));
   Import("\x8E", kAnyType);
   EXPECT_EQ(At(1, 1), Words(u"\u017D")) << "any other type reads Windows text";
+}
+
+TEST_F(TextExchangeTest, AnyTypeReadsTextStartingWithIdAsSylk) {
+  Import("ID;PX\r\nC;X1;Y1;K5\r\nE", kAnyType);
+  EXPECT_EQ(At(1, 1), Real(u"5"));
+  EXPECT_EQ(At(2, 1), kNothing) << "nothing is read as text";
+  Import("ID;PX\tC;X1;Y1;K5", kText);
+  EXPECT_EQ(At(1, 1), Words(u"ID;PX"));
+  EXPECT_EQ(At(2, 1), Words(u"C;X1;Y1;K5"));
 }
 
 TEST_F(TextExchangeTest, ShortTextOfAnyTypeIsText) {

@@ -658,6 +658,69 @@ void FieldSourceSeeds() {
   WriteInEachOrder("fuzz_column_source", "field", 0, [&](VStream& out) { source.WriteRecord(out); });
 }
 
+// --- SYLK text ---------------------------------------------------------------
+
+/// A seed of fuzz_sylk: its setup byte (1 offsets, 2 formats applied, 4
+/// reset first, 8 the extent pass first), then the text.
+void SylkSeed(const std::string& name, uint8_t setup, const std::string& text) {
+  Bytes seed{setup};
+  seed.insert(seed.end(), text.begin(), text.end());
+  Write("fuzz_sylk", name, seed);
+}
+
+void SylkSeeds() {
+  constexpr uint8_t kOffsets = 1;
+  constexpr uint8_t kApply = 2;
+  constexpr uint8_t kReset = 4;
+  constexpr uint8_t kExtent = 8;
+  // One record of every type, each field a record knows at least once.
+  const std::string everyRecord =
+      "ID;PSHEETA;N;E\r\n"
+      "B;Y9;X4;D0 0 8 3\r\n"
+      "P;PGeneral\r\n"
+      "P;ESans;M200;SBIUOH;L2\r\n"
+      "P;FArial;M240\r\n"
+      "F;P5;FF2R;SDIUOHLRTBM2S;C2\r\n"
+      "F;P25;F$2C;R3\r\n"
+      "F;DG0C8;N1 12;M300;Y4;X3\r\n"
+      "F;W1 3 10;E;G;H;L2;Z3;M400;R6\r\n"
+      "O;C;F;M;V0\r\n"
+      "NN;NTotal;ER3C2\r\n"
+      "C;Y1;X1;K1\r\n"
+      "C;X2;K\"a;;b\"\r\n"
+      "C;X3;K3;ERC[-2]+RC[-1]\r\n"
+      "C;Y2;X1;KTRUE\r\n"
+      "C;X2;K'quoted\r\n"
+      "C;X3;ESUM(R[-1]C[-2]:RC[-2])\r\n"
+      "C;X4;E1;;2\r\n"
+      "C;X5;N;KX\r\n"
+      "Q;unknown\r\n"
+      "E\r\n";
+  SylkSeed("every_record", kApply | kReset, everyRecord);
+  SylkSeed("every_record_formats_off_at_offsets", kOffsets, everyRecord);
+  SylkSeed("every_record_extent_first", kOffsets | kApply | kExtent, everyRecord);
+  // Records ended by LF alone, as some programs write them.
+  SylkSeed("line_feeds_constants", kApply | kReset,
+           "ID;PCALCOOO32;N;E\nC;Y1;X1;K1\nC;X2;K\"a;;b\"\nC;Y2;X1;K-2.5\nC;X2;K\"x\"\nE\n");
+  // What a spreadsheet program wrote for a 3 x 5 sheet.
+  std::string threeByFive =
+      "ID;PGnumeric;N;E\r\nP;PGeneral\r\nP;ESans;M200\r\n"
+      "F;P0;SM1;C1\r\nF;P0;SM1;C2\r\nF;P0;SM1;C3\r\n";
+  for (int row = 1; row <= 5; ++row) {
+    threeByFive += "F;P0;SM1;Y" + std::to_string(row) + ";X1\r\nF;P0;SM1;X2\r\nF;P0;SM1;X3\r\n";
+  }
+  threeByFive +=
+      "B;Y5;X3;D0 0 4 2\r\nO;A100 0.001000;L;V0\r\n"
+      "C;Y1;X1;K1\r\nC;X2;K2\r\nC;X3;K3;ERC[-2]+RC[-1]\r\n"
+      "C;Y2;X1;K3.25\r\nC;X2;K\"a;;b\"\r\nC;X3;K4.25;Esum(R[-1]C[-2]:RC[-2])\r\n"
+      "C;Y3;X1;KTRUE\r\nC;X2;K\"say \"hi\"\"\r\nC;X3;K\"pos\";Eif(R[-2]C[-2]>0,\"pos\",\"neg\")\r\n"
+      "C;Y4;X3;K2;ER[-3]C[-2]*R1C2\r\n"
+      "C;Y5;X1;K#DIV/0!;E1/0\r\nC;X2;K\"12\"\r\nE\r\n";
+  SylkSeed("three_by_five", kApply | kReset, threeByFive);
+  SylkSeed("three_by_five_pasted", kOffsets | kApply | kExtent, threeByFive);
+  SylkSeed("no_id", kApply, "C;X1;Y1;K1\r\nE\r\n");
+}
+
 }  // namespace
 
 void WriteCellCorpora(const fs::path& root) {
@@ -678,6 +741,7 @@ void WriteCellCorpora(const fs::path& root) {
   TableLinkSeeds();
   PictureSeeds();
   BoundControlSeeds();
+  SylkSeeds();
 }
 
 }  // namespace fuzzing
