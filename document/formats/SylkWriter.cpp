@@ -80,9 +80,18 @@ class SylkOutput {
   }
   /// A cell's "C" record; the column and row only when they changed.
   void Cell(int32_t column, int32_t row, const std::string& value) {
-    line_ = "C";
-    if (column != lastColumn_) line_ += ";X" + std::to_string(column);
-    if (row != lastRow_) line_ += ";Y" + std::to_string(row);
+    // Built by appending: g++ 12 warns falsely (-Wrestrict) when a literal
+    // is assigned or added here.
+    line_.clear();
+    line_ += 'C';
+    if (column != lastColumn_) {
+      line_ += ";X";
+      line_ += std::to_string(column);
+    }
+    if (row != lastRow_) {
+      line_ += ";Y";
+      line_ += std::to_string(row);
+    }
     line_ += ";K";
     line_ += value;
     lastColumn_ = column;

@@ -1375,6 +1375,56 @@ void TabTexts() {
   Write("fuzz_tab_text", "talo_wide_line", TabText(kTalo, wide + "\r\nTRUE\t1/2/2003\t10:30"));
 }
 
+// --- SYLK written by the area -------------------------------------------------
+
+/// What WriteSylk gives for the area, as fuzz_sylk reads it with formats
+/// applied (setup byte 2).
+Bytes WrittenSylk(SheetArea& area) {
+  VMemoryHandle handle = 0;
+  Bytes bytes;
+  {
+    VHandleStream out(&handle);
+    out.OpenForWriting();
+    area.WriteSylk(out, false);
+    out.CloseWriting(true);
+    bytes = HandleBytes(handle);
+  }
+  gMemoryManager->DisposeHandle(handle);
+  return Join({2}, bytes);
+}
+
+void SylkWritten() {
+  fuzzing::FormulaHost();
+  SheetArea area(nullptr, SheetArea::kTaloWindowId);
+  area.ApplyKindDefaults(SheetArea::kTaloWindowId);
+  const auto text = [](const char* characters) {
+    auto* value = new VUniHandleString();
+    value->SetFromWinCString(characters);
+    return value;
+  };
+  area.SetCellContent(1, 1, new ConstantContent(new VReal(1.0 / 3)), true);
+  area.SetCellContent(2, 1, new ConstantContent(new VReal(1E20)), true);
+  area.SetCellContent(4, 1, new ConstantContent(new VReal(-0.5)), true);
+  area.SetCellContent(1, 2, new ConstantContent(text("a;b")), true);
+  area.SetCellContent(2, 2, new ConstantContent(text("line\r\nbreak")), true);
+  area.SetCellContent(3, 2, new ConstantContent(new VBoolean(1)), true);
+  area.SetCellContent(1, 3, new ConstantContent(new VShort(7)), true);
+  area.SetCellContent(2, 3, new ConstantContent(new VLong(-70000)), true);
+  Write("fuzz_sylk", "written_values", WrittenSylk(area));
+  area.EnterCell(3, 3, new VUniHandleString(fuzzing::FormulaFuzzArea::Text("=A1*3")));
+  area.GetOutputRanges().Append(CellRect(2, 1, 3, 3));
+  VMemoryHandle handle = 0;
+  {
+    VHandleStream out(&handle);
+    out.OpenForWriting();
+    area.WriteSylk(out, true);
+    out.CloseWriting(true);
+    Write("fuzz_sylk", "written_output_range_pasted", Join({1 | 2 | 8}, HandleBytes(handle)));
+  }
+  gMemoryManager->DisposeHandle(handle);
+  area.ResetToEmpty();
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
@@ -1415,6 +1465,7 @@ int main(int argc, char** argv) {
   NativeDocuments();
   FieldDocuments();
   TabTexts();
+  SylkWritten();
   ReleaseGraphics();
   return EXIT_SUCCESS;
 }

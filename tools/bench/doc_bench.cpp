@@ -2,21 +2,32 @@
 // a Talo document window at 96 pixels per inch: the native document written
 // into a handle stream, read into a fresh area, read and recalculated, and
 // saved into a host field behind its preview and loaded back, on the
-// stand-in host. Not a test: it prints the figures and fails when a value
-// read back differs from the one written.
+// stand-in host; and a generated SYLK file read, recalculated and written
+// as SYLK and as tab text. Not a test: it prints the figures and fails when
+// a value read back differs from the one written.
 //
-//   doc_bench          N = 10,000 and 100,000 formula cells
-//   doc_bench N        that N only
+//   doc_bench                  native: N = 10,000 and 100,000 formula cells;
+//                              SYLK: N = 10,000 and 120,001
+//   doc_bench N                that N only, both
+//   doc_bench --peers [N]      the same, and ssconvert --recalc on the same
+//                              SYLK file when ssconvert is on PATH
 //
-// The sheet: chains of =R[-1]C+1 down odd columns, each beside a column of
-// reals, N formulas in all, and 1,000 texts with attributes of their own.
-// A chain runs down at most kChainRows rows and the next goes on in the
-// next column pair, since documents keep at most 65,536 rows. Each size
-// runs in a process of its own, so that none reuses another's heap. The
-// output is one line per case and size: "case N=n ms=... cpu_ms=...".
+// The native sheet: chains of =R[-1]C+1 down odd columns, each beside a
+// column of reals, N formulas in all, and 1,000 texts with attributes of
+// their own. A chain runs down at most kChainRows rows and the next goes on
+// in the next column pair, since documents keep at most 65,536 rows.
+//
+// The SYLK file: N / 2 rows below a head of 1 in A1, column A =R[-1]C+1,
+// column B =RC[-1]*2, C1 the SUM of column B, column D a real per row, so
+// N / 2 * 2 + 1 formulas. Each size and part runs in a process of its own,
+// so that none reuses another's heap. The output is one line per case and
+// size: "case N=n ms=... cpu_ms=...".
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -26,8 +37,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,8 +56,10 @@
 #include "foundation/streams/LumoLanguageErrorKind.h"
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/streams/VHandleStream.h"
+#include "foundation/streams/VMemoryStream.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VScalarValues.h"
+#include "services/VEnvironment.h"
 #include "sheet/SheetArea.h"
 #include "testing/DocumentSession.h"
 #include "testing/PlainText.h"
@@ -56,6 +72,7 @@ extern char** environ;
 namespace {
 
 constexpr int64_t kDefaultSizes[] = {10000, 100000};
+constexpr int64_t kDefaultSylkSizes[] = {10000, 120001};
 constexpr int64_t kLargestCount = 1000000;
 constexpr int32_t kChainRows = 50000;
 constexpr int32_t kTexts = 1000;
@@ -64,8 +81,12 @@ constexpr int32_t kTaloRows = 8190;
 // The table and field the document is saved into.
 constexpr int16_t kTable = 1;
 constexpr int16_t kField = 1;
-// The hidden argument by which the bench runs one size in a fresh process.
+// The hidden arguments by which the bench runs one size of one part in a
+// fresh process.
 constexpr const char* kSizeRun = "--size";
+constexpr const char* kNativePart = "native";
+constexpr const char* kSylkPart = "sylk";
+constexpr const char* kPeers = "--peers";
 
 /// A wrong result or a failed step; caught in main, so that the areas are
 /// taken down on the way.
@@ -316,6 +337,322 @@ void RunSize(int64_t n) {
   CheckSheet(*window->GetArea(), layout, "the field round trip");
 }
 
+// ---------------------------------------------------------------- SYLK
+
+// The rows of a document: the SYLK file's head row and its N / 2 rows
+// below must fit.
+constexpr int32_t kLongestDocument = 65536;
+// Runs of the end-to-end case and of ssconvert; the median is printed.
+constexpr int32_t kEndToEndRuns = 3;
+constexpr int32_t kSylkColumns = 4;
+
+/// The generated SYLK file's cells: a head of 1 in A1, then rows 2 to
+/// Rows() + 1 with A =R[-1]C+1 (so the row number), B =RC[-1]*2 and a real
+/// in D; C1 sums column B.
+class SylkSheet {
+ public:
+  explicit SylkSheet(int64_t n) : rows_(static_cast<int32_t>(std::max<int64_t>(1, n / 2))) {}
+
+  int32_t Rows() const { return rows_; }
+  int32_t LastRow() const { return rows_ + 1; }
+  int64_t Formulas() const { return 2 * int64_t{rows_} + 1; }
+  static double A(int32_t row) { return row; }
+  static double B(int32_t row) { return 2.0 * row; }
+  static double D(int32_t row) { return row * 0.25; }
+  /// 2 × (2 + 3 + … + last row).
+  double Sum() const {
+    const double last = LastRow();
+    return last * (last + 1) - 2;
+  }
+
+  /// The file, CR LF after every record, as another program would write
+  /// it: formulas without their values.
+  std::string Generate() const {
+    std::string text;
+    text.reserve(static_cast<size_t>(rows_) * 48 + 64);
+    text += "ID;PBENCH;N;E\r\nC;Y1;X1;K1\r\nC;X3;ESUM(R2C2:R" + std::to_string(LastRow()) +
+            "C2)\r\n";
+    char real[32];
+    for (int32_t row = 2; row <= LastRow(); ++row) {
+      text += "C;Y" + std::to_string(row) + ";X1;ER[-1]C+1\r\nC;X2;ERC[-1]*2\r\nC;X4;K";
+      std::snprintf(real, sizeof real, "%.14G", D(row));
+      text += real;
+      text += "\r\n";
+    }
+    text += "E\r\n";
+    return text;
+  }
+
+ private:
+  int32_t rows_;
+};
+
+/// A fresh area with room for the sheet: formats are applied, the kind's
+/// defaults are not (they would cut the rows to the Talo grid).
+std::unique_ptr<DocumentWindow> FreshSylkWindow(const SylkSheet& sheet) {
+  auto window = FreshWindow();
+  SheetArea& area = *window->GetArea();
+  area.InitNewDocument();
+  area.SetColumnCount(std::max(kTaloColumns, kSylkColumns), false);
+  area.SetRowCount(std::max(kTaloRows, sheet.LastRow()), false);
+  return window;
+}
+
+void ReadSylkInto(SheetArea& area, const std::string& text) {
+  VMemoryStream stream(text.data(), static_cast<int32_t>(text.size()));
+  stream.OpenForReading();
+  try {
+    area.ReadSylk(stream, 0, 0, true, false);
+  } catch (const LumoLanguageErrorKind& error) {
+    Fail("the SYLK file is refused with error " + std::to_string(error.kind));
+  }
+  stream.CloseReading();
+}
+
+/// Every formula read once, which evaluates it.
+void ReadSylkFormulas(SheetArea& area, const SylkSheet& sheet) {
+  for (int32_t row = 2; row <= sheet.LastRow(); ++row) {
+    NumberAt(area, 1, row);
+    NumberAt(area, 2, row);
+  }
+  NumberAt(area, 3, 1);
+}
+
+void CheckSylkCells(SheetArea& area, const SylkSheet& sheet, const char* when, bool values) {
+  const auto fail = [&](const std::string& what, int32_t column, int32_t row) {
+    Fail(what + " at " + At(column, row) + " after " + when);
+  };
+  for (int32_t row = 2; row <= sheet.LastRow(); ++row) {
+    for (const int32_t column : {1, 2}) {
+      VGridItem* item = area.GetCell(column, row);
+      CellContent* content = item ? item->AsContent() : nullptr;
+      if (!content || !content->IsFormula()) fail("no formula", column, row);
+    }
+    if (NumberAt(area, 4, row) != SylkSheet::D(row)) fail("the real differs", 4, row);
+    if (!values) continue;
+    if (NumberAt(area, 1, row) != SylkSheet::A(row)) fail("column A differs", 1, row);
+    if (NumberAt(area, 2, row) != SylkSheet::B(row)) fail("column B differs", 2, row);
+  }
+  if (values && NumberAt(area, 3, 1) != sheet.Sum()) fail("the sum differs", 3, 1);
+}
+
+std::string WrittenText(SheetArea& area, void (SheetArea::*write)(VStream&, bool)) {
+  struct Written {
+    VMemoryHandle handle = 0;
+    ~Written() {
+      if (handle != 0) gMemoryManager->DisposeHandle(handle);
+    }
+  } written;
+  {
+    VHandleStream stream(&written.handle);
+    stream.OpenForWriting();
+    (area.*write)(stream, false);
+    const int32_t status = stream.GetStatus();
+    stream.CloseWriting(true);
+    Check(status == kStreamOK, "writing ends with status " + std::to_string(status));
+  }
+  std::string bytes(static_cast<size_t>(gMemoryManager->GetHandleSize(written.handle)), '\0');
+  if (!bytes.empty()) {
+    std::memcpy(bytes.data(), gMemoryManager->LockHandle(written.handle), bytes.size());
+    gMemoryManager->UnlockHandle(written.handle);
+  }
+  return bytes;
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail("cannot read " + path.string());
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) Fail("cannot write " + path.string());
+}
+
+/// The median of the wall and CPU times of runs of the work, printed as
+/// Measure prints one; the median wall time is answered.
+double MeasureMedian(const char* name, int64_t n, int32_t runs,
+                     const std::function<void(double& wall, double& cpu)>& work) {
+  std::vector<double> walls;
+  std::vector<double> cpus;
+  for (int32_t i = 0; i < runs; ++i) {
+    double wall = 0;
+    double cpu = 0;
+    work(wall, cpu);
+    walls.push_back(wall);
+    cpus.push_back(cpu);
+  }
+  std::sort(walls.begin(), walls.end());
+  std::sort(cpus.begin(), cpus.end());
+  const double wall = walls[walls.size() / 2];
+  std::printf("%s N=%" PRId64 " ms=%.3f cpu_ms=%.3f runs=%d\n", name, n, wall * 1e3,
+              cpus[cpus.size() / 2] * 1e3, runs);
+  return wall;
+}
+
+/// A folder of the run's own for the files of the end-to-end case.
+struct TempFolder {
+  std::filesystem::path path;
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "doc_bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) Fail("no temporary folder");
+    path = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+};
+
+/// Finds the program on PATH.
+bool OnPath(const char* name) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return false;
+  std::stringstream folders(path);
+  std::string folder;
+  while (std::getline(folders, folder, ':')) {
+    if (!folder.empty() && access((std::filesystem::path(folder) / name).c_str(), X_OK) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+/// Runs the program to its end, its output in the log; the wall time, and
+/// the CPU time its process and children used.
+void RunTimed(const std::vector<std::string>& arguments, const std::filesystem::path& log,
+              double& wall, double& cpu) {
+  std::vector<std::string> copies = arguments;
+  std::vector<char*> argv;
+  for (std::string& argument : copies) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  rusage before{};
+  getrusage(RUSAGE_CHILDREN, &before);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) Fail(arguments[0] + " cannot start: " + std::strerror(spawned));
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) Fail(std::string("cannot wait for ") + arguments[0]);
+  }
+  wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  rusage after{};
+  getrusage(RUSAGE_CHILDREN, &after);
+  const auto seconds = [](const timeval& time) { return time.tv_sec + time.tv_usec * 1e-6; };
+  cpu = seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) -
+        seconds(before.ru_stime);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    Fail(arguments[0] + " fails; its output is in " + log.string());
+  }
+}
+
+/// The first line of a CSV file's third field: C1.
+std::string ThirdField(const std::string& csv) {
+  const std::string line = csv.substr(0, csv.find_first_of("\r\n"));
+  std::stringstream fields(line);
+  std::string field;
+  for (int32_t i = 0; i < 3 && std::getline(fields, field, ','); ++i) {
+  }
+  return field;
+}
+
+void RunSylkSize(int64_t n, bool peers) {
+  const SylkSheet sheet(n);
+  if (sheet.LastRow() > kLongestDocument) {
+    std::printf("sylk N=%" PRId64 " skipped: its rows need N up to %" PRId64 "\n", n,
+                2 * int64_t{kLongestDocument} - 1);
+    return;
+  }
+  standin::StandInHost host;
+  DocumentSession session(host, DocumentPlace{SheetArea::kTaloWindowId, 96});
+  // The reader schedules the window's command update by the environment's
+  // clock.
+  struct Installed {
+    VEnvironment* previous = gEnvironment;
+    ~Installed() { gEnvironment = previous; }
+  } installed;
+  gEnvironment = &session.Environment();
+
+  std::string sylk;
+  Measure("sylk generate", n, [&] { sylk = sheet.Generate(); });
+  std::printf("sylk size N=%" PRId64 " formulas=%" PRId64 " bytes=%zu\n", n, sheet.Formulas(),
+              sylk.size());
+  {
+    const auto window = FreshSylkWindow(sheet);
+    SheetArea& area = *window->GetArea();
+    Measure("sylk read", n, [&] { ReadSylkInto(area, sylk); });
+    CheckSylkCells(area, sheet, "reading", false);
+  }
+  const auto window = FreshSylkWindow(sheet);
+  SheetArea& area = *window->GetArea();
+  Measure("sylk read+recalc", n, [&] {
+    ReadSylkInto(area, sylk);
+    area.Recalculate(true);
+    ReadSylkFormulas(area, sheet);
+  });
+  CheckSylkCells(area, sheet, "reading and recalculating", true);
+
+  std::string written;
+  Measure("sylk write", n, [&] { written = WrittenText(area, &SheetArea::WriteSylk); });
+  char sum[40];
+  std::snprintf(sum, sizeof sum, ";K%.14G\r\n", sheet.Sum());
+  Check(written.find(sum) != std::string::npos, "the SYLK written holds no C1 of " +
+                                                    std::string(sum + 2, std::strlen(sum) - 4));
+  std::string text;
+  Measure("text write", n, [&] { text = WrittenText(area, &SheetArea::WriteText); });
+  Check(text.rfind("1\t\t", 0) == 0, "the tab text starts otherwise: " + text.substr(0, 20));
+
+  // From the file on disk to the tab text on disk, as ssconvert does it.
+  TempFolder folder;
+  const std::filesystem::path in = folder.path / "in.slk";
+  const std::filesystem::path out = folder.path / "out.txt";
+  WriteFileBytes(in, sylk);
+  const double ours = MeasureMedian("sylk end to end", n, kEndToEndRuns, [&](double& wall,
+                                                                             double& cpu) {
+    const auto fresh = FreshSylkWindow(sheet);
+    SheetArea& read = *fresh->GetArea();
+    const double cpuStart = bench::ThreadSeconds();
+    const auto wallStart = std::chrono::steady_clock::now();
+    ReadSylkInto(read, FileBytes(in));
+    read.Recalculate(true);
+    WriteFileBytes(out, WrittenText(read, &SheetArea::WriteText));
+    wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    cpu = bench::ThreadSeconds() - cpuStart;
+  });
+  Check(FileBytes(out) == text, "the end-to-end text differs from the one written before");
+
+  if (!peers) return;
+  if (!OnPath("ssconvert")) {
+    std::printf("ssconvert --recalc N=%" PRId64 " skipped: ssconvert is not on PATH\n", n);
+    return;
+  }
+  const std::filesystem::path csv = folder.path / "out.csv";
+  const double theirs = MeasureMedian(
+      "ssconvert --recalc", n, kEndToEndRuns, [&](double& wall, double& cpu) {
+        RunTimed({"ssconvert", "--recalc", in.string(), csv.string()}, folder.path / "log", wall,
+                 cpu);
+      });
+  char expected[40];
+  std::snprintf(expected, sizeof expected, "%.14G", sheet.Sum());
+  Check(ThirdField(FileBytes(csv)) == expected,
+        "ssconvert's C1 is " + ThirdField(FileBytes(csv)) + ", not " + expected);
+  std::printf("sylk end to end vs ssconvert N=%" PRId64 " ratio=%.2f goal<=0.33\n", n,
+              ours / theirs);
+}
+
 int64_t ParseCount(const char* text) {
   char* end = nullptr;
   const long long n = std::strtoll(text, &end, 10);
@@ -325,9 +662,11 @@ int64_t ParseCount(const char* text) {
   return n;
 }
 
-/// Runs one size in a fresh process; fails the run when it fails.
-void RunFresh(int64_t n) {
-  std::vector<std::string> arguments = {"doc_bench", kSizeRun, std::to_string(n)};
+/// Runs one size of one part in a fresh process; fails the run when it
+/// fails.
+void RunFresh(int64_t n, const char* part, bool peers) {
+  std::vector<std::string> arguments = {"doc_bench", kSizeRun, std::to_string(n), part};
+  if (peers) arguments.emplace_back(kPeers);
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -339,22 +678,41 @@ void RunFresh(int64_t n) {
   while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) Fail(std::string("cannot wait for itself: ") + std::strerror(errno));
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("N=" + std::to_string(n) + " failed");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    Fail(std::string(part) + " N=" + std::to_string(n) + " failed");
+  }
 }
 
 int Run(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], kSizeRun) == 0) {
+  if (argc >= 4 && std::strcmp(argv[1], kSizeRun) == 0) {
     const int64_t n = ParseCount(argv[2]);
+    const bool peers = argc == 5 && std::strcmp(argv[4], kPeers) == 0;
     bench::Environment environment(Fail);
-    RunSize(n);
+    if (std::strcmp(argv[3], kSylkPart) == 0) {
+      RunSylkSize(n, peers);
+    } else {
+      RunSize(n);
+    }
     return 0;
   }
-  if (argc > 2) Fail("usage: doc_bench [N]");
-  if (argc == 2) {
-    RunFresh(ParseCount(argv[1]));
+  bool peers = false;
+  std::vector<const char*> counts;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], kPeers) == 0) {
+      peers = true;
+    } else {
+      counts.push_back(argv[i]);
+    }
+  }
+  if (counts.size() > 1) Fail("usage: doc_bench [--peers] [N]");
+  if (counts.size() == 1) {
+    const int64_t n = ParseCount(counts[0]);
+    RunFresh(n, kNativePart, false);
+    RunFresh(n, kSylkPart, peers);
     return 0;
   }
-  for (const int64_t n : kDefaultSizes) RunFresh(n);
+  for (const int64_t n : kDefaultSizes) RunFresh(n, kNativePart, false);
+  for (const int64_t n : kDefaultSylkSizes) RunFresh(n, kSylkPart, peers);
   return 0;
 }
 

@@ -1,0 +1,242 @@
+#include "document/external/ExternalTestSupport.h"
+
+#include <stdlib.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "cells/ConstantContent.h"
+#include "foundation/memory/VMemoryManager.h"
+#include "foundation/streams/LumoLanguageErrorKind.h"
+#include "foundation/streams/VHandleStream.h"
+#include "foundation/streams/VMemoryStream.h"
+#include "foundation/strings/VHandleString.h"
+#include "foundation/values/VDateTime.h"
+#include "foundation/values/VScalarValues.h"
+#include "sheet/SheetArea.h"
+
+namespace external_checks {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path& OutputRoot() {
+  static const fs::path root = SHEETPACK_EXTERNAL_OUTPUT;
+  return root;
+}
+
+void Place(SheetArea& area, int32_t column, int32_t row, VValue* value) {
+  area.SetCellContent(column, row, new ConstantContent(value), false);
+}
+
+VUniHandleString* NewText(const char16_t* text) {
+  auto* value = new VUniHandleString();
+  value->SetFromUniCString(text);
+  return value;
+}
+
+std::string Written(SheetArea& area, void (SheetArea::*write)(VStream&, bool)) {
+  VMemoryHandle handle = 0;
+  {
+    VHandleStream out(&handle);
+    out.OpenForWriting();
+    (area.*write)(out, false);
+    out.CloseWriting(true);
+  }
+  std::string bytes(static_cast<size_t>(gMemoryManager->GetHandleSize(handle)), '\0');
+  if (!bytes.empty()) {
+    std::memcpy(bytes.data(), gMemoryManager->LockHandle(handle), bytes.size());
+    gMemoryManager->UnlockHandle(handle);
+  }
+  gMemoryManager->DisposeHandle(handle);
+  return bytes;
+}
+
+// ---------------------------------------------------------------- LibreOffice
+
+/// A profile of the process's own, removed when the process ends.
+class LibreOfficeProfile {
+ public:
+  LibreOfficeProfile() {
+    std::string pattern = (fs::temp_directory_path() / "SheetPackOffice-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~LibreOfficeProfile() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  LibreOfficeProfile(const LibreOfficeProfile&) = delete;
+  LibreOfficeProfile& operator=(const LibreOfficeProfile&) = delete;
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+struct InputKind {
+  LibreOfficeInput input;
+  const char* file;
+  /// Files with the same filter share a call, and a folder by this name.
+  const char* filter;
+  const char* batch;
+  void (*fill)(SheetArea&);
+  std::string (*write)(SheetArea&);
+};
+
+const InputKind kInputKinds[] = {
+    {LibreOfficeInput::kValueSylk, "values.slk", peer_programs::kLibreOfficeSylk, "sylk",
+     FillValueSheet, SylkOf},
+    {LibreOfficeInput::kTabText, "tab-text.txt", peer_programs::kLibreOfficeTabText, "tab-text",
+     FillTabTextSheet, TabTextOf},
+};
+
+/// Writes every file of the batch from its sheet and converts them in one
+/// call; the results by input.
+void RunBatch(const std::string& batch, std::map<LibreOfficeInput, LibreOfficeResult>& results) {
+  static const LibreOfficeProfile profile;
+  const fs::path folder = OutputRoot() / ("libreoffice-" + batch);
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+  fs::create_directories(folder / "in");
+  fs::create_directories(folder / "out");
+  std::vector<fs::path> files;
+  std::string filter;
+  std::vector<const InputKind*> kinds;
+  for (const InputKind& kind : kInputKinds) {
+    if (kind.batch != batch) continue;
+    ExchangeSession session;
+    kind.fill(session.Area());
+    const fs::path file = folder / "in" / kind.file;
+    peer_programs::WriteFile(file, kind.write(session.Area()));
+    files.push_back(file);
+    filter = kind.filter;
+    kinds.push_back(&kind);
+  }
+  peer_programs::RunResult run;
+  if (profile.Path().empty()) {
+    run.output = "no temporary folder for LibreOffice's profile";
+  } else {
+    run = peer_programs::Run(
+        peer_programs::LibreOfficeToFlatOds(filter, files, folder / "out", profile.Path()),
+        folder / "soffice.log", peer_programs::kLibreOfficeTimeout);
+  }
+  for (const InputKind* kind : kinds) {
+    results[kind->input] = {run, (folder / "out" / kind->file).replace_extension(".fods")};
+  }
+}
+
+}  // namespace
+
+fs::path FixturePath(const std::string& name) { return fs::path(SHEETPACK_EXTERNAL_FIXTURES) / name; }
+
+TestFolder::TestFolder() {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(test->test_suite_name()) + "." + test->name();
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  path_ = OutputRoot() / name;
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+  fs::create_directories(path_);
+}
+
+TestFolder::~TestFolder() {
+  if (::testing::Test::HasFailure()) return;
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+void FillValueSheet(SheetArea& area) {
+  area.InitNewDocument();
+  Place(area, 1, 1, new VReal(1.0 / 3.0));
+  Place(area, 2, 1, new VReal(1e20));
+  Place(area, 3, 1, new VReal(-0.5));
+  Place(area, 4, 1, new VReal(1.2345678901235e-05));
+  Place(area, 1, 2, NewText(u"a;b"));
+  // (2, 2) stays empty between values.
+  Place(area, 3, 2, NewText(u"two\r\nlines"));
+  Place(area, 4, 2, new VBoolean(true));
+  Place(area, 1, 3, new VShort(-12345));
+  Place(area, 2, 3, new VLong(2000000000));
+  Place(area, 3, 3, new VDate(VDateRecord{14, 12, 2026}));
+  Place(area, 4, 3, NewText(u"say \"hi\""));
+  // A text that would read as a number: the quotes keep it a text.
+  Place(area, 1, 4, NewText(u"12"));
+}
+
+void FillTabTextSheet(SheetArea& area) {
+  area.InitNewDocument();
+  Place(area, 1, 1, NewText(u"x"));
+  Place(area, 3, 1, NewText(u"\u00E9t\u00E9"));
+  Place(area, 2, 2, new VReal(12));
+  Place(area, 3, 2, new VReal(-0.5));
+  Place(area, 4, 2, NewText(u"last"));
+  // Row 3 stays empty.
+  Place(area, 1, 4, NewText(u"a b"));
+}
+
+std::string SylkOf(SheetArea& area) { return Written(area, &SheetArea::WriteSylk); }
+std::string TabTextOf(SheetArea& area) { return Written(area, &SheetArea::WriteText); }
+
+std::optional<int32_t> ReadSylkInto(SheetArea& area, const std::string& bytes) {
+  VMemoryStream in(reinterpret_cast<const uint8_t*>(bytes.data()),
+                   static_cast<int32_t>(bytes.size()));
+  in.OpenForReading();
+  std::optional<int32_t> raised;
+  try {
+    area.ReadSylk(in, 0, 0, true, true);
+  } catch (const LumoLanguageErrorKind& error) {
+    raised = error.kind;
+  }
+  in.CloseReading();
+  return raised;
+}
+
+::testing::AssertionResult Converted(const peer_programs::RunResult& run, const fs::path& output) {
+  if (!run.Succeeded()) return ::testing::AssertionFailure() << run.Report();
+  if (!fs::exists(output)) {
+    return ::testing::AssertionFailure()
+           << "it ended with status 0 but wrote no " << output << "; its output:\n"
+           << (run.output.empty() ? std::string("(none)") : run.output);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+peer_programs::RunResult RunGnumeric(const std::vector<std::string>& arguments,
+                                     const TestFolder& folder, const std::string& logName) {
+  return peer_programs::Run(arguments, folder / logName, peer_programs::kGnumericTimeout);
+}
+
+::testing::AssertionResult SameCells(const peer_sheets::PeerSheet& ours,
+                                     const peer_sheets::PeerSheet& theirs,
+                                     const std::string& program, const fs::path& theirFile,
+                                     const TestFolder& folder) {
+  const std::vector<std::string> lines =
+      peer_sheets::Differences(ours, theirs, program, theirFile.filename().string());
+  if (lines.empty()) return ::testing::AssertionSuccess();
+  fs::path kept = theirFile;
+  if (theirFile.parent_path() != folder.Path()) {
+    kept = folder / theirFile.filename().string();
+    std::error_code ignored;
+    fs::copy_file(theirFile, kept, fs::copy_options::overwrite_existing, ignored);
+  }
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  for (const std::string& line : lines) failure << line << "\n";
+  return failure << program << "'s file is kept in " << kept.string();
+}
+
+const LibreOfficeResult& LibreOfficeConversion(LibreOfficeInput input) {
+  static std::map<LibreOfficeInput, LibreOfficeResult> results;
+  if (results.count(input) == 0) {
+    for (const InputKind& kind : kInputKinds) {
+      if (kind.input == input) RunBatch(kind.batch, results);
+    }
+  }
+  return results.at(input);
+}
+
+}  // namespace external_checks
