@@ -2,16 +2,14 @@
 
 #include <stdlib.h>
 
-#include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "cells/ConstantContent.h"
-#include "foundation/memory/VMemoryManager.h"
+#include "document/formats/ExchangeTestSupport.h"
 #include "foundation/streams/LumoLanguageErrorKind.h"
-#include "foundation/streams/VHandleStream.h"
 #include "foundation/streams/VMemoryStream.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VDateTime.h"
@@ -39,20 +37,7 @@ VUniHandleString* NewText(const char16_t* text) {
 }
 
 std::string Written(SheetArea& area, void (SheetArea::*write)(VStream&, bool)) {
-  VMemoryHandle handle = 0;
-  {
-    VHandleStream out(&handle);
-    out.OpenForWriting();
-    (area.*write)(out, false);
-    out.CloseWriting(true);
-  }
-  std::string bytes(static_cast<size_t>(gMemoryManager->GetHandleSize(handle)), '\0');
-  if (!bytes.empty()) {
-    std::memcpy(bytes.data(), gMemoryManager->LockHandle(handle), bytes.size());
-    gMemoryManager->UnlockHandle(handle);
-  }
-  gMemoryManager->DisposeHandle(handle);
-  return bytes;
+  return exchange_test::Written([&](VStream& out) { (area.*write)(out, false); });
 }
 
 // ---------------------------------------------------------------- LibreOffice
