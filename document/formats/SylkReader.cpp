@@ -24,6 +24,7 @@
 #include "foundation/streams/VStream.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VUniStr.h"
+#include "foundation/values/VScalarValues.h"
 #include "graphics/port/VBitmapPort.h"
 #include "graphics/port/VGraphicsModule.h"
 #include "sheet/SheetArea.h"
@@ -137,6 +138,48 @@ int32_t ZeroWidth() {
   return width;
 }
 
+/// Whether the field is a number as SYLK writes it: an optional sign,
+/// digits, optionally "." and digits, optionally E, a sign and digits.
+bool IsPlainNumber(std::string_view text) {
+  size_t at = 0;
+  const auto digits = [&] {
+    const size_t from = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    return at > from;
+  };
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  if (!digits()) return false;
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    if (!digits()) return false;
+  }
+  if (at < text.size() && (text[at] == 'E' || text[at] == 'e')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    if (!digits()) return false;
+  }
+  return at == text.size();
+}
+
+/// The real of a plain number, read with "." whatever the locale and
+/// otherwise as typing reads it: short integers through a 32-bit integer
+/// (so "-0" is 0), everything else through the real parser.
+VValue* PlainNumberValue(VString& text, std::string_view bytes) {
+  // Texts up to this length without "." or exponent are typed integers.
+  constexpr size_t kLongestIntegerText = 8;
+  if (bytes.size() <= kLongestIntegerText && bytes.find_first_of(".Ee") == std::string_view::npos) {
+    int32_t value = 0;
+    bool negative = false;
+    for (const char c : bytes) {
+      if (c == '-') negative = true;
+      if (c >= '0' && c <= '9') value = value * 10 + (c - '0');
+    }
+    return new VReal(negative ? -value : value);
+  }
+  SetFromBytes(text, bytes);
+  return CoerceToCellValue(new VReal(text.GetRealWithSeparator(u'.')), false);
+}
+
 /// One entry of the import's font list.
 struct SylkFont {
   std::string name;  // Windows bytes
@@ -161,6 +204,8 @@ struct SheetArea::SylkImport {
   /// The record at hand: its type, then its fields.
   std::vector<std::string_view> fields;
   int32_t zeroWidth = -1;
+  /// A cell's text, reused from cell to cell.
+  VUniHandleString source;
 };
 
 void SheetArea::ReadSylk(VStream& stream, int32_t columnOffset, int32_t rowOffset,
@@ -238,7 +283,7 @@ void SheetArea::ReadSylkCell(SylkImport& import) {
   }
   const auto column = static_cast<int32_t>(import.column);
   const auto row = static_cast<int32_t>(import.row);
-  VUniHandleString source;
+  VUniHandleString& source = import.source;
   if (formula) {
     SetFromBytes(source, text);
     // A formula that does not compile stays, in error, showing its text.
@@ -246,6 +291,11 @@ void SheetArea::ReadSylkCell(SylkImport& import) {
     content->CompileExchangeText(*this, source, column, row, import.columnOffset,
                                  import.rowOffset);
     SetCellContent(column, row, content, true);
+    return;
+  }
+  if (IsPlainNumber(text)) {
+    // As written, "." is the separator in every locale.
+    SetCellContent(column, row, new ConstantContent(PlainNumberValue(source, text)), true);
     return;
   }
   SetFromBytes(source, sylk::Unescaped(text));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,8 @@
 #include "cells/CellContent.h"
 #include "cells/CellRect.h"
 #include "cells/ConstantContent.h"
+#include "document/formats/ExchangeTestSupport.h"
+#include "formula/CoerceToCellValue.h"
 #include "formula/FormulaContent.h"
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/resources/PlugInResourceFile.h"
@@ -198,6 +201,72 @@ TEST_F(SylkReaderTest, CellRecordsPlaceValuesAtTheirNumbersPlusTheOffsets) {
     const bool far = c.records[0] == "C;Y3;X2;K12";
     EXPECT_EQ(Value(far ? 3 : 2, far ? 4 : 2), c.expected);
   }
+}
+
+// Numbers as SYLK writes them read with "." in every locale, bit for bit
+// what typing reads in a "." locale; anything else reads as typing reads it
+// in the locale at hand.
+TEST_F(SylkReaderTest, PlainNumbersReadWithAPointInEveryLocale) {
+  const auto typed = [](std::string_view bytes) {
+    VUniHandleString text;
+    text.SetFromChars8(reinterpret_cast<const uint8_t*>(bytes.data()), 0,
+                       static_cast<int32_t>(bytes.size()), kWindowsCharset);
+    std::unique_ptr<VValue> value(CoerceToCellValue(text.ToValue(true), false));
+    return value;
+  };
+  // Each read replaces A1; the locales wrap the session's, which stays.
+  const auto read = [&](std::string_view bytes) {
+    EXPECT_EQ(Read(Sylk({"C;X1;Y1;K" + std::string(bytes)})), std::nullopt);
+    VGridItem* item = Area().GetCell(1, 1);
+    auto* constant = dynamic_cast<ConstantContent*>(item != nullptr ? item->AsContent() : nullptr);
+    return constant != nullptr ? constant->GetValue() : nullptr;
+  };
+  const std::string kDigits(100, '7');
+  const std::string kPlain[] = {"3.5", "-0", "-0.0", "+7", "12345678", "-1234567", "123456789",
+                                "0.1", "1E+020", "1.2345678901235E-05", "-2.5e3", "1E-400",
+                                "1E+400", "0.333333333333333333333", kDigits, kDigits + ".5"};
+  for (const char16_t separator : {u'.', u','}) {
+    for (const std::string& plain : kPlain) {
+      SCOPED_TRACE(plain + (separator == u',' ? " in a \",\" locale" : ""));
+      std::unique_ptr<VValue> expected;
+      {
+        exchange_test::ScopedLocale point(u'.', "TRUE", "FALSE");
+        expected = typed(plain);
+      }
+      exchange_test::ScopedLocale locale(separator, "TRUE", "FALSE");
+      VValue* value = read(plain);
+      ASSERT_NE(value, nullptr);
+      ASSERT_EQ(value->GetKind(), kRealKind);
+      ASSERT_EQ(expected->GetKind(), kRealKind);
+      EXPECT_EQ(std::bit_cast<uint64_t>(value->GetReal()),
+                std::bit_cast<uint64_t>(expected->GetReal()));
+    }
+  }
+  // Not the writer's syntax: as typing reads it in the locale.
+  for (const char16_t separator : {u'.', u','}) {
+    exchange_test::ScopedLocale locale(separator, "TRUE", "FALSE");
+    for (const char* other : {"3,5", "1,234.5", ".5", "5.", "1E5x", "- 3", "TRUE"}) {
+      SCOPED_TRACE(std::string(other) + (separator == u',' ? " in a \",\" locale" : ""));
+      std::unique_ptr<VValue> expected = typed(other);
+      VValue* value = read(other);
+      ASSERT_NE(value, nullptr);
+      ASSERT_EQ(value->GetKind(), expected->GetKind());
+      if (value->GetKind() == kRealKind) {
+        EXPECT_EQ(value->GetReal(), expected->GetReal());
+      } else if (value->GetKind() == kBooleanKind) {
+        EXPECT_EQ(value->GetBoolean(), expected->GetBoolean());
+      } else {
+        VUniHandleString got;
+        VUniHandleString want;
+        value->GetText(got, nullptr);
+        expected->GetText(want, nullptr);
+        EXPECT_EQ(Narrow(got), Narrow(want));
+      }
+    }
+  }
+  exchange_test::ScopedLocale comma(u',', "TRUE", "FALSE");
+  read("3.5");
+  EXPECT_EQ(Value(1, 1), "real 3.5");
 }
 
 TEST_F(SylkReaderTest, NumbersPastTheGridPlaceNothingAndSaturate) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cells/CellContent.h"
 #include "cells/CellRect.h"
 #include "cells/CellRectList.h"
 #include "cells/ConstantContent.h"
@@ -10,8 +11,10 @@
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/streams/VStream.h"
 #include "foundation/strings/VHandleString.h"
+#include "foundation/strings/VUniStr.h"
 #include "foundation/strings/VWinStr.h"
 #include "foundation/values/VValue.h"
+#include "grid/VGridItem.h"
 #include "sheet/SheetArea.h"
 #include "sheet/SheetWindow.h"
 
@@ -131,12 +134,27 @@ void SheetArea::WriteText(VStream& stream, bool outputRangesOnly) {
     ranges.Append(CellRect(1, 1, lastColumn, lastRow));
   }
   VUniHandleString text;
+  // Numbers show in a few characters: a string on the stack spares them the
+  // handle's memory calls. A long one is made again in full.
+  VUniStr255 number;
+  constexpr int32_t kLongestShortNumber = 127;
   std::string line;
   for (int32_t index = 1; index <= ranges.Count(); ++index) {
     const CellRect range = ranges.GetAt(index);
     for (int32_t row = range.firstRow; row <= range.lastRow; ++row) {
       line.clear();
       for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column) {
+        VGridItem* item = GetCell(column, row);
+        CellContent* content = item != nullptr ? item->AsContent() : nullptr;
+        if (content != nullptr && !IsLinkedCell(column, row) &&
+            content->GetValueKind(*this, column, row) == kRealKind) {
+          CellDisplayText(number, column, row);
+          if (number.GetLength() <= kLongestShortNumber) {
+            windows_text::Append(number, line);
+            line += static_cast<char>(kTab);
+            continue;
+          }
+        }
         CellDisplayText(text, column, row);
         windows_text::Append(text, line);
         line += static_cast<char>(kTab);

@@ -5,13 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "cells/CellAttributes.h"
 #include "cells/CellRect.h"
 #include "cells/ConstantContent.h"
 #include "document/formats/ExchangeTestSupport.h"
+#include "document/formats/WindowsTextPrivate.h"
 #include "foundation/streams/VMemoryStream.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VScalarValues.h"
 #include "foundation/values/VValue.h"
+#include "formula/FormulaContent.h"
 #include "sheet/SheetArea.h"
 #include "testing/DocumentSession.h"
 #include "testing/host/StandInHost.h"
@@ -195,6 +198,71 @@ TEST_F(TextExchangeTest, TheWriterPutsATabAfterEveryCellAndCrLfAfterEveryRow) {
   EXPECT_EQ(Text(), "x\t\t\r\n\ty\t\r\n");
   Put(2, 2, "caf\xE9");
   EXPECT_EQ(Text(), "x\t\t\r\n\tcaf\xE9\t\r\n");
+}
+
+// The writers skip the character tables for ASCII texts: the bytes must be
+// the tables' own, for every character and for texts that mix them.
+TEST(WindowsTextTest, TextsGoOutAsTheWindowsTablesWriteThem) {
+  const auto tables = [](VString& text) {
+    std::string bytes(static_cast<size_t>(text.GetLength()), '\0');
+    const int32_t written =
+        text.GetChars8(reinterpret_cast<uint8_t*>(bytes.data()), text.GetLength(), kWindowsCharset);
+    bytes.resize(static_cast<size_t>(written > 0 ? written : 0));
+    return bytes;
+  };
+  std::vector<std::u16string> texts;
+  for (char16_t unit = 1; unit < 0x100; ++unit) texts.push_back({u'a', unit, u'z'});
+  texts.push_back(u"\u20AC 1,5");
+  texts.push_back(u"\u0416");
+  texts.push_back(u"plain 1.25E+020\t\r\n");
+  for (const std::u16string& units : texts) {
+    VUniHandleString text;
+    text.SetFromUniChars(units.data(), 0, static_cast<int32_t>(units.size()));
+    std::string bytes = "before";
+    windows_text::Append(text, bytes);
+    EXPECT_EQ(bytes, "before" + tables(text)) << "unit " << static_cast<int32_t>(units[1]);
+  }
+}
+
+// Numbers take a shorter way to their text; every cell must still go out
+// as the area shows it, under the formats too.
+TEST_F(TextExchangeTest, EveryCellGoesOutAsItsDisplayText) {
+  VUniHandleString longFormat;
+  longFormat.SetFromCString8((std::string(200, 'x') + "0.00").c_str(), kWindowsCharset);
+  VUniHandleString twoPlaces;
+  twoPlaces.SetFromCString8("0.00", kWindowsCharset);
+  const uint16_t formats[] = {0, Area().FindDisplayFormat(twoPlaces),
+                              Area().FindDisplayFormat(longFormat)};
+  const double reals[] = {0, -0.5, 1.0 / 3, 1e20, -1.2345678901235e-05, 123456789012.0, 1e300};
+  int32_t row = 1;
+  for (const uint16_t format : formats) {
+    int32_t column = 1;
+    for (const double real : reals) {
+      Area().SetCellContent(column++, row, new ConstantContent(new VReal(real)), false);
+    }
+    auto* formula = new FormulaContent();
+    VUniHandleString source;
+    source.SetFromCString8("=A1/3", kWindowsCharset);
+    formula->CompileText(Area(), source, column, row);
+    Area().SetCellContent(column++, row, formula, false);
+    Put(column++, row, "text");
+    CellAttributes attributes;
+    attributes.numericFormat = format;
+    Area().ApplyAttributesToRect(CellRect(1, row, column - 1, row), attributes);
+    ++row;
+  }
+  std::string expected;
+  for (int32_t r = 1; r < row; ++r) {
+    for (int32_t c = 1; c <= 9; ++c) {
+      VUniHandleString shown;
+      Area().CellDisplayText(shown, c, r);
+      std::string bytes;
+      windows_text::Append(shown, bytes);
+      expected += bytes + "\t";
+    }
+    expected += "\r\n";
+  }
+  EXPECT_EQ(Text(), expected);
 }
 
 TEST_F(TextExchangeTest, OutputRangesAreWrittenOneAfterTheOther) {
