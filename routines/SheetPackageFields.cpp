@@ -8,6 +8,7 @@
 #include "document/DocumentWindow.h"
 #include "document/formats/NativeDocumentForm.h"
 #include "foundation/streams/LumoLanguageErrorKind.h"
+#include "foundation/streams/VReadingClosed.h"
 #include "grid/VCellRange.h"
 #include "host/HostFieldKinds.h"
 #include "host/VHostBridge.h"
@@ -64,18 +65,6 @@ void CheckDocumentField(int16_t table, int16_t field) {
   if (VHostBridge::Service51(table) < 1) throw LumoLanguageErrorKind{kNoCurrentRecord};
 }
 
-/// Closes a field stream opened for reading on every way out.
-class ReadingClosed {
- public:
-  explicit ReadingClosed(VHostFieldStream& stream) : stream_(stream) {}
-  ~ReadingClosed() { stream_.CloseReading(); }
-  ReadingClosed(const ReadingClosed&) = delete;
-  ReadingClosed& operator=(const ReadingClosed&) = delete;
-
- private:
-  VHostFieldStream& stream_;
-};
-
 /// The preview picture's bytes as the host keeps pictures; writes the empty
 /// picture when the area gives none, so that the document still follows
 /// a preview.
@@ -107,7 +96,7 @@ void SheetPackage::LoadAreaFromField(DocumentWindow& window, int16_t table, int1
     CheckDocumentField(table, field);
     VHostFieldStream stream(table, field, false);
     if (stream.OpenForReading() != 0) throw LumoLanguageErrorKind{kStreamNotOpened};
-    const ReadingClosed closed(stream);
+    const VReadingClosed closed(stream);
     convertedDocument_ = ReadFieldDocument(*area, stream) ? 1 : 0;
   } catch (const LumoLanguageErrorKind& failure) {
     error = failure.kind;

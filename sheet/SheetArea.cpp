@@ -22,9 +22,11 @@ void SheetArea::SetRestricted(bool restricted, bool companion) {
 
 // --- Window and owner ---------------------------------------------------------
 
-bool SheetArea::IsTaloArea() const {
+bool SheetArea::IsTaloArea() const { return WindowKind() == kTaloWindowId; }
+
+int32_t SheetArea::WindowKind() const {
   const SheetWindow* window = SheetWindow::Of(*this);
-  return (window != nullptr ? window->GetWindowId() : identifier_) == kTaloWindowId;
+  return window != nullptr ? window->GetWindowId() : identifier_;
 }
 
 uint32_t SheetArea::GetWindowToken() {

@@ -96,6 +96,9 @@ class SheetArea : public VGridArea, public CellArea {
   /// Whether the area's window is a Talo window; without a window,
   /// whether the identifier is the Talo window's.
   bool IsTaloArea() const final;
+  /// The kind whose defaults the area takes: its window's id, or its own
+  /// identifier without a window.
+  int32_t WindowKind() const;
   bool IsTaloMode() const { return IsTaloArea(); }
   /// The window's token in the host's area slot; 0 without a window.
   uint32_t GetWindowToken() final;
@@ -1686,6 +1689,9 @@ class SheetArea : public VGridArea, public CellArea {
   void SetHostReportRequest(VHostReport* request);
 
  private:
+  /// What the writers walk: the output ranges when asked and there are
+  /// some, else (1, 1) to the used extent; empty when no cell is used.
+  CellRectList ExportRanges(bool outputRangesOnly);
   std::unique_ptr<VHostReport> hostReportRequest_;
   // --- End of Text and host report exchange ---
 

@@ -9,13 +9,13 @@
 #include "document/ReportTableChoice.h"
 #include "foundation/streams/LumoLanguageErrorKind.h"
 #include "foundation/streams/VMemoryStream.h"
+#include "foundation/streams/VReadingClosed.h"
 #include "foundation/streams/VStream.h"
 #include "foundation/strings/VHandleString.h"
 #include "grid/VCellRange.h"
 #include "host/VHostBridge.h"
 #include "host/VHostReport.h"
 #include "sheet/SheetArea.h"
-#include "sheet/SheetWindow.h"
 
 namespace {
 
@@ -24,13 +24,6 @@ constexpr int32_t kReportRefused = 23;
 // PasteSylk's answer for a stream it cannot read and for any failure that
 // is not an error kind.
 constexpr int32_t kPasteFailed = 1;
-
-/// The kind whose defaults a fresh import applies: the window's id, or
-/// what the area answers without a window.
-int32_t WindowKind(const SheetArea& area) {
-  if (const SheetWindow* window = SheetWindow::Of(area)) return window->GetWindowId();
-  return area.IsTaloArea() ? SheetArea::kTaloWindowId : 0;
-}
 
 /// Runs the report; true with the host's SYLK bytes as it answered them.
 bool RunReport(VHostReport& report, std::vector<uint8_t>& bytes) {
@@ -61,22 +54,10 @@ bool ReadRest(VStream& stream, std::vector<uint8_t>& bytes) {
   return stream.ReadData(bytes.data(), &read) == kStreamOK && read == size;
 }
 
-/// Closes a stream opened for reading on every way out.
-class ReadingClosed {
- public:
-  explicit ReadingClosed(VStream& stream) : stream_(stream) {}
-  ~ReadingClosed() { stream_.CloseReading(); }
-  ReadingClosed(const ReadingClosed&) = delete;
-  ReadingClosed& operator=(const ReadingClosed&) = delete;
-
- private:
-  VStream& stream_;
-};
-
 }  // namespace
 
 void SheetArea::ImportHostReport(VStream& stream) {
-  ApplyKindDefaults(WindowKind(*this));
+  ApplyKindDefaults(WindowKind());
   ReportTableChoice* choice = ReportTableChoice::GetRunning();
   if (choice == nullptr) return;
   int16_t table = VHostBridge::GetDefaultTable();
@@ -92,7 +73,7 @@ void SheetArea::ImportHostReport(VStream& stream) {
   if (!RunReport(report, text)) return;
   VMemoryStream answer(text.data(), static_cast<int32_t>(text.size()));
   if (answer.OpenForReading() != kStreamOK) return;
-  const ReadingClosed closed(answer);
+  const VReadingClosed closed(answer);
   // Without a current cell the text starts at the sheet's first cell.
   PasteSylk(answer, std::max(CurrentColumn(), 1), std::max(CurrentRow(), 1), true, false);
 }
@@ -138,7 +119,7 @@ void SheetArea::ImportHostReportData() {
   if (!RunReport(*request, text)) return;
   VMemoryStream stream(text.data(), static_cast<int32_t>(text.size()));
   if (stream.OpenForReading() != kStreamOK) return;
-  const ReadingClosed closed(stream);
+  const VReadingClosed closed(stream);
   try {
     // Only a Lumo area takes the report's formats.
     ReadSylk(stream, std::max(CurrentColumn() - 1, 0), std::max(CurrentRow() - 1, 0),

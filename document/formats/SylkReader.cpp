@@ -214,10 +214,7 @@ void SheetArea::ReadSylk(VStream& stream, int32_t columnOffset, int32_t rowOffse
   import.columnOffset = columnOffset;
   import.rowOffset = rowOffset;
   import.applyFormats = applyFormats;
-  if (resetFirst) {
-    const SheetWindow* window = SheetWindow::Of(*this);
-    ApplyKindDefaults(window != nullptr ? window->GetWindowId() : identifier_);
-  }
+  if (resetFirst) ApplyKindDefaults(WindowKind());
   sylk::RecordReader records(stream);
   std::string record;
   std::vector<std::string_view>& fields = import.fields;
@@ -435,7 +432,6 @@ void SheetArea::ReadSylkFormat(SylkImport& import) {
       case 'S': {
         uint8_t flags = kFlagsUnset;
         int32_t font = 0;
-        bool shaded = false;
         bool styled = false;
         while (at < rest.size()) {
           const char letter = rest[at++];
@@ -456,7 +452,6 @@ void SheetArea::ReadSylkFormat(SylkImport& import) {
             font = sylk::ReadNumber(rest, at);
             styled = true;
           } else if (letter == 'S') {
-            shaded = true;
             styled = true;
           }
         }
@@ -471,8 +466,7 @@ void SheetArea::ReadSylkFormat(SylkImport& import) {
             attributes.size = static_cast<uint16_t>(entry.size);
           }
           // The list's fonts carry no colour of their own, so neither the
-          // text nor, shaded, the back colours change.
-          (void)shaded;
+          // text nor, shaded ("S"), the back colours change.
           flags = static_cast<uint8_t>((flags & ~kFlagsUnset) | entry.flags);
         }
         attributes.face = FaceOfFlags(flags);

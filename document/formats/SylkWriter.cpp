@@ -234,14 +234,7 @@ void SheetArea::WriteSylk(VStream& stream, bool outputRangesOnly) {
     if (fonts_.GetFont(fonts_.IdAt(position), text)) out.Record("P;F", text);
   }
 
-  CellRectList ranges;
-  if (outputRangesOnly && !HasNoOutputRanges()) {
-    ranges = outputRanges_;
-  } else {
-    int32_t lastColumn = 0;
-    int32_t lastRow = 0;
-    if (GetUsedExtent(lastColumn, lastRow, nullptr)) ranges.Append(CellRect(1, 1, lastColumn, lastRow));
-  }
+  CellRectList ranges = ExportRanges(outputRangesOnly);
   std::string value;
   for (int32_t index = 1; index <= ranges.Count(); ++index) {
     const CellRect range = ranges.GetAt(index);

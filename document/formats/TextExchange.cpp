@@ -16,7 +16,6 @@
 #include "foundation/values/VValue.h"
 #include "grid/VGridItem.h"
 #include "sheet/SheetArea.h"
-#include "sheet/SheetWindow.h"
 
 namespace {
 
@@ -76,8 +75,7 @@ bool StartsAsSylk(VStream& stream) {
 }  // namespace
 
 void SheetArea::ImportText(VStream& stream, uint32_t type) {
-  const SheetWindow* window = SheetWindow::Of(*this);
-  ApplyKindDefaults(window != nullptr ? window->GetWindowId() : identifier_);
+  ApplyKindDefaults(WindowKind());
   if (type == kAnyType && StartsAsSylk(stream)) {
     ReadSylk(stream, 0, 0, true, true);
     return;
@@ -123,16 +121,20 @@ void SheetArea::ImportText(VStream& stream, uint32_t type) {
   SetModified();
 }
 
-void SheetArea::WriteText(VStream& stream, bool outputRangesOnly) {
+CellRectList SheetArea::ExportRanges(bool outputRangesOnly) {
   CellRectList ranges;
   if (outputRangesOnly && !HasNoOutputRanges()) {
     ranges = outputRanges_;
   } else {
     int32_t lastColumn = 0;
     int32_t lastRow = 0;
-    if (!GetUsedExtent(lastColumn, lastRow, nullptr)) return;
-    ranges.Append(CellRect(1, 1, lastColumn, lastRow));
+    if (GetUsedExtent(lastColumn, lastRow, nullptr)) ranges.Append(CellRect(1, 1, lastColumn, lastRow));
   }
+  return ranges;
+}
+
+void SheetArea::WriteText(VStream& stream, bool outputRangesOnly) {
+  CellRectList ranges = ExportRanges(outputRangesOnly);
   VUniHandleString text;
   // Numbers show in a few characters: a string on the stack spares them the
   // handle's memory calls. A long one is made again in full.
