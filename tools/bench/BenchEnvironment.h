@@ -5,8 +5,10 @@
 
 #include <time.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "foundation/memory/VBlockHeap.h"
@@ -59,6 +61,35 @@ inline double ThreadSeconds() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+/// A wrong result or a failed step; caught in main, so that what the
+/// benchmark built is taken down on the way.
+struct Failure {
+  std::string message;
+};
+
+[[noreturn]] inline void Fail(const std::string& message) { throw Failure{message}; }
+
+inline void Check(bool holds, const std::string& what) {
+  if (!holds) Fail(what);
+}
+
+/// The seconds a piece of work took on the clock and on the thread's
+/// processor time, which leaves out the time other processes held it.
+struct Timing {
+  double wall = 0;
+  double cpu = 0;
+};
+
+inline Timing Timed(const std::function<void()>& work) {
+  const double cpuStart = ThreadSeconds();
+  const auto wallStart = std::chrono::steady_clock::now();
+  work();
+  Timing timing;
+  timing.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  timing.cpu = ThreadSeconds() - cpuStart;
+  return timing;
 }
 
 }  // namespace bench

@@ -88,28 +88,15 @@ constexpr const char* kNativePart = "native";
 constexpr const char* kSylkPart = "sylk";
 constexpr const char* kPeers = "--peers";
 
-/// A wrong result or a failed step; caught in main, so that the areas are
-/// taken down on the way.
-struct Failure {
-  std::string message;
-};
+using bench::Check;
+using bench::Fail;
+using bench::Failure;
 
-[[noreturn]] void Fail(const std::string& message) { throw Failure{message}; }
-
-void Check(bool holds, const std::string& what) {
-  if (!holds) Fail(what);
-}
-
-/// Times the work and prints its line: CPU time leaves out the time other
-/// processes held the processor.
+/// Times the work and prints its line.
 void Measure(const char* name, int64_t n, const std::function<void()>& work) {
-  const double cpuStart = bench::ThreadSeconds();
-  const auto wallStart = std::chrono::steady_clock::now();
-  work();
-  const double wall =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  const double cpu = bench::ThreadSeconds() - cpuStart;
-  std::printf("%s N=%" PRId64 " ms=%.3f cpu_ms=%.3f\n", name, n, wall * 1e3, cpu * 1e3);
+  const bench::Timing timing = bench::Timed(work);
+  std::printf("%s N=%" PRId64 " ms=%.3f cpu_ms=%.3f\n", name, n, timing.wall * 1e3,
+              timing.cpu * 1e3);
 }
 
 using plain_text::Narrow;
@@ -624,13 +611,13 @@ void RunSylkSize(int64_t n, bool peers) {
                                                                              double& cpu) {
     const auto fresh = FreshSylkWindow(sheet);
     SheetArea& read = *fresh->GetArea();
-    const double cpuStart = bench::ThreadSeconds();
-    const auto wallStart = std::chrono::steady_clock::now();
-    ReadSylkInto(read, FileBytes(in));
-    read.Recalculate(true);
-    WriteFileBytes(out, WrittenText(read, &SheetArea::WriteText));
-    wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    cpu = bench::ThreadSeconds() - cpuStart;
+    const bench::Timing timing = bench::Timed([&] {
+      ReadSylkInto(read, FileBytes(in));
+      read.Recalculate(true);
+      WriteFileBytes(out, WrittenText(read, &SheetArea::WriteText));
+    });
+    wall = timing.wall;
+    cpu = timing.cpu;
   });
   Check(FileBytes(out) == text, "the end-to-end text differs from the one written before");
 

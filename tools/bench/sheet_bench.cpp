@@ -68,28 +68,15 @@ constexpr double kGrowthLimit = 21;
 // The hidden argument by which the bench runs one group in a fresh process.
 constexpr const char* kGroupRun = "--group";
 
-/// A wrong result or a failed step; caught in main, so that the sheets
-/// are taken down on the way.
-struct Failure {
-  std::string message;
-};
+using bench::Check;
+using bench::Fail;
+using bench::Failure;
 
-[[noreturn]] void Fail(const std::string& message) { throw Failure{message}; }
-
-void Check(bool holds, const std::string& what) {
-  if (!holds) Fail(what);
-}
-
-/// Times the work and prints its line: CPU time leaves out the time other
-/// processes held the processor.
+/// Times the work and prints its line.
 void Measure(const char* name, int64_t n, const std::function<void()>& work) {
-  const double cpuStart = bench::ThreadSeconds();
-  const auto wallStart = std::chrono::steady_clock::now();
-  work();
-  const double wall =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  const double cpu = bench::ThreadSeconds() - cpuStart;
-  std::printf("%s N=%" PRId64 " cpu_ms=%.3f wall_ms=%.3f\n", name, n, cpu * 1e3, wall * 1e3);
+  const bench::Timing timing = bench::Timed(work);
+  std::printf("%s N=%" PRId64 " cpu_ms=%.3f wall_ms=%.3f\n", name, n, timing.cpu * 1e3,
+              timing.wall * 1e3);
 }
 
 VUniHandleString Text(const std::string& text) {
