@@ -132,7 +132,8 @@ resource 'STR#' kStrRoutineNames = 12250 {
 # Texts of the package: item 1 names a new document, items 17 and 18 show
 # the line kinds "no line" and "none" (17 also names the "none" entries of
 # popups), items 22 to 24 head the clipboard options dialog for a cut, a
-# paste and a clear, 31 heads the text of a formula error, 46, 48 and 49
+# paste and a clear, 21 asks whether empty print ranges are printed, 31
+# heads the text of a formula error, 46, 48 and 49
 # refuse or question a paste or a clear, and 50 and 51 refuse a start-up.
 # The empty items keep their numbers for texts still to come.
 resource 'STR#' kStrPackageTexts = 12260 {
@@ -156,7 +157,7 @@ resource 'STR#' kStrPackageTexts = 12260 {
     "Mixed"                          # 18
     ""                               # 19
     ""                               # 20
-    ""                               # 21
+    "A print range holds no cells to print. Print the empty ranges too?" # 21
     "Choose what the cut takes from the cells:" # 22
     "Choose what the paste puts into the cells:" # 23
     "Choose what to clear from the cells:" # 24
@@ -191,7 +192,8 @@ resource 'STR#' kStrPackageTexts = 12260 {
 
 # Texts of the exchanges with host tables, by routine error: item 18
 # reports a field whose values cannot be brought into the cells; items 1,
-# 19, 76 to 78 and 80 tell why a sheet was not saved into its field. The
+# 19, 76 to 78 and 80 tell why a sheet was not saved into its field, 81
+# that a sheet has nothing to print. The
 # empty items keep their numbers for texts still to come.
 resource 'STR#' kStrExchangeTexts = 12269 {
     "The field cannot be opened."    # 1
@@ -274,6 +276,7 @@ resource 'STR#' kStrExchangeTexts = 12269 {
     "Only a picture or a blob field can hold a sheet."  # 78
     ""                               # 79
     "The table has no current record."  # 80
+    "There is nothing to print."     # 81
 }
 
 # Texts of the package's prompts: item 152 warns before a sheet read from an

@@ -56,6 +56,7 @@ class VKeyStroke;
 class VLongArray;
 class VPane;
 class VPictureData;
+class VPictureShape;
 class VTextEditPane;
 class VPoint;
 class VRealArray;
@@ -919,8 +920,9 @@ class SheetArea : public VGridArea, public CellArea {
   /// Shows the value in the current cell of every pane at once (the formula
   /// bar's preview).
   void DrawValueInCurrentCell(VValue& value);
-  /// The page-break lines over the visible cells; nothing yet, whether the
-  /// option is on or off.
+  /// The page-break lines over the visible cells (area coordinates, zoomed
+  /// when asked), as the printed pages would break; nothing while the
+  /// show-page-breaks option is off.
   void DrawPageBreaks(VGraphicsPort& port, int32_t left, int32_t top, int32_t width,
                       int32_t height, bool zoomed);
   /// Sets the flag HasFocusFlag answers.
@@ -1620,6 +1622,38 @@ class SheetArea : public VGridArea, public CellArea {
  private:
   std::unique_ptr<VWinPrintRecord> printRecord_;
   // --- End of Documents ---
+
+  // --- Printing ---
+ public:
+  /// Prints the print ranges (else the used content) in pages. Page 0: every
+  /// page, or those chosen in the print dialog; page n alone without a
+  /// picture; with one, page n drawn into a new metafile picture stored
+  /// there. Cancelled dialogs end the job quietly. Throws
+  /// LumoLanguageErrorKind 81 when nothing can be printed.
+  void Print(bool askPageSetup, bool askPrintDialog, int32_t pageNumber,
+             std::unique_ptr<VPictureShape>* outPicture, bool drawCells);
+  /// The print record, made on first use.
+  VWinPrintRecord& PrintRecord();
+  /// The pages the last job counted; kUncountedPages when it counted none.
+  int32_t LastPageCount() const { return lastPageCount_; }
+  /// Raised once by every print job.
+  uint32_t PrintStamp() const { return printStamp_; }
+  /// Prints the formula cells column by column, then the named cells.
+  void PrintCellListing();
+  /// Inverts the show-page-breaks option; the window redraws.
+  void TogglePageBreaks();
+  /// The record's paper in screen pixels.
+  void PaperSizeInPixels(int32_t& width, int32_t& height);
+  /// The paper less the larger margins and the headings, less 6 each way.
+  void PrintableSizeInPixels(int32_t& width, int32_t& height);
+  /// One page of the host's printing: the used columns and the rows given,
+  /// at (3, 3), without margins, header or footer.
+  void DrawPrintPage(VGraphicsPort& port, int32_t firstRow, int32_t lastRow);
+
+ private:
+  int32_t lastPageCount_ = PageSetup::kUncountedPages;
+  uint32_t printStamp_ = 0;
+  // --- End of Printing ---
 
   // --- SYLK exchange ---
  public:

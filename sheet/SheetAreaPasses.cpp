@@ -120,11 +120,6 @@ void SheetArea::DrawRowHeaderPass(VGraphicsPort* port, VRegionShape* update, VGr
   DrawColumnHeaderPass(port, update, pane, left, top, width, height, pass, zoomed);
 }
 
-void SheetArea::DrawPageBreaks(VGraphicsPort&, int32_t, int32_t, int32_t, int32_t, bool) {
-  // The lines need the printing record; until printing comes, nothing is
-  // drawn, with the option on or off.
-}
-
 // --- Cells ---------------------------------------------------------------------------------
 
 uint32_t SheetArea::CycleStamp(VGridPane* pane, int16_t pass) {
