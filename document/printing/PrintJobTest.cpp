@@ -8,13 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "cells/BorderSpec.h"
+#include "cells/BorderStore.h"
 #include "cells/CellAttributes.h"
+#include "cells/CellRect.h"
 #include "cells/ConstantContent.h"
+#include "cells/PictureObject.h"
 #include "foundation/streams/LumoLanguageErrorKind.h"
 #include "foundation/strings/VHandleString.h"
 #include "graphics/port/VBitmapPort.h"
 #include "graphics/port/VMetafilePort.h"
 #include "graphics/shapes/VPictureShape.h"
+#include "platform/win32/Gdi.h"
 #include "platform/win32/GdiObjects.h"
 #include "platform/win32/Metafiles.h"
 #include "platform/win32/Windows.h"
@@ -444,6 +449,81 @@ TEST_F(PrintJobTest, TheCentredFlagCentresTheBandOnThePage) {
   // Available 755 x 1084; one column of 100 and one row of 15.
   EXPECT_EQ(centred.x - plain.x, (755 - 100) >> 1);
   EXPECT_EQ(centred.y - plain.y, (1084 - 15) >> 1);
+}
+
+/// A metafile picture of 100 x 50 pixels painted in one colour.
+VPictureData* FilledPicture(uint32_t color) {
+  const w32::HDC dc = w32::CreateCompatibleDC(w32::HDC());
+  VMetafilePort port(dc, 0, 0, 100, 50);
+  port.SetPaintColorRGB(color);
+  port.PaintRect(0, 0, 100, 50);
+  VPictureData* picture = port.CloseToPictureData();
+  w32::DeleteDC(dc);
+  return picture;
+}
+
+// Borders and pictures land where their cells are printed: a title row's
+// at the top of the block, a band row's below the titles, those of a row
+// the page leaves out nowhere. Seen in the page's picture played back.
+TEST_F(PrintJobTest, BordersAndPicturesFollowTheirCellsOntoThePage) {
+  PutRows(1, 20);
+  SheetPageSetup().SetPrintsGrid(false);
+  SheetPageSetup().SetTitleRows(1, 1);
+  // Two columns: the borders' extent would cut a range of one to none.
+  AddPrintRange(1, 10, 2, 20);
+  // A blue line under the cell, a green picture on it.
+  BorderSet sides;
+  sides.SetNone();
+  sides.bottom = BorderSpec(1, 0, 0, 255);
+  constexpr w32::COLORREF kBlue = w32::RGB(0, 0, 255);
+  constexpr w32::COLORREF kGreen = w32::RGB(0, 255, 0);
+  for (int32_t row : {1, 5, 12}) {
+    Area().GetBorders().SetRectBorder(CellRect(1, row, 1, row), sides);
+    auto* picture = new PictureObject(1, row, FilledPicture(kGreen));
+    picture->SetOffsets(0, 0);
+    picture->SetSize(50, 10);
+    Area().GetPictures().Append(picture);
+  }
+  std::unique_ptr<VPictureShape> picture;
+  Area().Print(false, false, 1, &picture, true);
+  ASSERT_NE(picture, nullptr);
+
+  const w32::HDC dc = w32::CreateCompatibleDC(w32::HDC());
+  w32::BITMAPINFO info{};
+  info.bmiHeader.biWidth = kPaperWidth;
+  info.bmiHeader.biHeight = -kPaperHeight;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  const w32::HBITMAP bitmap = w32::CreateDIBSection(dc, &info, w32::DIB_RGB_COLORS, &bits, 0, 0);
+  const w32::HGDIOBJ old = w32::SelectObject(dc, bitmap);
+  const w32::RECT page{0, 0, kPaperWidth, kPaperHeight};
+  ASSERT_NE(
+      w32::PlayEnhMetaFile(dc, w32::HENHMETAFILE(picture->GetPicture()->NativeHandle()), &page), 0);
+  // The block starts at the margins; the title row takes 15 pixels, then
+  // rows 10 to 20 follow.
+  const int32_t titleTop = kMargin;
+  const int32_t row12Top = kMargin + 15 + 2 * 15;
+  struct Probe {
+    const char* name;
+    int32_t x, y;
+    bool coloured;
+    w32::COLORREF color;
+  };
+  const Probe probes[] = {
+      {"the title row's picture", kMargin + 5, titleTop + 5, true, kGreen},
+      {"the band row's picture", kMargin + 5, row12Top + 5, true, kGreen},
+      {"the title row's border", kMargin + 80, titleTop + 15, true, kBlue},
+      {"the band row's border", kMargin + 80, row12Top + 15, true, kBlue},
+      // Row 5 would follow row 1 at the fifth row's place below it.
+      {"no picture of row 5", kMargin + 5, kMargin + 4 * 15 + 5, false, kGreen},
+      {"no border of row 5", kMargin + 80, kMargin + 5 * 15, false, kBlue},
+  };
+  for (const Probe& probe : probes) {
+    EXPECT_EQ(w32::GetPixel(dc, probe.x, probe.y) == probe.color, probe.coloured) << probe.name;
+  }
+  w32::SelectObject(dc, old);
+  w32::DeleteObject(bitmap);
+  w32::DeleteDC(dc);
 }
 
 // With headings, the column letters stand above the cells and the row
