@@ -449,6 +449,7 @@ TEST(BorderStoreTest, UsedExtentStopsOneShortOfTheRangesEnd) {
       {"cut by the given range", {{k1, {2, 3, 5, 6}}}, {}, &small, 0, 0, 3, 3},
       {"outside the range", {{k1, {5, 5, 6, 6}}}, {}, &small, 0, 0, 0, 0},
       {"extents already beyond", {{k1, {2, 3, 5, 6}}}, {{k3, {1, 1, 2, 8}}}, nullptr, 7, 7, 7, 8},
+      {"never lowered by the range's end", {{k1, {2, 3, 5, 6}}}, {}, &small, 4, 4, 4, 4},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

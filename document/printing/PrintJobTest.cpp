@@ -469,8 +469,7 @@ TEST_F(PrintJobTest, BordersAndPicturesFollowTheirCellsOntoThePage) {
   PutRows(1, 20);
   SheetPageSetup().SetPrintsGrid(false);
   SheetPageSetup().SetTitleRows(1, 1);
-  // Two columns: the borders' extent would cut a range of one to none.
-  AddPrintRange(1, 10, 2, 20);
+  AddPrintRange(1, 10, 1, 20);
   // A blue line under the cell, a green picture on it.
   BorderSet sides;
   sides.SetNone();
@@ -524,6 +523,24 @@ TEST_F(PrintJobTest, BordersAndPicturesFollowTheirCellsOntoThePage) {
   w32::SelectObject(dc, old);
   w32::DeleteObject(bitmap);
   w32::DeleteDC(dc);
+}
+
+// On the printer too: a cell's line is drawn on its page.
+TEST_F(PrintJobTest, ABorderReachesThePrinter) {
+  PutRows(1, 3);
+  SheetPageSetup().SetPrintsGrid(false);
+  auto linesOnThePage = [&] {
+    w32::hooks::ResetPrintJobs();
+    Area().Print(false, false, 0, nullptr, true);
+    const std::vector<PrintedPage> pages = PrintedPages();
+    return pages.empty() ? size_t{0} : pages[0].lines.size();
+  };
+  const size_t without = linesOnThePage();
+  BorderSet sides;
+  sides.SetNone();
+  sides.bottom = BorderSpec(1, 0, 0, 255);
+  Area().GetBorders().SetRectBorder(CellRect(1, 2, 1, 2), sides);
+  EXPECT_GT(linesOnThePage(), without);
 }
 
 // With headings, the column letters stand above the cells and the row

@@ -220,6 +220,14 @@ BandedRegion VisibleRegion(DcObj& dc) {
   return BandedRegion::Combine(bounds, *dc.state.clip, BandedRegion::Op::And);
 }
 
+BandedRegion QueriedRegion(DcObj& dc) {
+  if (!dc.printerPage || !dc.deviceCaps) return VisibleRegion(dc);
+  const BandedRegion page =
+      BandedRegion::FromRect({0, 0, dc.deviceCaps->horzRes, dc.deviceCaps->vertRes});
+  if (!dc.state.clip) return page;
+  return BandedRegion::Combine(page, *dc.state.clip, BandedRegion::Op::And);
+}
+
 }  // namespace gdi
 
 using gdi::BitmapObj;

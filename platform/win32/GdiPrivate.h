@@ -164,6 +164,9 @@ struct DcObj : GdiObject {
   // --- Printers ---
   /// An information context answers questions but draws nothing.
   bool informationOnly = false;
+  /// A printer's own device context: what it shows is its printable area,
+  /// although it draws into a one-pixel bitmap like a memory context.
+  bool printerPage = false;
 };
 
 /// The fill a LOGBRUSH describes; none for an unknown style, hatch or
@@ -187,6 +190,9 @@ RECT ToDevice(const DcObj& dc, const RECT& logical);
 /// Where drawing lands: the clip region within the surface, in device
 /// coordinates.
 BandedRegion VisibleRegion(DcObj& dc);
+/// What the visibility questions see: the visible region, or on a printer's
+/// page its printable area within the clip.
+BandedRegion QueriedRegion(DcObj& dc);
 
 }  // namespace w32::gdi
 

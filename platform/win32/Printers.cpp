@@ -116,6 +116,7 @@ HDC MakeContext(gdi::GdiCall& call, const char* driver, const char* device, cons
     const hooks::Printer* printer = FindPrinter(device);
     if (!printer) return call.Answer(HDC());
     context->deviceCaps = CapsFor(*printer, static_cast<const uint8_t*>(devMode));
+    context->printerPage = !information;
   }
   return call.Answer(HDC(gdi::AddObject(std::move(context))));
 }

@@ -311,7 +311,7 @@ int32_t GetClipBox(HDC dc, RECT* box) {
   GdiCall call("GetClipBox", {LogValue(dc)});
   DcObj* context = gdi::Resolve<DcObj>(call, dc.value);
   if (!context || !box) return call.Answer(ERROR);
-  const BandedRegion visible = gdi::VisibleRegion(*context);
+  const BandedRegion visible = gdi::QueriedRegion(*context);
   const RECT device = visible.Box();
   const POINT origin = gdi::ToDevice(*context, 0, 0);
   *box = visible.IsEmpty() ? RECT{}
@@ -325,7 +325,7 @@ BOOL RectVisible(HDC dc, const RECT* rect) {
   DcObj* context = gdi::Resolve<DcObj>(call, dc.value);
   if (!context || !rect) return call.Answer(0);
   return call.Answer(
-      gdi::VisibleRegion(*context).Intersects(gdi::ToDevice(*context, *rect)) ? 1 : 0);
+      gdi::QueriedRegion(*context).Intersects(gdi::ToDevice(*context, *rect)) ? 1 : 0);
 }
 
 BOOL PtVisible(HDC dc, int32_t x, int32_t y) {
@@ -333,7 +333,7 @@ BOOL PtVisible(HDC dc, int32_t x, int32_t y) {
   DcObj* context = gdi::Resolve<DcObj>(call, dc.value);
   if (!context) return call.Answer(0);
   const POINT p = gdi::ToDevice(*context, x, y);
-  return call.Answer(gdi::VisibleRegion(*context).Contains(p.x, p.y) ? 1 : 0);
+  return call.Answer(gdi::QueriedRegion(*context).Contains(p.x, p.y) ? 1 : 0);
 }
 
 }  // namespace w32

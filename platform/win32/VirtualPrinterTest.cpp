@@ -269,6 +269,27 @@ TEST_F(VirtualPrinterTest, AnInformationContextRefusesDrawing) {
   DeleteDC(device);
 }
 
+// A printer's page shows its printable area, within the clip, to the
+// visibility questions, though it draws into a one-pixel bitmap.
+TEST_F(VirtualPrinterTest, APageShowsItsPrintableArea) {
+  const HDC dc = CreateDCA("winspool", "A4 Printer", nullptr, nullptr);
+  ASSERT_TRUE(dc);
+  const RECT inside{4000, 10, 4010, 20};
+  const RECT beyond{4800, 10, 4810, 20};
+  EXPECT_EQ(RectVisible(dc, &inside), 1);
+  EXPECT_EQ(RectVisible(dc, &beyond), 0);
+  EXPECT_EQ(PtVisible(dc, 4759, 0), 1);
+  RECT box{};
+  GetClipBox(dc, &box);
+  EXPECT_EQ(box.right, 4760);
+  IntersectClipRect(dc, 0, 0, 100, 100);
+  EXPECT_EQ(RectVisible(dc, &inside), 0);
+  const HDC information = CreateICA("winspool", "A4 Printer", nullptr, nullptr);
+  EXPECT_EQ(RectVisible(information, &inside), 0);
+  DeleteDC(information);
+  DeleteDC(dc);
+}
+
 // A page keeps the calls made on its device context while it is open, and
 // nothing from before it, between pages or from another context.
 TEST_F(VirtualPrinterTest, EachPageKeepsTheCallsMadeOnIt) {
