@@ -122,13 +122,151 @@ void CutText(VString& text) {
 
 bool IsEven(int32_t row) { return row % 2 == 0; }
 
+/// Writes the page's tables, keeping the buffers its cells share.
+class HtmlTables {
+ public:
+  HtmlTables(SheetArea& area, VStream& stream) : area_(area), stream_(stream) {}
+  HtmlTables(const HtmlTables&) = delete;
+  HtmlTables& operator=(const HtmlTables&) = delete;
+
+  /// The range cut to the grid; nothing for a range outside it.
+  void Table(CellRect range) {
+    range.lastColumn = std::min(range.lastColumn, area_.ColumnCount());
+    range.lastRow = std::min(range.lastRow, area_.RowCount());
+    if (range.firstColumn < 1 || range.firstRow < 1 || range.firstColumn > range.lastColumn ||
+        range.firstRow > range.lastRow) {
+      return;
+    }
+    piece_ = "<table cellpadding=0 cellspacing=0 border=0 cols=";
+    piece_ += std::to_string(range.lastColumn - range.firstColumn + 1);
+    piece_ += ">";
+    piece_ += kLineEnd;
+    windows_text::Write(stream_, piece_);
+    for (int32_t row = range.firstRow; row <= range.lastRow; ++row) {
+      piece_ = "<tr>";
+      piece_ += kLineEnd;
+      windows_text::Write(stream_, piece_);
+      for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column) {
+        Cell(column, row, range);
+      }
+      piece_ = "</tr>";
+      piece_ += kLineEnd;
+      windows_text::Write(stream_, piece_);
+    }
+    piece_ = "</table>";
+    piece_ += kLineEnd;
+    windows_text::Write(stream_, piece_);
+  }
+
+ private:
+  void Cell(int32_t column, int32_t row, const CellRect& range) {
+    area_.GetCellAttributes(attributes_, column, row, true);
+    const bool even = IsEven(row);
+    BorderText(column, row, range);
+    const bool hasBorders = borderText_.GetLength() > 0;
+
+    piece_ = "<td width=";
+    piece_ += std::to_string(area_.ColumnWidth(column, false));
+    if (column == range.firstColumn) {
+      piece_ += " height=";
+      piece_ += std::to_string(area_.RowHeight(row, false));
+    }
+    piece_ += " bgcolor=";
+    piece_ += HtmlColorName(even ? attributes_.backgroundEven : attributes_.backgroundOdd, true);
+    piece_ += VerticalAlignmentPiece(attributes_.VerticalAlignment(area_));
+    if (hasBorders) {
+      piece_ += " style= \"";
+      windows_text::Append(borderText_, piece_);
+      piece_ += "\"";
+    }
+    piece_ += ">";
+
+    piece_ += HorizontalAlignmentPiece(attributes_.horizontal);
+    piece_ += "<font face='";
+    fontName_.SetEmpty(false);
+    if (area_.GetFontTable().GetFont(attributes_.font, fontName_)) {
+      AppendFontName(fontName_, piece_);
+    }
+    piece_ += "' size=";
+    piece_ += std::to_string(HtmlFontSize(attributes_.size));
+    piece_ += " color=";
+    piece_ += HtmlColorName(even ? attributes_.textEven : attributes_.textOdd, true);
+    piece_ += ">";
+    const bool bold = HasFace(CellAttributes::kBoldShift);
+    const bool italic = HasFace(CellAttributes::kItalicShift);
+    const bool underline = HasFace(CellAttributes::kUnderlineShift);
+    if (bold) piece_ += "<b>";
+    if (italic) piece_ += "<i>";
+    if (underline) piece_ += "<u>";
+
+    area_.CellDisplayText(text_, column, row);
+    if (text_.GetLength() == 0) {
+      if (hasBorders) piece_ += kNoText;
+      windows_text::Write(stream_, piece_);
+    } else {
+      windows_text::Write(stream_, piece_);
+      CutText(text_);
+      text_.WriteHtmlEncoded(stream_);
+    }
+
+    piece_.clear();
+    if (underline) piece_ += "</u>";
+    if (italic) piece_ += "</i>";
+    if (bold) piece_ += "</b>";
+    piece_ += "</font></p></td>";
+    piece_ += kLineEnd;
+    windows_text::Write(stream_, piece_);
+  }
+
+  /// The cell's top and left lines; in the range's last column the right
+  /// one, which is its neighbour's left, and in its last row the bottom.
+  void BorderText(int32_t column, int32_t row, const CellRect& range) {
+    borderText_.SetEmpty(false);
+    BorderSpec top;
+    BorderSpec left;
+    BorderStore& borders = area_.GetBorders();
+    borders.GetCellBorders(column, row, top, left);
+    AddBorder("border-top: ", top);
+    AddBorder("border-left: ", left);
+    if (column == range.lastColumn) {
+      BorderSpec unused;
+      BorderSpec right;
+      borders.GetCellBorders(column + 1, row, unused, right);
+      AddBorder("border-right: ", right);
+    }
+    if (row == range.lastRow) {
+      BorderSpec bottom;
+      BorderSpec unused;
+      borders.GetCellBorders(column, row + 1, bottom, unused);
+      AddBorder("border-bottom: ", bottom);
+    }
+  }
+
+  void AddBorder(const char* side, const BorderSpec& border) {
+    if (!HasLine(border)) return;
+    borderText_.AppendCString8(side, kWindowsCharset);
+    area_.WriteBorderCss(border, borderText_);
+  }
+
+  bool HasFace(int32_t shift) const {
+    return CellAttributes::FaceField(attributes_.face, shift) != CellAttributes::kFaceOff;
+  }
+
+  SheetArea& area_;
+  VStream& stream_;
+  CellAttributes attributes_;
+  VUniHandleString text_;
+  VUniStr255 borderText_;
+  VUniHandleString fontName_;
+  std::string piece_;
+};
+
 }  // namespace
 
 void SheetArea::WriteBorderCss(const BorderSpec& border, VString& text) {
   if (border.kind >= 1 && border.kind <= kLastSolidKind) {
-    const char solid[] = {static_cast<char>('0' + border.kind), ' ', 's', 'o', 'l',
-                          'i', 'd', ' ', '\0'};
-    text.AppendCString8(solid, kWindowsCharset);
+    const std::string solid = std::to_string(border.kind) + " solid ";
+    text.AppendCString8(solid.c_str(), kWindowsCharset);
   } else if (border.IsDouble()) {
     text.AppendCString8("double ", kWindowsCharset);
   }
@@ -153,130 +291,15 @@ void SheetArea::WriteHtml(VStream& stream, bool outputRangesOnly) {
   if (outputRangesOnly && !HasNoOutputRanges()) {
     ranges = outputRanges_;
   } else {
-    // Unlike the text writers, the page shows pictures' and lines' cells
-    // too.
+    // Unlike the text writers, the page shows the cells of pictures and
+    // lines too.
     int32_t lastColumn = 0;
     int32_t lastRow = 0;
     if (GetContentExtent(lastColumn, lastRow, nullptr) && lastColumn >= 1 && lastRow >= 1) {
       ranges.Append(CellRect(1, 1, lastColumn, lastRow));
     }
   }
-
-  CellAttributes attributes;
-  VUniHandleString text;
-  VUniStr255 borderText;
-  VUniHandleString fontName;
-  std::string piece;
-  for (int32_t index = 1; index <= ranges.Count(); ++index) {
-    CellRect range = ranges.GetAt(index);
-    range.lastColumn = std::min(range.lastColumn, ColumnCount());
-    range.lastRow = std::min(range.lastRow, RowCount());
-    // A range wholly outside the grid has no cells to write.
-    if (range.firstColumn < 1 || range.firstRow < 1 || range.firstColumn > range.lastColumn ||
-        range.firstRow > range.lastRow) {
-      continue;
-    }
-    piece = "<table cellpadding=0 cellspacing=0 border=0 cols=";
-    piece += std::to_string(range.lastColumn - range.firstColumn + 1);
-    piece += ">";
-    piece += kLineEnd;
-    windows_text::Write(stream, piece);
-    for (int32_t row = range.firstRow; row <= range.lastRow; ++row) {
-      piece = "<tr>";
-      piece += kLineEnd;
-      windows_text::Write(stream, piece);
-      const bool even = IsEven(row);
-      for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column) {
-        GetCellAttributes(attributes, column, row, true);
-
-        borderText.SetEmpty(false);
-        BorderSpec top;
-        BorderSpec left;
-        borders_.GetCellBorders(column, row, top, left);
-        if (HasLine(top)) {
-          borderText.AppendCString8("border-top: ", kWindowsCharset);
-          WriteBorderCss(top, borderText);
-        }
-        if (HasLine(left)) {
-          borderText.AppendCString8("border-left: ", kWindowsCharset);
-          WriteBorderCss(left, borderText);
-        }
-        if (column == range.lastColumn) {
-          const BorderSpec right = borders_.GetVertical(column + 1, row);
-          if (HasLine(right)) {
-            borderText.AppendCString8("border-right: ", kWindowsCharset);
-            WriteBorderCss(right, borderText);
-          }
-        }
-        if (row == range.lastRow) {
-          const BorderSpec bottom = borders_.GetHorizontal(column, row + 1);
-          if (HasLine(bottom)) {
-            borderText.AppendCString8("border-bottom: ", kWindowsCharset);
-            WriteBorderCss(bottom, borderText);
-          }
-        }
-        const bool hasBorders = borderText.GetLength() > 0;
-
-        piece = "<td width=";
-        piece += std::to_string(ColumnWidth(column, false));
-        if (column == range.firstColumn) {
-          piece += " height=";
-          piece += std::to_string(RowHeight(row, false));
-        }
-        piece += " bgcolor=";
-        piece += HtmlColorName(even ? attributes.backgroundEven : attributes.backgroundOdd, true);
-        piece += VerticalAlignmentPiece(attributes.VerticalAlignment(*this));
-        if (hasBorders) {
-          piece += " style= \"";
-          windows_text::Append(borderText, piece);
-          piece += "\"";
-        }
-        piece += ">";
-
-        piece += HorizontalAlignmentPiece(attributes.horizontal);
-        piece += "<font face='";
-        fontName.SetEmpty(false);
-        if (fonts_.GetFont(attributes.font, fontName)) AppendFontName(fontName, piece);
-        piece += "' size=";
-        piece += std::to_string(HtmlFontSize(attributes.size));
-        piece += " color=";
-        piece += HtmlColorName(even ? attributes.textEven : attributes.textOdd, true);
-        piece += ">";
-        const bool bold =
-            CellAttributes::FaceField(attributes.face, CellAttributes::kBoldShift) != 0;
-        const bool italic =
-            CellAttributes::FaceField(attributes.face, CellAttributes::kItalicShift) != 0;
-        const bool underline =
-            CellAttributes::FaceField(attributes.face, CellAttributes::kUnderlineShift) != 0;
-        if (bold) piece += "<b>";
-        if (italic) piece += "<i>";
-        if (underline) piece += "<u>";
-
-        CellDisplayText(text, column, row);
-        if (text.GetLength() == 0) {
-          if (hasBorders) piece += kNoText;
-          windows_text::Write(stream, piece);
-        } else {
-          windows_text::Write(stream, piece);
-          CutText(text);
-          text.WriteHtmlEncoded(stream);
-        }
-
-        piece.clear();
-        if (underline) piece += "</u>";
-        if (italic) piece += "</i>";
-        if (bold) piece += "</b>";
-        piece += "</font></p></td>";
-        piece += kLineEnd;
-        windows_text::Write(stream, piece);
-      }
-      piece = "</tr>";
-      piece += kLineEnd;
-      windows_text::Write(stream, piece);
-    }
-    piece = "</table>";
-    piece += kLineEnd;
-    windows_text::Write(stream, piece);
-  }
+  HtmlTables tables(*this, stream);
+  for (int32_t index = 1; index <= ranges.Count(); ++index) tables.Table(ranges.GetAt(index));
   windows_text::Write(stream, kBodyEnd);
 }

@@ -114,11 +114,11 @@ class HtmlWriterTest : public ::testing::Test {
 
 TEST_F(HtmlWriterTest, AnEmptyAreaWritesTheHeadAndTheBodyAlone) {
   // An area without a window has no title.
-  SheetArea alone(nullptr, 2);
-  alone.SetColumnCount(256, false);
-  alone.SetRowCount(8190, false);
+  auto alone = std::make_unique<SheetArea>(nullptr, 2);
+  alone->SetColumnCount(256, false);
+  alone->SetRowCount(8190, false);
   const std::string page =
-      exchange_test::Written([&](VStream& out) { alone.WriteHtml(out, false); });
+      exchange_test::Written([&](VStream& out) { alone->WriteHtml(out, false); });
   EXPECT_EQ(page,
             "<html>\r\n<head>\r\n<meta http-equiv=Content-Type content=\"text/html; "
             "charset=windows-1252\">\r\n<meta name=Generator content=\"Lumo\"></head><body>\r\n"
