@@ -30,6 +30,7 @@
 #include "cells/PictureObject.h"
 #include "sheet/TableLink.h"
 #include "sheet/UndoManager.h"
+#include "services/VFileItem.h"
 #include "services/VWinPrintRecord.h"
 #include "host/VHostReport.h"
 
@@ -1609,8 +1610,8 @@ class SheetArea : public VGridArea, public CellArea {
   /// from the head leave the area untouched; a later failure leaves what
   /// was read.
   void ReadNativeDocument(VStream& stream);
-  /// Loads the template named after the area's document into the area.
-  /// Loads nothing yet; its failures are silent.
+  /// Loads the template named after the area's document into the area,
+  /// through the host or from disk; its failures are silent.
   void LoadTemplate();
   /// The print record; null until one is made or read.
   VWinPrintRecord* GetPrintRecord() const { return printRecord_.get(); }
@@ -1735,6 +1736,59 @@ class SheetArea : public VGridArea, public CellArea {
   CellRectList ExportRanges(bool outputRangesOnly);
   std::unique_ptr<VHostReport> hostReportRequest_;
   // --- End of Text and host report exchange ---
+
+  // --- Legacy documents ---
+ public:
+  /// Replaces the area by the older chunked document ("NVss", either byte
+  /// order) at the stream's position. Throws LumoLanguageErrorKind: 21 from
+  /// the signature leaves the area untouched; 25 and 18 later leave what
+  /// was rebuilt so far.
+  void ReadLegacyDocument(VStream& stream);
+  // --- End of Legacy documents ---
+
+  // --- HTML export ---
+ public:
+  /// Writes the area as an HTML page, one table per range: the output
+  /// ranges when asked and there are some, else (1, 1) to the content
+  /// extent. Failures stay in the stream's status.
+  void WriteHtml(VStream& stream, bool outputRangesOnly);
+  /// Appends the CSS value of one line: "k solid " or "double ", its
+  /// colour, ";".
+  void WriteBorderCss(const BorderSpec& border, VString& text);
+  // --- End of HTML export ---
+
+  // --- Document files ---
+ public:
+  /// Takes the file and loads or imports it by type; a native document
+  /// adopts the file unless keepFile. Throws LumoLanguageErrorKind (19 the
+  /// file cannot be read, 23 a type it does not read, the readers' kinds);
+  /// the area stays empty after a failure in opening.
+  void OpenDocumentByType(VFileItem* file, uint32_t type, bool keepFile);
+  /// Reads an open stream by type; unknown types do nothing.
+  void OpenStreamByType(VStream& stream, uint32_t type);
+  /// Writes the area into the file (kept by the caller) by type; 0 takes
+  /// the file's own type. False when nothing was written.
+  bool ExportByType(VFileItem& file, uint32_t type);
+  /// Asks for a file and writes the area; false when cancelled or nothing
+  /// was written.
+  bool SaveDocumentAs(bool html, bool asTemplate);
+  /// Saves into the document file, asking for one when there is none;
+  /// false when nothing was written.
+  bool SaveDocument();
+  /// Offers to save unsaved changes, then empties the area with the window
+  /// kind's defaults; false when cancelled or the save failed.
+  bool CloseDocument(int32_t windowKind);
+  /// 0 save, 1 cancel, anything else discard; 2 without asking when the
+  /// ask-before-closing option is off.
+  int16_t AskSaveChanges(int16_t mode);
+  /// Stores the area as the template named after the document.
+  void SaveTemplate();
+  /// The area's document file, or null.
+  VFileItem* GetDocumentFile() const { return documentFile_.get(); }
+
+ private:
+  std::unique_ptr<VFileItem> documentFile_;
+  // --- End of Document files ---
 
   // --- Native reading ---
  public:

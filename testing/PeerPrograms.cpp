@@ -153,6 +153,12 @@ std::vector<std::string> GnumericSylkToSylk(const std::filesystem::path& in,
           in.string(), out.string()};
 }
 
+std::vector<std::string> GnumericHtmlToXml(const std::filesystem::path& in,
+                                           const std::filesystem::path& out) {
+  return {kGnumeric, "--import-type=Gnumeric_html:html", "-T", "Gnumeric_XmlIO:sax:0",
+          in.string(), out.string()};
+}
+
 std::vector<std::string> GnumericToSylk(const std::filesystem::path& in,
                                         const std::filesystem::path& out) {
   return {kGnumeric, "-T", "Gnumeric_sylk:sylk", in.string(), out.string()};

@@ -49,6 +49,9 @@ std::vector<std::string> GnumericTabTextToXml(const std::filesystem::path& in,
                                               const std::filesystem::path& out);
 std::vector<std::string> GnumericSylkToSylk(const std::filesystem::path& in,
                                             const std::filesystem::path& out);
+/// An HTML page into the XML workbook.
+std::vector<std::string> GnumericHtmlToXml(const std::filesystem::path& in,
+                                           const std::filesystem::path& out);
 std::vector<std::string> GnumericToSylk(const std::filesystem::path& in,
                                         const std::filesystem::path& out);
 
@@ -64,6 +67,8 @@ std::vector<std::string> LibreOfficeToFlatOds(const std::string& importFilter,
 /// Windows-1252 text.
 constexpr const char* kLibreOfficeSylk = "SYLK";
 constexpr const char* kLibreOfficeTabText = "Text - txt - csv (StarCalc):9,34,1252";
+/// LibreOffice's import filter for an HTML page read into a spreadsheet.
+constexpr const char* kLibreOfficeHtml = "HTML (StarCalc)";
 
 /// The file's bytes; none when it cannot be read.
 std::optional<std::string> ReadFile(const std::filesystem::path& path);

@@ -693,6 +693,17 @@ PeerSheet ExpectedValues(SheetArea& area, const Expectation& expectation) {
   return sheet;
 }
 
+std::string DisplayText(SheetArea& area, int32_t column, int32_t row) {
+  VUniHandleString shown;
+  area.CellDisplayText(shown, column, row);
+  return Utf8(shown);
+}
+
+PeerCell TextOrNumber(std::string text) {
+  const std::optional<double> number = WholeNumber(text);
+  return number ? PeerCell::Number(*number) : PeerCell::Text(std::move(text));
+}
+
 PeerSheet ExpectedDisplayTexts(SheetArea& area) {
   PeerSheet sheet;
   int32_t lastColumn = 0;
@@ -700,12 +711,8 @@ PeerSheet ExpectedDisplayTexts(SheetArea& area) {
   if (!UsedExtent(area, lastColumn, lastRow)) return sheet;
   for (int32_t row = 1; row <= lastRow; ++row) {
     for (int32_t column = 1; column <= lastColumn; ++column) {
-      VUniHandleString shown;
-      area.CellDisplayText(shown, column, row);
-      std::string text = Utf8(shown);
-      if (text.empty()) continue;
-      const std::optional<double> number = WholeNumber(text);
-      sheet[{column, row}] = number ? PeerCell::Number(*number) : PeerCell::Text(std::move(text));
+      std::string text = DisplayText(area, column, row);
+      if (!text.empty()) sheet[{column, row}] = TextOrNumber(std::move(text));
     }
   }
   return sheet;

@@ -73,6 +73,13 @@ struct Expectation {
 /// and for kinds without a form in SYLK (dates, times, pictures, null).
 PeerSheet ExpectedValues(SheetArea& area, const Expectation& expectation);
 
+/// What the cell shows (CellDisplayText), in UTF-8; empty for an empty
+/// cell.
+std::string DisplayText(SheetArea& area, int32_t column, int32_t row);
+/// A text that is a number in the C locale as that number, any other text
+/// as a text: what a program reading texts makes of it.
+PeerCell TextOrNumber(std::string text);
+
 /// The cells (1, 1) to the used extent by their display texts, as a
 /// program reading tab text makes them: a text that is a number in the C
 /// locale as that number, any other non-empty text as a text.

@@ -2,12 +2,21 @@
 
 #include <stdlib.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "cells/BorderSpec.h"
+#include "cells/BorderStore.h"
+#include "cells/CellAttributes.h"
+#include "cells/CellRect.h"
+#include "cells/CellRectList.h"
 #include "cells/ConstantContent.h"
+#include "cells/SharedAttributes.h"
 #include "document/formats/ExchangeTestSupport.h"
 #include "foundation/streams/LumoLanguageErrorKind.h"
 #include "foundation/streams/VMemoryStream.h"
@@ -28,6 +37,18 @@ const fs::path& OutputRoot() {
 
 void Place(SheetArea& area, int32_t column, int32_t row, VValue* value) {
   area.SetCellContent(column, row, new ConstantContent(value), false);
+}
+
+// The built-in display format "0.00".
+constexpr uint16_t kTwoDecimals = 2;
+
+void PlaceWithAttributes(SheetArea& area, int32_t column, int32_t row, VValue* value,
+                         const CellAttributes& own) {
+  auto* content = new ConstantContent(value);
+  auto* holder = new SharedAttributes(own);
+  content->SetAttributes(holder);
+  SharedAttributes::Release(holder);
+  area.SetCellContent(column, row, content, false);
 }
 
 VUniHandleString* NewText(const char16_t* text) {
@@ -76,6 +97,8 @@ const InputKind kInputKinds[] = {
      FillValueSheet, SylkOf},
     {LibreOfficeInput::kTabText, "tab-text.txt", peer_programs::kLibreOfficeTabText, "tab-text",
      FillTabTextSheet, TabTextOf},
+    {LibreOfficeInput::kHtmlPage, "page.html", peer_programs::kLibreOfficeHtml, "html",
+     FillHtmlSheet, HtmlOf},
 };
 
 /// Writes every file of the batch from its sheet and converts them in one
@@ -114,6 +137,13 @@ void RunBatch(const std::string& batch, std::map<LibreOfficeInput, LibreOfficeRe
 }
 
 }  // namespace
+
+std::string ExchangeSession::FormatNumber(const std::string& text, const std::string& format) {
+  if (format != "0.00") return text + "[" + format + "]";
+  char formatted[64];
+  std::snprintf(formatted, sizeof formatted, "%.2f", std::strtod(text.c_str(), nullptr));
+  return formatted;
+}
 
 fs::path FixturePath(const std::string& name) { return fs::path(SHEETPACK_EXTERNAL_FIXTURES) / name; }
 
@@ -164,8 +194,30 @@ void FillTabTextSheet(SheetArea& area) {
   Place(area, 1, 4, NewText(u"a b"));
 }
 
+void FillHtmlSheet(SheetArea& area) {
+  area.InitNewDocument();
+  Place(area, 2, 2, NewText(u"A&B"));
+  Place(area, 3, 2, NewText(u"\u0416\u00E9"));
+  Place(area, 4, 2, NewText(u"<x>"));
+  Place(area, 2, 3, NewText(u"two\r\nlines"));
+  // (3, 3) stays empty under a line.
+  area.GetBorders().SetHorizontalRange(CellRect(3, 3, 3, 3), BorderSpec(2, 255, 0, 0));
+  CellAttributes twoDecimals;
+  twoDecimals.numericFormat = kTwoDecimals;
+  PlaceWithAttributes(area, 4, 3, new VReal(2.0 / 3.0), twoDecimals);
+  Place(area, 1, 6, NewText(u"second"));
+  PlaceWithAttributes(area, 2, 7, new VReal(42.5), twoDecimals);
+  // Outside both ranges: the page leaves it out.
+  Place(area, 6, 6, NewText(u"outside"));
+  area.GetOutputRanges().Append(CellRect(2, 2, 4, 3));
+  area.GetOutputRanges().Append(CellRect(1, 6, 2, 7));
+}
+
 std::string SylkOf(SheetArea& area) { return Written(area, &SheetArea::WriteSylk); }
 std::string TabTextOf(SheetArea& area) { return Written(area, &SheetArea::WriteText); }
+std::string HtmlOf(SheetArea& area) {
+  return exchange_test::Written([&](VStream& out) { area.WriteHtml(out, true); });
+}
 
 std::optional<int32_t> ReadSylkInto(SheetArea& area, const std::string& bytes) {
   VMemoryStream in(reinterpret_cast<const uint8_t*>(bytes.data()),

@@ -30,11 +30,13 @@ namespace external_checks {
 
 /// An area in a document window on the stand-in host, with the session's
 /// environment as the process's own while it lasts (the readers ask it for
-/// the time when they schedule the window's command update).
+/// the time when they schedule the window's command update). The host
+/// formats numbers; this one knows the display format "0.00".
 class ExchangeSession {
  public:
   ExchangeSession() : session_(host_), previous_(gEnvironment) {
     gEnvironment = &session_.Environment();
+    host_.SetNumberFormatter(FormatNumber);
   }
   ~ExchangeSession() { gEnvironment = previous_; }
   ExchangeSession(const ExchangeSession&) = delete;
@@ -43,6 +45,9 @@ class ExchangeSession {
   SheetArea& Area() { return session_.Area(); }
 
  private:
+  /// "0.00" as two decimals; any other format as the stand-in marks it.
+  static std::string FormatNumber(const std::string& text, const std::string& format);
+
   standin::StandInHost host_;
   DocumentSession session_;
   VEnvironment* previous_;
@@ -78,9 +83,17 @@ void FillValueSheet(SheetArea& area);
 /// lengths.
 void FillTabTextSheet(SheetArea& area);
 
-/// The bytes the area's writers give, (1, 1) to the used extent.
+/// The sheet whose HTML page the other programs read: two output ranges,
+/// the first with "A&B", "Жé", "<x>", a text with a CR LF, an empty cell
+/// with a line and a number shown with the display format "0.00"; the
+/// second with a text and a number; and a text outside both.
+void FillHtmlSheet(SheetArea& area);
+
+/// The bytes the area's writers give, (1, 1) to the used extent; the page,
+/// of the output ranges.
 std::string SylkOf(SheetArea& area);
 std::string TabTextOf(SheetArea& area);
+std::string HtmlOf(SheetArea& area);
 /// ReadSylk(stream, 0, 0, true, true) from the bytes' start: the error
 /// kind raised, or none.
 std::optional<int32_t> ReadSylkInto(SheetArea& area, const std::string& bytes);
@@ -115,7 +128,7 @@ struct LibreOfficeResult {
 /// from its sheet and converted in one call, on the first request in the
 /// process (starting the office costs seconds). Call it before the test
 /// makes its own session: it makes a session of its own per sheet.
-enum class LibreOfficeInput { kValueSylk, kTabText };
+enum class LibreOfficeInput { kValueSylk, kTabText, kHtmlPage };
 const LibreOfficeResult& LibreOfficeConversion(LibreOfficeInput input);
 
 }  // namespace external_checks

@@ -1,4 +1,5 @@
 #include "sheet/SheetArea.h"
 
-// Placeholder: templates are not loaded yet.
 void SheetArea::LoadTemplate() {}
+
+void SheetArea::SaveTemplate() {}

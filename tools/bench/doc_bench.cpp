@@ -2,13 +2,15 @@
 // a Talo document window at 96 pixels per inch: the native document written
 // into a handle stream, read into a fresh area, read and recalculated, and
 // saved into a host field behind its preview and loaded back, on the
-// stand-in host; and a generated SYLK file read, recalculated and written
-// as SYLK and as tab text. Not a test: it prints the figures and fails when
-// a value read back differs from the one written.
+// stand-in host; a generated SYLK file read, recalculated and written as
+// SYLK and as tab text; and an HTML page written of cells with attributes
+// and lines. Not a test: it prints the figures and fails when a value read
+// back differs from the one written.
 //
 //   doc_bench                  native: N = 10,000 and 100,000 formula cells;
-//                              SYLK: N = 10,000 and 120,001
-//   doc_bench N                that N only, both
+//                              SYLK: N = 10,000 and 120,001;
+//                              HTML: N = 10,000 and 100,000 cells
+//   doc_bench N                that N only, all three
 //   doc_bench --peers [N]      the same, and ssconvert --recalc on the same
 //                              SYLK file when ssconvert is on PATH
 //
@@ -19,7 +21,12 @@
 //
 // The SYLK file: N / 2 rows below a head of 1 in A1, column A =R[-1]C+1,
 // column B =RC[-1]*2, C1 the SUM of column B, column D a real per row, so
-// N / 2 * 2 + 1 formulas. Each size and part runs in a process of its own,
+// N / 2 * 2 + 1 formulas.
+//
+// The HTML sheet: N cells, kHtmlColumns to a row, texts and reals in turn,
+// each with one of a few shared attribute records (sizes, faces, colours,
+// alignments); every cell has a top line, whose kind changes over twelve
+// bands of rows, and every fifth column a left line. Each size and part runs in a process of its own,
 // so that none reuses another's heap. The output is one line per case and
 // size: "case N=n ms=... cpu_ms=...".
 
@@ -45,7 +52,10 @@
 #include <string>
 #include <vector>
 
+#include "cells/BorderSpec.h"
+#include "cells/BorderStore.h"
 #include "cells/CellAttributes.h"
+#include "cells/CellRect.h"
 #include "cells/CellContent.h"
 #include "cells/ConstantContent.h"
 #include "cells/NextChangeStamp.h"
@@ -60,6 +70,8 @@
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VScalarValues.h"
 #include "services/VEnvironment.h"
+#include "services/VFileItem.h"
+#include "services/VFileStream.h"
 #include "sheet/SheetArea.h"
 #include "testing/DocumentSession.h"
 #include "testing/PlainText.h"
@@ -73,6 +85,7 @@ namespace {
 
 constexpr int64_t kDefaultSizes[] = {10000, 100000};
 constexpr int64_t kDefaultSylkSizes[] = {10000, 120001};
+constexpr int64_t kDefaultHtmlSizes[] = {10000, 100000};
 constexpr int64_t kLargestCount = 1000000;
 constexpr int32_t kChainRows = 50000;
 constexpr int32_t kTexts = 1000;
@@ -86,6 +99,7 @@ constexpr int16_t kField = 1;
 constexpr const char* kSizeRun = "--size";
 constexpr const char* kNativePart = "native";
 constexpr const char* kSylkPart = "sylk";
+constexpr const char* kHtmlPart = "html";
 constexpr const char* kPeers = "--peers";
 
 using bench::Check;
@@ -640,6 +654,139 @@ void RunSylkSize(int64_t n, bool peers) {
               ours / theirs);
 }
 
+// ---------------------------------------------------------------- HTML
+
+constexpr uint32_t kHtmlType = 0x48544D4C;  // 'HTML'
+constexpr uint32_t kCreator = 0x4E565350;   // 'NVSP'
+constexpr int32_t kHtmlColumns = 50;
+constexpr int32_t kHtmlVariants = 8;
+constexpr int32_t kLineEvery = 5;
+constexpr int32_t kLineKinds = 12;
+
+/// Where the HTML sheet's cells are and what they hold.
+class HtmlSheet {
+ public:
+  explicit HtmlSheet(int64_t n)
+      : n_(n), rows_(static_cast<int32_t>((n + kHtmlColumns - 1) / kHtmlColumns)) {}
+
+  int32_t Rows() const { return rows_; }
+  int32_t Columns() const { return static_cast<int32_t>(std::min<int64_t>(kHtmlColumns, n_)); }
+  bool Holds(int32_t column, int32_t row) const {
+    return int64_t{row - 1} * kHtmlColumns + column <= n_;
+  }
+  static bool IsText(int32_t column, int32_t row) { return (column + row) % 2 == 0; }
+  static std::string TextAt(int32_t column, int32_t row) {
+    return "t&" + std::to_string(row) + "<" + std::to_string(column);
+  }
+  static double RealAt(int32_t column, int32_t row) { return row * 100.0 + column + 0.5; }
+  static CellAttributes Variant(int32_t k) {
+    CellAttributes attributes;
+    attributes.size = static_cast<uint16_t>(8 + 3 * k);
+    attributes.face = CellAttributes::StyleToFace(static_cast<uint8_t>(k % 8));
+    attributes.textEven = static_cast<uint32_t>(k * 2654435761u) & 0x00FFFFFF;
+    attributes.backgroundOdd = static_cast<uint32_t>(k * 40503u) & 0x00FFFFFF;
+    attributes.horizontal = static_cast<uint8_t>(k % 4);
+    attributes.vertical = static_cast<uint8_t>(k % 4);
+    return attributes;
+  }
+
+ private:
+  int64_t n_;
+  int32_t rows_;
+};
+
+void BuildHtmlSheet(SheetArea& area, const HtmlSheet& sheet) {
+  area.InitNewDocument();
+  area.SetColumnCount(kTaloColumns, false);
+  area.SetRowCount(std::max(kTaloRows, sheet.Rows()), false);
+  SharedAttributes* holders[kHtmlVariants];
+  for (int32_t k = 0; k < kHtmlVariants; ++k) holders[k] = new SharedAttributes(HtmlSheet::Variant(k));
+  for (int32_t row = 1; row <= sheet.Rows(); ++row) {
+    for (int32_t column = 1; column <= sheet.Columns() && sheet.Holds(column, row); ++column) {
+      VValue* value = nullptr;
+      if (HtmlSheet::IsText(column, row)) {
+        VUniHandleString text = Text(HtmlSheet::TextAt(column, row));
+        value = new VUniHandleString(static_cast<VString&>(text));
+      } else {
+        value = new VReal(HtmlSheet::RealAt(column, row));
+      }
+      auto* content = new ConstantContent(value);
+      content->SetAttributes(holders[(column + row) % kHtmlVariants]);
+      area.SetCellContent(column, row, content, false);
+    }
+  }
+  for (SharedAttributes* holder : holders) SharedAttributes::Release(holder);
+  BorderStore& borders = area.GetBorders();
+  // A band of rows per line kind: the store looks a line up among its
+  // segments, so their number stays the same whatever N.
+  const int32_t bandRows = (sheet.Rows() + kLineKinds - 1) / kLineKinds;
+  for (int32_t band = 0; band < kLineKinds; ++band) {
+    const int32_t first = band * bandRows + 1;
+    const int32_t last = std::min(sheet.Rows(), first + bandRows - 1);
+    if (first > last) break;
+    borders.SetHorizontalRange(CellRect(1, first, sheet.Columns(), last),
+                               BorderSpec(static_cast<uint8_t>(band + 1), 255, 0, 0));
+  }
+  for (int32_t column = 1; column <= sheet.Columns(); column += kLineEvery) {
+    borders.SetVerticalRange(CellRect(column, 1, column, sheet.Rows()), BorderSpec(9, 1, 2, 3));
+  }
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+void RunHtmlSize(int64_t n) {
+  standin::StandInHost host;
+  DocumentSession session(host, DocumentPlace{SheetArea::kTaloWindowId, 96});
+  const HtmlSheet sheet(n);
+  SheetArea& area = session.Area();
+  BuildHtmlSheet(area, sheet);
+
+  // Into a file, as the export writes it: a handle stream grows by a
+  // fixed step and would measure its own copying.
+  VFileItem file("K:\\page.html", kHtmlType, kCreator);
+  Check(file.Create(true) == 0, "cannot create the page's file");
+  int32_t status = -1;
+  Measure("html write", n, [&] {
+    VFileStream stream(file, false);
+    stream.OpenForWriting();
+    area.WriteHtml(stream, false);
+    status = stream.GetStatus();
+    stream.CloseWriting(true);
+  });
+  Check(status == kStreamOK, "the page is written with status " + std::to_string(status));
+  const std::string page = FileBytes(session.Folder() / "page.html");
+  std::printf("html size N=%" PRId64 " bytes=%zu\n", n, page.size());
+
+  // One table of the content's rows and columns, every cell written.
+  Check(Occurrences(page, "<table ") == 1, "the page holds other than one table");
+  const size_t cells = Occurrences(page, "<td ");
+  const size_t expected = static_cast<size_t>(sheet.Rows()) * sheet.Columns();
+  Check(cells == expected, "the page holds " + std::to_string(cells) + " cells, not " +
+                               std::to_string(expected));
+  Check(Occurrences(page, "border-top: ") >= static_cast<size_t>(n),
+        "a cell of the page lacks its top line");
+  const int32_t lastRow = sheet.Rows();
+  int32_t lastColumn = sheet.Columns();
+  while (!sheet.Holds(lastColumn, lastRow)) --lastColumn;
+  std::string last = HtmlSheet::TextAt(lastColumn, lastRow);
+  if (HtmlSheet::IsText(lastColumn, lastRow)) {
+    last.replace(last.find('&'), 1, "&amp;");
+    last.replace(last.find('<'), 1, "&lt;");
+  } else {
+    char real[32];
+    std::snprintf(real, sizeof real, "%.14G", HtmlSheet::RealAt(lastColumn, lastRow));
+    last = real;
+  }
+  Check(page.find(">" + last + "</") != std::string::npos,
+        "the page lacks the last cell's " + last);
+}
+
 int64_t ParseCount(const char* text) {
   char* end = nullptr;
   const long long n = std::strtoll(text, &end, 10);
@@ -677,6 +824,8 @@ int Run(int argc, char** argv) {
     bench::Environment environment(Fail);
     if (std::strcmp(argv[3], kSylkPart) == 0) {
       RunSylkSize(n, peers);
+    } else if (std::strcmp(argv[3], kHtmlPart) == 0) {
+      RunHtmlSize(n);
     } else {
       RunSize(n);
     }
@@ -696,10 +845,12 @@ int Run(int argc, char** argv) {
     const int64_t n = ParseCount(counts[0]);
     RunFresh(n, kNativePart, false);
     RunFresh(n, kSylkPart, peers);
+    RunFresh(n, kHtmlPart, false);
     return 0;
   }
   for (const int64_t n : kDefaultSizes) RunFresh(n, kNativePart, false);
   for (const int64_t n : kDefaultSylkSizes) RunFresh(n, kSylkPart, peers);
+  for (const int64_t n : kDefaultHtmlSizes) RunFresh(n, kHtmlPart, false);
   return 0;
 }
 

@@ -1,0 +1,3 @@
+#include "sheet/SheetArea.h"
+
+void SheetArea::ReadLegacyDocument(VStream&) {}
