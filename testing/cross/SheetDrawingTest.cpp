@@ -515,13 +515,35 @@ TEST_F(SheetDrawingTest, PicturesBehindAreUnderTheCellsAndOthersOverThem) {
   }
 }
 
-TEST_F(SheetDrawingTest, PageBreaksDrawNothing) {
+// The third pass draws the page breaks over the cells, here those of the
+// marks before column 3 and row 4, and only while the option is on.
+TEST_F(SheetDrawingTest, PageBreaksShowOnlyWhileTheOptionIsOn) {
+  Area().SetShowGridLines(false);
+  static_cast<LineInfo*>(Area().GetOrCreateColumnItem(3))->SetDocumentMark(1);
+  static_cast<LineInfo*>(Area().GetOrCreateRowItem(4))->SetDocumentMark(1);
+  auto blackAcross = [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    for (int32_t y = y1; y <= y2; ++y) {
+      for (int32_t x = x1; x <= x2; ++x) {
+        if (h_.Pixel(x, y) == kBlack) return true;
+      }
+    }
+    return false;
+  };
   for (const bool shown : {false, true}) {
     SCOPED_TRACE(shown);
     Area().SetShowPageBreaks(shown);
-    GdiCallCapture capture;
-    Area().DrawPageBreaks(h_.Window().Port(), 0, 0, 400, 300, true);
-    EXPECT_TRUE(capture.Calls().empty());
+    if (!shown) {
+      GdiCallCapture capture;
+      Area().DrawPageBreaks(h_.Window().Port(), 0, 0, 400, 300, true);
+      EXPECT_TRUE(capture.Calls().empty());
+    }
+    Redraw();
+    const w32::RECT column = Cell(3, 1);
+    const w32::RECT row = Cell(1, 4);
+    EXPECT_EQ(blackAcross(column.left - 1, Cell(3, 2).top, column.left + 1, Cell(3, 3).bottom - 1),
+              shown);
+    EXPECT_EQ(blackAcross(Cell(1, 4).left + 2, row.top - 1, Cell(2, 4).right - 1, row.top + 1),
+              shown);
   }
 }
 
