@@ -41,6 +41,7 @@ class CellEditorValue;
 class CellTextEditor;
 class SheetFormulaBar;
 class SharedAttributes;
+class PrintJob;
 class ColumnSource;
 class HostWatcher;
 struct FormulaRef;
@@ -930,7 +931,7 @@ class SheetArea : public VGridArea, public CellArea {
 
  private:
   /// The stamp of one drawing cycle: the cells view's, else the limit on
-  /// pass 1, else the next of the area's counter.
+  /// pass 1, else the print job's, else the next of the area's counter.
   uint32_t CycleStamp(VGridPane* pane, int16_t pass);
   /// The stored neighbours of an empty position, each drawn once per cycle.
   void DrawNeighbours(VGraphicsPort* port, VRegionShape* update, VGridPane* pane, int32_t column,
@@ -1651,8 +1652,14 @@ class SheetArea : public VGridArea, public CellArea {
   void DrawPrintPage(VGraphicsPort& port, int32_t firstRow, int32_t lastRow);
 
  private:
+  friend class PrintJob;
   int32_t lastPageCount_ = PageSetup::kUncountedPages;
   uint32_t printStamp_ = 0;
+  /// While a job draws its pages, the stamp of the cells drawn without a
+  /// pane (0 otherwise): above the redraw limit, so that every page draws
+  /// its own cells, title rows included, while a neighbour's text that
+  /// runs over is drawn once.
+  uint32_t printCycleStamp_ = 0;
   // --- End of Printing ---
 
   // --- SYLK exchange ---

@@ -129,6 +129,7 @@ uint32_t SheetArea::CycleStamp(VGridPane* pane, int16_t pass) {
     }
   }
   if (pass == 1) return redrawStampLimit_;
+  if (printCycleStamp_ != 0) return printCycleStamp_;
   return drawCounter_++;
 }
 
