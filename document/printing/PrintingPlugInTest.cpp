@@ -10,6 +10,8 @@
 #include "document/DocumentWindow.h"
 #include "foundation/values/VScalarValues.h"
 #include "graphics/port/VBitmapPort.h"
+#include "platform/win32/GdiObjects.h"
+#include "platform/win32/Text.h"
 #include "sheet/SheetArea.h"
 #include "testing/DocumentSession.h"
 #include "testing/host/StandInHost.h"
@@ -107,6 +109,26 @@ TEST_F(PrintingPlugInTest, TheExtentRunsFromTheNextRowToTheLastUsedOneAndRestart
   // Printed to the end, only the frame is left.
   EXPECT_EQ(PageEnds(100), (std::vector<int32_t>{12, 18, 20}));
   EXPECT_EQ(plugIn_->NextPageExtent(false), 6);
+}
+
+TEST_F(PrintingPlugInTest, EachPageDrawsTheRowsItTookAndNoOthers) {
+  UseRows(14);
+  const std::vector<std::vector<std::u16string>> kPages = {
+      {u"1", u"2", u"3", u"4", u"5", u"6"},
+      {u"7", u"8", u"9", u"10", u"11", u"12"},
+      {u"13", u"14"},
+  };
+  for (const std::vector<std::u16string>& expected : kPages) {
+    w32::hooks::GdiCallCapture capture;
+    plugIn_->DrawPage(port_, 100);
+    std::vector<std::u16string> texts;
+    for (const w32::hooks::GdiCallEntry& call : capture.Calls()) {
+      if (call.name == "TextOutW" || call.name == "ExtTextOutW") {
+        texts.push_back(w32::hooks::LoggedText(call));
+      }
+    }
+    EXPECT_EQ(texts, expected);
+  }
 }
 
 TEST_F(PrintingPlugInTest, AnAreaWithoutUsedCellsHasOnlyTheFrameLeftAndPrintsNoRow) {
