@@ -721,10 +721,14 @@ class CountingPrintRecord : public VWinPrintRecord {
   bool ended_ = false;
 };
 
-/// Rows 1 to rows of columns 1 to 8, a real in each cell.
+/// A new document whose rows 1 to rows of columns 1 to 8 hold a real each.
 void FillPrintSheet(SheetArea& area, int64_t rows) {
-  area.SetColumnCount(kTaloColumns, false);
-  area.SetRowCount(static_cast<int32_t>(std::max<int64_t>(kTaloRows, rows)), false);
+  area.InitNewDocument();
+  const auto count = static_cast<int32_t>(std::max<int64_t>(kTaloRows, rows));
+  area.SetRowCount(count, false);
+  // Rows past the displayed count have no height: they would all print on
+  // the last page.
+  area.SetDisplayedCounts(kTaloColumns, count);
   for (int32_t row = 1; row <= rows; ++row) {
     for (int32_t column = 1; column <= kPrintColumns; ++column) {
       area.SetCell(column, row, new ConstantContent(new VReal(row + column * 0.125)), true);
@@ -732,27 +736,17 @@ void FillPrintSheet(SheetArea& area, int64_t rows) {
   }
 }
 
-/// The pages the row heights and column widths give: rows and columns
-/// taken while they stay below the available size.
+/// The pages the sheet must take: its rows (columns) are all as high (wide)
+/// as the first, and a page takes them while they stay below the
+/// available height (width).
 int32_t ExpectedPages(SheetArea& area, const PageGeometry& geometry, int64_t rows) {
-  const auto along = [](int32_t count, int32_t available,
-                        const std::function<int32_t(int32_t)>& size) {
-    int64_t pages = 1;
-    int64_t used = 0;
-    for (int32_t i = 1; i <= count; ++i) {
-      if (used + size(i) >= available) {
-        ++pages;
-        used = size(i);
-      } else {
-        used += size(i);
-      }
-    }
-    return pages;
+  const auto pagesOf = [](int64_t count, int32_t size, int32_t available) {
+    const int64_t perPage = std::max<int64_t>(1, (int64_t{available} - 1) / std::max(size, 1));
+    return (count + perPage - 1) / perPage;
   };
-  const int64_t down = along(static_cast<int32_t>(rows), geometry.availableHeight,
-                             [&](int32_t row) { return area.RowHeight(row, false); });
-  const int64_t across = along(kPrintColumns, geometry.availableWidth,
-                               [&](int32_t column) { return area.ColumnWidth(column, false); });
+  const int64_t down = pagesOf(rows, area.RowHeight(1, false), geometry.availableHeight);
+  const int64_t across =
+      pagesOf(kPrintColumns, area.ColumnWidth(1, false), geometry.availableWidth);
   return static_cast<int32_t>(down * across);
 }
 
