@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "document/SheetDesignPlugIn.h"
+#include "document/printing/PrintingPlugIn.h"
 #include "formula/FormulaTables.h"
 #include "foundation/text/VTextEncoding.h"
 #include "host/VHostBridge.h"
@@ -134,6 +135,11 @@ VPane* SheetPackage::DoCreateDesignPlugIn(int32_t areaRoutine, void* parameters)
   return new SheetDesignPlugIn(kSheetAreaRoutine, parameters);
 }
 
+VPane* SheetPackage::DoCreatePrintingPlugIn(int32_t areaRoutine, void* parameters) {
+  if (RoutineOfSelector(areaRoutine) != kSheetAreaRoutine) return nullptr;
+  return new SheetPrintingPlugIn(kSheetAreaRoutine, parameters);
+}
+
 bool SheetPackage::RunConversionWarning(bool& doNotWarnAgain) {
   TaloConvertDocDialog dialog;
   const bool accepted = dialog.RunModal(0);
@@ -210,8 +216,11 @@ SheetArea* SheetPackage::AreaFromReference(uint32_t instanceToken) {
     case kAreaWindowKind:
     case kDetachedKind:
       break;
+    case kPrintingKind:
+      // The printing view answers for the document window it owns.
+      instance = instance->GetWindow();
+      break;
     default:
-      // A printing view answers none until it holds its document window.
       return nullptr;
   }
   auto* window = dynamic_cast<VDockWindow*>(instance);

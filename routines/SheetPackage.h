@@ -41,6 +41,9 @@ class SheetPackage : public VPackage,
   int16_t GetPlugInToolIconID(int32_t areaRoutine) override;
   /// The sheet's design view for the sheet area routine; null for others.
   VPane* DoCreateDesignPlugIn(int32_t areaRoutine, void* parameters) override;
+  /// The sheet's printing instance for the sheet area routine; null for
+  /// others.
+  VPane* DoCreatePrintingPlugIn(int32_t areaRoutine, void* parameters) override;
 
   /// The smallest area a new document window shows cells in.
   void WindowDefaults(int16_t* width, int16_t* height) const;
@@ -125,8 +128,9 @@ class SheetPackage : public VPackage,
   /// trailing wildcard is an ordinary character); null when none.
   SheetArea* FindAreaByName(VString& name) override;
   /// For an area window or a detached window (kinds 2 and 3) of the Talo
-  /// window id, its content pane; null for every other instance, a
-  /// printing view included, and for a stale token.
+  /// window id, its content pane, and for a printing instance (kind 5) that
+  /// of its document window; null for every other instance and for a stale
+  /// token.
   SheetArea* AreaFromReference(uint32_t instanceToken) override;
   int32_t CountAreas() override { return openAreas_.Count(); }
   /// The area at a 1-based position, or null.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "document/DocumentWindow.h"
+#include "document/printing/PrintingPlugIn.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/text/VTextEncoding.h"
 #include "plugin/VAreaPaneKind1.h"
@@ -127,6 +128,10 @@ TEST_F(SheetPackageAreasTest, AnInstanceReferenceNamesTheAreaOfATaloWindowOnly) 
   DocumentWindow empty(kTalo);
   VAreaPaneKind1 design(kTalo, nullptr);
   VAreaPaneKind5 printing(kTalo, nullptr);
+  SheetPrintingPlugIn sheetPrinting(kTalo, nullptr);
+  auto* printedWindow = dynamic_cast<DocumentWindow*>(sheetPrinting.GetWindow());
+  ASSERT_NE(printedWindow, nullptr);
+  SheetPrintingPlugIn lumoPrinting(kTalo + 1, nullptr);
   uint32_t stale = 0;
   {
     DocumentWindow gone(kTalo);
@@ -146,7 +151,9 @@ TEST_F(SheetPackageAreasTest, AnInstanceReferenceNamesTheAreaOfATaloWindowOnly) 
       {"a window of identifier 2", lumo.GetInstanceToken(), nullptr},
       {"a Talo window without its area", empty.GetInstanceToken(), nullptr},
       {"a design instance", design.GetInstanceToken(), nullptr},
-      {"a printing instance", printing.GetInstanceToken(), nullptr},
+      {"a printing instance without a window", printing.GetInstanceToken(), nullptr},
+      {"the sheet's printing instance", sheetPrinting.GetInstanceToken(), printedWindow->GetArea()},
+      {"a printing instance of identifier 2", lumoPrinting.GetInstanceToken(), nullptr},
       {"a stale token", stale, nullptr},
       {"the area's own pane token", detached.GetArea()->GetPaneToken(), nullptr},
       {"no token", 0, nullptr},

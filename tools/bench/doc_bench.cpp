@@ -3,14 +3,18 @@
 // into a handle stream, read into a fresh area, read and recalculated, and
 // saved into a host field behind its preview and loaded back, on the
 // stand-in host; a generated SYLK file read, recalculated and written as
-// SYLK and as tab text; and an HTML page written of cells with attributes
-// and lines. Not a test: it prints the figures and fails when a value read
-// back differs from the one written.
+// SYLK and as tab text; an HTML page written of cells with attributes
+// and lines; and a sheet of N rows of 8 used columns printed on an A4
+// virtual printer at 96 dots an inch: its pages counted, every page
+// printed, and its first page drawn into a metafile picture. Not a test:
+// it prints the figures and fails when a value read back differs from the
+// one written, or a count from the one the row heights give.
 //
 //   doc_bench                  native: N = 10,000 and 100,000 formula cells;
 //                              SYLK: N = 10,000 and 120,001;
-//                              HTML: N = 10,000 and 100,000 cells
-//   doc_bench N                that N only, all three
+//                              HTML: N = 10,000 and 100,000 cells;
+//                              printing: N = 10,000 and 100,000 rows
+//   doc_bench N                that N only, every part
 //   doc_bench --peers [N]      the same, and ssconvert --recalc on the same
 //                              SYLK file when ssconvert is on PATH
 //
@@ -62,6 +66,7 @@
 #include "cells/SharedAttributes.h"
 #include "document/AreaFieldStore.h"
 #include "document/DocumentWindow.h"
+#include "document/printing/PageGeometry.h"
 #include "formula/FormulaContent.h"
 #include "foundation/streams/LumoLanguageErrorKind.h"
 #include "foundation/memory/VMemoryManager.h"
@@ -69,9 +74,15 @@
 #include "foundation/streams/VMemoryStream.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VScalarValues.h"
+#include "graphics/shapes/VPictureShape.h"
+#include "platform/win32/PrintDialogs.h"
+#include "platform/win32/PrintJobs.h"
+#include "platform/win32/Printers.h"
 #include "services/VEnvironment.h"
 #include "services/VFileItem.h"
 #include "services/VFileStream.h"
+#include "services/VWinPrintRecord.h"
+#include "sheet/PageSetup.h"
 #include "sheet/SheetArea.h"
 #include "testing/DocumentSession.h"
 #include "testing/PlainText.h"
@@ -86,6 +97,7 @@ namespace {
 constexpr int64_t kDefaultSizes[] = {10000, 100000};
 constexpr int64_t kDefaultSylkSizes[] = {10000, 120001};
 constexpr int64_t kDefaultHtmlSizes[] = {10000, 100000};
+constexpr int64_t kDefaultPrintSizes[] = {10000, 100000};
 constexpr int64_t kLargestCount = 1000000;
 constexpr int32_t kChainRows = 50000;
 constexpr int32_t kTexts = 1000;
@@ -100,6 +112,7 @@ constexpr const char* kSizeRun = "--size";
 constexpr const char* kNativePart = "native";
 constexpr const char* kSylkPart = "sylk";
 constexpr const char* kHtmlPart = "html";
+constexpr const char* kPrintPart = "print";
 constexpr const char* kPeers = "--peers";
 
 using bench::Check;
@@ -785,6 +798,159 @@ void RunHtmlSize(int64_t n) {
   }
   Check(page.find(">" + last + "</") != std::string::npos,
         "the page lacks the last cell's " + last);
+// ---------------------------------------------------------------- Printing
+
+constexpr int32_t kPrintColumns = 8;
+// The printing tests' page: A4 at 96 dots an inch, the whole paper
+// printable, the record's margins 0 and the page setup's 16.
+constexpr const char* kPrinterName = "A4 Printer";
+constexpr int32_t kPixelsPerInch = 96;
+constexpr int32_t kPaperWidth = 793;
+constexpr int32_t kPaperHeight = 1122;
+constexpr int16_t kPageSetupMargin = 16;
+// Runs of the counting and the picture; the median is printed.
+constexpr int32_t kPrintRuns = 3;
+
+/// The A4 printer as the default for the run, taken away with its jobs and
+/// dialog scripts however the run ends.
+class BenchPrinter {
+ public:
+  BenchPrinter() {
+    w32::hooks::Printer printer = w32::hooks::A4Printer();
+    printer.name = kPrinterName;
+    w32::hooks::DeviceCaps& caps = printer.caps;
+    caps.logPixelsX = kPixelsPerInch;
+    caps.logPixelsY = kPixelsPerInch;
+    caps.physicalOffsetX = 0;
+    caps.physicalOffsetY = 0;
+    caps.physicalWidth = kPaperWidth;
+    caps.physicalHeight = kPaperHeight;
+    caps.horzRes = kPaperWidth;
+    caps.vertRes = kPaperHeight;
+    w32::hooks::AddPrinter(printer);
+    Check(w32::hooks::SetDefaultPrinter(kPrinterName), "the A4 printer is not the default");
+  }
+  ~BenchPrinter() {
+    w32::hooks::ResetPrintDialogs();
+    w32::hooks::ResetPrintJobs();
+    w32::hooks::ResetPrinters();
+  }
+  BenchPrinter(const BenchPrinter&) = delete;
+  BenchPrinter& operator=(const BenchPrinter&) = delete;
+};
+
+/// The area's print record, counting the pages a job starts, so that the
+/// virtual printer's log of every call on them need not be copied out.
+class CountingPrintRecord : public VWinPrintRecord {
+ public:
+  VGraphicsPort* OpenPrinterPort(VString* docName) override {
+    VGraphicsPort* port = VWinPrintRecord::OpenPrinterPort(docName);
+    pages_ = port != nullptr ? 1 : 0;
+    ended_ = false;
+    return port;
+  }
+  bool NextPage() override {
+    const bool started = VWinPrintRecord::NextPage();
+    if (started) ++pages_;
+    return started;
+  }
+  void EndDocument() override {
+    if (IsPrinting()) ended_ = true;
+    VWinPrintRecord::EndDocument();
+  }
+  int32_t Pages() const { return pages_; }
+  bool Ended() const { return ended_; }
+
+ private:
+  int32_t pages_ = 0;
+  bool ended_ = false;
+};
+
+/// A new document whose rows 1 to rows of columns 1 to 8 hold a real each.
+void FillPrintSheet(SheetArea& area, int64_t rows) {
+  area.InitNewDocument();
+  const auto count = static_cast<int32_t>(std::max<int64_t>(kTaloRows, rows));
+  area.SetRowCount(count, false);
+  // Rows past the displayed count have no height: they would all print on
+  // the last page.
+  area.SetDisplayedCounts(kTaloColumns, count);
+  for (int32_t row = 1; row <= rows; ++row) {
+    for (int32_t column = 1; column <= kPrintColumns; ++column) {
+      area.SetCell(column, row, new ConstantContent(new VReal(row + column * 0.125)), true);
+    }
+  }
+}
+
+/// The pages the sheet must take: its rows (columns) are all as high (wide)
+/// as the first, and a page takes them while they stay below the
+/// available height (width).
+int32_t ExpectedPages(SheetArea& area, const PageGeometry& geometry, int64_t rows) {
+  const auto pagesOf = [](int64_t count, int32_t size, int32_t available) {
+    const int64_t perPage = std::max<int64_t>(1, (int64_t{available} - 1) / std::max(size, 1));
+    return (count + perPage - 1) / perPage;
+  };
+  const int64_t down = pagesOf(rows, area.RowHeight(1, false), geometry.availableHeight);
+  const int64_t across =
+      pagesOf(kPrintColumns, area.ColumnWidth(1, false), geometry.availableWidth);
+  return static_cast<int32_t>(down * across);
+}
+
+void RunPrintSize(int64_t rows) {
+  const BenchPrinter printer;
+  standin::StandInHost host;
+  DocumentSession session(host, DocumentPlace{SheetArea::kTaloWindowId, kPixelsPerInch});
+  struct Installed {
+    VEnvironment* previous = gEnvironment;
+    ~Installed() { gEnvironment = previous; }
+  } installed;
+  gEnvironment = &session.Environment();
+  SheetArea& area = session.Area();
+  FillPrintSheet(area, rows);
+  area.GetPageSetup().SetMargins(kPageSetupMargin, kPageSetupMargin, kPageSetupMargin,
+                                 kPageSetupMargin);
+  // Given before the job: a first record asks for the page set-up.
+  auto* record = new CountingPrintRecord;
+  area.SetPrintRecord(record);
+  record->SetMargins(0, 0, 0, 0);
+
+  int32_t pages = 0;
+  PageGeometry geometry;
+  MeasureMedian("print count", rows, kPrintRuns, [&](double& wall, double& cpu) {
+    const bench::Timing timing = bench::Timed([&] {
+      std::vector<VCellRange> ranges;
+      bool wholeContent = false;
+      Check(BuildWorkList(area, ranges, wholeContent), "nothing to print");
+      geometry = ComputePageGeometry(area, *record);
+      pages = CountPages(area, geometry, ranges, wholeContent);
+    });
+    wall = timing.wall;
+    cpu = timing.cpu;
+  });
+  const int32_t expected = ExpectedPages(area, geometry, rows);
+  Check(pages == expected, "counted " + std::to_string(pages) + " pages, not " +
+                               std::to_string(expected));
+  std::printf("print pages N=%" PRId64 " pages=%d\n", rows, pages);
+
+  try {
+    Measure("print every page", rows, [&] { area.Print(false, false, 0, nullptr, true); });
+    Check(record->Ended(), "the print job did not end");
+    Check(record->Pages() == pages, "printed " + std::to_string(record->Pages()) +
+                                        " pages, not " + std::to_string(pages));
+    // The printer's log of the job goes.
+    w32::hooks::ResetPrintJobs();
+
+    MeasureMedian("print page 1 picture", rows, kPrintRuns, [&](double& wall, double& cpu) {
+      std::unique_ptr<VPictureShape> picture;
+      const bench::Timing timing =
+          bench::Timed([&] { area.Print(false, false, 1, &picture, true); });
+      Check(picture != nullptr && picture->GetPicture() != nullptr, "no picture of page 1");
+      wall = timing.wall;
+      cpu = timing.cpu;
+    });
+    Check(w32::hooks::PrintJobs().empty(), "the picture went to the printer");
+  } catch (const LumoLanguageErrorKind& error) {
+    Fail("printing fails with error " + std::to_string(error.kind));
+  }
 }
 
 int64_t ParseCount(const char* text) {
@@ -826,6 +992,8 @@ int Run(int argc, char** argv) {
       RunSylkSize(n, peers);
     } else if (std::strcmp(argv[3], kHtmlPart) == 0) {
       RunHtmlSize(n);
+    } else if (std::strcmp(argv[3], kPrintPart) == 0) {
+      RunPrintSize(n);
     } else {
       RunSize(n);
     }
@@ -846,11 +1014,13 @@ int Run(int argc, char** argv) {
     RunFresh(n, kNativePart, false);
     RunFresh(n, kSylkPart, peers);
     RunFresh(n, kHtmlPart, false);
+    RunFresh(n, kPrintPart, false);
     return 0;
   }
   for (const int64_t n : kDefaultSizes) RunFresh(n, kNativePart, false);
   for (const int64_t n : kDefaultSylkSizes) RunFresh(n, kSylkPart, peers);
   for (const int64_t n : kDefaultHtmlSizes) RunFresh(n, kHtmlPart, false);
+  for (const int64_t n : kDefaultPrintSizes) RunFresh(n, kPrintPart, false);
   return 0;
 }
 
