@@ -798,6 +798,8 @@ void RunHtmlSize(int64_t n) {
   }
   Check(page.find(">" + last + "</") != std::string::npos,
         "the page lacks the last cell's " + last);
+}
+
 // ---------------------------------------------------------------- Printing
 
 constexpr int32_t kPrintColumns = 8;
