@@ -30,7 +30,7 @@ bool Fold(const CellAttributes& record, CellAttributes& accumulated, bool& first
 }
 
 const SharedAttributes* OwnAttributes(VGridItem* item) {
-  const auto* content = dynamic_cast<const CellContent*>(item);
+  const CellContent* content = item == nullptr ? nullptr : item->AsContent();
   return content == nullptr ? nullptr : content->GetAttributes();
 }
 
