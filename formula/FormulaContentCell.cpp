@@ -280,7 +280,7 @@ void FormulaContent::WriteContent(VStream& stream) {
 // --- Registration --------------------------------------------------------------
 
 void FormulaContent::Attached(VGridArea& grid, int32_t column, int32_t row) {
-  auto* area = dynamic_cast<CellArea*>(&grid);
+  CellArea* area = grid.AsCellArea();
   if (!area) return;
   ShareImage(*area);
   if (deletedColumn_ || deletedRow_) return;
@@ -288,7 +288,7 @@ void FormulaContent::Attached(VGridArea& grid, int32_t column, int32_t row) {
 }
 
 void FormulaContent::Detached(VGridArea& grid, int32_t column, int32_t row) {
-  auto* area = dynamic_cast<CellArea*>(&grid);
+  CellArea* area = grid.AsCellArea();
   if (!area) return;
   area->GetDependencyIndex().RemoveDependent(column, row);
 }
