@@ -58,7 +58,7 @@ void SheetArea::CellDisplayText(VString& text, int32_t column, int32_t row) {
   CellContent* content = item ? item->AsContent() : nullptr;
   // An empty cell shows nothing whatever its attributes.
   if (!content) return;
-  GetCellAttributes(attributes, column, row, true);
+  DisplayAttributes(attributes, item, column, row);
   content->GetDisplayText(text, *this, column, row, attributes);
 }
 
