@@ -145,14 +145,15 @@ TEST_F(ExchangeFormulaCacheTest, EveryCellGetsWhatAFreshCompilationGives) {
 TEST_F(ExchangeFormulaCacheTest, ANameDefinedOrRemovedBetweenCellsIsSeen) {
   // PI reads as the function until a cell takes the name.
   ExchangeFormulaCache cache(Area());
+  const Step atFour{"PI*R[-1]C", 1, 4};
   ExpectFresh(cache, {{"PI*R[-1]C", 1, 2}, {"PI*R[-1]C", 1, 3}});
-  const Outcome function = Cached(cache, {"PI*R[-1]C", 1, 4});
+  const Outcome function = Cached(cache, atFour);
   AddName(u"PI", 5, 5);
   ExpectFresh(cache, {{"PI*R[-1]C", 1, 5}, {"PI*R[-1]C", 1, 6}});
-  EXPECT_NE(Cached(cache, {"PI*R[-1]C", 1, 7}), function);
+  EXPECT_NE(Cached(cache, atFour), function) << "the named cell, not the function";
   Area().GetNamedCells().RemoveAll(false);
   ExpectFresh(cache, {{"PI*R[-1]C", 1, 8}});
-  EXPECT_EQ(Cached(cache, {"PI*R[-1]C", 1, 9}), function);
+  EXPECT_EQ(Cached(cache, atFour), function);
 }
 
 TEST_F(ExchangeFormulaCacheTest, HostVariablesAreAskedForEveryCell) {
