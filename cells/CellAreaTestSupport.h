@@ -33,6 +33,7 @@ class TestCellArea : public VGridArea, public CellArea {
   uint16_t FontIdByName(VString& name) { return fonts_.AddByName(name); }
 
   VGridArea& GetGrid() override { return *this; }
+  CellArea* AsCellArea() override { return this; }
   bool IsTaloArea() const override { return windowId_ == kTaloWindowId; }
   VUniStr31& GetName() override { return name_; }
 

@@ -212,8 +212,8 @@ bool CellAttributes::IsComplete() const {
   EachField(*this, *this, [&](const auto& mine, const auto&, auto unset, FieldRole) {
     if (mine == unset) complete = false;
   });
-  return complete &&
-         AllFaceFields(face, face, [](uint16_t mine, uint16_t) { return FaceFieldSet(mine); });
+  // A face field is set while its high bit is clear.
+  return complete && (face & Attr::kUnsetFace) == 0;
 }
 
 void CellAttributes::InheritFrom(const CellAttributes& other, bool keepAlignment) {
@@ -221,9 +221,11 @@ void CellAttributes::InheritFrom(const CellAttributes& other, bool keepAlignment
     if (keepAlignment && role == FieldRole::kAlignment) return;
     if (mine == unset) mine = theirs;
   });
-  face = EachFaceField(face, other.face, [](uint16_t mine, uint16_t theirs) {
-    return FaceFieldSet(mine) ? mine : theirs;
-  });
+  // Both bits of every face field whose high bit says unset come from the
+  // other record, all fields at once.
+  const auto unsetHigh = static_cast<uint16_t>(face & Attr::kUnsetFace);
+  const auto taken = static_cast<uint16_t>(unsetHigh | (unsetHigh >> 1));
+  face = static_cast<uint16_t>((face & ~taken) | (other.face & taken));
 }
 
 void CellAttributes::Overwrite(const CellAttributes& other) {

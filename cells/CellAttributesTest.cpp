@@ -274,6 +274,36 @@ TEST(CellAttributesTest, AllUnsetAndCompleteLookAtEveryFieldAndEachFaceField) {
   EXPECT_EQ(unset.realsAsTimes, 1);
 }
 
+TEST(CellAttributesTest, InheritingTakesExactlyTheFaceFieldsLeftUnset) {
+  constexpr int32_t kShifts[] = {Attr::kBoldShift,   Attr::kItalicShift,  Attr::kUnderlineShift,
+                                 Attr::kOutlineShift, Attr::kShadowShift, Attr::kCondenseShift,
+                                 Attr::kExtendShift};
+  // Fields on, off, unset (2) and 3, which reads as unset; and the two low
+  // bits, which are no field.
+  const uint16_t kFaces[] = {0xAAA8, 0x0000, 0x5554, 0xFFFF, 0x9C63, 0x3AB1, 0xE4D6, 0x0003};
+  for (const uint16_t mine : kFaces) {
+    for (const uint16_t theirs : kFaces) {
+      SCOPED_TRACE(std::to_string(mine) + " from " + std::to_string(theirs));
+      uint16_t expected = mine;
+      bool complete = true;
+      for (const int32_t shift : kShifts) {
+        const uint16_t field = Attr::FaceField(mine, shift);
+        if ((field & 2) != 0) {
+          expected = Attr::WithFaceField(expected, shift, Attr::FaceField(theirs, shift));
+          complete = false;
+        }
+      }
+      Attr inherited = Distinct();
+      inherited.face = mine;
+      EXPECT_EQ(inherited.IsComplete(), complete);
+      Attr other = Distinct();
+      other.face = theirs;
+      inherited.InheritFrom(other, false);
+      EXPECT_EQ(inherited.face, expected);
+    }
+  }
+}
+
 TEST(CellAttributesTest, LayerOperationsWorkFieldByFieldAndFaceFieldByFaceField) {
   // A layer with a few fields set, the face setting italic only.
   Attr layer;

@@ -56,6 +56,7 @@ std::vector<uint8_t>& FormulaImageRef::Mutable() {
     *this = std::move(own);
   } else {
     image_->derived_.reset();
+    image_->references_.reset();
     image_->derivedKnown_ = false;
   }
   // The caller changes the bytes; an image of its own is in no table, and

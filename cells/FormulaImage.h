@@ -35,6 +35,12 @@ class FormulaImage {
     derived_ = std::move(derived);
     derivedKnown_ = true;
   }
+  /// What the formula floor derives from the block for registering the
+  /// cell's references; null until it leaves it.
+  FormulaImageDerived* References() const { return references_.get(); }
+  void SetReferences(std::unique_ptr<FormulaImageDerived> references) {
+    references_ = std::move(references);
+  }
   /// The holders of the image.
   uint32_t HolderCount() const { return holders_; }
   /// The table the image is found by, null when none.
@@ -60,6 +66,7 @@ class FormulaImage {
 
   std::vector<uint8_t> bytes_;
   std::unique_ptr<FormulaImageDerived> derived_;
+  std::unique_ptr<FormulaImageDerived> references_;
   size_t hash_ = 0;
   FormulaImageTable* table_ = nullptr;
   uint32_t holders_ = 1;

@@ -23,7 +23,7 @@ ReferenceContent::ReferenceContent(const ReferenceContent& other)
     : CellContent(other), HostWatcher(), column_(other.column_), row_(other.row_) {}
 
 void ReferenceContent::Attached(VGridArea& grid, int32_t column, int32_t row) {
-  auto* area = dynamic_cast<CellArea*>(&grid);
+  CellArea* area = grid.AsCellArea();
   if (!area) return;
   column_ = column;
   row_ = row;
@@ -33,7 +33,7 @@ void ReferenceContent::Attached(VGridArea& grid, int32_t column, int32_t row) {
 }
 
 void ReferenceContent::Detached(VGridArea& grid, int32_t, int32_t) {
-  auto* area = dynamic_cast<CellArea*>(&grid);
+  CellArea* area = grid.AsCellArea();
   if (!area || !watchId_) return;
   StopWatching(watchId_);
   watchId_ = 0;

@@ -42,6 +42,12 @@ void FormulaContent::ClearCompiled() {
 
 bool FormulaContent::Compile(CellArea& area, VString& text, int32_t column, int32_t row,
                              int32_t columnShift, int32_t rowShift, bool exchange) {
+  return Compile(area, text, column, row, columnShift, rowShift, exchange, nullptr);
+}
+
+bool FormulaContent::Compile(CellArea& area, VString& text, int32_t column, int32_t row,
+                             int32_t columnShift, int32_t rowShift, bool exchange,
+                             CompileSource* source) {
   ClearCompiled();
   FormulaLexer lexer(area, text, column, row, columnShift, rowShift, exchange);
   int16_t error = 0;
@@ -57,6 +63,10 @@ bool FormulaContent::Compile(CellArea& area, VString& text, int32_t column, int3
   unresolvedCount_ = lexer.UnresolvedCount();
   volatileCount_ = lexer.VolatileCount();
   formulaError_ = error;
+  if (source) {
+    source->textOnly = lexer.DependsOnTextOnly();
+    source->namesAsked = lexer.NamesAsked();
+  }
   if (error != 0) {
     // The cell shows what was typed.
     cachedResult_ = new VUniHandleString(text);
@@ -67,6 +77,17 @@ bool FormulaContent::Compile(CellArea& area, VString& text, int32_t column, int3
   ShareImage(area);
   GetFastProgram();
   return true;
+}
+
+void FormulaContent::TakeCompiled(CellArea& area, const FormulaImageRef& image,
+                                  int32_t unresolvedCount, int32_t volatileCount) {
+  ClearCompiled();
+  unresolvedCount_ = unresolvedCount;
+  volatileCount_ = volatileCount;
+  formulaError_ = 0;
+  image_ = image;
+  ShareImage(area);
+  GetFastProgram();
 }
 
 bool FormulaContent::CompileText(CellArea& area, VString& text, int32_t column, int32_t row) {

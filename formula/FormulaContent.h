@@ -2,12 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "cells/CellContent.h"
 #include "cells/FormulaImage.h"
 
 class CellArea;
+class ExchangeFormulaCache;
 class FormulaFunctionList;
 class VStream;
 class VString;
@@ -201,6 +204,19 @@ class FormulaContent : public CellContent {
   void SetWalkMark(uint32_t mark) { walkMark_ = mark; }
 
  private:
+  friend class ExchangeFormulaCache;
+
+  /// What the lexer says of a compilation: whether it came from the text
+  /// alone, and the named cells it asked for.
+  struct CompileSource {
+    bool textOnly = false;
+    std::vector<std::pair<std::u16string, bool>> namesAsked;
+  };
+  bool Compile(CellArea& area, VString& text, int32_t column, int32_t row, int32_t columnShift,
+               int32_t rowShift, bool exchange, CompileSource* source);
+  /// As a compilation that gave this block and these counts leaves the cell.
+  void TakeCompiled(CellArea& area, const FormulaImageRef& image, int32_t unresolvedCount,
+                    int32_t volatileCount);
   void ClearCompiled();
   /// Shares the block with the area's cells whose blocks are the same.
   void ShareImage(CellArea& area);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <typeinfo>
 #include <utility>
 
@@ -157,6 +158,31 @@ std::vector<ReferenceToken> ReferenceTokens(const CompiledFormula& formula) {
   return found;
 }
 
+/// The reference tokens of a block with their records read, kept with the
+/// image: the cells that share it register by the same list.
+struct ImageReferences final : FormulaImageDerived {
+  struct Entry {
+    ReferenceToken token;
+    FormulaRef first;
+    FormulaRef second;
+  };
+  std::vector<Entry> entries;
+};
+
+const std::vector<ImageReferences::Entry>& ReferencesOf(FormulaImage& image) {
+  if (auto* known = static_cast<ImageReferences*>(image.References())) return known->entries;
+  auto references = std::make_unique<ImageReferences>();
+  const CompiledFormula formula(image.Bytes());
+  for (ReferenceToken& token : ReferenceTokens(formula)) {
+    const FormulaRef first = token.first ? formula.Ref(token.first) : FormulaRef{};
+    const FormulaRef second = token.second ? formula.Ref(token.second) : FormulaRef{};
+    references->entries.push_back({std::move(token), first, second});
+  }
+  const auto& entries = references->entries;
+  image.SetReferences(std::move(references));
+  return entries;
+}
+
 VUniHandleString AreaNameOf(const ReferenceToken& token) {
   VUniHandleString name;
   name.SetFromUniChars(token.areaName.data(), 0, static_cast<int32_t>(token.areaName.size()));
@@ -254,7 +280,7 @@ void FormulaContent::WriteContent(VStream& stream) {
 // --- Registration --------------------------------------------------------------
 
 void FormulaContent::Attached(VGridArea& grid, int32_t column, int32_t row) {
-  auto* area = dynamic_cast<CellArea*>(&grid);
+  CellArea* area = grid.AsCellArea();
   if (!area) return;
   ShareImage(*area);
   if (deletedColumn_ || deletedRow_) return;
@@ -262,7 +288,7 @@ void FormulaContent::Attached(VGridArea& grid, int32_t column, int32_t row) {
 }
 
 void FormulaContent::Detached(VGridArea& grid, int32_t column, int32_t row) {
-  auto* area = dynamic_cast<CellArea*>(&grid);
+  CellArea* area = grid.AsCellArea();
   if (!area) return;
   area->GetDependencyIndex().RemoveDependent(column, row);
 }
@@ -271,15 +297,15 @@ void FormulaContent::RegisterReferences(CellArea& area, int32_t column, int32_t 
   DependencyIndex& index = area.GetDependencyIndex();
   if (volatileCount_ != 0) index.AddVolatile(column, row);
   if (!HasCompiled()) return;
-  const CompiledFormula formula(image_.Bytes());
-  for (const ReferenceToken& token : ReferenceTokens(formula)) {
+  for (const ImageReferences::Entry& entry : ReferencesOf(*image_.Get())) {
+    const ReferenceToken& token = entry.token;
     if (token.code == kTokenAreaNamedCell) {
       VUniHandleString name = AreaNameOf(token);
       index.AddAreaKey(column, row, name);
       continue;
     }
-    const FormulaRef first = formula.Ref(token.first);
-    const FormulaRef second = token.second ? formula.Ref(token.second) : FormulaRef{};
+    const FormulaRef& first = entry.first;
+    const FormulaRef& second = entry.second;
     if (first.IsDeleted() || (token.second && second.IsDeleted())) continue;
     switch (token.code) {
       case kTokenCellReference:
@@ -606,6 +632,11 @@ int16_t FormulaContent::GetDisplayText(VString& out, CellArea& area, int32_t col
       return CellAttributes::kSignPlus;
     }
     if (!HasCachedResult()) return CellAttributes::kSignZero;
+  }
+  if (cachedForm_ == kCachedReal) {
+    // Shown without giving the cell a value of its own to keep.
+    VReal real(cachedReal_);
+    return DisplayFormatter::FormatValue(attributes, area, real, out);
   }
   return DisplayFormatter::FormatValue(attributes, area, *GetCachedResult(), out);
 }

@@ -319,7 +319,9 @@ FormulaLexer::FormulaLexer(CellArea& area, VString& text, int32_t column, int32_
       row_(row),
       columnShift_(columnShift),
       rowShift_(rowShift),
-      exchange_(exchange) {
+      exchange_(exchange),
+      // A1 references read the cell, names the area's function list.
+      textOnly_(exchange) {
   // The text ends at its first 0 character.
   const size_t end = text_.find(u'\0');
   if (end != std::u16string::npos) text_.resize(end);
@@ -497,6 +499,7 @@ void FormulaLexer::ReadText(char16_t quote) {
 }
 
 void FormulaLexer::ReadDate() {
+  textOnly_ = false;
   const size_t start = cursor_ + 1;
   size_t end = start;
   while (end < text_.size() && Read(end) != kDateMark) ++end;
@@ -513,6 +516,7 @@ void FormulaLexer::ReadDate() {
 }
 
 void FormulaLexer::ReadTime(char16_t mark) {
+  textOnly_ = false;
   const size_t start = cursor_ + 1;
   size_t end = start;
   while (end < text_.size() && Read(end) != mark) ++end;
@@ -527,6 +531,7 @@ void FormulaLexer::ReadTime(char16_t mark) {
 }
 
 void FormulaLexer::ReadField(bool fromOpening) {
+  textOnly_ = false;
   std::u16string reference;
   if (fromOpening) {
     const std::u16string opening = FromGlobal(HostLanguageNames::FieldOpening());
@@ -574,6 +579,7 @@ std::u16string FormulaLexer::ReadName() {
 }
 
 void FormulaLexer::ReadInterprocessVariable() {
+  textOnly_ = false;
   const std::u16string name = ReadName();
   if (name.empty()) Fail(kCannotEncode);
   BeginToken(kTokenInterprocessVariable);
@@ -583,6 +589,7 @@ void FormulaLexer::ReadInterprocessVariable() {
 }
 
 void FormulaLexer::ReadUnderscoreName() {
+  textOnly_ = false;
   ++cursor_;
   const std::u16string name = ReadName();
   if (name.empty()) Fail(kCannotEncode);
@@ -591,6 +598,7 @@ void FormulaLexer::ReadUnderscoreName() {
 }
 
 void FormulaLexer::ReadDollarReference() {
+  textOnly_ = false;
   const size_t read = ReadReference(cursor_, false, true, nullptr);
   if (read == 0) Fail(kBadReference);
   cursor_ += read;
@@ -630,6 +638,7 @@ bool FormulaLexer::IsRestrictedHere() const {
 }
 
 void FormulaLexer::ReadHostCall() {
+  textOnly_ = false;
   ++cursor_;
   std::u16string name = ReadName();
   if (name.empty()) Fail(kCannotEncode);
@@ -672,6 +681,7 @@ void FormulaLexer::ReadNameToken() {
 }
 
 bool FormulaLexer::ResolveArea(const std::u16string& areaName) {
+  textOnly_ = false;
   const size_t read = ReadReference(cursor_, false, false, &areaName);
   if (read > 0) {
     cursor_ += read;
@@ -715,7 +725,9 @@ void FormulaLexer::ResolveName(size_t start, std::u16string name) {
   const bool validName = IsValidCellName(name);
   int32_t cellColumn = 0;
   int32_t cellRow = 0;
-  if (validName && area_.FindNamedCell(text, &cellColumn, &cellRow)) {
+  const bool named = validName && area_.FindNamedCell(text, &cellColumn, &cellRow);
+  if (validName) namesAsked_.emplace_back(name, named);
+  if (named) {
     BeginToken(kTokenNamedCell);
     AppendString(name);
     ++volatileCount_;
@@ -728,12 +740,16 @@ void FormulaLexer::ResolveName(size_t start, std::u16string name) {
     id = FindFunctionIdInList(*gTaloFunctionList, text);
   }
   if (id > 0) {
-    if (id == kFunctionEvaluate && IsRestrictedHere()) Fail(kRestrictedCall);
+    if (id == kFunctionEvaluate) {
+      textOnly_ = false;
+      if (IsRestrictedHere()) Fail(kRestrictedCall);
+    }
     const uint16_t constant = FunctionConstantToken(id);
     BeginToken(constant != 0 ? constant : FunctionCallCode(id));
     if (IsVolatileFunction(id)) ++volatileCount_;
     return;
   }
+  textOnly_ = false;
   VHostValue record;
   if (VHostBridge::ReadVariable(record.Bytes(), text, kProcessScope) &&
       record.Bytes()[VHostValue::kKind] != kHostUndefinedKind) {

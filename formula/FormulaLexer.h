@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cells/CompiledFormula.h"
@@ -28,6 +29,12 @@ class FormulaLexer {
   const std::vector<int32_t>& Positions() const { return positions_; }
   int16_t UnresolvedCount() const { return unresolvedCount_; }
   int16_t VolatileCount() const { return volatileCount_; }
+  /// Whether the tokens came from the text alone (with the installed
+  /// character map and host names) and the named cells asked of the area:
+  /// not from the cell, the shifts, the host or the area's other settings.
+  bool DependsOnTextOnly() const { return textOnly_; }
+  /// The names asked of the area's named cells, each with the answer.
+  const std::vector<std::pair<std::u16string, bool>>& NamesAsked() const { return namesAsked_; }
 
  private:
   char16_t Raw(size_t index) const;
@@ -69,6 +76,8 @@ class FormulaLexer {
   std::vector<int32_t> positions_;
   int16_t unresolvedCount_ = 0;
   int16_t volatileCount_ = 0;
+  bool textOnly_ = true;
+  std::vector<std::pair<std::u16string, bool>> namesAsked_;
 };
 
 

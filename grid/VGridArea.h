@@ -8,6 +8,7 @@
 #include "grid/VPaneContainer.h"
 #include "grid/VSizeIndex.h"
 
+class CellArea;
 class VCellRange;
 class VCellsPane;
 class VEventState;
@@ -52,6 +53,10 @@ class VGridArea : public VPaneContainer {
   ~VGridArea() override;
   VGridArea(const VGridArea&) = delete;
   VGridArea& operator=(const VGridArea&) = delete;
+
+  /// The grid as the area its cell contents belong to, null for a bare
+  /// grid: contents ask on every store, too often for a type search.
+  virtual CellArea* AsCellArea() { return nullptr; }
 
   /// Releases every item once: per column the cells by increasing row, the
   /// band item, the column item; then the row items. The views stay with

@@ -95,6 +95,7 @@ class SheetArea : public VGridArea, public CellArea {
   }
 
   VGridArea& GetGrid() final { return *this; }
+  CellArea* AsCellArea() final { return this; }
 
   /// Whether the area's window is a Talo window; without a window,
   /// whether the identifier is the Talo window's.
@@ -379,10 +380,17 @@ class SheetArea : public VGridArea, public CellArea {
   bool symbolFont_ = FindSymbolFont();
 
   // Range attributes and borders.
-  /// The layers under a cell's own attributes, from its row on.
-  void InheritCellLayers(CellAttributes& out, int32_t column, int32_t row, bool complete);
+  /// The layers under a cell's own attributes, from its row on. Without
+  /// askWindow the defaults' alignment is taken whatever the area's window
+  /// (see InheritLastLayers).
+  void InheritCellLayers(CellAttributes& out, int32_t column, int32_t row, bool complete,
+                         bool askWindow = true);
   /// The style and, with complete, the defaults.
-  void InheritLastLayers(CellAttributes& out, int32_t column, int32_t row, bool complete);
+  void InheritLastLayers(CellAttributes& out, int32_t column, int32_t row, bool complete,
+                         bool askWindow = true);
+  /// GetCellAttributes of the cell holding item, but for the alignment,
+  /// which no display text reads: the window is not asked about it.
+  void DisplayAttributes(CellAttributes& out, VGridItem* item, int32_t column, int32_t row);
   RangeAttributeStore rangeAttributes_{this};
   BandAttributeMap columnAttributes_;
   BandAttributeMap rowAttributes_;

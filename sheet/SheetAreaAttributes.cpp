@@ -30,7 +30,7 @@ bool Fold(const CellAttributes& record, CellAttributes& accumulated, bool& first
 }
 
 const SharedAttributes* OwnAttributes(VGridItem* item) {
-  const auto* content = dynamic_cast<const CellContent*>(item);
+  const CellContent* content = item == nullptr ? nullptr : item->AsContent();
   return content == nullptr ? nullptr : content->GetAttributes();
 }
 
@@ -45,8 +45,15 @@ void SheetArea::GetCellAttributes(CellAttributes& out, int32_t column, int32_t r
 
 // Row attributes come before column attributes and both before the range
 // attributes: that is the order users have always seen, surprising or not.
+void SheetArea::DisplayAttributes(CellAttributes& out, VGridItem* item, int32_t column,
+                                  int32_t row) {
+  out.SetUnset();
+  if (column >= 1 && row >= 1 && Inherit(out, OwnAttributes(item))) return;
+  InheritCellLayers(out, column, row, true, false);
+}
+
 void SheetArea::InheritCellLayers(CellAttributes& out, int32_t column, int32_t row,
-                                  bool complete) {
+                                  bool complete, bool askWindow) {
   if (column >= 1 && row >= 1) {
     if (Inherit(out, rowAttributes_.Find(row))) return;
     if (Inherit(out, columnAttributes_.Find(column))) return;
@@ -60,11 +67,11 @@ void SheetArea::InheritCellLayers(CellAttributes& out, int32_t column, int32_t r
     rangeAttributes_.UnlockEntries();
     if (out.IsComplete()) return;
   }
-  InheritLastLayers(out, column, row, complete);
+  InheritLastLayers(out, column, row, complete, askWindow);
 }
 
 void SheetArea::InheritLastLayers(CellAttributes& out, int32_t column, int32_t row,
-                                  bool complete) {
+                                  bool complete, bool askWindow) {
   if (out.style != CellAttributes::kUnsetWord) {
     out.InheritFrom(CellAttributes::StyleLayer(styles_, out.style), false);
     if (out.IsComplete()) return;
@@ -75,7 +82,7 @@ void SheetArea::InheritLastLayers(CellAttributes& out, int32_t column, int32_t r
     return;
   }
   // A Talo area keeps the alignment its values ask for.
-  out.InheritFrom(defaultAttributes_, IsTaloArea());
+  out.InheritFrom(defaultAttributes_, askWindow && IsTaloArea());
 }
 
 bool SheetArea::CollectCellAttributes(const CellRect& rect, const CellAttributes* base,

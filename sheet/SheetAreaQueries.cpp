@@ -68,17 +68,18 @@ bool SheetArea::GetUsedExtent(int32_t& lastColumn, int32_t& lastRow, const VCell
     auto* record = static_cast<VGridColumn*>(ColumnStore().FindFrom(column));
     if (!record || column > endColumn) break;
     if (VSparseArray* cells = record->CellStore()) {
-      int32_t row = firstRow;
-      while (row <= endRow) {
-        auto* item = static_cast<VGridItem*>(cells->FindFrom(row));
-        if (!item || row > endRow) break;
+      // The column's last cell that holds something, found from the end.
+      int32_t row = endRow;
+      auto* item = static_cast<VGridItem*>(cells->Get(row));
+      if (!item) item = static_cast<VGridItem*>(cells->FindBefore(row));
+      while (item && row >= firstRow) {
         CellContent* content = item->AsContent();
         if (content && !content->IsEmpty()) {
           lastColumn = std::max(lastColumn, column);
           lastRow = std::max(lastRow, row);
+          break;
         }
-        if (row == kLargestCoordinate) break;
-        ++row;
+        item = static_cast<VGridItem*>(cells->FindBefore(row));
       }
     }
     if (column == kLargestCoordinate) break;

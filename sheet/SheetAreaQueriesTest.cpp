@@ -158,6 +158,20 @@ TEST(SheetAreaExtentTest, UsedExtentCoversTheCellsThatShowSomething) {
          s.Empty(9, 12);
        },
        nullptr, 0, 0, false},
+      {"empty contents below the last cell of a column",
+       [](Sheet& s) {
+         s.Number(2, 3, 1);
+         s.Empty(2, 4);
+         s.Empty(2, 9);
+       },
+       nullptr, 2, 3, true},
+      {"an empty content in a range's last row",
+       [](Sheet& s) {
+         s.Number(3, 2, 1);
+         s.Empty(3, 4);
+         s.Number(3, 5, 1);
+       },
+       &topLeft, 3, 2, true},
       {"column and row from different cells",
        [](Sheet& s) {
          s.Number(4, 2, 1);

@@ -48,15 +48,17 @@ bool SheetArea::GetLinkedValue(double& out, int32_t column, int32_t row) {
 void SheetArea::CellDisplayText(VString& text, int32_t column, int32_t row) {
   text.SetEmpty(false);
   CellAttributes attributes;
-  GetCellAttributes(attributes, column, row, true);
   if (IsLinkedCell(column, row)) {
+    GetCellAttributes(attributes, column, row, true);
     GetColumnSource(column)->GetDisplayText(text, *this, *tableLink_, nullptr,
                                             row - tableLink_->GetFirstRow() + 1, attributes);
     return;
   }
   VGridItem* item = GetCell(column, row);
   CellContent* content = item ? item->AsContent() : nullptr;
+  // An empty cell shows nothing whatever its attributes.
   if (!content) return;
+  DisplayAttributes(attributes, item, column, row);
   content->GetDisplayText(text, *this, column, row, attributes);
 }
 

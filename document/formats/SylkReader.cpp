@@ -17,6 +17,7 @@
 #include "cells/ConstantContent.h"
 #include "document/formats/SylkRecord.h"
 #include "formula/CoerceToCellValue.h"
+#include "formula/ExchangeFormulaCache.h"
 #include "formula/FormulaContent.h"
 #include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VResourceFile.h"
@@ -176,8 +177,12 @@ VValue* PlainNumberValue(VString& text, std::string_view bytes) {
     }
     return new VReal(negative ? -value : value);
   }
-  SetFromBytes(text, bytes);
-  return CoerceToCellValue(new VReal(text.GetRealWithSeparator(u'.')), false);
+  // A number that fits is read from a fixed string, which reads without
+  // locking a handle.
+  VUniStr255 shortText;
+  VString& digits = bytes.size() <= static_cast<size_t>(VUniStr255::kCapacity) ? shortText : text;
+  SetFromBytes(digits, bytes);
+  return CoerceToCellValue(new VReal(digits.GetRealWithSeparator(u'.')), false);
 }
 
 /// One entry of the import's font list.
@@ -190,6 +195,8 @@ struct SylkFont {
 }  // namespace
 
 struct SheetArea::SylkImport {
+  explicit SylkImport(CellArea& area) : formulas(area) {}
+
   int32_t columnOffset = 0;
   int32_t rowOffset = 0;
   bool applyFormats = false;
@@ -206,11 +213,13 @@ struct SheetArea::SylkImport {
   int32_t zeroWidth = -1;
   /// A cell's text, reused from cell to cell.
   VUniHandleString source;
+  /// The formula texts read so far: a column filled down repeats one.
+  ExchangeFormulaCache formulas;
 };
 
 void SheetArea::ReadSylk(VStream& stream, int32_t columnOffset, int32_t rowOffset,
                          bool applyFormats, bool resetFirst) {
-  SylkImport import;
+  SylkImport import(*this);
   import.columnOffset = columnOffset;
   import.rowOffset = rowOffset;
   import.applyFormats = applyFormats;
@@ -282,11 +291,10 @@ void SheetArea::ReadSylkCell(SylkImport& import) {
   const auto row = static_cast<int32_t>(import.row);
   VUniHandleString& source = import.source;
   if (formula) {
-    SetFromBytes(source, text);
     // A formula that does not compile stays, in error, showing its text.
     auto* content = new FormulaContent();
-    content->CompileExchangeText(*this, source, column, row, import.columnOffset,
-                                 import.rowOffset);
+    import.formulas.Compile(*content, text, source, column, row, import.columnOffset,
+                            import.rowOffset);
     SetCellContent(column, row, content, true);
     return;
   }

@@ -537,6 +537,42 @@ TEST_F(SylkReaderTest, FormulasCompileForTheirCellAndOneThatFailsKeepsItsText) {
   EXPECT_NE(Formula(4, 5), nullptr) << "another program's function";
 }
 
+TEST_F(SylkReaderTest, AFormulaTextRepeatedDownAColumnReadsForEachCell) {
+  // The same texts in many cells, a name given between two of them, and A1
+  // references that depend on the cell.
+  ASSERT_EQ(Read(Sylk({"C;Y1;X1;K1", "C;Y2;X1;ER[-1]C+1", "C;Y3;X1;ER[-1]C+1", "C;Y4;X1;ER[-1]C+1",
+                       "C;Y2;X2;ERC[-1]*2", "C;Y3;X2;ERC[-1]*2", "C;Y1;X3;EPI*R1C1",
+                       "NN;NPI;ER3C1", "C;Y2;X3;EPI*R1C1", "C;Y3;X3;E$A$1+R[-1]C",
+                       "C;Y4;X3;E$A$1+R[-1]C", "C;Y5;X1;ER[-1]C+", "C;Y6;X1;ER[-1]C+"}),
+                 0, 0),
+            std::nullopt);
+  EXPECT_EQ(Entry(1, 2), "=A1+1");
+  EXPECT_EQ(Entry(1, 4), "=A3+1");
+  EXPECT_EQ(Value(1, 4), "real 4");
+  EXPECT_EQ(Entry(2, 3), "=A3*2");
+  EXPECT_EQ(Value(2, 3), "real 6");
+  EXPECT_EQ(Entry(3, 2), "=PI*$A$1");
+  EXPECT_EQ(Value(3, 1), "real 3.14159265358979") << "before the name: the function";
+  EXPECT_EQ(Value(3, 2), "real 3") << "after it: the cell A3";
+  EXPECT_EQ(Entry(3, 4), "=$A$1+C3");
+  EXPECT_EQ(Value(3, 4), "real 5");
+  for (const int32_t row : {5, 6}) {
+    ASSERT_NE(Formula(1, row), nullptr);
+    EXPECT_NE(Formula(1, row)->GetErrorCode(), 0) << row;
+    EXPECT_EQ(Entry(1, row), "R[-1]C+") << row;
+  }
+
+  // Offsets move the cells of the same texts, and the A1 references with
+  // them.
+  Fresh();
+  ASSERT_EQ(Read(Sylk({"C;Y1;X1;K2", "C;Y2;X1;ER[-1]C*3", "C;Y3;X1;ER[-1]C*3", "C;Y3;X2;E$A$1"}), 1,
+                 2),
+            std::nullopt);
+  EXPECT_EQ(Entry(2, 4), "=B3*3");
+  EXPECT_EQ(Value(2, 5), "real 18");
+  EXPECT_EQ(Entry(3, 5), "=$B$3");
+}
+
 TEST_F(SylkReaderTest, AbsoluteReferencesKeepTheirNumbersUnderOffsets) {
   ASSERT_EQ(Read(Sylk({"C;X1;Y1;ER1C1+RC[1]"}), 2, 3), std::nullopt);
   EXPECT_EQ(Entry(3, 4), "=$A$1+D4");

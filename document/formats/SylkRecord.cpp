@@ -1,6 +1,7 @@
 #include "document/formats/SylkRecord.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "foundation/streams/VStream.h"
@@ -47,6 +48,20 @@ bool RecordReader::Next(std::string& record) {
   bool leading = true;
   while (true) {
     if (at_ == end_ && !Fill()) return any;
+    if (!leading && !first_) {
+      // Inside a record whose end is known: the bytes up to it at once.
+      const uint8_t* from = buffer_.data() + at_;
+      const size_t left = end_ - at_;
+      const void* found = std::memchr(from, lineFeeds_ ? kLineFeed : kCarriageReturn, left);
+      const size_t taken = found ? static_cast<size_t>(static_cast<const uint8_t*>(found) - from) : left;
+      record.append(reinterpret_cast<const char*>(from), taken);
+      at_ += taken;
+      consumed_ += static_cast<int64_t>(taken);
+      if (!found) continue;
+      ++at_;
+      ++consumed_;
+      return true;
+    }
     const uint8_t byte = buffer_[at_++];
     ++consumed_;
     any = true;

@@ -15,6 +15,7 @@
 #include "foundation/streams/VStream.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VLocale.h"
+#include "foundation/strings/VUniStr.h"
 #include "foundation/values/VValue.h"
 #include "grid/VGridItem.h"
 #include "sheet/SheetArea.h"
@@ -137,7 +138,9 @@ void AppendQuotedText(VString& text, std::string& value) {
 void AppendReal(double real, std::string& value) {
   constexpr int32_t kGeneralNotation = 3;
   constexpr int32_t kSignificantDigits = 14;
-  VUniHandleString text;
+  // 14 digits in general notation always fit a fixed string, which needs
+  // no handle.
+  VUniStr255 text;
   text.SetFromReal(real, kGeneralNotation, kSignificantDigits);
   const int32_t separator = text.FindChar(current_locale::DecimalSeparator(), 1, false);
   if (separator > 0) text.SetCharAt(separator, u'.');

@@ -17,6 +17,7 @@
 #include "foundation/strings/VStringTestSupportPrivate.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/strings/VWinStr.h"
+#include "foundation/text/VTextEncoding.h"
 #include "platform/win32/GlobalMemory.h"
 
 namespace {
@@ -119,6 +120,51 @@ TEST(VStringConvert, CharsetAppendsReadTheNamedSet) {
     text->AppendPascalInCharset(kPascal, c.charset);
     EXPECT_EQ(Units(*text), Repeat(c.expected, 3));
   }
+}
+
+// Short ASCII, longer ASCII and ASCII with another character anywhere read
+// into UTF-16 strings as the tables read each byte.
+TEST(VStringConvert, EightBitTextReadsIntoUtf16AsEachByteAlone) {
+  std::vector<std::string> texts = {"0", "-12.5", "1E+020", std::string(64, '7'),
+                                    std::string(65, '7'), std::string(300, 'x')};
+  for (const size_t at : {0, 1, 63, 64}) {
+    std::string text(65, 'a');
+    text[at] = static_cast<char>(kWinEAcute);
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    for (const bool windows : {false, true}) {
+      SCOPED_TRACE(testing::Message() << text.size() << " bytes, windows " << windows);
+      UnitList expected = {'p'};
+      for (const char byte : text) {
+        const auto code = static_cast<uint8_t>(byte);
+        expected.push_back(windows ? gTextEncoding->WinCharToUnicode(code)
+                                   : gTextEncoding->MacCharToUnicode(code));
+      }
+      VUniHandleString appended;
+      appended.SetFromWinCString("p");
+      appended.AppendCString8(text.c_str(), windows ? 1 : 0);
+      EXPECT_EQ(Units(appended), expected);
+      VUniHandleString set;
+      set.SetFromChars8(reinterpret_cast<const uint8_t*>(text.data()), 0,
+                        static_cast<int32_t>(text.size()), windows ? kWindowsCharset : kMacCharset);
+      EXPECT_EQ(Units(set), UnitList(expected.begin() + 1, expected.end()));
+    }
+  }
+}
+
+TEST(VStringConvert, WithoutTheCharacterTablesEightBitTextReadsAsNothing) {
+  VTextEncoding* const installed = gTextEncoding;
+  gTextEncoding = nullptr;
+  VUniStr255 text;
+  text.SetFromUniCString(u"old");
+  text.AppendCString8("12", 1);
+  const UnitList appended = Units(text);
+  text.SetFromWinCString("34");
+  const UnitList set = Units(text);
+  gTextEncoding = installed;
+  EXPECT_EQ(appended, (UnitList{'o', 'l', 'd'}));
+  EXPECT_EQ(set, (UnitList{'o', 'l', 'd'})) << "a setter leaves the string";
 }
 
 // --- Cutting at the capacity -------------------------------------------------

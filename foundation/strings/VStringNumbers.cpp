@@ -148,6 +148,31 @@ void UpperCaseExponent(char* text, int32_t length) {
 // write them. A fixed text that does not fit the buffer (magnitudes above
 // about 1e240) is written in general notation instead, so the text stays
 // bounded.
+// A whole value of at most precision digits (and at most 15, which a real
+// holds exactly) in general notation: its digits, as to_chars writes them.
+// False for any other value.
+bool WholeGeneralText(double value, int32_t precision, char* text, int32_t& length) {
+  constexpr int32_t kExactDigits = 15;
+  constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < kPowers[std::clamp(precision, 1, kExactDigits)]) ||
+      magnitude != std::trunc(magnitude)) {
+    return false;
+  }
+  char digits[kExactDigits + 1];
+  int32_t count = 0;
+  auto whole = static_cast<uint64_t>(magnitude);
+  do {
+    digits[count++] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  length = 0;
+  if (std::signbit(value)) text[length++] = '-';
+  while (count > 0) text[length++] = digits[--count];
+  return true;
+}
+
 int32_t RealNotationText(double value, int32_t format, int32_t precision, char* text) {
   // Room for the widened exponent behind the text.
   char* last = text + kRealTextRoom - kExponentDigits;
@@ -159,6 +184,8 @@ int32_t RealNotationText(double value, int32_t format, int32_t precision, char* 
     if (result.ec != std::errc())
       result = std::to_chars(text, last, value, std::chars_format::general, precision);
   } else {
+    // Most shown numbers are whole: their digits need no conversion.
+    if (int32_t length = 0; WholeGeneralText(value, precision, text, length)) return length;
     result = std::to_chars(text, last, value, std::chars_format::general, precision);
   }
   if (result.ec != std::errc()) return 0;

@@ -429,6 +429,16 @@ bool VTextEncoding::EncodeUniChar(const uint8_t* table, char16_t code, uint8_t*&
 
 bool VTextEncoding::ByteTextToUnicode(TableSlot slot, const uint8_t*& source,
                                       char16_t*& destination, char16_t* end, int32_t count) {
+  // ASCII reads the same in every table: a loaded table is locked only for
+  // the bytes after it.
+  if (tables_[slot].handle != 0 || tables_[slot].data) {
+    while (count > 0 && *source < kFirstNonAscii) {
+      if (destination >= end) return false;
+      *destination++ = *source++;
+      --count;
+    }
+    if (count == 0) return true;
+  }
   TableLock lock(tables_[slot]);
   if (!lock.Data()) ReportMissing(slot);
   while (count > 0) {

@@ -149,6 +149,32 @@ TEST(VTextEncodingProductTables, KnownCharactersOfBothSets) {
   }
 }
 
+TEST(VTextEncodingProductTables, AsciiRunsAroundOtherCharactersConvertAsEachByteAlone) {
+  const std::vector<uint8_t> kTexts[] = {
+      {},
+      {'a', 'b', 'c'},
+      {0xE9},
+      {0xE9, 'x', 0x80},
+      {'1', '2', 0x80, 0x8E, '.', '5', 0xD9},
+      {'=', 'R', '[', '-', '1', ']', 'C', 0x7F, 0x00, 0xFF},
+  };
+  VTextEncoding& encoding = *gTextEncoding;
+  for (const std::vector<uint8_t>& text : kTexts) {
+    SCOPED_TRACE(text.size());
+    for (bool windows : {false, true}) {
+      std::u16string expected;
+      for (uint8_t byte : text) {
+        expected += windows ? encoding.WinCharToUnicode(byte) : encoding.MacCharToUnicode(byte);
+      }
+      EXPECT_EQ(ToUnicode(encoding, windows, text), expected);
+    }
+  }
+  // Without tables ASCII still converts, and nothing else does.
+  VTextEncoding bare;
+  EXPECT_EQ(ToUnicode(bare, true, {'a', 0xE9, 'b'}), u"ab");
+  EXPECT_EQ(ToUnicode(bare, false, {0x8E, 'c'}), u"c");
+}
+
 TEST(VTextEncodingProductTables, CaseMappingIsSimpleAndBothVariantsAgree) {
   struct Case {
     char16_t lower;

@@ -116,6 +116,37 @@ TEST_F(VStringNumbersFormat, Reals) {
   }
 }
 
+TEST_F(VStringNumbersFormat, WholeRealsInGeneralNotationShowTheirDigitsUpToThePrecision) {
+  struct Case {
+    double value;
+    int32_t precision;
+    std::u16string expected;
+  };
+  const Case kCases[] = {
+      {0.0, 14, u"0"},
+      {-0.0, 14, u"-0"},
+      {7, 0, u"7"},
+      {-7, 1, u"-7"},
+      {10, 1, u"1E+001"},
+      {12345678901234, 14, u"12345678901234"},
+      {-99999999999999, 14, u"-99999999999999"},
+      {1e14, 14, u"1E+014"},
+      {123456789012345, 14, u"1.2345678901234E+014"},
+      {123456789012345, 15, u"123456789012345"},
+      {1e15, 15, u"1E+015"},
+      {1e15, 17, u"1000000000000000"},
+      {4503599627370496, 15, u"4.5035996273705E+015"},
+      {4503599627370496, 17, u"4503599627370496"},
+      {-2.5, 14, u"-2.5"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.value) + " to " + std::to_string(c.precision) + " digits");
+    VUniStr255 text;
+    text.AppendReal(c.value, 3, c.precision);
+    EXPECT_EQ(Text(text), c.expected);
+  }
+}
+
 TEST_F(VStringNumbersFormat, AWholeRealBeyond64BitsIsWrittenInFull) {
   VUniHandleString text;
   text.AppendReal(-1e300, 0);
