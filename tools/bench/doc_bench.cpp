@@ -2,13 +2,15 @@
 // a Talo document window at 96 pixels per inch: the native document written
 // into a handle stream, read into a fresh area, read and recalculated, and
 // saved into a host field behind its preview and loaded back, on the
-// stand-in host; and a generated SYLK file read, recalculated and written
-// as SYLK and as tab text. Not a test: it prints the figures and fails when
-// a value read back differs from the one written.
+// stand-in host; a generated SYLK file read, recalculated and written as
+// SYLK and as tab text; and a built older chunked document of N "DATA"
+// entries read. Not a test: it prints the figures and fails when a value
+// read back differs from the one written.
 //
 //   doc_bench                  native: N = 10,000 and 100,000 formula cells;
-//                              SYLK: N = 10,000 and 120,001
-//   doc_bench N                that N only, both
+//                              SYLK: N = 10,000 and 120,001; legacy: N =
+//                              10,000 and 100,000 entries
+//   doc_bench N                that N only, all three
 //   doc_bench --peers [N]      the same, and ssconvert --recalc on the same
 //                              SYLK file when ssconvert is on PATH
 //
@@ -19,7 +21,11 @@
 //
 // The SYLK file: N / 2 rows below a head of 1 in A1, column A =R[-1]C+1,
 // column B =RC[-1]*2, C1 the SUM of column B, column D a real per row, so
-// N / 2 * 2 + 1 formulas. Each size and part runs in a process of its own,
+// N / 2 * 2 + 1 formulas.
+//
+// The older chunked document: rows of three entries, a number, a word and a
+// formula adding 1 to the number, down 8,190 rows and on in the next three
+// columns, in the Mac order. Each size and part runs in a process of its own,
 // so that none reuses another's heap. The output is one line per case and
 // size: "case N=n ms=... cpu_ms=...".
 
@@ -62,6 +68,7 @@
 #include "services/VEnvironment.h"
 #include "sheet/SheetArea.h"
 #include "testing/DocumentSession.h"
+#include "testing/LegacyImage.h"
 #include "testing/PlainText.h"
 #include "testing/host/StandInHost.h"
 #include "testing/host/TableModel.h"
@@ -86,6 +93,7 @@ constexpr int16_t kField = 1;
 constexpr const char* kSizeRun = "--size";
 constexpr const char* kNativePart = "native";
 constexpr const char* kSylkPart = "sylk";
+constexpr const char* kLegacyPart = "legacy";
 constexpr const char* kPeers = "--peers";
 
 using bench::Check;
@@ -640,6 +648,119 @@ void RunSylkSize(int64_t n, bool peers) {
               ours / theirs);
 }
 
+// ---------------------------------------------------------------- Legacy
+
+/// Where the older document's entries lie: entry i is the (i % 3)th of row
+/// i / 3 of its group of three columns.
+class LegacySheet {
+ public:
+  explicit LegacySheet(int64_t n) : n_(n) {}
+
+  int64_t Entries() const { return n_; }
+  static int32_t Column(int64_t i) { return static_cast<int32_t>(i / 3 / kTaloRows * 3 + i % 3); }
+  static int32_t Row(int64_t i) { return static_cast<int32_t>(i / 3 % kTaloRows); }
+  static bool IsNumber(int64_t i) { return i % 3 == 0; }
+  static bool IsFormula(int64_t i) { return i % 3 == 2; }
+  /// The number of the row i belongs to; its formula gives it plus 1.
+  static double Number(int64_t i) { return static_cast<double>(i / 3 % 100000); }
+  static std::string Word(int64_t i) { return "w" + std::to_string(i / 3); }
+
+  /// The document, every text its own pool string, the formulas one
+  /// shared string: the number two columns left, plus 1.
+  legacy_test::ByteList Build() const {
+    legacy_test::Document document;
+    legacy_test::Pool& pool = document.strings;
+    const int32_t formula = [&] {
+      legacy_test::ByteList body = {8, 'c', 0, 0, 0, 0, 'B', 1, '+'};
+      legacy_test::PutWord(body, 2, legacy_test::Relative(0));
+      legacy_test::PutWord(body, 4, legacy_test::Relative(-2));
+      return pool.Formula(body, {2, 4});
+    }();
+    document.data.reserve(static_cast<size_t>(n_));
+    for (int64_t i = 0; i < n_; ++i) {
+      int32_t reference = formula;
+      if (IsNumber(i)) {
+        char number[24];
+        std::snprintf(number, sizeof number, "%.0f", Number(i));
+        reference = pool.Text(number);
+      } else if (!IsFormula(i)) {
+        reference = pool.Text(Word(i));
+      }
+      document.data.push_back({static_cast<int16_t>(Row(i)), static_cast<int16_t>(Column(i)),
+                               reference});
+    }
+    return document.Build(true);
+  }
+
+ private:
+  int64_t n_;
+};
+
+void ReadLegacyInto(SheetArea& area, const legacy_test::ByteList& bytes) {
+  VMemoryStream stream(bytes.data(), static_cast<int32_t>(bytes.size()));
+  stream.OpenForReading();
+  try {
+    area.ReadLegacyDocument(stream);
+  } catch (const LumoLanguageErrorKind& error) {
+    Fail("the older document is refused with error " + std::to_string(error.kind));
+  }
+  stream.CloseReading();
+}
+
+void CheckLegacyCells(SheetArea& area, const LegacySheet& sheet, bool values) {
+  for (int64_t i = 0; i < sheet.Entries(); ++i) {
+    const int32_t column = LegacySheet::Column(i) + 1;
+    const int32_t row = LegacySheet::Row(i) + 1;
+    VGridItem* item = area.GetCell(column, row);
+    CellContent* content = item ? item->AsContent() : nullptr;
+    if (!content) Fail("no cell at " + At(column, row));
+    if (LegacySheet::IsNumber(i)) {
+      if (NumberAt(area, column, row) != LegacySheet::Number(i)) {
+        Fail("the number differs at " + At(column, row));
+      }
+    } else if (LegacySheet::IsFormula(i)) {
+      if (!content->IsFormula()) Fail("no formula at " + At(column, row));
+      if (values && NumberAt(area, column, row) != LegacySheet::Number(i) + 1) {
+        Fail("the formula gives another value at " + At(column, row));
+      }
+    } else {
+      std::unique_ptr<VValue> value(area.GetCellValue(column, row));
+      auto* text = dynamic_cast<VString*>(value.get());
+      if (!text || Narrow(*text) != LegacySheet::Word(i)) Fail("the word differs at " + At(column, row));
+    }
+  }
+}
+
+void RunLegacySize(int64_t n) {
+  const LegacySheet sheet(n);
+  if (LegacySheet::Column(n - 1) >= kTaloColumns) {
+    std::printf("legacy N=%" PRId64 " skipped: the entries need more than %d columns\n", n,
+                kTaloColumns);
+    return;
+  }
+  standin::StandInHost host;
+  DocumentSession session(host, DocumentPlace{SheetArea::kTaloWindowId, 96});
+  legacy_test::ByteList bytes;
+  Measure("legacy build", n, [&] { bytes = sheet.Build(); });
+  std::printf("legacy size N=%" PRId64 " bytes=%zu\n", n, bytes.size());
+  {
+    const auto window = FreshWindow();
+    SheetArea& area = *window->GetArea();
+    Measure("legacy read", n, [&] { ReadLegacyInto(area, bytes); });
+    CheckLegacyCells(area, sheet, false);
+  }
+  const auto window = FreshWindow();
+  SheetArea& area = *window->GetArea();
+  Measure("legacy read+recalc", n, [&] {
+    ReadLegacyInto(area, bytes);
+    area.Recalculate(true);
+    for (int64_t i = 2; i < n; i += 3) {
+      NumberAt(area, LegacySheet::Column(i) + 1, LegacySheet::Row(i) + 1);
+    }
+  });
+  CheckLegacyCells(area, sheet, true);
+}
+
 int64_t ParseCount(const char* text) {
   char* end = nullptr;
   const long long n = std::strtoll(text, &end, 10);
@@ -677,6 +798,8 @@ int Run(int argc, char** argv) {
     bench::Environment environment(Fail);
     if (std::strcmp(argv[3], kSylkPart) == 0) {
       RunSylkSize(n, peers);
+    } else if (std::strcmp(argv[3], kLegacyPart) == 0) {
+      RunLegacySize(n);
     } else {
       RunSize(n);
     }
@@ -696,10 +819,12 @@ int Run(int argc, char** argv) {
     const int64_t n = ParseCount(counts[0]);
     RunFresh(n, kNativePart, false);
     RunFresh(n, kSylkPart, peers);
+    RunFresh(n, kLegacyPart, false);
     return 0;
   }
   for (const int64_t n : kDefaultSizes) RunFresh(n, kNativePart, false);
   for (const int64_t n : kDefaultSylkSizes) RunFresh(n, kSylkPart, peers);
+  for (const int64_t n : kDefaultSizes) RunFresh(n, kLegacyPart, false);
   return 0;
 }
 
