@@ -117,9 +117,12 @@ constexpr int32_t kNameEntrySize = 6;
 /// The chunk head: a short count and two bytes.
 constexpr int32_t kCountSkip = 2;
 
-/// Output areas past this many rectangles are treated as damaged: stored
-/// documents hold a handful, and each rectangle may split every piece left.
+/// Output areas past this many rectangles, or leaving more pieces than
+/// this outside them, are taken as damaged and flag nothing: stored
+/// documents hold a handful, and each rectangle walks and may split every
+/// piece left.
 constexpr int32_t kMostOutputAreas = 4096;
+constexpr int32_t kMostOutsidePieces = 1024;
 
 // Objects: a rectangle, a side byte and a kind byte, then 14 bytes (18 from
 // the host field version) whatever the kind.
@@ -521,7 +524,7 @@ void SheetArea::ReadLegacyRanges(LegacyImport& import) {
       if (stream.GetStatus() != kStreamOK) break;
       VCellRange range;
       if (!area.IsEmpty()) area.ToCellRange(range).SubtractFromList(import.outputAreas);
-      if (import.outputAreas.Count() > kMostOutputAreas) import.flagOutsideOutputAreas = false;
+      if (import.outputAreas.Count() > kMostOutsidePieces) import.flagOutsideOutputAreas = false;
     }
   }
   LeaveChunk(stream, outputAreas);

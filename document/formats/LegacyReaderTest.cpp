@@ -225,10 +225,20 @@ TEST_F(LegacyReaderTest, OutputAreasFlagTheCellsOutsideThem) {
     bool insideFlagged;
     bool outsideFlagged;
   };
+  // Past 4,096 rectangles stored, or 1,024 pieces left outside them, the
+  // areas are taken as damaged: nothing is flagged.
+  std::vector<Rect> tooMany(4097, Rect{1, 1, 3, 3});
+  std::vector<Rect> scattered;
+  for (int16_t i = 0; i < 1000; ++i) {
+    scattered.push_back(Rect{static_cast<int16_t>(i * 8), static_cast<int16_t>(i % 250),
+                             static_cast<int16_t>(i * 8 + 1), static_cast<int16_t>(i % 250 + 1)});
+  }
   const Case kCases[] = {
       {"no data", false, {}, false, false},
       {"one area", true, {{1, 1, 3, 3}}, false, true},
       {"no rectangle", true, {}, true, true},
+      {"4,097 rectangles", true, tooMany, false, false},
+      {"more than 1,024 pieces", true, scattered, false, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -243,6 +253,31 @@ TEST_F(LegacyReaderTest, OutputAreasFlagTheCellsOutsideThem) {
     Area().GetRangeAttributesAt(outside, 5, 5, false);
     EXPECT_EQ(inside.joined == 1, c.insideFlagged);
     EXPECT_EQ(outside.joined == 1, c.outsideFlagged);
+  }
+}
+
+TEST_F(LegacyReaderTest, DisplayOptionsOfTheHeaderApplyToTaloAreasOnly) {
+  Document document;
+  document.header.bars = 0;
+  document.header.horizontalGrid = 0;
+  document.header.verticalGrid = 0;
+  document.header.autoRecalculate = 0;
+  document.header.picturesShown = 0;
+  document.header.options = 0x02 | 0x04 | 0x10;
+  for (const int32_t windowId : {SheetArea::kTaloWindowId, fuzzing::FormulaFuzzArea::kLumoWindowId}) {
+    const bool talo = windowId == SheetArea::kTaloWindowId;
+    SCOPED_TRACE(talo ? "Talo" : "Lumo");
+    Open({windowId, 96});
+    ASSERT_EQ(Read(document.Build(false)), std::nullopt);
+    EXPECT_FALSE(session_->Window().BarsShown()) << "both editions";
+    EXPECT_EQ(Area().ShowsHorizontalGridLines(), !talo);
+    EXPECT_EQ(Area().ShowsVerticalGridLines(), !talo);
+    EXPECT_EQ(Area().IsAutoRecalculate(), !talo);
+    EXPECT_EQ(Area().ShowsPictures(), !talo);
+    EXPECT_TRUE(Area().ShowsPageBreaks());
+    EXPECT_TRUE(Area().GetPageSetup().PrintsHeadings());
+    EXPECT_FALSE(Area().GetPageSetup().IsCentered());
+    EXPECT_TRUE(Area().GetPageSetup().IsCompact());
   }
 }
 
