@@ -114,8 +114,8 @@ class SheetPackage : public VPackage,
   /// stream's order, as pictures keep their head), then in steps of 65536
   /// until a document tag follows, in either byte order. Throws 21 when
   /// none does before the end and 20 for a tag other than the Talo native
-  /// document's (the older chunked form has no reader yet). True when the
-  /// document was written by an older version.
+  /// document's or the older chunked form's. True when the document was
+  /// written by an older version or in the older form.
   static bool ReadFieldDocument(SheetArea& area, VStream& stream);
 
   // --- Open-area registry ------------------------------------------------

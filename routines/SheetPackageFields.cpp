@@ -132,7 +132,11 @@ bool SheetPackage::ReadFieldDocument(SheetArea& area, VStream& stream) {
     if (!area.IsTaloArea() || tag == kTaloTag || tag == kLegacyTag) break;
     offset += kPreviewStep;
   }
-  // The older chunked documents have no reader yet.
+  // An older chunked document is converted by reading it.
+  if (tag == kLegacyTag) {
+    area.ReadLegacyDocument(stream);
+    return true;
+  }
   if (tag != kTaloTag) throw LumoLanguageErrorKind{LumoLanguageErrorKind::kUnknownData};
   area.ReadNativeDocument(stream);
   // Only a document that was read asks before it is saved over.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cells/BandAttributeMap.h"
@@ -1752,6 +1753,31 @@ class SheetArea : public VGridArea, public CellArea {
   /// the signature leaves the area untouched; 25 and 18 later leave what
   /// was rebuilt so far.
   void ReadLegacyDocument(VStream& stream);
+
+ private:
+  /// What a legacy read keeps from chunk to chunk.
+  struct LegacyImport;
+  // The parts of the document, in the order it holds them.
+  void ReadLegacyHeader(LegacyImport& import);
+  void ReadLegacySizes(LegacyImport& import);
+  void ReadLegacyRanges(LegacyImport& import);
+  void ReadLegacyStyles(LegacyImport& import);
+  void ReadLegacyCells(LegacyImport& import);
+  void ApplyLegacyStyleRects(LegacyImport& import);
+  void ReadLegacyNames(LegacyImport& import);
+  void ReadLegacyObjects(LegacyImport& import);
+  void ReadLegacyPicture(LegacyImport& import, const CellRect& stated);
+  void ReadLegacyPageParts(LegacyImport& import);
+  void ReadLegacyPrintPreferences(LegacyImport& import);
+  /// One content of "DATA" for the cell; null for an entry that gives
+  /// none.
+  CellContent* LegacyCellContent(LegacyImport& import, const std::vector<uint8_t>& pool,
+                                 int32_t reference, int32_t column, int32_t row);
+  /// The attributes of a packed style (20 bytes in the machine's order),
+  /// its format code resolved against the custom format texts (Mac bytes),
+  /// adding the text to the area's formats when missing.
+  CellAttributes LegacyStyleAttributes(const uint8_t (&packed)[CellAttributes::kLegacyStyleSize],
+                                       const std::vector<std::string>& formatTexts);
   // --- End of Legacy documents ---
 
   // --- HTML export ---

@@ -17,6 +17,7 @@
 #include "host/VHostBridge.h"
 #include "platform/tbport/Memory.h"
 #include "services/pictures/VPictureData.h"
+#include "testing/LegacyImage.h"
 #include "testing/cross/FieldDocumentFixture.h"
 #include "testing/host/StandInHost.h"
 
@@ -152,9 +153,11 @@ TEST_F(FieldDocumentTest, AFieldWithoutADocumentTagIsRefusedAndLeavesANewDocumen
       {"a size word past the end", Preview(200, 300), 21},
       {"a field of one byte", ByteList{0x01}, 21},
       {"an empty field", ByteList{}, 1},
-      {"the older chunked form", Join(Preview(300, 300), Document(300, 9, false, "NVss")), 20},
-      {"the older chunked form, reversed", Join(Preview(300, 300), Document(300, 9, true, "NVss")),
-       20},
+      // The older chunked form's signature, then a long that is not 0.
+      {"the older chunked form's tag", Join(Preview(300, 300), Document(300, 9, false, "NVss")),
+       21},
+      {"the older chunked form's tag, reversed",
+       Join(Preview(300, 300), Document(300, 9, true, "NVss")), 21},
       {"the Lumo form", Join(Preview(300, 300), Document(300, 9, false, "LUMD")), 21},
   };
   for (const Case& c : kCases) {
@@ -167,6 +170,21 @@ TEST_F(FieldDocumentTest, AFieldWithoutADocumentTagIsRefusedAndLeavesANewDocumen
     EXPECT_TRUE(std::isnan(RealAt(5, 5))) << "the area is emptied";
     EXPECT_TRUE(Area().IsChanged());
     EXPECT_FALSE(Package().IsConversionPending());
+  }
+}
+
+TEST_F(FieldDocumentTest, AnOlderChunkedDocumentIsReadAndPendsConversion) {
+  legacy_test::Document document;
+  document.data = {{2, 1, document.strings.Text("1.5")}};
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "Mac order" : "Windows order");
+    Enter(5, 5, "7");
+    PutField(kBlobField, Join(Preview(300, 300), document.Build(bigEndian)));
+    ASSERT_EQ(Load(kTable, kBlobField), 0);
+    EXPECT_EQ(RealAt(2, 3), 1.5);
+    EXPECT_TRUE(std::isnan(RealAt(5, 5))) << "the document replaced the area";
+    EXPECT_EQ(Area().ColumnCount(), 256);
+    EXPECT_TRUE(Package().IsConversionPending());
   }
 }
 

@@ -72,6 +72,7 @@
 #include "testing/PictBuilder.h"
 #include "testing/fuzz/CorpusCells.h"
 #include "testing/fuzz/CorpusFormula.h"
+#include "testing/fuzz/CorpusLegacy.h"
 #include "testing/fuzz/FuzzCanvas.h"
 #include "testing/fuzz/FormulaFuzzArea.h"
 #include "testing/fuzz/FuzzEnvironment.h"
@@ -1466,6 +1467,7 @@ int main(int argc, char** argv) {
   FieldDocuments();
   TabTexts();
   SylkWritten();
+  fuzzing::WriteLegacyDocumentSeeds(gRoot);
   ReleaseGraphics();
   return EXIT_SUCCESS;
 }

@@ -3,15 +3,17 @@
 // into a handle stream, read into a fresh area, read and recalculated, and
 // saved into a host field behind its preview and loaded back, on the
 // stand-in host; a generated SYLK file read, recalculated and written as
-// SYLK and as tab text; an HTML page written of cells with attributes
-// and lines; and a sheet of N rows of 8 used columns printed on an A4
-// virtual printer at 96 dots an inch: its pages counted, every page
-// printed, and its first page drawn into a metafile picture. Not a test:
-// it prints the figures and fails when a value read back differs from the
-// one written, or a count from the one the row heights give.
+// SYLK and as tab text; a built older chunked document of N "DATA"
+// entries read; an HTML page written of cells with attributes and lines;
+// and a sheet of N rows of 8 used columns printed on an A4 virtual
+// printer at 96 dots an inch: its pages counted, every page printed, and
+// its first page drawn into a metafile picture. Not a test: it prints the
+// figures and fails when a value read back differs from the one written,
+// or a count from the one the row heights give.
 //
 //   doc_bench                  native: N = 10,000 and 100,000 formula cells;
 //                              SYLK: N = 10,000 and 120,001;
+//                              legacy: N = 10,000 and 100,000 entries;
 //                              HTML: N = 10,000 and 100,000 cells;
 //                              printing: N = 10,000 and 100,000 rows
 //   doc_bench N                that N only, every part
@@ -30,7 +32,11 @@
 // The HTML sheet: N cells, kHtmlColumns to a row, texts and reals in turn,
 // each with one of a few shared attribute records (sizes, faces, colours,
 // alignments); every cell has a top line, whose kind changes over twelve
-// bands of rows, and every fifth column a left line. Each size and part runs in a process of its own,
+// bands of rows, and every fifth column a left line.
+//
+// The older chunked document: rows of three entries, a number, a word and a
+// formula adding 1 to the number, down 8,190 rows and on in the next three
+// columns, in the Mac order. Each size and part runs in a process of its own,
 // so that none reuses another's heap. The output is one line per case and
 // size: "case N=n ms=... cpu_ms=...".
 
@@ -85,6 +91,7 @@
 #include "sheet/PageSetup.h"
 #include "sheet/SheetArea.h"
 #include "testing/DocumentSession.h"
+#include "testing/LegacyImage.h"
 #include "testing/PlainText.h"
 #include "testing/host/StandInHost.h"
 #include "testing/host/TableModel.h"
@@ -113,6 +120,7 @@ constexpr const char* kNativePart = "native";
 constexpr const char* kSylkPart = "sylk";
 constexpr const char* kHtmlPart = "html";
 constexpr const char* kPrintPart = "print";
+constexpr const char* kLegacyPart = "legacy";
 constexpr const char* kPeers = "--peers";
 
 using bench::Check;
@@ -955,6 +963,119 @@ void RunPrintSize(int64_t rows) {
   }
 }
 
+// ---------------------------------------------------------------- Legacy
+
+/// Where the older document's entries lie: entry i is the (i % 3)th of row
+/// i / 3 of its group of three columns.
+class LegacySheet {
+ public:
+  explicit LegacySheet(int64_t n) : n_(n) {}
+
+  int64_t Entries() const { return n_; }
+  static int32_t Column(int64_t i) { return static_cast<int32_t>(i / 3 / kTaloRows * 3 + i % 3); }
+  static int32_t Row(int64_t i) { return static_cast<int32_t>(i / 3 % kTaloRows); }
+  static bool IsNumber(int64_t i) { return i % 3 == 0; }
+  static bool IsFormula(int64_t i) { return i % 3 == 2; }
+  /// The number of the row i belongs to; its formula gives it plus 1.
+  static double Number(int64_t i) { return static_cast<double>(i / 3 % 100000); }
+  static std::string Word(int64_t i) { return "w" + std::to_string(i / 3); }
+
+  /// The document, every text its own pool string, the formulas one
+  /// shared string: the number two columns left, plus 1.
+  legacy_test::ByteList Build() const {
+    legacy_test::Document document;
+    legacy_test::Pool& pool = document.strings;
+    const int32_t formula = [&] {
+      legacy_test::ByteList body = {8, 'c', 0, 0, 0, 0, 'B', 1, '+'};
+      legacy_test::PutWord(body, 2, legacy_test::Relative(0));
+      legacy_test::PutWord(body, 4, legacy_test::Relative(-2));
+      return pool.Formula(body, {2, 4});
+    }();
+    document.data.reserve(static_cast<size_t>(n_));
+    for (int64_t i = 0; i < n_; ++i) {
+      int32_t reference = formula;
+      if (IsNumber(i)) {
+        char number[24];
+        std::snprintf(number, sizeof number, "%.0f", Number(i));
+        reference = pool.Text(number);
+      } else if (!IsFormula(i)) {
+        reference = pool.Text(Word(i));
+      }
+      document.data.push_back({static_cast<int16_t>(Row(i)), static_cast<int16_t>(Column(i)),
+                               reference});
+    }
+    return document.Build(true);
+  }
+
+ private:
+  int64_t n_;
+};
+
+void ReadLegacyInto(SheetArea& area, const legacy_test::ByteList& bytes) {
+  VMemoryStream stream(bytes.data(), static_cast<int32_t>(bytes.size()));
+  stream.OpenForReading();
+  try {
+    area.ReadLegacyDocument(stream);
+  } catch (const LumoLanguageErrorKind& error) {
+    Fail("the older document is refused with error " + std::to_string(error.kind));
+  }
+  stream.CloseReading();
+}
+
+void CheckLegacyCells(SheetArea& area, const LegacySheet& sheet, bool values) {
+  for (int64_t i = 0; i < sheet.Entries(); ++i) {
+    const int32_t column = LegacySheet::Column(i) + 1;
+    const int32_t row = LegacySheet::Row(i) + 1;
+    VGridItem* item = area.GetCell(column, row);
+    CellContent* content = item ? item->AsContent() : nullptr;
+    if (!content) Fail("no cell at " + At(column, row));
+    if (LegacySheet::IsNumber(i)) {
+      if (NumberAt(area, column, row) != LegacySheet::Number(i)) {
+        Fail("the number differs at " + At(column, row));
+      }
+    } else if (LegacySheet::IsFormula(i)) {
+      if (!content->IsFormula()) Fail("no formula at " + At(column, row));
+      if (values && NumberAt(area, column, row) != LegacySheet::Number(i) + 1) {
+        Fail("the formula gives another value at " + At(column, row));
+      }
+    } else {
+      std::unique_ptr<VValue> value(area.GetCellValue(column, row));
+      auto* text = dynamic_cast<VString*>(value.get());
+      if (!text || Narrow(*text) != LegacySheet::Word(i)) Fail("the word differs at " + At(column, row));
+    }
+  }
+}
+
+void RunLegacySize(int64_t n) {
+  const LegacySheet sheet(n);
+  if (LegacySheet::Column(n - 1) >= kTaloColumns) {
+    std::printf("legacy N=%" PRId64 " skipped: the entries need more than %d columns\n", n,
+                kTaloColumns);
+    return;
+  }
+  standin::StandInHost host;
+  DocumentSession session(host, DocumentPlace{SheetArea::kTaloWindowId, 96});
+  legacy_test::ByteList bytes;
+  Measure("legacy build", n, [&] { bytes = sheet.Build(); });
+  std::printf("legacy size N=%" PRId64 " bytes=%zu\n", n, bytes.size());
+  {
+    const auto window = FreshWindow();
+    SheetArea& area = *window->GetArea();
+    Measure("legacy read", n, [&] { ReadLegacyInto(area, bytes); });
+    CheckLegacyCells(area, sheet, false);
+  }
+  const auto window = FreshWindow();
+  SheetArea& area = *window->GetArea();
+  Measure("legacy read+recalc", n, [&] {
+    ReadLegacyInto(area, bytes);
+    area.Recalculate(true);
+    for (int64_t i = 2; i < n; i += 3) {
+      NumberAt(area, LegacySheet::Column(i) + 1, LegacySheet::Row(i) + 1);
+    }
+  });
+  CheckLegacyCells(area, sheet, true);
+}
+
 int64_t ParseCount(const char* text) {
   char* end = nullptr;
   const long long n = std::strtoll(text, &end, 10);
@@ -996,6 +1117,8 @@ int Run(int argc, char** argv) {
       RunHtmlSize(n);
     } else if (std::strcmp(argv[3], kPrintPart) == 0) {
       RunPrintSize(n);
+    } else if (std::strcmp(argv[3], kLegacyPart) == 0) {
+      RunLegacySize(n);
     } else {
       RunSize(n);
     }
@@ -1017,12 +1140,14 @@ int Run(int argc, char** argv) {
     RunFresh(n, kSylkPart, peers);
     RunFresh(n, kHtmlPart, false);
     RunFresh(n, kPrintPart, false);
+    RunFresh(n, kLegacyPart, false);
     return 0;
   }
   for (const int64_t n : kDefaultSizes) RunFresh(n, kNativePart, false);
   for (const int64_t n : kDefaultSylkSizes) RunFresh(n, kSylkPart, peers);
   for (const int64_t n : kDefaultHtmlSizes) RunFresh(n, kHtmlPart, false);
   for (const int64_t n : kDefaultPrintSizes) RunFresh(n, kPrintPart, false);
+  for (const int64_t n : kDefaultSizes) RunFresh(n, kLegacyPart, false);
   return 0;
 }
 
