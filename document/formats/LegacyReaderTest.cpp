@@ -12,7 +12,6 @@
 #include "cells/ConstantContent.h"
 #include "cells/PictureObject.h"
 #include "foundation/streams/LumoLanguageErrorKind.h"
-#include "foundation/streams/VMemoryStream.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VScalarValues.h"
 #include "foundation/values/VValue.h"
@@ -23,6 +22,7 @@
 #include "sheet/SheetArea.h"
 #include "testing/DocumentSession.h"
 #include "testing/LegacyImage.h"
+#include "testing/LegacyReading.h"
 #include "testing/PlainText.h"
 #include "testing/fuzz/FormulaFuzzArea.h"
 #include "testing/host/StandInHost.h"
@@ -60,16 +60,7 @@ class LegacyReaderTest : public ::testing::Test {
 
   /// The error kind the read raised; none when the document was read.
   std::optional<int32_t> Read(const ByteList& bytes) {
-    VMemoryStream in(bytes.data(), static_cast<int32_t>(bytes.size()));
-    in.OpenForReading();
-    std::optional<int32_t> raised;
-    try {
-      Area().ReadLegacyDocument(in);
-    } catch (const LumoLanguageErrorKind& error) {
-      raised = error.kind;
-    }
-    in.CloseReading();
-    return raised;
+    return legacy_test::ReadInto(Area(), bytes);
   }
 
   /// The value of the cell's content; null for a missing cell.

@@ -15,6 +15,7 @@
 #include "sheet/SheetArea.h"
 #include "testing/DocumentSession.h"
 #include "testing/LegacyImage.h"
+#include "testing/LegacyReading.h"
 #include "testing/PlainText.h"
 #include "testing/host/StandInHost.h"
 
@@ -111,16 +112,7 @@ class LegacyStyleReadingTest : public ::testing::Test {
 
   SheetArea& Area() { return session_.Area(); }
   std::optional<int32_t> Read(const ByteList& bytes) {
-    VMemoryStream in(bytes.data(), static_cast<int32_t>(bytes.size()));
-    in.OpenForReading();
-    std::optional<int32_t> raised;
-    try {
-      Area().ReadLegacyDocument(in);
-    } catch (const LumoLanguageErrorKind& error) {
-      raised = error.kind;
-    }
-    in.CloseReading();
-    return raised;
+    return legacy_test::ReadInto(Area(), bytes);
   }
   /// The attributes the reader gave the cell, its own or its range's;
   /// none when it gave none.

@@ -77,29 +77,23 @@ VWinPrintRecord& SheetArea::PrintRecord() {
 void SheetArea::DrawPageBreaks(VGraphicsPort& port, int32_t left, int32_t top, int32_t width,
                                int32_t height, bool zoomed) {
   if (!ShowsPageBreaks()) return;
-  VWinPrintRecord& record = PrintRecord();
   const PageSetup& setup = pageSetup_;
-  int32_t paperWidth = 0;
-  int32_t paperHeight = 0;
-  PaperSizeInPixels(paperWidth, paperHeight);
-  const ScreenMargins margins = LargerMargins(record, setup);
+  // The printable size less what every page repeats: titles, header, footer.
+  int32_t printableWidth = 0;
+  int32_t printableHeight = 0;
+  PrintableSizeInPixels(printableWidth, printableHeight);
   int32_t headerHeight = 0;
   int32_t footerHeight = 0;
   {
     VBitmapPort measure;
-    headerHeight = pageSetup_.HeaderHeight(*this, measure);
-    footerHeight = pageSetup_.FooterHeight(*this, measure);
+    headerHeight = setup.HeaderHeight(*this, measure);
+    footerHeight = setup.FooterHeight(*this, measure);
   }
-  const int32_t titleColumns = page_geometry::TitleColumnsWidth(*this, setup);
-  const int32_t titleRows = page_geometry::TitleRowsHeight(*this, setup);
-  int64_t availableWidth =
-      int64_t{paperWidth} - margins.right - margins.left - titleColumns - kBlockSlack;
-  int64_t availableHeight = int64_t{paperHeight} - titleRows - kBlockSlack - headerHeight -
-                            margins.bottom - footerHeight - margins.top;
-  if (setup.PrintsHeadings()) {
-    availableWidth -= page_geometry::HeadingOnPaper(*this, RowHeaderWidth(false));
-    availableHeight -= page_geometry::HeadingOnPaper(*this, ColumnHeaderHeight(false));
-  }
+  const int64_t availableWidth =
+      int64_t{printableWidth} - page_geometry::TitleColumnsWidth(*this, setup);
+  const int64_t availableHeight = int64_t{printableHeight} -
+                                  page_geometry::TitleRowsHeight(*this, setup) - headerHeight -
+                                  footerHeight;
 
   const int16_t oldWidth = port.GetLineWidth();
   port.SetLineWidth(kBreakLineWidth);
