@@ -27,7 +27,7 @@ constexpr int32_t kAltModifier = 2048;
 DocumentWindow::DocumentWindow(int32_t windowId, void* hostAreaBlock)
     : VDockWindow(windowId, hostAreaBlock) {}
 
-DocumentWindow::DocumentWindow(int32_t windowId) : VDockWindow(windowId) {}
+DocumentWindow::DocumentWindow(int32_t windowId) : VDockWindow(windowId), madeByCode_(1) {}
 
 DocumentWindow::~DocumentWindow() {
   // Before the members go: the contents stop their watches with the owner
@@ -61,6 +61,16 @@ void DocumentWindow::InitWithoutArea() {
 }
 
 SheetArea* DocumentWindow::MakeArea() { return new SheetArea(this); }
+
+void DocumentWindow::DocumentName(VString& out) const {
+  SheetArea* area = GetArea();
+  if (madeByCode_ != 0 || tableNumber_ <= 0 || area == nullptr) {
+    out.SetFromUniCString(u"Lumo");
+  } else {
+    out.Assign(area->GetName());
+  }
+  out.AppendUniChar(u'_');
+}
 
 SheetArea* DocumentWindow::GetArea() const { return dynamic_cast<SheetArea*>(GetContentPane()); }
 

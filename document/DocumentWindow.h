@@ -65,6 +65,13 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   /// window only keeps the state, which Talo documents store.
   void ShowBars(bool shown) { barsShown_ = shown ? 1 : 0; }
   bool BarsShown() const { return barsShown_ != 0; }
+  /// What templates are named after: the area's name, or "Lumo" for a
+  /// window made by code or without a host table, followed by "_".
+  void DocumentName(VString& out) const;
+  /// The host table the window's area belongs to; 0 or less for none.
+  int16_t GetTableNumber() const { return tableNumber_; }
+  void SetTableNumber(int16_t table) { tableNumber_ = table; }
+  bool IsMadeByCode() const { return madeByCode_ != 0; }
 
  protected:
   /// The area InitWithoutArea makes, a child of the window.
@@ -106,5 +113,7 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   VDragTypeList* dropTypes_ = nullptr;  // owned
   uint8_t refreshScheduled_ = 0;
   uint8_t barsShown_ = 1;
+  uint8_t madeByCode_ = 0;
+  int16_t tableNumber_ = 0;
   uint32_t refreshDueTick_ = 0;
 };

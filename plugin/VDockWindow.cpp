@@ -46,6 +46,11 @@ VHostDialog* VDockWindow::GetOwnerDialog() const {
 
 void VDockWindow::GetTitle(VString& title) { title.Assign(title_); }
 
+void VDockWindow::SetTitle(VString& title) {
+  VDockHost::SetTitle(title);
+  title_.Assign(title);
+}
+
 VDockWindow::~VDockWindow() {
   // The dialog may have gone first: its token then resolves to nothing.
   if (VHostDialog* dialog = GetOwnerDialog()) dialog->RemovePane(this);

@@ -33,6 +33,8 @@ class VDockWindow : public VDockHost {
   /// The dialog constructor got no dialog.
   bool HasNoOwnerDialog() const { return noOwnerDialog_; }
   void GetTitle(VString& title);
+  /// The pane's title, which GetTitle answers too (cut to 40 characters).
+  void SetTitle(VString& title) override;
 
   /// Leaves the package's list it entered, and the dialog's.
   ~VDockWindow() override;

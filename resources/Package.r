@@ -129,7 +129,8 @@ resource 'STR#' kStrRoutineNames = 12250 {
     "SA Routines Available"          # 112
 }
 
-# Texts of the package: item 1 names a new document, items 17 and 18 show
+# Texts of the package: item 1 names a new document, 29, 43 and 44 guard
+# template files and saving, items 17 and 18 show
 # the line kinds "no line" and "none" (17 also names the "none" entries of
 # popups), items 22 to 24 head the clipboard options dialog for a cut, a
 # paste and a clear, 21 asks whether empty print ranges are printed, 31
@@ -165,7 +166,7 @@ resource 'STR#' kStrPackageTexts = 12260 {
     ""                               # 26
     ""                               # 27
     ""                               # 28
-    ""                               # 29
+    "A template file of this name exists. Replace it?" # 29
     ""                               # 30
     "Formula error"                  # 31
     ""                               # 32
@@ -179,8 +180,8 @@ resource 'STR#' kStrPackageTexts = 12260 {
     ""                               # 40
     ""                               # 41
     ""                               # 42
-    ""                               # 43
-    ""                               # 44
+    "The template file could not be written." # 43
+    "The file could not be created." # 44
     ""                               # 45
     "The cells on the clipboard do not fit the selection." # 46
     ""                               # 47

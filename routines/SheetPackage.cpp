@@ -104,6 +104,12 @@ bool SheetPackage::ChooseReportTable(SheetArea& area, bool taloEdition, int16_t&
   return true;
 }
 
+int16_t SheetPackage::AskDirtyDocument(VString&, bool, bool, bool& accepted) {
+  // Until the dialog exists nothing is discarded unasked.
+  accepted = false;
+  return 1;
+}
+
 VHostMethod* SheetPackage::AreaEventMethod(int32_t type) const {
   return type >= 0 && type < kAreaEventMethodCount ? areaEventMethods_[type] : nullptr;
 }

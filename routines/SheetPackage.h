@@ -4,6 +4,7 @@
 
 #include "cells/HostLanguageNames.h"
 #include "document/AreaFieldStore.h"
+#include "document/DocumentFileServices.h"
 #include "document/ReportTableChoice.h"
 #include "formula/FormulaSettings.h"
 #include "foundation/collections/PointerList.h"
@@ -26,7 +27,8 @@ class VStream;
 class SheetPackage : public VPackage,
                      public OpenSheetAreas,
                      public AreaFieldStore,
-                     public ReportTableChoice {
+                     public ReportTableChoice,
+                     public DocumentFileServices {
  public:
   /// The command numbers of the window that the flag table covers.
   static constexpr int32_t kCommandFlagCount = 536;
@@ -91,6 +93,18 @@ class SheetPackage : public VPackage,
 
   /// The table dialog of a host report import, in the edition's form.
   bool ChooseReportTable(SheetArea& area, bool taloEdition, int16_t& table) override;
+
+  // --- Document files ---
+  /// The save-changes dialog in the edition's form.
+  int16_t AskDirtyDocument(VString& name, bool stopAllowed, bool taloEdition,
+                           bool& accepted) override;
+  bool LoadsTemplatesThroughHost() const override { return loadTemplatesThroughHost_ != 0; }
+  bool SavesTemplatesThroughHost() const override { return saveTemplatesThroughHost_ != 0; }
+  void SetTemplateFlags(bool save, bool load) {
+    saveTemplatesThroughHost_ = save ? 1 : 0;
+    loadTemplatesThroughHost_ = load ? 1 : 0;
+  }
+  // --- End of document files ---
 
   // --- Documents in host fields (SheetPackageFields.cpp) ------------------
   /// Reads the window's area from a picture or blob field of the table's

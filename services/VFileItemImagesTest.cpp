@@ -16,7 +16,7 @@ using ByteList = std::vector<uint8_t>;
 
 constexpr uint32_t kLutd = 0x4C555444;  // 'LUTD'
 constexpr uint32_t kNvlu = 0x4E564C55;  // 'NVLU'
-constexpr uint32_t kLut = 0x4C555400;   // "LUT" as the map keeps it
+constexpr uint32_t kTad = 0x54414400;   // "TAD" as the map keeps it
 constexpr const char* kSideSuffix = ":AFP_AfpInfo";
 
 /// The empty resource file, from its documented layout: 256, 256, 0, 30 in
@@ -52,7 +52,7 @@ class VFileItemImages : public MappedFolderWithMapTest {
     MappedFolderWithMapTest::SetUp();
     if (HasFatalFailure()) return;
     // An alias makes Create record the type and creator.
-    gEnvironment->AddFileType(kLutd, kLut, kLutd);
+    gEnvironment->AddFileType(kLutd, kTad, kLutd);
   }
 
   void TearDown() override {
@@ -88,25 +88,25 @@ TEST_F(VFileItemImages, AnEmptyResourceFileIsExactly288Bytes) {
 
 TEST_F(VFileItemImages, ANewTypedFileRecordsItsTypeAndCreator) {
   w32::hooks::SetNamedStreams('M', true);
-  VFileItem item("M:\\Table.lut", kLutd, kNvlu);
+  VFileItem item("M:\\Table.tad", kLutd, kNvlu);
   ASSERT_EQ(item.Create(true), kFileOK);
   EXPECT_EQ(item.Close(true), kFileOK);
-  EXPECT_TRUE(HostExists("Table.LUT"));
-  EXPECT_EQ(Bytes(Side("Table.LUT")), NewFinderRecord());
+  EXPECT_TRUE(HostExists("Table.TAD"));
+  EXPECT_EQ(Bytes(Side("Table.TAD")), NewFinderRecord());
 
   // No alias, no creator: nothing recorded.
-  VFileItem plain("M:\\Plain.lut", kLutd, 0);
+  VFileItem plain("M:\\Plain.tad", kLutd, 0);
   ASSERT_EQ(plain.Create(true), kFileOK);
   EXPECT_EQ(plain.Close(true), kFileOK);
-  EXPECT_FALSE(HostExists(Side("Plain.LUT")));
+  EXPECT_FALSE(HostExists(Side("Plain.TAD")));
 }
 
 TEST_F(VFileItemImages, AVolumeWithoutNamedStreamsTakesNoRecord) {
-  VFileItem item("M:\\Table.lut", kLutd, kNvlu);
+  VFileItem item("M:\\Table.tad", kLutd, kNvlu);
   EXPECT_EQ(item.Create(true), kFileOK);
   EXPECT_EQ(item.Close(true), kFileOK);
-  EXPECT_TRUE(HostExists("Table.LUT"));
-  EXPECT_FALSE(HostExists(Side("Table.LUT")));
+  EXPECT_TRUE(HostExists("Table.TAD"));
+  EXPECT_FALSE(HostExists(Side("Table.TAD")));
   // Such a volume is no failure: nothing is written.
   VWin32FileHandle holder;
   holder.Attach(&item);
@@ -119,33 +119,33 @@ TEST_F(VFileItemImages, AnExistingRecordChangesOnlyTheTypeAndCreator) {
   w32::hooks::SetNamedStreams('M', true);
   ByteList custom(60);
   for (size_t i = 0; i < custom.size(); ++i) custom[i] = static_cast<uint8_t>(0xC0 + i);
-  PutBytes(Side("Table.LUT"), custom);
-  VFileItem item("M:\\Table.lut", kLutd, kNvlu);
+  PutBytes(Side("Table.TAD"), custom);
+  VFileItem item("M:\\Table.tad", kLutd, kNvlu);
   ASSERT_EQ(item.Create(false), kFileOK);
   EXPECT_EQ(item.Close(true), kFileOK);
   ByteList expected = custom;
   const ByteList codes = {0x4C, 0x55, 0x54, 0x44, 0x4E, 0x56, 0x4C, 0x55};
   std::copy(codes.begin(), codes.end(), expected.begin() + 16);
-  EXPECT_EQ(Bytes(Side("Table.LUT")), expected);
+  EXPECT_EQ(Bytes(Side("Table.TAD")), expected);
 
   // A short record is not filled up with bytes that were never read.
   const ByteList shortRecord(40, 0x11);
-  PutBytes("Short.LUT", {});
-  PutBytes(Side("Short.LUT"), shortRecord);
-  VFileItem shortItem("M:\\Short.lut", kLutd, kNvlu);
+  PutBytes("Short.TAD", {});
+  PutBytes(Side("Short.TAD"), shortRecord);
+  VFileItem shortItem("M:\\Short.tad", kLutd, kNvlu);
   VWin32FileHandle holder;
   holder.Attach(&shortItem);
   bool written = true;
   EXPECT_EQ(holder.WriteFinderInfo(kLutd, kNvlu, written), kFileFailed);
   EXPECT_FALSE(written);
-  EXPECT_EQ(Bytes(Side("Short.LUT")), shortRecord);
+  EXPECT_EQ(Bytes(Side("Short.TAD")), shortRecord);
 
   holder.Attach(&item);
   EXPECT_EQ(holder.WriteFinderInfo(0x41424344, 0x45464748, written), kFileOK);
   EXPECT_TRUE(written);
   const ByteList other = {0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48};
   std::copy(other.begin(), other.end(), expected.begin() + 16);
-  EXPECT_EQ(Bytes(Side("Table.LUT")), expected);
+  EXPECT_EQ(Bytes(Side("Table.TAD")), expected);
 }
 
 }  // namespace
