@@ -270,3 +270,42 @@ TEST(DocumentWindowTest, TheModeCheckNamesNoWindow) {
 }
 
 }  // namespace
+
+TEST(DocumentWindowTest, TheDocumentNameIsTheAreasOnlyForAWindowOfAHostTable) {
+  standin::StandInHost host;
+  SheetSession session(host, 5, 5, InDocumentWindow(SheetArea::kTaloWindowId));
+  auto name = [](DocumentWindow& window) {
+    VUniStr255 text;
+    window.DocumentName(text);
+    std::u16string seen;
+    for (int32_t i = 1; i <= text.GetLength(); ++i) seen.push_back(text.GetCharAt(i));
+    return seen;
+  };
+  VUniStr31 sheet;
+  sheet.SetFromUniCString(u"Sheet");
+  session.GetArea().SetName(sheet);
+  session.GetWindow()->SetTableNumber(3);
+  EXPECT_EQ(name(*session.GetWindow()), u"Lumo_") << "made by code";
+
+  DocumentWindow hosted(SheetArea::kTaloWindowId, nullptr);
+  hosted.InitWithoutArea();
+  hosted.GetArea()->SetName(sheet);
+  struct Case {
+    int16_t table;
+    const char16_t* expected;
+  };
+  for (const Case& c : {Case{3, u"Sheet_"}, Case{0, u"Lumo_"}, Case{-1, u"Lumo_"}}) {
+    hosted.SetTableNumber(c.table);
+    EXPECT_EQ(name(hosted), c.expected) << c.table;
+  }
+
+  // The title is the pane's and the window's alike.
+  VUniStr255 title;
+  title.SetFromUniCString(u"book.TAD");
+  hosted.SetTitle(title);
+  VUniStr255 kept;
+  hosted.GetTitle(kept);
+  ASSERT_NE(hosted.VPane::GetTitle(), nullptr);
+  EXPECT_EQ(hosted.VPane::GetTitle()->GetLength(), 8);
+  EXPECT_EQ(kept.GetLength(), 8);
+}
