@@ -10,7 +10,6 @@
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VScalarValues.h"
 #include "host/VHostBridge.h"
-#include "routines/SheetPackage.h"
 #include "testing/LegacyImage.h"
 #include "testing/NativeDocumentIO.h"
 #include "testing/host/InterfaceModel.h"
