@@ -233,6 +233,7 @@ TEST_F(SaveDocumentTest, ClosingWithoutAskingEmptiesTheAreaWithTheKindsDefaults)
   ASSERT_TRUE(Area().CloseDocument(SheetArea::kTaloWindowId));
   EXPECT_EQ(Number(1, 1), std::nullopt);
   EXPECT_EQ(Area().ColumnCount(), 256);
+  EXPECT_FALSE(Area().IsDocumentModified()) << "a new document";
   EXPECT_EQ(Area().GetDocumentFile(), nullptr);
   EXPECT_TRUE(w32::DeleteFileA("K:\\doc.TAD")) << "closed";
   ASSERT_NE(Area().PaneAt(1, 1), nullptr);
