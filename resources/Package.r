@@ -129,7 +129,8 @@ resource 'STR#' kStrRoutineNames = 12250 {
     "SA Routines Available"          # 112
 }
 
-# Texts of the package: item 1 names a new document, 29, 43 and 44 guard
+# Texts of the package: item 1 names a new document, 2 asks whether the
+# changes to the document named by its "$" are saved, 29, 43 and 44 guard
 # template files and saving, items 17 and 18 show
 # the line kinds "no line" and "none" (17 also names the "none" entries of
 # popups), items 22 to 24 head the clipboard options dialog for a cut, a
@@ -139,7 +140,7 @@ resource 'STR#' kStrRoutineNames = 12250 {
 # The empty items keep their numbers for texts still to come.
 resource 'STR#' kStrPackageTexts = 12260 {
     "Untitled"                       # 1
-    ""                               # 2
+    "Save the changes to \"$\"?"     # 2
     ""                               # 3
     ""                               # 4
     ""                               # 5

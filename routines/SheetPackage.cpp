@@ -13,6 +13,7 @@
 #include "plugin/VDockWindow.h"
 #include "routines/dialogs/ChooseTableDialog.h"
 #include "routines/dialogs/ClipboardOptionsDialog.h"
+#include "routines/dialogs/DirtyDocumentDialog.h"
 #include "routines/dialogs/TaloConvertDocDialog.h"
 #include "services/VEnvironment.h"
 
@@ -104,10 +105,11 @@ bool SheetPackage::ChooseReportTable(SheetArea& area, bool taloEdition, int16_t&
   return true;
 }
 
-int16_t SheetPackage::AskDirtyDocument(VString&, bool, bool, bool& accepted) {
-  // Until the dialog exists nothing is discarded unasked.
-  accepted = false;
-  return 1;
+int16_t SheetPackage::AskDirtyDocument(VString& name, bool stopAllowed, bool taloEdition,
+                                       bool& accepted) {
+  DirtyDocumentDialog dialog(name, stopAllowed, taloEdition);
+  accepted = dialog.RunModal(0);
+  return dialog.GetAnswer();
 }
 
 VHostMethod* SheetPackage::AreaEventMethod(int32_t type) const {

@@ -14,9 +14,9 @@
 namespace {
 
 constexpr int32_t kAlertSelector = -249;
-// Items of the package texts: 2 is empty so far, 99 is past the list.
+// Items of the package texts: 3 is empty so far, 99 is past the list.
 constexpr int16_t kNewerHostItem = 50;
-constexpr int16_t kEmptyItem = 2;
+constexpr int16_t kEmptyItem = 3;
 constexpr int16_t kMissingItem = 99;
 constexpr int16_t kMissingList = 4242;
 

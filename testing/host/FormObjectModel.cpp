@@ -265,6 +265,12 @@ void FormObjectModel::DefineConvertDocForm() {
           FormObject::Number("bOK"), FormObject::Number("bCancel")});
 }
 
+void FormObjectModel::DefineDirtyDocumentForms() {
+  for (const char* name : {"TaloDirtyDocument", "LumoDirtyDocument"})
+    Define(name, {FormObject::LongText("vPrompt"), FormObject::Number("b1"),
+                  FormObject::Number("b2"), FormObject::Number("bOK")});
+}
+
 void FormObjectModel::DefineChooseTableForms() {
   for (const char* name : {"TaloChooseTable", "LumoChooseTable"})
     Define(name, {FormObject::TextArray("ListTables"), FormObject::Number("bOK"),
@@ -302,6 +308,10 @@ bool FormObjectModel::Open(int32_t reference, const std::string& formName, FormR
         continue;
       }
       if (preset.kind == FormObjectKind::kText) object->text = preset.text;
+      if (preset.kind == FormObjectKind::kLongText) {
+        object->longText = preset.longText;
+        object->hasLongText = preset.hasLongText;
+      }
       if (preset.kind == FormObjectKind::kNumber) object->value = preset.value;
       if (preset.kind == FormObjectKind::kTextArray) {
         object->texts = preset.texts;
@@ -419,7 +429,8 @@ bool FormObjectModel::Answer(int32_t selector, BlockView block) {
   }
   const int32_t reference = block.I32(kFirstLongOffset);
   const bool presets = selector == kSetText || selector == kSetNumber ||
-                       selector == kClearArray || selector == kSetTextElement;
+                       selector == kSetLongText || selector == kClearArray ||
+                       selector == kSetTextElement;
   if (!instance && presets && host_.FormRuns().HandedOut(reference) &&
       opened_.count(reference) == 0) {
     // A dialog fills its objects before the form opens, as the host's
@@ -428,13 +439,19 @@ bool FormObjectModel::Answer(int32_t selector, BlockView block) {
     FormInstance& pending = pending_[reference];
     FormObject* preset = pending.Find(name);
     if (!preset) {
-      pending.objects.push_back(list                   ? FormObject::TextArray(name)
-                                : selector == kSetText ? FormObject::Text(name)
-                                                       : FormObject::Number(name));
+      pending.objects.push_back(list                       ? FormObject::TextArray(name)
+                                : selector == kSetText     ? FormObject::Text(name)
+                                : selector == kSetLongText ? FormObject::LongText(name)
+                                                           : FormObject::Number(name));
       preset = &pending.objects.back();
     }
     if (list && preset->kind == FormObjectKind::kNumber) preset->kind = FormObjectKind::kTextArray;
     if (selector == kSetText) preset->text = block.Text(kTextOffset);
+    if (selector == kSetLongText) {
+      const uint32_t handle = block.U32(kHandleField);
+      preset->hasLongText = handle != 0;
+      preset->longText = handle ? HandleText(handle) : std::string();
+    }
     if (selector == kSetNumber) preset->value = block.I32(kFifthLongOffset);
     if (selector == kClearArray) preset->texts.clear();
     if (selector == kSetTextElement)

@@ -192,9 +192,9 @@ struct FormInstance {
 /// -204 (enable) and -232 (visibility). Strict: an unknown form or object,
 /// and withdrawing (-236) a name never registered, fail the test; a -236
 /// name matches a registered one on its first 80 bytes. A text (-212), a
-/// number (-208) or a list's texts (-228, -229) set under a reference whose
-/// form is not open yet are the object's when the form opens; the form
-/// must have that object.
+/// long text (-308), a number (-208) or a list's texts (-228, -229) set
+/// under a reference whose form is not open yet are the object's when the
+/// form opens; the form must have that object.
 class FormObjectModel {
  public:
   enum Selector : int32_t {
@@ -302,6 +302,10 @@ class FormObjectModel {
   /// the check box "chkDisplayNextTime" and the buttons "bOK" and
   /// "bCancel".
   void DefineConvertDocForm();
+  /// The save-changes question's forms "TaloDirtyDocument" and
+  /// "LumoDirtyDocument": the long text "vPrompt", the buttons "b1" and
+  /// "b2" and the form's accept button "bOK".
+  void DefineDirtyDocumentForms();
   /// The table choice's forms "TaloChooseTable" and "LumoChooseTable": the
   /// list "ListTables" and the buttons "bOK" and "bCancel".
   void DefineChooseTableForms();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/TokenRegistry.h"
+#include "platform/tbport/Memory.h"
 #include "platform/win32/GlobalMemory.h"
 #include "testing/host/BlockImage.h"
 #include "testing/host/StandInHost.h"
@@ -64,7 +65,8 @@ TEST_F(FormObjectModelTest, ANamePatternEnablesAndShowsEveryObjectItStartsWith) 
 TEST_F(FormObjectModelTest, ValuesGivenBeforeTheFormOpensAreTheObjectsOnOpening) {
   host_.Forms().Define("dlgNote", {FormObject::Text("txtNote"), FormObject::Number("cAsc", 1),
                                    FormObject::Number("bOK", 1),
-                                   FormObject::TextArray("arNames", {"old"})});
+                                   FormObject::TextArray("arNames", {"old"}),
+                                   FormObject::LongText("vLong")});
   BlockImage made;
   made.Send(FormRunModel::kNewReference);
   const int32_t reference = made.Get32(272);
@@ -76,6 +78,14 @@ TEST_F(FormObjectModelTest, ValuesGivenBeforeTheFormOpensAreTheObjectsOnOpening)
   BlockImage text = call("txtNote");
   text.PutText(10, "first");
   text.Send(FormObjectModel::kSetText);
+  // A long text comes in a handle that stays the plug-in's.
+  const std::string paragraph =
+      "a text past the 255 characters of a short one" + std::string(250, '.');
+  const uint32_t handle = NewHandleWith(paragraph.data(), paragraph.size());
+  BlockImage longText = call("vLong");
+  longText.Put32(266, handle);
+  longText.Send(FormObjectModel::kSetLongText);
+  tbport::DisposeHandle(handle);
   BlockImage number = call("cAsc");
   number.Put32(304, 0);
   number.Send(FormObjectModel::kSetNumber);
@@ -93,6 +103,8 @@ TEST_F(FormObjectModelTest, ValuesGivenBeforeTheFormOpensAreTheObjectsOnOpening)
   ASSERT_TRUE(host_.Forms().Open(reference, "dlgNote"));
   FormInstance& form = host_.Forms().Instance(reference);
   EXPECT_EQ(form.Object("txtNote").text, "first");
+  EXPECT_TRUE(form.Object("vLong").hasLongText);
+  EXPECT_EQ(form.Object("vLong").longText, paragraph);
   EXPECT_EQ(form.Object("cAsc").value, 0);
   EXPECT_EQ(form.Object("arNames").texts, (std::vector<std::string>{"x", "y"}));
   EXPECT_EQ(form.Object("arNames").value, 2);
@@ -115,6 +127,7 @@ TEST_F(FormObjectModelTest, ValuesGivenBeforeTheFormOpensAreTheObjectsOnOpening)
       {"an object the form lacks", "nothing", FormObjectModel::kSetText, "no object \"nothing\""},
       {"a number for a text", "txtNote", FormObjectModel::kSetNumber, "not of the kind"},
       {"a text for a number", "cAsc", FormObjectModel::kSetText, "not of the kind"},
+      {"a long text for a text", "txtNote", FormObjectModel::kSetLongText, "not of the kind"},
       {"texts for a number", "cAsc", FormObjectModel::kClearArray, "not of the kind"},
   };
   for (const Case& c : kCases) {
