@@ -14,6 +14,7 @@
 #include "platform/win32/CommDlg.h"
 #include "platform/win32/Files.h"
 #include "testing/NativeDocumentIO.h"
+#include "testing/host/FormRunModel.h"
 #include "testing/host/VariableModel.h"
 
 namespace {
@@ -240,13 +241,39 @@ TEST_F(SaveDocumentTest, ClosingWithoutAskingEmptiesTheAreaWithTheKindsDefaults)
   EXPECT_NE(Area().PaneAt(1, 1)->HorizontalBarLeadView(), nullptr) << "the name box";
 }
 
-TEST_F(SaveDocumentTest, ClosingStopsWhenTheUserCancels) {
+TEST_F(SaveDocumentTest, ClosingAsksAboutUnsavedChangesAndFollowsTheAnswer) {
+  using standin::FormRunModel;
+  struct Case {
+    const char* name;
+    FormRunModel::Step answer;
+    bool closed;
+    std::optional<double> inFile;  // (1, 1) of "doc.TAD" afterwards
+  };
+  const Case cases[] = {
+      {"stop", FormRunModel::Click("b1"), false, 1},
+      {"go on without saving", FormRunModel::Click("b2"), true, 1},
+      {"save first", FormRunModel::Accept("bOK"), true, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(kTalo);
+    AdoptDocument(1);
+    VUniStr255 title;
+    title.SetFromUniCString(u"doc.TAD");
+    Window().SetTitle(title);
+    PutNumber(1, 1, 7);
+    Host().Forms().DefineDirtyDocumentForms();
+    Host().FormRuns().Script("TaloDirtyDocument", {c.answer});
+    EXPECT_EQ(Area().CloseDocument(SheetArea::kTaloWindowId), c.closed);
+    EXPECT_EQ(Variable("OK"), HostValue::Boolean(c.inFile == 7)) << "accepted";
+    EXPECT_EQ(Area().GetDocumentFile() == nullptr, c.closed);
+    EXPECT_EQ(Number(1, 1), c.closed ? std::nullopt : std::optional<double>(7));
+    EXPECT_EQ(NumberInFile("doc.TAD"), c.inFile);
+  }
+  // Unchanged, nothing is asked.
+  Open(kTalo);
   AdoptDocument(1);
-  PutNumber(1, 1, 7);
-  EXPECT_FALSE(Area().CloseDocument(SheetArea::kTaloWindowId));
-  EXPECT_EQ(Number(1, 1), 7);
-  EXPECT_TRUE(Area().IsDocumentModified());
-  EXPECT_NE(Area().GetDocumentFile(), nullptr);
+  EXPECT_TRUE(Area().CloseDocument(SheetArea::kTaloWindowId));
 }
 
 }  // namespace
