@@ -1821,6 +1821,27 @@ class SheetArea : public VGridArea, public CellArea {
   VFileItem* GetDocumentFile() const { return documentFile_.get(); }
 
  private:
+  /// Runs the reader of the format over the stream; the caller's type goes
+  /// to the text import.
+  void ReadFormat(VStream& stream, int32_t format, uint32_t callerType);
+  /// Writes the area by type into the open stream; false when the type has
+  /// no writer or the stream failed.
+  bool WriteByType(VStream& stream, uint32_t type, bool option);
+  /// The save dialog of the id proposing the document's name with the
+  /// type; tells a running routine the path chosen. The file (the
+  /// caller's) carries the chosen type and the creator of our documents.
+  VFileItem* RunDocumentSaveDialog(int16_t id, uint32_t type);
+  /// Makes the saved file the document file, open, with the window titled
+  /// by its name and the changes saved.
+  void AdoptSavedFile(std::unique_ptr<VFileItem> file);
+  /// Reopens the document file after it was closed for a save.
+  void ReopenDocumentFile();
+  /// Where templates of the document live on disk; the folders are made
+  /// when asked and missing.
+  void TemplatePath(VString& name, bool makeFolders, VString& out);
+  /// Reads a template; every failure is swallowed.
+  void ReadTemplate(VStream& stream, uint32_t type);
+
   std::unique_ptr<VFileItem> documentFile_;
   // --- End of Document files ---
 

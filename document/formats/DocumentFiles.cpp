@@ -1,7 +1,223 @@
+#include <exception>
+#include <memory>
+
+#include "document/DocumentWindow.h"
+#include "document/formats/DocumentFilesPrivate.h"
+#include "foundation/streams/LumoLanguageErrorKind.h"
+#include "foundation/strings/VUniStr.h"
+#include "services/VFileItem.h"
+#include "services/VFileResult.h"
+#include "services/VFileStream.h"
 #include "sheet/SheetArea.h"
+#include "sheet/SheetWindow.h"
 
-void SheetArea::OpenDocumentByType(VFileItem* file, uint32_t, bool) { delete file; }
+namespace document_files {
 
-void SheetArea::OpenStreamByType(VStream&, uint32_t) {}
+Format FileReader(uint32_t type) {
+  switch (type) {
+    case kLumd:
+    case kLutd:
+    case kDmul:
+    case kDtul:
+      return Format::kNative;
+    case kLumt:
+    case kLutt:
+      return Format::kTemplate;
+    case kTalo:
+    case kNvss:
+    case kSsnv:
+      return Format::kLegacy;
+    default:
+      return StreamReader(type);
+  }
+}
 
-bool SheetArea::ExportByType(VFileItem&, uint32_t) { return false; }
+Format StreamReader(uint32_t type) {
+  switch (type) {
+    case kLumd:
+    case kLutd:
+      return Format::kNative;
+    case kTalo:
+      return Format::kLegacy;
+    case kNvrp:
+      return Format::kHostReport;
+    case kText:
+    case kMtxt:
+    case kWtxt:
+      return Format::kText;
+    case kSylk:
+      return Format::kSylk;
+    default:
+      return Format::kNone;
+  }
+}
+
+Format Writer(uint32_t type) {
+  switch (type) {
+    case kLumd:
+    case kLutd:
+    case kLumt:
+    case kLutt:
+      return Format::kNative;
+    case kText:
+      return Format::kText;
+    case kSylk:
+      return Format::kSylk;
+    case kHtml:
+      return Format::kHtml;
+    default:
+      return Format::kNone;
+  }
+}
+
+bool IsNativeType(uint32_t type) { return Writer(type) == Format::kNative; }
+
+bool IsTaloForm(uint32_t type) { return type == kLutd || type == kLutt; }
+
+DocumentWindow* WindowOf(const SheetArea& area) {
+  return dynamic_cast<DocumentWindow*>(SheetWindow::Of(area));
+}
+
+void FileNameOf(VFileItem& file, VString& out) {
+  VUniStr255 full;
+  file.GetFullPath(full);
+  VFileSystemItem::ExtractFileName(full, out, false, false);
+}
+
+}  // namespace document_files
+
+using namespace document_files;
+
+namespace {
+
+constexpr uint32_t kLegacyBufferSize = 4096;
+constexpr int32_t kReadAndWrite = 3;
+
+/// The first four bytes as a little-endian long, whatever the stream's
+/// order; 0 when there are fewer.
+uint32_t FirstLongLittleEndian(VStream& stream) {
+  uint8_t bytes[4] = {};
+  int32_t length = 4;
+  if (stream.ReadData(bytes, &length) != 0 || length != 4) return 0;
+  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+/// Closes a stream left open for reading when an error leaves the open.
+class ReadingGuard {
+ public:
+  explicit ReadingGuard(VStream& stream) : stream_(stream) {}
+  ReadingGuard(const ReadingGuard&) = delete;
+  ReadingGuard& operator=(const ReadingGuard&) = delete;
+  ~ReadingGuard() {
+    if (open_) stream_.CloseReading();
+  }
+  void Close() {
+    if (open_) stream_.CloseReading();
+    open_ = false;
+  }
+
+ private:
+  VStream& stream_;
+  bool open_ = true;
+};
+
+}  // namespace
+
+void SheetArea::ReadFormat(VStream& stream, int32_t format, uint32_t callerType) {
+  switch (static_cast<Format>(format)) {
+    case Format::kNative:
+    case Format::kTemplate:
+      ReadNativeDocument(stream);
+      break;
+    case Format::kLegacy:
+      if (auto* file = dynamic_cast<VFileStream*>(&stream)) file->SetBufferSize(kLegacyBufferSize);
+      ReadLegacyDocument(stream);
+      break;
+    case Format::kHostReport:
+      ImportHostReport(stream);
+      break;
+    case Format::kText:
+      ImportText(stream, callerType);
+      break;
+    case Format::kSylk:
+      ReadSylk(stream, 0, 0, true, true);
+      break;
+    default:
+      break;
+  }
+}
+
+void SheetArea::OpenDocumentByType(VFileItem* file, uint32_t type, bool keepFile) {
+  std::unique_ptr<VFileItem> item(file);
+  if (documentFile_) {
+    documentFile_->Close(false);
+    documentFile_.reset();
+  }
+  ResetToEmpty();
+  if (!item) throw LumoLanguageErrorKind{kCannotRead};
+  bool adopt = false;
+  {
+    VFileStream stream(*item, false);
+    if (stream.OpenForReading() != kFileOK) throw LumoLanguageErrorKind{kCannotRead};
+    ReadingGuard reading(stream);
+    try {
+      uint32_t fileType = type;
+      if (type == kAnyType || type == kLumd || type == kLutd) fileType = item->GetFileType();
+      if (fileType == 0) {
+        fileType = FirstLongLittleEndian(stream);
+        stream.SetPosition(0);
+      }
+      const Format format = FileReader(fileType);
+      if (format == Format::kNone || format == Format::kHtml)
+        throw LumoLanguageErrorKind{kCannotOpenType};
+      ReadFormat(stream, static_cast<int32_t>(format), type);
+      adopt = format == Format::kNative && !keepFile;
+    } catch (const LumoLanguageErrorKind&) {
+      throw;
+    } catch (const std::exception&) {
+      throw LumoLanguageErrorKind{kCannotRead};
+    }
+    reading.Close();
+  }
+  if (adopt) {
+    SetDocumentModified(false);
+    item->Open(kReadAndWrite);
+    documentFile_ = std::move(item);
+  }
+  UpdateFormulaBar();
+  if (SheetWindow* window = SheetWindow::Of(*this)) window->UpdateCommandStates(false);
+}
+
+void SheetArea::OpenStreamByType(VStream& stream, uint32_t type) {
+  ReadFormat(stream, static_cast<int32_t>(StreamReader(type)), type);
+}
+
+bool SheetArea::WriteByType(VStream& stream, uint32_t type, bool option) {
+  switch (Writer(type)) {
+    case Format::kNative:
+      WriteNativeDocument(stream, IsTaloForm(type));
+      break;
+    case Format::kText:
+      WriteText(stream, option);
+      break;
+    case Format::kSylk:
+      WriteSylk(stream, option);
+      break;
+    case Format::kHtml:
+      WriteHtml(stream, option);
+      break;
+    default:
+      return false;
+  }
+  return stream.GetStatus() == 0;
+}
+
+bool SheetArea::ExportByType(VFileItem& file, uint32_t type) {
+  if (type == 0) type = file.GetFileType();
+  VFileStream stream(file, false);
+  if (stream.OpenForWriting() != kFileOK) return false;
+  const bool written = WriteByType(stream, type, false);
+  const bool closed = stream.CloseWriting(true) == kFileOK;
+  return written && closed;
+}

@@ -1,9 +1,232 @@
+#include <memory>
+#include <string>
+
+#include "document/DocumentFileServices.h"
+#include "document/DocumentWindow.h"
+#include "document/formats/DocumentFilesPrivate.h"
+#include "foundation/resources/PlugInResourceFile.h"
+#include "foundation/strings/VHandleString.h"
+#include "foundation/strings/VUniStr.h"
+#include "host/VHostBridge.h"
+#include "services/VEnvironment.h"
+#include "services/VFileItem.h"
+#include "services/VFileResult.h"
+#include "services/VFileStream.h"
 #include "sheet/SheetArea.h"
+#include "sheet/SheetWindow.h"
 
-bool SheetArea::SaveDocumentAs(bool, bool) { return false; }
+using namespace document_files;
 
-bool SheetArea::SaveDocument() { return false; }
+namespace {
 
-bool SheetArea::CloseDocument(int32_t) { return false; }
+constexpr int16_t kSaveTaloDocumentDialog = 12257;
+constexpr int16_t kSaveAsLumoDialog = 12258;
+constexpr int16_t kSaveAsTaloDialog = 12259;
+constexpr int16_t kSaveAsHtmlDialog = 12260;
 
-int16_t SheetArea::AskSaveChanges(int16_t) { return 2; }
+constexpr int16_t kPackageTexts = 12260;
+constexpr int16_t kCannotCreateText = 44;
+
+constexpr int32_t kReadAndWrite = 3;
+// Temporary names tried beside a target before giving up.
+constexpr int32_t kTemporaryNames = 99;
+
+}  // namespace
+
+namespace document_files {
+
+SaveResult SaveThroughTemporaryFile(VFileItem& target,
+                                    const std::function<bool(VFileItem&)>& write) {
+  VUniHandleString full;
+  target.GetFullPath(full);
+  const int32_t length = full.GetLength();
+  const int32_t slash = full.FindChar(u'\\', length, true);
+  int32_t dot = full.FindChar(u'.', length, true);
+  if (dot <= slash) dot = 0;
+  std::unique_ptr<VFileItem> temporary;
+  for (int32_t number = 1; number <= kTemporaryNames && !temporary; ++number) {
+    VUniHandleString path;
+    path.Assign(full);
+    if (dot > 0) path.Keep(1, dot - 1);
+    path.AppendCString8(("~" + std::to_string(number)).c_str(), kWindowsCharset);
+    if (dot > 0) {
+      VUniHandleString extension;
+      extension.Assign(full);
+      extension.Keep(dot, length - dot + 1);
+      path.Append(extension);
+    }
+    auto candidate = std::make_unique<VFileItem>(path, target.GetFileType(), target.GetCreator());
+    if (candidate->Exists()) continue;
+    if (candidate->Create(false) != kFileOK) return SaveResult::kNotCreated;
+    temporary = std::move(candidate);
+  }
+  if (!temporary) return SaveResult::kNotCreated;
+
+  const bool written = write(*temporary);
+  const bool closed = temporary->Close(true) == kFileOK;
+  if (!written || !closed) {
+    temporary->Delete();
+    return SaveResult::kNotWritten;
+  }
+  // Until here the old file is whole; a target that cannot go stays so.
+  if (target.Exists() && target.Delete() != kFileOK) {
+    temporary->Delete();
+    return SaveResult::kNotWritten;
+  }
+  VUniStr255 name;
+  FileNameOf(target, name);
+  if (temporary->Rename(name) != kFileOK) return SaveResult::kNotReplaced;
+  return SaveResult::kSaved;
+}
+
+}  // namespace document_files
+
+VFileItem* SheetArea::RunDocumentSaveDialog(int16_t id, uint32_t type) {
+  VUniStr255 name;
+  if (DocumentWindow* window = WindowOf(*this)) window->DocumentName(name);
+  VFileItem proposed(name, type, kCreator);
+  VFileItem* chosen = nullptr;
+  if (gEnvironment != nullptr) {
+    if (VResourceFile* resources = GetPlugInResourceFile())
+      chosen = gEnvironment->RunSaveDialog(&proposed, *resources, id, nullptr);
+  }
+  std::unique_ptr<VFileItem> file;
+  if (chosen != nullptr) {
+    // The dialog's item knows the type chosen; ours carry our creator.
+    file = std::make_unique<VFileItem>(chosen->Path(), chosen->GetFileType(), kCreator);
+    delete chosen;
+  }
+  if (IsRoutineRunning()) {
+    VUniHandleString path;
+    if (file) file->GetFullPath(path);
+    VHostBridge::SetDocumentVariable(path);
+    VHostBridge::SetSuccessVariable(file != nullptr);
+  }
+  return file.release();
+}
+
+namespace {
+
+/// An item for the file as it now is on disk: an item keeps what it learnt
+/// of its file, which a replacement beside it changed.
+std::unique_ptr<VFileItem> FreshItem(VFileItem& file) {
+  VUniHandleString path;
+  file.GetFullPath(path);
+  return std::make_unique<VFileItem>(path, file.GetFileType(), file.GetCreator());
+}
+
+}  // namespace
+
+void SheetArea::AdoptSavedFile(std::unique_ptr<VFileItem> saved) {
+  std::unique_ptr<VFileItem> file = FreshItem(*saved);
+  saved.reset();
+  file->Open(kReadAndWrite);
+  if (DocumentWindow* window = WindowOf(*this)) {
+    VUniStr255 name;
+    FileNameOf(*file, name);
+    window->SetTitle(name);
+  }
+  documentFile_ = std::move(file);
+  SetDocumentModified(false);
+}
+
+void SheetArea::ReopenDocumentFile() {
+  if (documentFile_) documentFile_->Open(kReadAndWrite);
+}
+
+bool SheetArea::SaveDocumentAs(bool html, bool asTemplate) {
+  int16_t dialog = kSaveAsHtmlDialog;
+  uint32_t type = kHtml;
+  if (!html && IsTaloArea()) {
+    dialog = kSaveAsTaloDialog;
+    type = asTemplate ? kLutt : kLutd;
+  } else if (!html) {
+    dialog = kSaveAsLumoDialog;
+    type = asTemplate ? kLumt : kLumd;
+  }
+  std::unique_ptr<VFileItem> file(RunDocumentSaveDialog(dialog, type));
+  if (!file) return false;
+  const uint32_t chosenType = file->GetFileType();
+  if (Writer(chosenType) == Format::kNone) return false;
+
+  // The chosen file may be the document file itself.
+  if (documentFile_) documentFile_->Close(false);
+  const bool native = IsNativeType(chosenType);
+  if (native) EndEditing(false);
+  const SaveResult result = SaveThroughTemporaryFile(*file, [&](VFileItem& into) {
+    VFileStream stream(into, false);
+    if (stream.OpenForWriting() != kFileOK) return false;
+    const bool written = WriteByType(stream, chosenType, html);
+    return stream.CloseWriting(true) == kFileOK && written;
+  });
+  if (result == SaveResult::kNotCreated)
+    VHostBridge::AlertResourceString(GetPlugInResourceFile(), kPackageTexts, kCannotCreateText);
+  if (result != SaveResult::kSaved) {
+    ReopenDocumentFile();
+    return false;
+  }
+  if (native) {
+    documentFile_.reset();
+    AdoptSavedFile(std::move(file));
+  } else {
+    ReopenDocumentFile();
+  }
+  return true;
+}
+
+bool SheetArea::SaveDocument() {
+  std::unique_ptr<VFileItem> chosen;
+  if (!documentFile_) {
+    if (!IsTaloArea()) return SaveDocumentAs(false, false);
+    chosen.reset(RunDocumentSaveDialog(kSaveTaloDocumentDialog, kLutd));
+    if (!chosen) return false;
+    chosen = std::make_unique<VFileItem>(chosen->Path(), kLutd, kCreator);
+  }
+  VFileItem& target = chosen ? *chosen : *documentFile_;
+  target.Close(false);
+  const SaveResult result = SaveThroughTemporaryFile(
+      target, [&](VFileItem& into) { return ExportByType(into, 0); });
+  if (result != SaveResult::kSaved) {
+    ReopenDocumentFile();
+    return false;
+  }
+  if (chosen) {
+    AdoptSavedFile(std::move(chosen));
+  } else {
+    documentFile_ = FreshItem(*documentFile_);
+    ReopenDocumentFile();
+    SetDocumentModified(false);
+  }
+  return true;
+}
+
+bool SheetArea::CloseDocument(int32_t windowKind) {
+  EndEditing(true);
+  if (IsDocumentModified()) {
+    const int16_t answer = AskSaveChanges(1);
+    if (answer == 0 && !SaveDocument()) return false;
+    if (answer == 1) return false;
+  }
+  if (documentFile_) {
+    documentFile_->Close(false);
+    documentFile_.reset();
+  }
+  ResetToEmpty();
+  ApplyKindDefaults(windowKind);
+  ShowCellNameBox(true);
+  if (SheetWindow* window = SheetWindow::Of(*this)) window->UpdateCommandStates(false);
+  return true;
+}
+
+int16_t SheetArea::AskSaveChanges(int16_t mode) {
+  if (!AsksBeforeClosing()) return 2;
+  DocumentFileServices* services = DocumentFileServices::GetRunning();
+  // Without the package's dialog nothing is discarded unasked.
+  if (services == nullptr) return 1;
+  VUniStr255 title;
+  if (DocumentWindow* window = WindowOf(*this)) window->GetTitle(title);
+  bool accepted = false;
+  const int16_t answer = services->AskDirtyDocument(title, mode != 0, IsTaloArea(), accepted);
+  VHostBridge::SetSuccessVariable(accepted);
+  return answer;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class DocumentWindow;
+class SheetArea;
+class VFileItem;
+class VString;
+
+namespace document_files {
+
+constexpr uint32_t kLumd = 0x4C554D44;     // 'LUMD'
+constexpr uint32_t kLutd = 0x4C555444;     // 'LUTD'
+constexpr uint32_t kDmul = 0x444D554C;     // 'DMUL', 'LUMD' in the other order
+constexpr uint32_t kDtul = 0x4454554C;     // 'DTUL'
+constexpr uint32_t kLumt = 0x4C554D54;     // 'LUMT'
+constexpr uint32_t kLutt = 0x4C555454;     // 'LUTT'
+constexpr uint32_t kTalo = 0x54414C4F;     // 'TALO'
+constexpr uint32_t kNvss = 0x4E567373;     // 'NVss'
+constexpr uint32_t kSsnv = 0x73734E56;     // 'ssNV'
+constexpr uint32_t kNvrp = 0x4E565250;     // 'NVRP'
+constexpr uint32_t kText = 0x54455854;     // 'TEXT'
+constexpr uint32_t kMtxt = 0x4D545854;     // 'MTXT'
+constexpr uint32_t kWtxt = 0x57545854;     // 'WTXT'
+constexpr uint32_t kSylk = 0x53594C4B;     // 'SYLK'
+constexpr uint32_t kHtml = 0x48544D4C;     // 'HTML'
+constexpr uint32_t kAnyType = 0x3F3F3F3F;  // '????'
+constexpr uint32_t kCreator = 0x4E565350;  // 'NVSP'
+
+/// Error kinds of opening by type.
+constexpr int32_t kCannotRead = 19;
+constexpr int32_t kCannotOpenType = 23;
+
+/// What a reader or writer makes of a type.
+enum class Format { kNone, kNative, kTemplate, kLegacy, kHostReport, kText, kSylk, kHtml };
+
+/// The reader of a file of the type (native includes the other byte order's
+/// tags).
+Format FileReader(uint32_t type);
+/// The reader of an open stream of the type: no other-order tags, no
+/// templates, no older chunked documents but the Talo edition's.
+Format StreamReader(uint32_t type);
+/// The writer of the type; kNone writes nothing.
+Format Writer(uint32_t type);
+/// The native types, documents and templates, that an area adopts on save.
+bool IsNativeType(uint32_t type);
+bool IsTaloForm(uint32_t type);
+
+/// The area's document window, or null.
+DocumentWindow* WindowOf(const SheetArea& area);
+/// The file's name on disk, with its extension.
+void FileNameOf(VFileItem& file, VString& out);
+
+/// How writing a file through a temporary one beside it ended.
+enum class SaveResult {
+  kSaved,
+  kNotCreated,   // the temporary file could not be made
+  kNotWritten,   // the writer failed; the temporary file is gone
+  kNotReplaced,  // the target could not be replaced; the new bytes stay
+                 // in the temporary file
+};
+
+/// Writes into a new file beside the target, of its type and creator, and
+/// only once that file was written and closed replaces the target by it.
+/// The target must be closed. write answers whether everything was written.
+SaveResult SaveThroughTemporaryFile(VFileItem& target,
+                                    const std::function<bool(VFileItem&)>& write);
+
+}  // namespace document_files

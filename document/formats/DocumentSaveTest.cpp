@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cells/ConstantContent.h"
+#include "document/DocumentWindow.h"
+#include "document/formats/DocumentFilesTestSupport.h"
+#include "foundation/strings/VUniStr.h"
+#include "foundation/values/VScalarValues.h"
+#include "grid/VGridPane.h"
+#include "platform/win32/CommDlg.h"
+#include "platform/win32/Files.h"
+#include "testing/NativeDocumentIO.h"
+#include "testing/host/VariableModel.h"
+
+namespace {
+
+using namespace document_files_test;
+using standin::HostValue;
+using standin::VariableModel;
+
+constexpr uint32_t kSylk = 0x53594C4B;
+
+std::string Text(const ByteList& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::string Title(DocumentWindow& window) {
+  VUniStr255 title;
+  window.GetTitle(title);
+  std::string text;
+  for (int32_t i = 1; i <= title.GetLength(); ++i) text.push_back(static_cast<char>(title.GetCharAt(i)));
+  return text;
+}
+
+class SaveDocumentTest : public DocumentFilesTest {
+ protected:
+  void PutNumber(int32_t column, int32_t row, double value) {
+    Area().SetCellContent(column, row, new ConstantContent(new VReal(value)), true);
+    Area().SetDocumentModified(true);
+  }
+  /// The area adopts "doc.TAD" holding a document whose (1, 1) is old.
+  void AdoptDocument(double old) {
+    Put("doc.TAD", NativeDocument(old));
+    ASSERT_EQ(OpenFile(Item("doc", kLutd), kLutd), std::nullopt);
+    ASSERT_NE(Area().GetDocumentFile(), nullptr);
+  }
+  /// The number (1, 1) of the native document in the file, read into the
+  /// area.
+  std::optional<double> NumberInFile(const std::string& name) {
+    if (native_test::ReadDocument(Area(), Get(name))) return std::nullopt;
+    return Number(1, 1);
+  }
+  /// The document variable's text.
+  std::string DocumentVariable() { return Variable("Document").text; }
+  HostValue Variable(const char* name) {
+    return Host().Variables().Get(VariableModel::Scope::kProcess, name);
+  }
+};
+
+TEST_F(SaveDocumentTest, ATaloSaveWithoutAFileAsksForOneAndAdoptsIt) {
+  PutNumber(1, 1, 7);
+  w32::hooks::ScriptFileChoice("K:\\book.tad", 1);
+  ASSERT_TRUE(Area().SaveDocument());
+
+  const std::vector<w32::hooks::FileDialogCall> calls = w32::hooks::FileDialogCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].initialFile, "Lumo_.TAD") << "named after the document";
+  VFileItem* file = Area().GetDocumentFile();
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->GetFileType(), kLutd);
+  EXPECT_EQ(file->GetCreator(), kCreator);
+  EXPECT_EQ(Title(Window()), "book.TAD");
+  EXPECT_FALSE(Area().IsDocumentModified());
+  EXPECT_EQ(Files(), std::vector<std::string>{"book.TAD"}) << "no temporary file is left";
+  EXPECT_FALSE(w32::DeleteFileA("K:\\book.TAD")) << "held open";
+  EXPECT_EQ(NumberInFile("book.TAD"), 7);
+}
+
+TEST_F(SaveDocumentTest, ARunningRoutineLearnsThePathChosenOrTheCancel) {
+  ++Window().runningRoutines;
+  PutNumber(1, 1, 7);
+  w32::hooks::ScriptFileCancel();
+  EXPECT_FALSE(Area().SaveDocument());
+  EXPECT_EQ(DocumentVariable(), "");
+  EXPECT_EQ(Variable("OK"), HostValue::Boolean(false));
+  EXPECT_TRUE(Area().IsDocumentModified());
+  EXPECT_TRUE(Files().empty());
+
+  w32::hooks::ScriptFileChoice("K:\\book.tad", 1);
+  EXPECT_TRUE(Area().SaveDocument());
+  EXPECT_EQ(DocumentVariable(), "K:\\book.TAD");
+  EXPECT_EQ(Variable("OK"), HostValue::Boolean(true));
+  --Window().runningRoutines;
+}
+
+TEST_F(SaveDocumentTest, ALumoSaveWithoutAFileRunsSaveAs) {
+  Open(kLumo);
+  PutNumber(1, 1, 7);
+  w32::hooks::ScriptFileChoice("K:\\sheet.lud", 1);
+  ASSERT_TRUE(Area().SaveDocument());
+  ASSERT_NE(Area().GetDocumentFile(), nullptr);
+  EXPECT_EQ(Area().GetDocumentFile()->GetFileType(), kLumd);
+  EXPECT_EQ(Files(), std::vector<std::string>{"sheet.LUD"});
+  EXPECT_EQ(Get("sheet.LUD").size() > 4 ? Text(Get("sheet.LUD")).substr(0, 4) : "", "DMUL")
+      << "the Lumo form, little-endian";
+}
+
+TEST_F(SaveDocumentTest, SaveReplacesTheDocumentFileOnlyOnceTheNewOneIsWritten) {
+  AdoptDocument(1);
+  PutNumber(1, 1, 2);
+  w32::hooks::ClearFileCalls();
+  ASSERT_TRUE(Area().SaveDocument());
+  EXPECT_FALSE(Area().IsDocumentModified());
+
+  // Written beside it, then the closed old file goes and the new one moves in.
+  std::vector<std::string> steps;
+  for (const w32::hooks::FileCall& call : w32::hooks::FileCalls()) {
+    if (call.function == "DeleteFileA" || call.function == "MoveFileA") steps.push_back(call.function + " " + call.path);
+  }
+  EXPECT_EQ(steps, (std::vector<std::string>{"DeleteFileA K:\\doc.TAD", "MoveFileA K:\\doc~1.TAD"}));
+  EXPECT_EQ(Files(), std::vector<std::string>{"doc.TAD"});
+  EXPECT_FALSE(w32::DeleteFileA("K:\\doc.TAD")) << "held open again";
+  EXPECT_EQ(NumberInFile("doc.TAD"), 2);
+}
+
+TEST_F(SaveDocumentTest, AFailedSaveKeepsTheOldFileAndTheChanges) {
+  struct Case {
+    const char* name;
+    void (*fail)();
+    std::vector<std::string> files;  // after the save
+  };
+  const Case cases[] = {
+      {"the disk fills half-way", [] { w32::hooks::SetDiskFullAfter(100); }, {"doc.TAD"}},
+      {"the temporary file cannot be made",
+       [] { w32::hooks::FailFileCall(w32::hooks::FileFunction::kCreateFile, 1, w32::ERROR_ACCESS_DENIED); },
+       {"doc.TAD"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(kTalo);
+    AdoptDocument(1);
+    const ByteList old = Get("doc.TAD");
+    PutNumber(1, 1, 2);
+    c.fail();
+    EXPECT_FALSE(Area().SaveDocument());
+    w32::hooks::SetDiskFullAfter(std::nullopt);
+    w32::hooks::FailFileCall(w32::hooks::FileFunction::kCreateFile, 0, 0);
+    EXPECT_EQ(Get("doc.TAD"), old);
+    EXPECT_TRUE(Area().IsDocumentModified());
+    EXPECT_NE(Area().GetDocumentFile(), nullptr);
+    EXPECT_EQ(Files(), c.files);
+    EXPECT_FALSE(w32::DeleteFileA("K:\\doc.TAD")) << "still the document file, open";
+    // Once the disk takes it, the same save goes through.
+    EXPECT_TRUE(Area().SaveDocument());
+    EXPECT_FALSE(Area().IsDocumentModified());
+  }
+}
+
+TEST_F(SaveDocumentTest, WhenTheNewFileCannotMoveInItStaysBesideAndTheSaveFails) {
+  AdoptDocument(1);
+  PutNumber(1, 1, 2);
+  w32::hooks::FailFileCall(w32::hooks::FileFunction::kMoveFile, 1, w32::ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(Area().SaveDocument());
+  EXPECT_TRUE(Area().IsDocumentModified());
+  EXPECT_EQ(Files(), std::vector<std::string>{"doc~1.TAD"}) << "the new document is kept";
+  EXPECT_EQ(NumberInFile("doc~1.TAD"), 2);
+}
+
+TEST_F(SaveDocumentTest, SaveAsWritesTheChosenTypeAndAdoptsOnlyNativeFiles) {
+  struct Case {
+    const char* name;
+    bool html;
+    bool asTemplate;
+    std::string answer;
+    int32_t filter;
+    std::string onDisk;
+    std::string starts;  // the file's first bytes
+    bool adopted;
+  };
+  const Case cases[] = {
+      {"SYLK", false, false, "K:\\out.slk", 4, "out.SLK", "ID;", false},
+      {"text", false, false, "K:\\out.txt", 3, "out.TXT", "7\t", false},
+      {"web page", true, false, "K:\\page.htm", 1, "page.HTM", "<html>", false},
+      {"template", false, true, "K:\\tmpl.tat", 2, "tmpl.TAT", "DTUL", true},
+      {"document", false, false, "K:\\copy.tad", 1, "copy.TAD", "DTUL", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(kTalo);
+    AdoptDocument(1);
+    VFileItem* before = Area().GetDocumentFile();
+    PutNumber(1, 1, 7);
+    w32::hooks::ScriptFileChoice(c.answer, c.filter);
+    ASSERT_TRUE(Area().SaveDocumentAs(c.html, c.asTemplate));
+    EXPECT_EQ(Text(Get(c.onDisk)).substr(0, c.starts.size()), c.starts);
+    if (c.adopted) {
+      ASSERT_NE(Area().GetDocumentFile(), nullptr);
+      EXPECT_NE(Area().GetDocumentFile(), before);
+      EXPECT_EQ(Title(Window()), c.onDisk);
+      EXPECT_FALSE(Area().IsDocumentModified());
+      EXPECT_TRUE(w32::DeleteFileA("K:\\doc.TAD")) << "the former document file is let go";
+    } else {
+      EXPECT_EQ(Area().GetDocumentFile(), before);
+      EXPECT_TRUE(Area().IsDocumentModified());
+      EXPECT_FALSE(w32::DeleteFileA("K:\\doc.TAD")) << "the document file is held again";
+    }
+    std::filesystem::remove(Disk(c.onDisk));
+  }
+}
+
+TEST_F(SaveDocumentTest, SaveAsThatCannotCreateTheFileSaysSo) {
+  PutNumber(1, 1, 7);
+  w32::hooks::ScriptFileCancel();
+  EXPECT_FALSE(Area().SaveDocumentAs(false, false));
+
+  w32::hooks::ScriptFileChoice("K:\\out.slk", 4);
+  w32::hooks::FailFileCall(w32::hooks::FileFunction::kCreateFile, 1, w32::ERROR_ACCESS_DENIED);
+  Host().ClearAlerts();
+  EXPECT_FALSE(Area().SaveDocumentAs(false, false));
+  ASSERT_EQ(Host().Alerts().size(), 1u);
+  EXPECT_EQ(Host().Alerts()[0], "The file could not be created.");
+  EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(SaveDocumentTest, ClosingWithoutAskingEmptiesTheAreaWithTheKindsDefaults) {
+  AdoptDocument(1);
+  Area().SetColumnCount(10, true);
+  PutNumber(1, 1, 7);
+  Area().SetAskBeforeClosing(false);
+  EXPECT_EQ(Area().AskSaveChanges(1), 2);
+  ASSERT_TRUE(Area().CloseDocument(SheetArea::kTaloWindowId));
+  EXPECT_EQ(Number(1, 1), std::nullopt);
+  EXPECT_EQ(Area().ColumnCount(), 256);
+  EXPECT_EQ(Area().GetDocumentFile(), nullptr);
+  EXPECT_TRUE(w32::DeleteFileA("K:\\doc.TAD")) << "closed";
+  ASSERT_NE(Area().PaneAt(1, 1), nullptr);
+  EXPECT_NE(Area().PaneAt(1, 1)->HorizontalBarLeadView(), nullptr) << "the name box";
+}
+
+TEST_F(SaveDocumentTest, ClosingStopsWhenTheUserCancels) {
+  AdoptDocument(1);
+  PutNumber(1, 1, 7);
+  EXPECT_FALSE(Area().CloseDocument(SheetArea::kTaloWindowId));
+  EXPECT_EQ(Number(1, 1), 7);
+  EXPECT_TRUE(Area().IsDocumentModified());
+  EXPECT_NE(Area().GetDocumentFile(), nullptr);
+}
+
+}  // namespace
