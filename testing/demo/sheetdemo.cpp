@@ -26,11 +26,15 @@
 #include "cells/CellContent.h"
 #include "document/DocumentWindow.h"
 #include "foundation/memory/VMemoryManager.h"
+#include "foundation/resources/PlugInResourceFile.h"
+#include "foundation/resources/VMacResourceFile.h"
 #include "foundation/streams/LumoLanguageErrorKind.h"
 #include "foundation/streams/PictureValueMaker.h"
 #include "foundation/streams/VHandleStream.h"
 #include "platform/win32/CommDlg.h"
+#include "platform/tbport/Resources.h"
 #include "platform/win32/FileSystem.h"
+#include "services/VEnvironment.h"
 #include "services/VFileItem.h"
 #include "services/pictures/NewPictureData.h"
 #include "testing/demo/SheetDemo.h"
@@ -141,9 +145,33 @@ bool CheckCells(SheetArea& area) {
   return good;
 }
 
+/// The plug-in's own resource file, which the environment made current,
+/// answers the save dialog and names the file types while the object
+/// lives; the pane harness's fixtures stand in for it before and after.
+class PlugInResources {
+ public:
+  PlugInResources() : file_(tbport::CurResFile()), previous_(GetPlugInResourceFile()) {
+    SetPlugInResourceFile(&file_);
+    // Without the map a document would be saved without its extension.
+    gEnvironment->LoadFileTypeMap();
+    if (!gEnvironment->IsKnownType(kTaloDocumentType)) {
+      SetPlugInResourceFile(previous_);
+      FailRun("the plug-in's resource file names no Talo document type");
+    }
+  }
+  ~PlugInResources() { SetPlugInResourceFile(previous_); }
+  PlugInResources(const PlugInResources&) = delete;
+  PlugInResources& operator=(const PlugInResources&) = delete;
+
+ private:
+  VMacResourceFile file_;
+  VResourceFile* previous_;
+};
+
 /// Saves the new document as a person does: Save, and the save dialog
 /// answered with the file.
 void SaveDocument(DemoWindow& demo, const std::string& path) {
+  const PlugInResources resources;
   w32::hooks::ResetFileDialogs();
   w32::hooks::ScriptFileChoice(path, kDocumentFilter);
   const bool saved = demo.Area().SaveDocument();
@@ -154,37 +182,51 @@ void SaveDocument(DemoWindow& demo, const std::string& path) {
   if (demo.Area().GetDocumentFile() == nullptr) FailRun("the saved area has no document file");
 }
 
-/// Opens the saved document in a second document window, which leaves
-/// the file to the first, and compares each cell with the area's: the
-/// text it shows, and whether it holds a formula. The values must also be
-/// the ones computed here. Each difference is printed to stderr.
-bool ReopenMatches(SheetArea& saved, const std::string& path) {
+/// What each cell of the demo's rows and columns shows, and whether it
+/// holds a formula, row by row.
+struct Cells {
+  std::vector<std::string> texts;
+  std::vector<bool> formulas;
+};
+
+Cells CellsOf(SheetArea& area) {
+  Cells cells;
+  for (int32_t row = 1; row <= kRows; ++row) {
+    for (int32_t column = 1; column <= kColumns; ++column) {
+      VGridItem* item = area.GetCell(column, row);
+      CellContent* content = item ? item->AsContent() : nullptr;
+      cells.texts.push_back(DisplayedText(area, column, row));
+      cells.formulas.push_back(content != nullptr && content->IsFormula());
+    }
+  }
+  return cells;
+}
+
+/// Opens the saved document in a second document window, once the first
+/// let its file go, and compares its cells with the ones saved; their
+/// values must also be the ones computed here. Each difference is printed
+/// to stderr.
+bool ReopenMatches(const Cells& saved, const std::string& path) {
   DocumentWindow second(SheetArea::kTaloWindowId);
   second.InitWithoutArea();
   SheetArea& opened = *second.GetArea();
   try {
     opened.OpenDocumentByType(new VFileItem(path.c_str(), kTaloDocumentType, kSheetCreator),
-                              kTaloDocumentType, true);
+                              kTaloDocumentType, false);
   } catch (const LumoLanguageErrorKind& error) {
     FailRun("the saved document does not open: error " + std::to_string(error.kind));
   }
-  const auto holdsFormula = [](SheetArea& area, int32_t column, int32_t row) {
-    VGridItem* item = area.GetCell(column, row);
-    CellContent* content = item ? item->AsContent() : nullptr;
-    return content != nullptr && content->IsFormula();
-  };
+  if (opened.GetDocumentFile() == nullptr) FailRun("the opened document keeps no file");
+  const Cells read = CellsOf(opened);
   bool same = true;
-  for (int32_t row = 1; row <= kRows; ++row) {
-    for (int32_t column = 1; column <= kColumns; ++column) {
-      const std::string before = DisplayedText(saved, column, row);
-      const std::string after = DisplayedText(opened, column, row);
-      const bool formula = holdsFormula(saved, column, row);
-      if (before == after && formula == holdsFormula(opened, column, row)) continue;
-      std::fprintf(stderr, "sheetdemo: the saved %s%s shows \"%s\" opened, \"%s\" before\n",
-                   formula ? "formula " : "", CellName(column, row).c_str(), after.c_str(),
-                   before.c_str());
-      same = false;
-    }
+  for (size_t i = 0; i < saved.texts.size(); ++i) {
+    if (read.texts[i] == saved.texts[i] && read.formulas[i] == saved.formulas[i]) continue;
+    const auto column = static_cast<int32_t>(i % kColumns) + 1;
+    const auto row = static_cast<int32_t>(i / kColumns) + 1;
+    std::fprintf(stderr, "sheetdemo: %s%s shows \"%s\" opened, \"%s\" saved\n",
+                 saved.formulas[i] ? "the formula " : "", CellName(column, row).c_str(),
+                 read.texts[i].c_str(), saved.texts[i].c_str());
+    same = false;
   }
   return CheckCells(opened) && same;
 }
@@ -225,9 +267,15 @@ int Run(int argc, char** argv) {
               Written([&](VStream& out) { area.WriteSylk(out, false); }));
 
     SaveDocument(demo, documentPath);
-    good = ReopenMatches(area, documentPath) && good;
     WriteFile(PathBeside(imagePath, ".html"),
               Written([&](VStream& out) { area.WriteHtml(out, false); }));
+    // The area holds its file open for writing, which keeps others from
+    // opening it: it closes, as a person closes a document to open it
+    // elsewhere.
+    const Cells saved = CellsOf(area);
+    if (!area.CloseDocument(SheetArea::kTaloWindowId)) FailRun("the saved document did not close");
+    if (area.GetDocumentFile() != nullptr) FailRun("the closed area keeps its file");
+    good = ReopenMatches(saved, documentPath) && good;
   }
   SetPictureValueMaker(nullptr);
   return good ? EXIT_SUCCESS : EXIT_FAILURE;

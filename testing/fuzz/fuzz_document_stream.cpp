@@ -8,11 +8,13 @@
 //
 // Input: a type byte, then the stream. The byte's remainder by 9 picks the
 // type, in the order of kTypes; its quotient, when odd, reads into a Lumo
-// area, else into a Talo area. The host answers a report definition with
-// the definition itself as its SYLK text, so that the report's paste reads
-// the input too.
+// area of 256 x 8,190, else into a Talo area laid out as a new document,
+// as their hosts open them. The host answers a report definition with the
+// definition itself as its SYLK text, so that the report's paste reads the
+// input too.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "foundation/memory/VMemoryManager.h"
@@ -46,6 +48,9 @@ constexpr uint32_t kTypes[] = {
 constexpr size_t kTypeCount = sizeof kTypes / sizeof kTypes[0];
 constexpr uint8_t kHostReportPick = 7;
 constexpr uint32_t kHostReport = kTypes[kHostReportPick];
+// A Lumo area's grid, which its host gives it.
+constexpr int32_t kLumoColumns = 256;
+constexpr int32_t kLumoRows = 8190;
 
 // The host's table for reports, and the fields of its report calls: the
 // run, the report at 266 and the answered text's handle at 272.
@@ -128,22 +133,35 @@ std::vector<uint8_t> Saved(SheetArea& area) {
   return bytes;
 }
 
+/// An area as its host opens it: a Talo area laid out as a new document,
+/// a Lumo area with its grid.
+std::unique_ptr<SheetArea> OpenedArea(bool lumo) {
+  if (!lumo) {
+    auto area = std::make_unique<SheetArea>(nullptr, SheetArea::kTaloWindowId);
+    area->ApplyKindDefaults(SheetArea::kTaloWindowId);
+    return area;
+  }
+  auto area = std::make_unique<SheetArea>(nullptr, fuzzing::FormulaFuzzArea::kLumoWindowId);
+  area->SetColumnCount(kLumoColumns, false);
+  area->SetRowCount(kLumoRows, false);
+  return area;
+}
+
 void Read(uint8_t pick, const std::vector<uint8_t>& bytes) {
   const uint32_t type = kTypes[pick % kTypeCount];
   const bool lumo = (pick / kTypeCount) % 2 == 1;
-  const int32_t windowId = lumo ? fuzzing::FormulaFuzzArea::kLumoWindowId : SheetArea::kTaloWindowId;
-  SheetArea area(nullptr, windowId);
-  const bool whole = ReadInto(area, bytes, type);
-  CheckInsideTheGrid(area, "something lies outside the grid");
+  const std::unique_ptr<SheetArea> area = OpenedArea(lumo);
+  const bool whole = ReadInto(*area, bytes, type);
+  CheckInsideTheGrid(*area, "something lies outside the grid");
   if (whole) {
-    const uint32_t native = area.IsTaloArea() ? kTypes[0] : kTypes[1];
-    SheetArea again(nullptr, windowId);
-    fuzzing::CheckRoundTrip(ReadInto(again, Saved(area), native), kTarget,
+    const uint32_t native = lumo ? kTypes[1] : kTypes[0];
+    const std::unique_ptr<SheetArea> again = OpenedArea(lumo);
+    fuzzing::CheckRoundTrip(ReadInto(*again, Saved(*area), native), kTarget,
                             "what was read, saved, does not open again");
-    CheckInsideTheGrid(again, "something opened again lies outside the grid");
-    again.ResetToEmpty();
+    CheckInsideTheGrid(*again, "something opened again lies outside the grid");
+    again->ResetToEmpty();
   }
-  area.ResetToEmpty();
+  area->ResetToEmpty();
 }
 
 }  // namespace
