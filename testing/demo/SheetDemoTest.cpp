@@ -1,6 +1,6 @@
 // Checks what the demo program's CTest run left in the build folder: the
-// texts it printed, the cells it copied as text, and its picture of the
-// window.
+// texts it printed, the cells it copied as text, its HTML page, and its
+// picture of the window.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/ReferenceImage.h"
@@ -97,6 +98,63 @@ TEST(SheetDemoTest, ItWritesTheValuesAsSylkBesideThePicture) {
   const std::string cells = kSylkCells;
   ASSERT_GE(sylk.size(), cells.size()) << sylk;
   EXPECT_EQ(sylk.substr(sylk.size() - cells.size()), cells);
+}
+
+/// The texts of the page's cells, row by row: what a cell shows once its
+/// markup is gone and its entities read (only "&nbsp;" and "&amp;" may
+/// appear in the demo's texts).
+std::vector<std::vector<std::string>> PageCells(const std::string& page) {
+  std::vector<std::vector<std::string>> rows;
+  for (size_t row = page.find("<tr>"); row != std::string::npos; row = page.find("<tr>", row + 1)) {
+    const size_t rowEnd = page.find("</tr>", row);
+    if (rowEnd == std::string::npos) break;
+    std::vector<std::string> cells;
+    for (size_t cell = page.find("<td ", row); cell < rowEnd; cell = page.find("<td ", cell + 1)) {
+      const size_t cellEnd = page.find("</td>", cell);
+      std::string text;
+      bool inTag = false;
+      for (size_t i = cell; i < cellEnd; ++i) {
+        if (page[i] == '<') inTag = true;
+        if (!inTag) text.push_back(page[i]);
+        if (page[i] == '>') inTag = false;
+      }
+      for (const auto& [entity, character] : {std::pair<std::string, std::string>{"&nbsp;", ""},
+                                              std::pair<std::string, std::string>{"&amp;", "&"}}) {
+        for (size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at)) {
+          text.replace(at, entity.size(), character);
+        }
+      }
+      cells.push_back(text);
+    }
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+TEST(SheetDemoTest, ItWritesTheCellsAsAnHtmlPageBesideThePicture) {
+  const std::string page = ReadFile(SHEETDEMO_HTML);
+  ASSERT_EQ(page.rfind("<html>\r\n<head>\r\n", 0), 0u) << page;
+  EXPECT_EQ(page.find("<table "), page.rfind("<table ")) << "one table of the used cells";
+  // The printed cells at their places, every other cell of the table
+  // empty.
+  std::map<std::string, std::string> expected;
+  std::istringstream lines(kPrinted);
+  for (std::string line; std::getline(lines, line);) {
+    expected[line.substr(0, line.find('\t'))] = line.substr(line.find('\t') + 1);
+  }
+  const std::vector<std::vector<std::string>> rows = PageCells(page);
+  ASSERT_EQ(rows.size(), static_cast<size_t>(kSumRow));
+  std::set<std::string> seen;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    ASSERT_EQ(rows[r].size(), static_cast<size_t>(kTotalColumn)) << "row " << r + 1;
+    for (size_t c = 0; c < rows[r].size(); ++c) {
+      const std::string name = CellName(static_cast<int32_t>(c) + 1, static_cast<int32_t>(r) + 1);
+      const auto shown = expected.find(name);
+      EXPECT_EQ(rows[r][c], shown == expected.end() ? "" : shown->second) << name;
+      seen.insert(name);
+    }
+  }
+  for (const auto& [name, text] : expected) EXPECT_EQ(seen.count(name), 1u) << name << " is missing";
 }
 
 TEST(SheetDemoTest, ThePictureShowsTextInEveryFilledCellAndNoneInTheEmptyOnes) {

@@ -1,26 +1,41 @@
 // A scripted session in the stand-in host, not in the real one: a new Talo
 // document in a document window is filled as the host's language routines
 // fill an area (cell entries, the recalculation switch, attributes and
-// borders), recalculated, and drawn.
+// borders), recalculated, drawn, and saved as a person saves a new
+// document.
 //
 //   sheetdemo IMAGE.png
 //
 // writes a PNG of the window to IMAGE.png, the area's cells as
-// tab-delimited text to IMAGE.txt and its values as SYLK to IMAGE.slk; it
-// prints each cell that shows a text ("D2<TAB>1.5") and exits 1 when a
-// cell shows something else than the demo computed itself.
+// tab-delimited text to IMAGE.txt, its values as SYLK to IMAGE.slk, the
+// area as a Talo document to IMAGE.tad (Save, the save dialog answered
+// with that file) and as an HTML page to IMAGE.html; it prints each cell
+// that shows a text ("D2<TAB>1.5") and exits 1 when a cell shows something
+// else than the demo computed itself, or when the saved document, opened in
+// a second window, shows something else than the area.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "cells/CellContent.h"
+#include "document/DocumentWindow.h"
 #include "foundation/memory/VMemoryManager.h"
+#include "foundation/resources/PlugInResourceFile.h"
+#include "foundation/resources/VMacResourceFile.h"
+#include "foundation/streams/LumoLanguageErrorKind.h"
 #include "foundation/streams/PictureValueMaker.h"
 #include "foundation/streams/VHandleStream.h"
+#include "platform/win32/CommDlg.h"
+#include "platform/tbport/Resources.h"
+#include "platform/win32/FileSystem.h"
+#include "services/VEnvironment.h"
+#include "services/VFileItem.h"
 #include "services/pictures/NewPictureData.h"
 #include "testing/demo/SheetDemo.h"
 #include "tools/bench/BenchEnvironment.h"
@@ -30,6 +45,28 @@ namespace {
 using namespace sheet_demo;
 
 [[noreturn]] void FailRun(const std::string& message) { throw ScriptFailure{message}; }
+
+// The drive the document is saved on: the image's folder.
+constexpr char kDrive = 'D';
+constexpr uint32_t kTaloDocumentType = 0x4C555444;  // 'LUTD'
+constexpr uint32_t kSheetCreator = 0x4E565350;      // 'NVSP'
+// The save dialog's first file type, the Talo document.
+constexpr int32_t kDocumentFilter = 1;
+
+/// The folder behind drive D while the object lives.
+class MappedDrive {
+ public:
+  explicit MappedDrive(const std::filesystem::path& folder) {
+    w32::hooks::SetDriveRoot(kDrive, folder.string());
+  }
+  ~MappedDrive() { w32::hooks::SetDriveRoot(kDrive, ""); }
+  MappedDrive(const MappedDrive&) = delete;
+  MappedDrive& operator=(const MappedDrive&) = delete;
+
+  static std::string PathOf(const std::string& fileName) {
+    return std::string(1, kDrive) + ":\\" + fileName;
+  }
+};
 
 /// A path beside the image: its ".png" replaced by the extension, or the
 /// extension added.
@@ -108,6 +145,92 @@ bool CheckCells(SheetArea& area) {
   return good;
 }
 
+/// The plug-in's own resource file, which the environment made current,
+/// answers the save dialog and names the file types while the object
+/// lives; the pane harness's fixtures stand in for it before and after.
+class PlugInResources {
+ public:
+  PlugInResources() : file_(tbport::CurResFile()), previous_(GetPlugInResourceFile()) {
+    SetPlugInResourceFile(&file_);
+    // Without the map a document would be saved without its extension.
+    gEnvironment->LoadFileTypeMap();
+    if (!gEnvironment->IsKnownType(kTaloDocumentType)) {
+      SetPlugInResourceFile(previous_);
+      FailRun("the plug-in's resource file names no Talo document type");
+    }
+  }
+  ~PlugInResources() { SetPlugInResourceFile(previous_); }
+  PlugInResources(const PlugInResources&) = delete;
+  PlugInResources& operator=(const PlugInResources&) = delete;
+
+ private:
+  VMacResourceFile file_;
+  VResourceFile* previous_;
+};
+
+/// Saves the new document as a person does: Save, and the save dialog
+/// answered with the file.
+void SaveDocument(DemoWindow& demo, const std::string& path) {
+  const PlugInResources resources;
+  w32::hooks::ResetFileDialogs();
+  w32::hooks::ScriptFileChoice(path, kDocumentFilter);
+  const bool saved = demo.Area().SaveDocument();
+  const bool asked = w32::hooks::FileDialogCalls().size() == 1;
+  w32::hooks::ResetFileDialogs();
+  if (!asked) FailRun("saving a new document did not ask for its file");
+  if (!saved) FailRun("the area was not saved as " + path);
+  if (demo.Area().GetDocumentFile() == nullptr) FailRun("the saved area has no document file");
+}
+
+/// What each cell of the demo's rows and columns shows, and whether it
+/// holds a formula, row by row.
+struct Cells {
+  std::vector<std::string> texts;
+  std::vector<bool> formulas;
+};
+
+Cells CellsOf(SheetArea& area) {
+  Cells cells;
+  for (int32_t row = 1; row <= kRows; ++row) {
+    for (int32_t column = 1; column <= kColumns; ++column) {
+      VGridItem* item = area.GetCell(column, row);
+      CellContent* content = item ? item->AsContent() : nullptr;
+      cells.texts.push_back(DisplayedText(area, column, row));
+      cells.formulas.push_back(content != nullptr && content->IsFormula());
+    }
+  }
+  return cells;
+}
+
+/// Opens the saved document in a second document window, once the first
+/// let its file go, and compares its cells with the ones saved; their
+/// values must also be the ones computed here. Each difference is printed
+/// to stderr.
+bool ReopenMatches(const Cells& saved, const std::string& path) {
+  DocumentWindow second(SheetArea::kTaloWindowId);
+  second.InitWithoutArea();
+  SheetArea& opened = *second.GetArea();
+  try {
+    opened.OpenDocumentByType(new VFileItem(path.c_str(), kTaloDocumentType, kSheetCreator),
+                              kTaloDocumentType, false);
+  } catch (const LumoLanguageErrorKind& error) {
+    FailRun("the saved document does not open: error " + std::to_string(error.kind));
+  }
+  if (opened.GetDocumentFile() == nullptr) FailRun("the opened document keeps no file");
+  const Cells read = CellsOf(opened);
+  bool same = true;
+  for (size_t i = 0; i < saved.texts.size(); ++i) {
+    if (read.texts[i] == saved.texts[i] && read.formulas[i] == saved.formulas[i]) continue;
+    const auto column = static_cast<int32_t>(i % kColumns) + 1;
+    const auto row = static_cast<int32_t>(i / kColumns) + 1;
+    std::fprintf(stderr, "sheetdemo: %s%s shows \"%s\" opened, \"%s\" saved\n",
+                 saved.formulas[i] ? "the formula " : "", CellName(column, row).c_str(),
+                 read.texts[i].c_str(), saved.texts[i].c_str());
+    same = false;
+  }
+  return CheckCells(opened) && same;
+}
+
 int Run(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: sheetdemo IMAGE.png\n");
@@ -118,6 +241,10 @@ int Run(int argc, char** argv) {
   SetPictureValueMaker(&MakePictureValue);
   bool good = false;
   {
+    // Mapped while the area holds its document file.
+    const std::filesystem::path document = PathBeside(imagePath, ".tad");
+    const MappedDrive drive(std::filesystem::absolute(document).parent_path());
+    const std::string documentPath = MappedDrive::PathOf(document.filename().string());
     DemoWindow demo;
     RunScript(demo);
     SheetArea& area = demo.Area();
@@ -138,6 +265,17 @@ int Run(int argc, char** argv) {
     WriteFile(PathBeside(imagePath, ".txt"), text);
     WriteFile(PathBeside(imagePath, ".slk"),
               Written([&](VStream& out) { area.WriteSylk(out, false); }));
+
+    SaveDocument(demo, documentPath);
+    WriteFile(PathBeside(imagePath, ".html"),
+              Written([&](VStream& out) { area.WriteHtml(out, false); }));
+    // The area holds its file open for writing, which keeps others from
+    // opening it: it closes, as a person closes a document to open it
+    // elsewhere.
+    const Cells saved = CellsOf(area);
+    if (!area.CloseDocument(SheetArea::kTaloWindowId)) FailRun("the saved document did not close");
+    if (area.GetDocumentFile() != nullptr) FailRun("the closed area keeps its file");
+    good = ReopenMatches(saved, documentPath) && good;
   }
   SetPictureValueMaker(nullptr);
   return good ? EXIT_SUCCESS : EXIT_FAILURE;

@@ -71,6 +71,7 @@
 #include "testing/NativeImage.h"
 #include "testing/PictBuilder.h"
 #include "testing/fuzz/CorpusCells.h"
+#include "testing/fuzz/CorpusDocumentStream.h"
 #include "testing/fuzz/CorpusFormula.h"
 #include "testing/fuzz/CorpusLegacy.h"
 #include "testing/fuzz/FuzzCanvas.h"
@@ -1468,6 +1469,8 @@ int main(int argc, char** argv) {
   TabTexts();
   SylkWritten();
   fuzzing::WriteLegacyDocumentSeeds(gRoot);
+  // Last: it takes the other readers' seeds.
+  fuzzing::WriteDocumentStreamSeeds(gRoot);
   ReleaseGraphics();
   return EXIT_SUCCESS;
 }

@@ -2,16 +2,19 @@
 // a Talo document window at 96 pixels per inch: the native document written
 // into a handle stream, read into a fresh area, read and recalculated, and
 // saved into a host field behind its preview and loaded back, on the
-// stand-in host; a generated SYLK file read, recalculated and written as
-// SYLK and as tab text; a built older chunked document of N "DATA"
-// entries read; an HTML page written of cells with attributes and lines;
-// and a sheet of N rows of 8 used columns printed on an A4 virtual
+// stand-in host; the same document as a file on a drive of a temporary
+// folder, opened by its type, recalculated and saved into it, each alone
+// and the three together; a generated SYLK file read, recalculated and
+// written as SYLK and as tab text; a built older chunked document of N
+// "DATA" entries read; an HTML page written of cells with attributes and
+// lines; and a sheet of N rows of 8 used columns printed on an A4 virtual
 // printer at 96 dots an inch: its pages counted, every page printed, and
 // its first page drawn into a metafile picture. Not a test: it prints the
 // figures and fails when a value read back differs from the one written,
 // or a count from the one the row heights give.
 //
 //   doc_bench                  native: N = 10,000 and 100,000 formula cells;
+//                              file: the same;
 //                              SYLK: N = 10,000 and 120,001;
 //                              legacy: N = 10,000 and 100,000 entries;
 //                              HTML: N = 10,000 and 100,000 cells;
@@ -86,6 +89,7 @@
 #include "platform/win32/Printers.h"
 #include "services/VEnvironment.h"
 #include "services/VFileItem.h"
+#include "services/VFileResult.h"
 #include "services/VFileStream.h"
 #include "services/VWinPrintRecord.h"
 #include "sheet/PageSetup.h"
@@ -117,6 +121,7 @@ constexpr int16_t kField = 1;
 // fresh process.
 constexpr const char* kSizeRun = "--size";
 constexpr const char* kNativePart = "native";
+constexpr const char* kFilePart = "file";
 constexpr const char* kSylkPart = "sylk";
 constexpr const char* kHtmlPart = "html";
 constexpr const char* kPrintPart = "print";
@@ -357,6 +362,77 @@ void RunSize(int64_t n) {
     Fail("the field round trip fails with error " + std::to_string(error.kind));
   }
   CheckSheet(*window->GetArea(), layout, "the field round trip");
+}
+
+// ---------------------------------------------------------------- Files
+
+// The document's file, on the session's drive, in the native Talo form.
+constexpr const char* kDocumentPath = "K:\\bench.tad";
+constexpr uint32_t kTaloDocumentType = 0x4C555444;  // 'LUTD'
+constexpr uint32_t kSheetCreator = 0x4E565350;      // 'NVSP'
+
+VFileItem* DocumentFile() { return new VFileItem(kDocumentPath, kTaloDocumentType, kSheetCreator); }
+
+/// Opens the file into the area, which adopts it as its document file.
+void OpenInto(SheetArea& area) {
+  try {
+    area.OpenDocumentByType(DocumentFile(), kTaloDocumentType, false);
+  } catch (const LumoLanguageErrorKind& error) {
+    Fail("the document file is refused with error " + std::to_string(error.kind));
+  }
+}
+
+void Recalculated(SheetArea& area, const Layout& layout) {
+  area.Recalculate(true);
+  ReadEveryFormula(area, layout);
+}
+
+void Save(SheetArea& area) { Check(area.SaveDocument(), "the document is not saved"); }
+
+/// The sheet as a document file that an area opens and saves as a person
+/// does: opened by its type, recalculated, saved into the file it came
+/// from; each step alone, then the three together, then the saved file
+/// opened again.
+void RunFileSize(int64_t n) {
+  standin::StandInHost host;
+  // Drive K is a temporary folder of the session's, removed with it.
+  DocumentSession session(host, DocumentPlace{SheetArea::kTaloWindowId, 96});
+  struct Installed {
+    VEnvironment* previous = gEnvironment;
+    ~Installed() { gEnvironment = previous; }
+  } installed;
+  gEnvironment = &session.Environment();
+  const Layout layout(n);
+  BuildSheet(session.Area(), layout);
+  {
+    const std::unique_ptr<VFileItem> file(DocumentFile());
+    Check(file->Create(true) == kFileOK, std::string("cannot create ") + kDocumentPath);
+    Check(session.Area().ExportByType(*file, 0), "the document is not written to its file");
+    Check(file->Close(true) == kFileOK, "the document file does not close");
+    std::printf("file size N=%" PRId64 " bytes=%d\n", n, file->GetSize());
+  }
+  {
+    const auto window = FreshWindow();
+    SheetArea& area = *window->GetArea();
+    Measure("file open", n, [&] { OpenInto(area); });
+    Check(area.GetDocumentFile() != nullptr, "the opened area has no document file");
+    CheckSheet(area, layout, "opening the file");
+    Measure("file recalc", n, [&] { Recalculated(area, layout); });
+    Measure("file save", n, [&] { Save(area); });
+  }
+  {
+    // The window before let the file go with its area.
+    const auto window = FreshWindow();
+    SheetArea& area = *window->GetArea();
+    Measure("file open+recalc+save", n, [&] {
+      OpenInto(area);
+      Recalculated(area, layout);
+      Save(area);
+    });
+  }
+  const auto window = FreshWindow();
+  OpenInto(*window->GetArea());
+  CheckSheet(*window->GetArea(), layout, "saving the file and opening it again");
 }
 
 // ---------------------------------------------------------------- SYLK
@@ -1119,6 +1195,8 @@ int Run(int argc, char** argv) {
       RunPrintSize(n);
     } else if (std::strcmp(argv[3], kLegacyPart) == 0) {
       RunLegacySize(n);
+    } else if (std::strcmp(argv[3], kFilePart) == 0) {
+      RunFileSize(n);
     } else {
       RunSize(n);
     }
@@ -1137,6 +1215,7 @@ int Run(int argc, char** argv) {
   if (counts.size() == 1) {
     const int64_t n = ParseCount(counts[0]);
     RunFresh(n, kNativePart, false);
+    RunFresh(n, kFilePart, false);
     RunFresh(n, kSylkPart, peers);
     RunFresh(n, kHtmlPart, false);
     RunFresh(n, kPrintPart, false);
@@ -1144,6 +1223,7 @@ int Run(int argc, char** argv) {
     return 0;
   }
   for (const int64_t n : kDefaultSizes) RunFresh(n, kNativePart, false);
+  for (const int64_t n : kDefaultSizes) RunFresh(n, kFilePart, false);
   for (const int64_t n : kDefaultSylkSizes) RunFresh(n, kSylkPart, peers);
   for (const int64_t n : kDefaultHtmlSizes) RunFresh(n, kHtmlPart, false);
   for (const int64_t n : kDefaultPrintSizes) RunFresh(n, kPrintPart, false);
