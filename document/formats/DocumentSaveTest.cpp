@@ -35,6 +35,16 @@ std::string Title(DocumentWindow& window) {
   return text;
 }
 
+/// The item's path with its extension; "" for none.
+std::string PathOf(VFileItem* file) {
+  if (file == nullptr) return "";
+  VUniStr255 path;
+  file->GetFullPath(path);
+  std::string text;
+  for (int32_t i = 1; i <= path.GetLength(); ++i) text.push_back(static_cast<char>(path.GetCharAt(i)));
+  return text;
+}
+
 class SaveDocumentTest : public DocumentFilesTest {
  protected:
   void PutNumber(int32_t column, int32_t row, double value) {
@@ -191,19 +201,17 @@ TEST_F(SaveDocumentTest, SaveAsWritesTheChosenTypeAndAdoptsOnlyNativeFiles) {
     SCOPED_TRACE(c.name);
     Open(kTalo);
     AdoptDocument(1);
-    VFileItem* before = Area().GetDocumentFile();
     PutNumber(1, 1, 7);
     w32::hooks::ScriptFileChoice(c.answer, c.filter);
     ASSERT_TRUE(Area().SaveDocumentAs(c.html, c.asTemplate));
     EXPECT_EQ(Text(Get(c.onDisk)).substr(0, c.starts.size()), c.starts);
     if (c.adopted) {
-      ASSERT_NE(Area().GetDocumentFile(), nullptr);
-      EXPECT_NE(Area().GetDocumentFile(), before);
+      EXPECT_EQ(PathOf(Area().GetDocumentFile()), "K:\\" + c.onDisk);
       EXPECT_EQ(Title(Window()), c.onDisk);
       EXPECT_FALSE(Area().IsDocumentModified());
       EXPECT_TRUE(w32::DeleteFileA("K:\\doc.TAD")) << "the former document file is let go";
     } else {
-      EXPECT_EQ(Area().GetDocumentFile(), before);
+      EXPECT_EQ(PathOf(Area().GetDocumentFile()), "K:\\doc.TAD");
       EXPECT_TRUE(Area().IsDocumentModified());
       EXPECT_FALSE(w32::DeleteFileA("K:\\doc.TAD")) << "the document file is held again";
     }
