@@ -1837,8 +1837,8 @@ class SheetArea : public VGridArea, public CellArea {
   /// Reopens the document file after it was closed for a save.
   void ReopenDocumentFile();
   /// Where templates of the document live on disk; the folders are made
-  /// when asked and missing.
-  void TemplatePath(VString& name, bool makeFolders, VString& out);
+  /// when asked and missing. False when the host names no folder.
+  bool TemplatePath(VString& name, bool makeFolders, VString& out);
   /// Reads a template; every failure is swallowed.
   void ReadTemplate(VStream& stream, uint32_t type);
 

@@ -63,10 +63,13 @@ void DisposeHandle(VMemoryHandle handle) {
 
 }  // namespace
 
-void SheetArea::TemplatePath(VString& name, bool makeFolders, VString& out) {
+bool SheetArea::TemplatePath(VString& name, bool makeFolders, VString& out) {
   out.Clear();
   if (HostTemplateFlag()) {
     VHostBridge::GetHostPath427(out);
+    // Without the host's folder the path would lead wherever the process
+    // happens to run.
+    if (out.GetLength() == 0) return false;
     AppendSeparator(out);
     out.AppendCString8("LumoTemplates", kWindowsCharset);
     if (makeFolders) MakeFolder(out);
@@ -76,8 +79,10 @@ void SheetArea::TemplatePath(VString& name, bool makeFolders, VString& out) {
     out.AppendUniChar(u'\\');
   } else {
     VHostBridge::GetHostPath(out);
+    if (out.GetLength() == 0) return false;
   }
   out.Append(name);
+  return true;
 }
 
 void SheetArea::ReadTemplate(VStream& stream, uint32_t type) {
@@ -113,7 +118,7 @@ void SheetArea::LoadTemplate() {
   }
 
   VUniHandleString path;
-  TemplatePath(name, false, path);
+  if (!TemplatePath(name, false, path)) return;
   // A file's type is its extension's: the name typed "LUTD" is the name
   // with the document extension, and so on.
   struct Candidate {
@@ -167,7 +172,10 @@ void SheetArea::SaveTemplate() {
   }
 
   VUniHandleString path;
-  TemplatePath(name, true, path);
+  if (!TemplatePath(name, true, path)) {
+    VHostBridge::AlertResourceString(resources, kPackageTexts, kTemplateNotWrittenText);
+    return;
+  }
   VFileItem file(path, type, kCreator);
   if (file.Exists() &&
       !VHostBridge::ConfirmResourceString(resources, kPackageTexts, kReplaceTemplateText))

@@ -110,6 +110,23 @@ TEST_F(TemplatesTest, SavingOverATemplateAsksFirstAndLeavesTheDocumentAlone) {
   EXPECT_EQ(Number(1, 1), 7);
 }
 
+TEST_F(TemplatesTest, WithoutTheHostsFolderNoTemplateIsReadOrWritten) {
+  for (bool hostFlag : {false, true}) {
+    SCOPED_TRACE(hostFlag ? "the host's template flag" : "the host path");
+    Reopen(kTalo, hostFlag);
+    session_->Package().SetTemplateFlags(false, false);
+    Host().Interface().SetPath(hostFlag ? InterfaceModel::kTemplatePath : InterfaceModel::kHostPath, "");
+    PutNumber(7);
+    Host().ClearAlerts();
+    Area().SaveTemplate();
+    ASSERT_EQ(Host().Alerts().size(), 1u);
+    EXPECT_EQ(Host().Alerts()[0], "The template file could not be written.");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"Host", "Shared"})) << "nothing written anywhere on the drive";
+    Area().LoadTemplate();
+    EXPECT_EQ(Number(1, 1), 7) << "nothing read";
+  }
+}
+
 TEST_F(TemplatesTest, ALumoTemplateGoesByItsOwnTypeBothWays) {
   Reopen(kLumo, false);
   PutNumber(7);
