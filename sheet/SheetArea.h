@@ -1824,9 +1824,9 @@ class SheetArea : public VGridArea, public CellArea {
   /// Runs the reader of the format over the stream; the caller's type goes
   /// to the text import.
   void ReadFormat(VStream& stream, int32_t format, uint32_t callerType);
-  /// Writes the area by type into the open stream; false when the type has
-  /// no writer or the stream failed.
-  bool WriteByType(VStream& stream, uint32_t type, bool option);
+  /// Writes the area by type into the file (kept by the caller); false when
+  /// the type has no writer or the file was not written whole.
+  bool WriteFileByType(VFileItem& file, uint32_t type, bool option);
   /// The save dialog of the id proposing the document's name with the
   /// type; tells a running routine the path chosen. The file (the
   /// caller's) carries the chosen type and the creator of our documents.

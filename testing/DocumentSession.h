@@ -124,3 +124,19 @@ class DocumentSession {
   DriveRoot drive_;
   std::unique_ptr<SheetSession> session_;
 };
+
+/// The session's environment is the process's own (gEnvironment) while this
+/// lives, for the readers that ask it for the clock; the one before comes
+/// back.
+class InstalledEnvironment {
+ public:
+  explicit InstalledEnvironment(DocumentSession& session) : previous_(gEnvironment) {
+    gEnvironment = &session.Environment();
+  }
+  ~InstalledEnvironment() { gEnvironment = previous_; }
+  InstalledEnvironment(const InstalledEnvironment&) = delete;
+  InstalledEnvironment& operator=(const InstalledEnvironment&) = delete;
+
+ private:
+  VEnvironment* previous_;
+};

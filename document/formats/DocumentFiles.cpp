@@ -193,8 +193,12 @@ void SheetArea::OpenStreamByType(VStream& stream, uint32_t type) {
   ReadFormat(stream, static_cast<int32_t>(StreamReader(type)), type);
 }
 
-bool SheetArea::WriteByType(VStream& stream, uint32_t type, bool option) {
-  switch (Writer(type)) {
+bool SheetArea::WriteFileByType(VFileItem& file, uint32_t type, bool option) {
+  const Format format = Writer(type);
+  if (format == Format::kNone) return false;
+  VFileStream stream(file, false);
+  if (stream.OpenForWriting() != kFileOK) return false;
+  switch (format) {
     case Format::kNative:
       WriteNativeDocument(stream, IsTaloForm(type));
       break;
@@ -204,20 +208,14 @@ bool SheetArea::WriteByType(VStream& stream, uint32_t type, bool option) {
     case Format::kSylk:
       WriteSylk(stream, option);
       break;
-    case Format::kHtml:
+    default:
       WriteHtml(stream, option);
       break;
-    default:
-      return false;
   }
-  return stream.GetStatus() == 0;
+  const bool written = stream.GetStatus() == 0;
+  return stream.CloseWriting(true) == kFileOK && written;
 }
 
 bool SheetArea::ExportByType(VFileItem& file, uint32_t type) {
-  if (type == 0) type = file.GetFileType();
-  VFileStream stream(file, false);
-  if (stream.OpenForWriting() != kFileOK) return false;
-  const bool written = WriteByType(stream, type, false);
-  const bool closed = stream.CloseWriting(true) == kFileOK;
-  return written && closed;
+  return WriteFileByType(file, type != 0 ? type : file.GetFileType(), false);
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "document/formats/NativeDocumentForm.h"
+
 class DocumentWindow;
 class SheetArea;
 class VFileItem;
@@ -10,10 +12,11 @@ class VString;
 
 namespace document_files {
 
-constexpr uint32_t kLumd = 0x4C554D44;     // 'LUMD'
-constexpr uint32_t kLutd = 0x4C555444;     // 'LUTD'
-constexpr uint32_t kDmul = 0x444D554C;     // 'DMUL', 'LUMD' in the other order
-constexpr uint32_t kDtul = 0x4454554C;     // 'DTUL'
+// The native documents' types are their tags, in either order.
+constexpr uint32_t kLumd = native_document::kLumoTag;
+constexpr uint32_t kLutd = native_document::kTaloTag;
+constexpr uint32_t kDmul = native_document::kLumoTagSwapped;
+constexpr uint32_t kDtul = native_document::kTaloTagSwapped;
 constexpr uint32_t kLumt = 0x4C554D54;     // 'LUMT'
 constexpr uint32_t kLutt = 0x4C555454;     // 'LUTT'
 constexpr uint32_t kTalo = 0x54414C4F;     // 'TALO'

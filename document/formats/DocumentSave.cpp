@@ -11,7 +11,6 @@
 #include "services/VEnvironment.h"
 #include "services/VFileItem.h"
 #include "services/VFileResult.h"
-#include "services/VFileStream.h"
 #include "sheet/SheetArea.h"
 #include "sheet/SheetWindow.h"
 
@@ -153,12 +152,8 @@ bool SheetArea::SaveDocumentAs(bool html, bool asTemplate) {
   if (documentFile_) documentFile_->Close(false);
   const bool native = IsNativeType(chosenType);
   if (native) EndEditing(false);
-  const SaveResult result = SaveThroughTemporaryFile(*file, [&](VFileItem& into) {
-    VFileStream stream(into, false);
-    if (stream.OpenForWriting() != kFileOK) return false;
-    const bool written = WriteByType(stream, chosenType, html);
-    return stream.CloseWriting(true) == kFileOK && written;
-  });
+  const SaveResult result = SaveThroughTemporaryFile(
+      *file, [&](VFileItem& into) { return WriteFileByType(into, chosenType, html); });
   if (result == SaveResult::kNotCreated)
     VHostBridge::AlertResourceString(GetPlugInResourceFile(), kPackageTexts, kCannotCreateText);
   if (result != SaveResult::kSaved) {

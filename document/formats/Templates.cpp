@@ -119,24 +119,15 @@ void SheetArea::LoadTemplate() {
 
   VUniHandleString path;
   if (!TemplatePath(name, false, path)) return;
-  // A file's type is its extension's: the name typed "LUTD" is the name
-  // with the document extension, and so on.
-  struct Candidate {
-    const char* extension;
-    uint32_t type;
-  };
-  const Candidate kTaloCandidates[] = {{"", kLutd}, {"", kTalo}, {".TAD", 0}, {".TAS", 0}};
-  const Candidate kLumoCandidates[] = {{"", kLumd}};
-  for (const Candidate& candidate : talo ? std::span<const Candidate>(kTaloCandidates)
-                                         : std::span<const Candidate>(kLumoCandidates)) {
-    VUniHandleString candidatePath;
-    candidatePath.Assign(path);
-    candidatePath.AppendCString8(candidate.extension, kWindowsCharset);
-    VFileItem file(candidatePath, candidate.type, 0);
+  // A file's type is its extension's: the name of the type "LUTD" is the
+  // name with the document extension (".TAD"), "TALO" the older one (".TAS").
+  const uint32_t kTaloTypes[] = {kLutd, kTalo};
+  const uint32_t kLumoTypes[] = {kLumd};
+  const std::span<const uint32_t> types = talo ? std::span<const uint32_t>(kTaloTypes)
+                                               : std::span<const uint32_t>(kLumoTypes);
+  for (uint32_t type : types) {
+    VFileItem file(path, type, 0);
     if (!file.Exists()) continue;
-    const uint32_t type = file.GetFileType();
-    if (talo && type != kLutd && type != kTalo) continue;
-    if (!talo && type != kLumd) continue;
     VFileStream stream(file, false);
     ReadTemplate(stream, type);
     return;
@@ -182,13 +173,8 @@ void SheetArea::SaveTemplate() {
     return;
   EndEditing(false);
   // The old template stays whole until the new one is written.
-  const SaveResult result = SaveThroughTemporaryFile(file, [&](VFileItem& into) {
-    VFileStream stream(into, false);
-    if (stream.OpenForWriting() != kFileOK) return false;
-    WriteNativeDocument(stream, talo);
-    const bool written = stream.GetStatus() == 0;
-    return stream.CloseWriting(true) == kFileOK && written;
-  });
+  const SaveResult result = SaveThroughTemporaryFile(
+      file, [&](VFileItem& into) { return WriteFileByType(into, type, false); });
   if (result != SaveResult::kSaved)
     VHostBridge::AlertResourceString(resources, kPackageTexts, kTemplateNotWrittenText);
 }

@@ -179,7 +179,9 @@ TEST_F(TemplatesTest, ThroughTheHostTheDocumentTypeComesBeforeTheOlderOne) {
     std::filesystem::create_directories(Disk("Shared/LumoTemplates/Norvo"));
     Put("Shared/LumoTemplates/Norvo/Lumo_.TAD", NativeDocument(3));
     Area().LoadTemplate();
-    if (c.number) EXPECT_EQ(Number(1, 1), c.number);
+    if (c.number) {
+      EXPECT_EQ(Number(1, 1), c.number);
+    }
     EXPECT_EQ(HasSeven(), c.seven);
   }
 }

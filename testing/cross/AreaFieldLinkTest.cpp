@@ -4,12 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,13 +15,10 @@
 #include "document/AreaFieldLink.h"
 #include "document/SheetDesignPlugIn.h"
 #include "foundation/resources/PlugInResourceFile.h"
-#include "foundation/resources/SwapRsrcProc.h"
-#include "foundation/resources/VMacResourceFile.h"
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VValue.h"
-#include "platform/tbport/ResourceFileFormat.h"
-#include "platform/tbport/Resources.h"
 #include "platform/win32/GlobalMemory.h"
+#include "testing/PlugInTexts.h"
 #include "testing/cross/FieldDocumentFixture.h"
 #include "testing/host/ConversionWarningForm.h"
 #include "testing/host/StandInHost.h"
@@ -57,58 +51,6 @@ constexpr uint32_t kNoWarningType = 0x4B565452;  // 'KVTR'
 /// The field's bytes: a preview of 100 bytes, then a Talo document of the
 /// version with the real 1.5 at (2, 3).
 ByteList FieldImage(uint32_t version = 9) { return Join(Preview(100, 100), Document(100, version)); }
-
-/// A resource file of the test's own holding the routine errors' texts,
-/// the plug-in's file for the scope; the one that was there comes back.
-class PlugInTexts {
- public:
-  explicit PlugInTexts(const std::vector<std::string>& texts) : previous_(GetPlugInResourceFile()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "FieldTexts-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return;
-    folder_ = pattern;
-    ByteList list = {static_cast<uint8_t>(texts.size() >> 8), static_cast<uint8_t>(texts.size())};
-    for (const std::string& text : texts) {
-      list.push_back(static_cast<uint8_t>(text.size()));
-      list.insert(list.end(), text.begin(), text.end());
-    }
-    tbport::format::ResourceFileImage image;
-    tbport::format::ResourceRecord record;
-    record.type = 0x53545223;  // 'STR#'
-    record.id = kErrorTexts;
-    record.data = std::move(list);
-    image.resources.push_back(std::move(record));
-    const ByteList bytes = tbport::format::EncodeResourceFile(image);
-    const std::string path = folder_ + "/Texts.rsr";
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    ByteList name(1, static_cast<uint8_t>(path.size()));
-    name.insert(name.end(), path.begin(), path.end());
-    const int16_t current = tbport::CurResFile();
-    number_ = tbport::OpenResFile(name.data());
-    tbport::UseResFile(current);
-    if (number_ == tbport::kNoResFile) return;
-    tbport::InstallSwapProc(number_, SwapRsrcProc);
-    file_ = std::make_unique<VMacResourceFile>(number_);
-    SetPlugInResourceFile(file_.get());
-  }
-  ~PlugInTexts() {
-    SetPlugInResourceFile(previous_);
-    file_.reset();
-    if (number_ != tbport::kNoResFile) tbport::CloseResFile(number_);
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-  }
-  PlugInTexts(const PlugInTexts&) = delete;
-  PlugInTexts& operator=(const PlugInTexts&) = delete;
-
-  VResourceFile* File() { return file_.get(); }
-
- private:
-  VResourceFile* previous_;
-  std::string folder_;
-  int16_t number_ = tbport::kNoResFile;
-  std::unique_ptr<VMacResourceFile> file_;
-};
 
 class AreaFieldLinkTest : public field_test::FieldDocumentFixture {
  protected:
@@ -307,7 +249,7 @@ TEST_F(AreaFieldLinkTest, AFailureWithoutATextOfItsOwnIsToldAsAFieldNotStored) {
   // Texts where the missing table's item is empty.
   std::vector<std::string> texts(kTotalTexts);
   texts[kNotStoredItem - 1] = "Not stored.";
-  PlugInTexts file(texts);
+  PlugInTexts file(kErrorTexts, texts);
   ASSERT_NE(file.File(), nullptr);
   auto link = Link();
   link->table = kTable + 1;

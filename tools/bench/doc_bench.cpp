@@ -397,11 +397,7 @@ void RunFileSize(int64_t n) {
   standin::StandInHost host;
   // Drive K is a temporary folder of the session's, removed with it.
   DocumentSession session(host, DocumentPlace{SheetArea::kTaloWindowId, 96});
-  struct Installed {
-    VEnvironment* previous = gEnvironment;
-    ~Installed() { gEnvironment = previous; }
-  } installed;
-  gEnvironment = &session.Environment();
+  const InstalledEnvironment installed(session);
   const Layout layout(n);
   BuildSheet(session.Area(), layout);
   {
@@ -678,11 +674,7 @@ void RunSylkSize(int64_t n, bool peers) {
   DocumentSession session(host, DocumentPlace{SheetArea::kTaloWindowId, 96});
   // The reader schedules the window's command update by the environment's
   // clock.
-  struct Installed {
-    VEnvironment* previous = gEnvironment;
-    ~Installed() { gEnvironment = previous; }
-  } installed;
-  gEnvironment = &session.Environment();
+  const InstalledEnvironment installed(session);
 
   std::string sylk;
   Measure("sylk generate", n, [&] { sylk = sheet.Generate(); });
@@ -754,7 +746,6 @@ void RunSylkSize(int64_t n, bool peers) {
 // ---------------------------------------------------------------- HTML
 
 constexpr uint32_t kHtmlType = 0x48544D4C;  // 'HTML'
-constexpr uint32_t kCreator = 0x4E565350;   // 'NVSP'
 constexpr int32_t kHtmlColumns = 50;
 constexpr int32_t kHtmlVariants = 8;
 constexpr int32_t kLineEvery = 5;
@@ -846,7 +837,7 @@ void RunHtmlSize(int64_t n) {
 
   // Into a file, as the export writes it: a handle stream grows by a
   // fixed step and would measure its own copying.
-  VFileItem file("K:\\page.html", kHtmlType, kCreator);
+  VFileItem file("K:\\page.html", kHtmlType, kSheetCreator);
   Check(file.Create(true) == 0, "cannot create the page's file");
   int32_t status = -1;
   Measure("html write", n, [&] {
@@ -985,11 +976,7 @@ void RunPrintSize(int64_t rows) {
   const BenchPrinter printer;
   standin::StandInHost host;
   DocumentSession session(host, DocumentPlace{SheetArea::kTaloWindowId, kPixelsPerInch});
-  struct Installed {
-    VEnvironment* previous = gEnvironment;
-    ~Installed() { gEnvironment = previous; }
-  } installed;
-  gEnvironment = &session.Environment();
+  const InstalledEnvironment installed(session);
   SheetArea& area = session.Area();
   FillPrintSheet(area, rows);
   area.GetPageSetup().SetMargins(kPageSetupMargin, kPageSetupMargin, kPageSetupMargin,
