@@ -270,34 +270,6 @@ CompiledFormula::CompiledFormula(std::span<const uint16_t> tokens,
 
 CompiledFormula::CompiledFormula(std::vector<uint8_t> image) : image_(std::move(image)) {}
 
-bool CompiledFormula::IsValid() const {
-  if (image_.size() < kHeaderBytes) return false;
-  const size_t words = size_t{TokenWordCount()} + ProgramWordCount();
-  return image_.size() == kHeaderBytes + kWordBytes * words;
-}
-
-uint16_t CompiledFormula::TokenWordCount() const {
-  return image_.size() < kHeaderBytes ? 0 : ReadLE16(image_.data(), 0);
-}
-
-uint16_t CompiledFormula::ProgramWordCount() const {
-  return image_.size() < kHeaderBytes ? 0 : ReadLE16(image_.data(), kWordBytes);
-}
-
-uint16_t CompiledFormula::TokenWord(int32_t position) const {
-  if (!IsValid() || position < 0 || position >= TokenWordCount()) return 0;
-  return ReadLE16(image_.data(), TokenOffset(position));
-}
-
-int16_t CompiledFormula::ProgramWord(int32_t index) const {
-  if (!IsValid() || index < 0 || index >= ProgramWordCount()) return 0;
-  return static_cast<int16_t>(ReadLE16(image_.data(), ProgramOffset(index)));
-}
-
-size_t CompiledFormula::ProgramOffset(int32_t index) const {
-  return TokenOffset(TokenWordCount()) + kWordBytes * static_cast<size_t>(index);
-}
-
 int32_t CompiledFormula::StringLength(int32_t position) const {
   // A length that runs past the list is cut to the words there are.
   const int32_t room = TokenWordCount() - position - 1;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/streams/ByteOrder.h"
+
 // A compiled formula is one block of 16-bit words: T, P, the token list
 // (T words, its final 0 word included) and the program (P words, its end
 // word included). The block is kept exactly as documents carry it, a
@@ -154,19 +156,34 @@ class CompiledFormula {
   explicit CompiledFormula(std::vector<uint8_t> image);
 
   /// The image is at least the header and its size is (T + P) x 2 + 4.
-  bool IsValid() const;
+  bool IsValid() const {
+    return image_.size() >= kHeaderBytes &&
+           image_.size() == kHeaderBytes + 2 * (size_t{TokenWordCount()} + ProgramWordCount());
+  }
   const std::vector<uint8_t>& Image() const { return image_; }
   std::vector<uint8_t>& Image() { return image_; }
 
   /// T and P as the header holds them.
-  uint16_t TokenWordCount() const;
-  uint16_t ProgramWordCount() const;
+  uint16_t TokenWordCount() const {
+    return image_.size() < kHeaderBytes ? 0 : ReadLE16(image_.data(), 0);
+  }
+  uint16_t ProgramWordCount() const {
+    return image_.size() < kHeaderBytes ? 0 : ReadLE16(image_.data(), 2);
+  }
   /// The word at a token position or program index; 0 outside the array.
-  uint16_t TokenWord(int32_t position) const;
-  int16_t ProgramWord(int32_t index) const;
+  uint16_t TokenWord(int32_t position) const {
+    if (!IsValid() || position < 0 || position >= TokenWordCount()) return 0;
+    return ReadLE16(image_.data(), TokenOffset(position));
+  }
+  int16_t ProgramWord(int32_t index) const {
+    if (!IsValid() || index < 0 || index >= ProgramWordCount()) return 0;
+    return static_cast<int16_t>(ReadLE16(image_.data(), ProgramOffset(index)));
+  }
   /// Byte offsets into the image.
   static size_t TokenOffset(int32_t position) { return kHeaderBytes + 2 * static_cast<size_t>(position); }
-  size_t ProgramOffset(int32_t index) const;
+  size_t ProgramOffset(int32_t index) const {
+    return TokenOffset(TokenWordCount()) + 2 * static_cast<size_t>(index);
+  }
 
   // Operands, read at the position of their first word. The caller has
   // checked with TokenWords that the token lies inside the list.

@@ -9,6 +9,7 @@
 #include "cells/CellContent.h"
 #include "cells/FormulaImage.h"
 
+class CompiledFormula;
 class CellArea;
 class ExchangeFormulaCache;
 class FormulaFunctionList;
@@ -25,6 +26,13 @@ struct FastOp;
 /// recomputation: the stamp of the last change notice, the recursion depth
 /// and the runtime error of the last evaluation. With the formula error set
 /// the cached result is a text holding the formula's text.
+/// What a reader of formula records keeps of the last block it read.
+struct FormulaReadMemo {
+  FormulaImageRef image;
+  uint8_t deletedColumn = 0;
+  uint8_t deletedRow = 0;
+};
+
 class FormulaContent : public CellContent {
  public:
   /// 'FORM', the tag of the stream form.
@@ -41,6 +49,10 @@ class FormulaContent : public CellContent {
   /// (column, row) is the cell the record belongs to, for the text of a
   /// formula in error.
   FormulaContent(int32_t column, int32_t row, VStream& stream);
+  /// The same, sharing the block of the formula read before it when the
+  /// bytes are the same (a formula filled down a column): that block is
+  /// neither checked nor stored again. The memo then holds this block.
+  FormulaContent(int32_t column, int32_t row, VStream& stream, FormulaReadMemo& memo);
   /// Copies the block, the counts and the formula error, the cached result
   /// only with the formula error set; stamp, depth and last error start at
   /// 0, the deleted flags come from the references.
@@ -222,6 +234,11 @@ class FormulaContent : public CellContent {
   void ShareImage(CellArea& area);
   /// The two deleted flags from the references of the own area.
   void ComputeDeletedFlags();
+  /// The same from a copy of the cell's block at hand.
+  void ComputeDeletedFlags(const CompiledFormula& formula);
+  /// Reads the record's block of length bytes; false when it is damaged.
+  bool ReadBlock(VStream& stream, int32_t length, FormulaReadMemo* memo);
+  void ReadRecord(int32_t column, int32_t row, VStream& stream, FormulaReadMemo* memo);
   /// Moves the cell's volatile key and registrations from (oldColumn,
   /// oldRow) to (column, row), the references as they were in before.
   /// Columns or rows first..last were inserted or deleted; (column, row)

@@ -40,8 +40,7 @@ constexpr int32_t kLongestBlockBytes = (kMaxTokenWords + kMaxProgramWords) * 2 +
 /// agrees with T and P, the token walk meets only known codes and ends on
 /// the 0 word at T - 1, and the program refers only to tokens the walk
 /// found and jumps only to the start of its own elements.
-bool IsRunnableBlock(const std::vector<uint8_t>& image) {
-  CompiledFormula formula(image);
+bool IsRunnableBlock(const CompiledFormula& formula) {
   if (!formula.IsValid()) return false;
   const int32_t tokenCount = formula.TokenWordCount();
   const int32_t programCount = formula.ProgramWordCount();
@@ -50,22 +49,24 @@ bool IsRunnableBlock(const std::vector<uint8_t>& image) {
   const uint16_t kind = formula.TokenWord(0);
   if (kind != kTokenFormulaKindEquals && kind != kTokenFormulaKindHostPrefix) return false;
 
-  std::vector<uint8_t> tokenStart(static_cast<size_t>(tokenCount), 0);
+  // One block of marks: where tokens start, then where elements start.
+  std::vector<uint8_t> starts(static_cast<size_t>(tokenCount + programCount), 0);
+  uint8_t* tokenStart = starts.data();
+  uint8_t* elementStart = tokenStart + tokenCount;
   int32_t position = 1;
   while (position < tokenCount && formula.TokenWord(position) != kTokenEnd) {
     const int32_t words = formula.TokenWords(position);
     if (words <= 0) return false;
-    tokenStart[static_cast<size_t>(position)] = 1;
+    tokenStart[position] = 1;
     position += words;
   }
   if (position != tokenCount - 1) return false;
 
   // First the elements (a word, or a jump or an IF with its distance),
   // then where the distances lead.
-  std::vector<uint8_t> elementStart(static_cast<size_t>(programCount), 0);
   std::vector<std::pair<int32_t, int32_t>> jumps;  // distance word, distance
   for (int32_t index = 0; index < programCount; ++index) {
-    elementStart[static_cast<size_t>(index)] = 1;
+    elementStart[index] = 1;
     const int16_t word = formula.ProgramWord(index);
     bool withDistance = false;
     if (word == kProgramEnd) {
@@ -73,7 +74,7 @@ bool IsRunnableBlock(const std::vector<uint8_t>& image) {
     } else if (word == kProgramJump) {
       withDistance = true;
     } else if (word >= 0) {
-      if (word >= tokenCount || !tokenStart[static_cast<size_t>(word)]) return false;
+      if (word >= tokenCount || !tokenStart[word]) return false;
       withDistance = formula.TokenWord(word) == kTokenFirstFunction;  // IF
     }
     if (!withDistance) continue;
@@ -84,7 +85,7 @@ bool IsRunnableBlock(const std::vector<uint8_t>& image) {
   for (const auto& [at, distance] : jumps) {
     const int32_t target = at + distance;
     if (target < 0 || target >= programCount) return false;
-    if (!elementStart[static_cast<size_t>(target)]) return false;
+    if (!elementStart[target]) return false;
   }
   return true;
 }
@@ -194,6 +195,16 @@ VUniHandleString AreaNameOf(const ReferenceToken& token) {
 // --- Stream form -------------------------------------------------------------
 
 FormulaContent::FormulaContent(int32_t column, int32_t row, VStream& stream) {
+  ReadRecord(column, row, stream, nullptr);
+}
+
+FormulaContent::FormulaContent(int32_t column, int32_t row, VStream& stream,
+                               FormulaReadMemo& memo) {
+  ReadRecord(column, row, stream, &memo);
+}
+
+void FormulaContent::ReadRecord(int32_t column, int32_t row, VStream& stream,
+                                FormulaReadMemo* memo) {
   const int16_t version = stream.GetShort();
   if (version > kFormulaVersion) throw LumoLanguageErrorKind{LumoLanguageErrorKind::kVersionTooNew};
   unresolvedCount_ = stream.GetLong();
@@ -217,18 +228,7 @@ FormulaContent::FormulaContent(int32_t column, int32_t row, VStream& stream) {
       damaged = true;
       if (length > 0 && length <= left) stream.Skip(length);
     } else if (length > 0) {
-      std::vector<uint8_t> block(static_cast<size_t>(length));
-      int32_t read = length;
-      stream.ReadBytes(block.data(), &read);
-      if (read != length) {
-        damaged = true;
-      } else if (stream.NeedsSwap() &&
-                 !SwapFormulaImage(block.data(), block.size(), FormulaImageOrder::kFromForeign)) {
-        damaged = true;
-      } else {
-        damaged = !IsRunnableBlock(block);
-      }
-      if (!damaged) image_ = FormulaImageRef(std::move(block));
+      damaged = !ReadBlock(stream, length, memo);
     }
   }
   if (damaged) {
@@ -239,7 +239,6 @@ FormulaContent::FormulaContent(int32_t column, int32_t row, VStream& stream) {
     if (!cachedResult_ || cachedResult_->GetKind() != kTextKind) SetCachedResult(new VUniHandleString());
     return;
   }
-  ComputeDeletedFlags();
   if (formulaError_ == 0 || cachedResult_) return;
   if (HasCompiled()) {
     static const FormulaFunctionList kNoNames;
@@ -254,14 +253,72 @@ FormulaContent::FormulaContent(int32_t column, int32_t row, VStream& stream) {
   volatileCount_ = 0;
 }
 
+bool FormulaContent::ReadBlock(VStream& stream, int32_t length, FormulaReadMemo* memo) {
+  // A block like the memo's is read beside it first: when the bytes agree
+  // nothing is made.
+  constexpr int32_t kBesideBytes = 256;
+  uint8_t beside[kBesideBytes];
+  const std::vector<uint8_t>* known = memo && memo->image ? &memo->image.Bytes() : nullptr;
+  const bool compare =
+      known && known->size() == static_cast<size_t>(length) && length <= kBesideBytes;
+  CompiledFormula formula(std::vector<uint8_t>(compare ? 0 : static_cast<size_t>(length)));
+  uint8_t* into = compare ? beside : formula.Image().data();
+  int32_t read = length;
+  stream.ReadBytes(into, &read);
+  if (read != length) return false;
+  if (stream.NeedsSwap() &&
+      !SwapFormulaImage(into, static_cast<size_t>(length), FormulaImageOrder::kFromForeign)) {
+    return false;
+  }
+  if (compare) {
+    if (std::equal(beside, beside + length, known->begin())) {
+      image_ = memo->image;
+      deletedColumn_ = memo->deletedColumn;
+      deletedRow_ = memo->deletedRow;
+      return true;
+    }
+    formula.Image().assign(beside, beside + length);
+  }
+  if (!IsRunnableBlock(formula)) return false;
+  ComputeDeletedFlags(formula);
+  image_ = FormulaImageRef(std::move(formula.Image()));
+  if (memo) {
+    memo->image = image_;
+    memo->deletedColumn = deletedColumn_;
+    memo->deletedRow = deletedRow_;
+  }
+  return true;
+}
+
 void FormulaContent::WriteContent(VStream& stream) {
   stream << kFormulaTag;
   stream << kFormulaVersion;
   stream << unresolvedCount_;
   stream << volatileCount_;
   stream << formulaError_;
-  VValue* cached = GetCachedResult();
-  if (!cached || stream.PutValue(*cached, true) == kNoStreamForm) {
+  // A compact result goes out as the value it stands for, none made.
+  int32_t written = kNoStreamForm;
+  switch (cachedForm_) {
+    case kCachedReal: {
+      VReal value(cachedReal_);
+      written = stream.PutValue(value, true);
+      break;
+    }
+    case kCachedBoolean: {
+      VBoolean value(cachedBoolean_);
+      written = stream.PutValue(value, true);
+      break;
+    }
+    case kCachedShort: {
+      VShort value(cachedShort_);
+      written = stream.PutValue(value, true);
+      break;
+    }
+    case kCachedValue:
+      if (cachedResult_) written = stream.PutValue(*cachedResult_, true);
+      break;
+  }
+  if (written == kNoStreamForm) {
     VNull none;
     stream.PutValue(none, true);
   }
@@ -334,10 +391,19 @@ void FormulaContent::ComputeDeletedFlags() {
   deletedColumn_ = 0;
   deletedRow_ = 0;
   if (!HasCompiled()) return;
-  const CompiledFormula formula(image_.Bytes());
-  for (const ReferenceToken& token : ReferenceTokens(formula)) {
-    if (token.code != kTokenCellReference && token.code != kTokenRangeReference) continue;
-    for (int32_t at : {token.first, token.second}) {
+  ComputeDeletedFlags(CompiledFormula(image_.Bytes()));
+}
+
+void FormulaContent::ComputeDeletedFlags(const CompiledFormula& formula) {
+  deletedColumn_ = 0;
+  deletedRow_ = 0;
+  int32_t cursor = 1;
+  uint16_t code = 0;
+  int32_t first = 0;
+  int32_t second = 0;
+  while (formula.NextFormulaReference(cursor, code, first, second)) {
+    if (code != kTokenCellReference && code != kTokenRangeReference) continue;
+    for (int32_t at : {first, second}) {
       if (at == 0) continue;
       const FormulaRef ref = formula.Ref(at);
       if (IsColumnDeleted(ref.columnKind)) deletedColumn_ = 1;

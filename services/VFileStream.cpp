@@ -18,6 +18,17 @@ constexpr int32_t kReadingWhileWriting = kStreamReadingWhileWriting;
 constexpr int32_t kWritingWhileReading = kStreamNotWriting;
 constexpr int32_t kNoItem = kFileMissing;
 
+// Typed transfers are 1 to 8 bytes: copied in place of a call.
+void CopyBytes(void* to, const void* from, uint32_t count) {
+  switch (count) {
+    case 1: std::memcpy(to, from, 1); break;
+    case 2: std::memcpy(to, from, 2); break;
+    case 4: std::memcpy(to, from, 4); break;
+    case 8: std::memcpy(to, from, 8); break;
+    default: std::memcpy(to, from, count); break;
+  }
+}
+
 }  // namespace
 
 VFileStream::VFileStream(VFileItem& item, bool openFlag) : item_(&item), openFlag_(openFlag) {
@@ -137,6 +148,22 @@ void VFileStream::FlushBuffer() {
 }
 
 int32_t VFileStream::WriteData(const void* bytes, int32_t length) {
+  // Most writes land in the buffer after the bytes already there.
+  if (GetStatus() == kStreamOK && writing_ && buffer_ && extent_ != 0 && length > 0 &&
+      position_ >= bufferStart_) {
+    const uint64_t end = uint64_t{position_} + static_cast<uint32_t>(length);
+    if (end <= uint64_t{bufferStart_} + capacity_ && end <= kLastPosition) {
+      CopyBytes(buffer_ + (position_ - bufferStart_), bytes, static_cast<uint32_t>(length));
+      position_ = static_cast<uint32_t>(end);
+      extent_ = std::max(extent_, position_ - bufferStart_);
+      size_ = std::max(size_, position_);
+      return kStreamOK;
+    }
+  }
+  return WriteGeneral(bytes, length);
+}
+
+[[gnu::noinline]] int32_t VFileStream::WriteGeneral(const void* bytes, int32_t length) {
   if (GetStatus() != kStreamOK) return GetStatus();
   if (!writing_) return kWritingWhileReading;
   if (length <= 0) return kStreamOK;
@@ -174,6 +201,20 @@ int32_t VFileStream::ReadDirect(void* buffer, int32_t* length) {
 }
 
 int32_t VFileStream::ReadData(void* buffer, int32_t* length) {
+  // Most reads find their bytes in the buffer, with no writer of the file.
+  if (GetStatus() == kStreamOK && !writing_ && buffer_ && *length > 0 &&
+      position_ >= bufferStart_ && !item_->GetAttachedStream()) {
+    const auto wanted = static_cast<uint32_t>(*length);
+    if (uint64_t{position_} + wanted <= uint64_t{bufferStart_} + extent_) {
+      CopyBytes(buffer, buffer_ + (position_ - bufferStart_), wanted);
+      position_ += wanted;
+      return kStreamOK;
+    }
+  }
+  return ReadGeneral(buffer, length);
+}
+
+[[gnu::noinline]] int32_t VFileStream::ReadGeneral(void* buffer, int32_t* length) {
   if (GetStatus() != kStreamOK) {
     *length = 0;
     return GetStatus();

@@ -54,6 +54,10 @@ class VFileStream : public VStream {
   /// Reads straight from the file at the position; the position grows only
   /// when all went well.
   int32_t ReadDirect(void* buffer, int32_t* length);
+  /// Every case of ReadData and WriteData; those two take the bytes that
+  /// fit the buffer without a call.
+  int32_t ReadGeneral(void* buffer, int32_t* length);
+  int32_t WriteGeneral(const void* bytes, int32_t length);
   int32_t Fail(int32_t status);
 
   VFileItem* item_;

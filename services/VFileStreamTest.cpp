@@ -164,6 +164,32 @@ TEST_F(VFileStreamTest, AReaderSeesWhatAWriterStillHolds) {
   EXPECT_EQ(reading.Close(true), kFileOK);
 }
 
+// A reader that filled its buffer before a writer came reads through the
+// file while the writer holds it, never the bytes it kept.
+TEST_F(VFileStreamTest, AReaderTakesNoKeptBytesWhileAWriterHoldsTheFile) {
+  PutBytes("Both.bin", Counting(8));
+  VFileItem item("M:\\Both.bin", 0, 0);
+  ASSERT_EQ(item.Open(3), kFileOK);
+  VFileStream reader(item, false);
+  ASSERT_EQ(reader.OpenForReading(), kStreamOK);
+  uint8_t first = 0xFF;
+  int32_t length = 1;
+  ASSERT_EQ(reader.ReadData(&first, &length), kStreamOK);
+  EXPECT_EQ(first, 0) << "all eight bytes are in the reader's buffer now";
+
+  VFileStream writer(item, false);
+  ASSERT_EQ(writer.OpenForWriting(), kStreamOK);
+  const ByteList patch = {0xA1, 0xA2, 0xA3};
+  ASSERT_EQ(writer.WriteData(patch.data(), 3), kStreamOK);
+  ByteList buffer(2);
+  length = 2;
+  EXPECT_EQ(reader.ReadData(buffer.data(), &length), kStreamOK);
+  EXPECT_EQ(buffer, (ByteList{0xA2, 0xA3}));
+  EXPECT_EQ(writer.CloseWriting(true), kStreamOK);
+  EXPECT_EQ(reader.CloseReading(), kStreamOK);
+  EXPECT_EQ(item.Close(true), kFileOK);
+}
+
 TEST_F(VFileStreamTest, SearchesLeaveThePositionAndTheStatus) {
   ByteList bytes(3000, 0);
   bytes[2500] = 0x7E;

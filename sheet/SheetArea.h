@@ -47,6 +47,7 @@ class PrintJob;
 class ColumnSource;
 class HostWatcher;
 struct FormulaRef;
+struct FormulaReadMemo;
 
 class VCellRange;
 class VCellsPane;
@@ -1861,7 +1862,7 @@ class SheetArea : public VGridArea, public CellArea {
   void ReadDocumentTitles(VStream& stream, bool rows);
   /// The cell records; a cut inside them raises 25.
   void ReadDocumentCells(VStream& stream, bool lumo, uint32_t version);
-  void ReadDocumentCell(VStream& stream, bool lumo, uint32_t version);
+  void ReadDocumentCell(VStream& stream, bool lumo, uint32_t version, FormulaReadMemo& memo);
   void ReadDocumentDisplayOptions(VStream& stream);
   void ReadDocumentSelection(VStream& stream);
   /// The tagged blocks up to the long 0.

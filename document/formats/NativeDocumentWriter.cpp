@@ -207,16 +207,16 @@ class NativeDocumentWriter {
   }
 
   /// The bound control the cell's item shows in the area's first pane.
-  BoundCellControl* ControlIn(int32_t column, int32_t row) {
-    if (firstCells_ == nullptr) return nullptr;
-    return dynamic_cast<BoundCellControl*>(area_.GetCellView(column, row, firstCells_));
+  BoundCellControl* ControlIn(VGridItem& item) {
+    if (firstCells_ == nullptr || item.ViewCount() == 0) return nullptr;
+    return dynamic_cast<BoundCellControl*>(item.FindViewIn(firstCells_));
   }
 
-  void WriteCell(int32_t column, int32_t row, CellContent& content) {
+  void WriteCell(int32_t column, int32_t row, VGridItem& item, CellContent& content) {
     const int64_t sizeAt = talo_ ? -1 : out_.Placeholder();
     stream_.PutLong(column);
     stream_.PutLong(row);
-    if (BoundCellControl* control = ControlIn(column, row)) {
+    if (BoundCellControl* control = ControlIn(item)) {
       control->Write(stream_);
     } else {
       content.WriteContent(stream_);
@@ -236,8 +236,9 @@ class NativeDocumentWriter {
     VSparseArray* cells = record.CellStore();
     if (cells == nullptr) return;
     ForEachStored(*cells, [&](int32_t row, VStreamable* found) {
-      CellContent* content = static_cast<VGridItem*>(found)->AsContent();
-      if (content != nullptr) WriteCell(column, row, *content);
+      auto* item = static_cast<VGridItem*>(found);
+      CellContent* content = item->AsContent();
+      if (content != nullptr) WriteCell(column, row, *item, *content);
       return out_.Good();
     });
   }

@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "foundation/collections/VSparseArray.h"
-#include "grid/VCellRange.h"
 #include "grid/VGridColumn.h"
 #include "grid/VGridRow.h"
 
@@ -48,13 +47,10 @@ class DocumentOut {
 };
 
 /// Walks a row, column or cell store by increasing number: visit (number,
-/// element) answers false to stop.
+/// element) answers false to stop. The visit does not change the store.
 template <typename Visit>
 void ForEachStored(VSparseArray& store, Visit visit) {
-  for (int32_t number = 1; VStreamable* found = store.FindFrom(number); ++number) {
-    if (!visit(number, found)) return;
-    if (number == VCellRange::kOpenEnd) return;
-  }
+  store.ForEachIndexed(visit);
 }
 
 /// The line's own item of a row store's or a column store's element.

@@ -88,6 +88,12 @@ class VSparseArray : public VCollection {
   void ForEach(Visit visit) const {
     if (root_) ForEachIn(root_, shift_, visit);
   }
+  /// The same with each item's index: visit (index, item) answers false to
+  /// stop the walk.
+  template <typename Visit>
+  void ForEachIndexed(Visit visit) const {
+    if (root_) ForEachIndexedIn(root_, shift_, 0, visit);
+  }
 
  private:
   friend class VSparseArrayIterator;
@@ -110,6 +116,21 @@ class VSparseArray : public VCollection {
         ForEachIn(static_cast<const Node*>(slot), shift - kSlotBits, visit);
       }
     }
+  }
+
+  template <typename Visit>
+  static bool ForEachIndexedIn(const Node* node, int32_t shift, uint32_t base, Visit& visit) {
+    for (int32_t s = 0; s < kSlots; ++s) {
+      void* slot = node->slots[s];
+      if (!slot) continue;
+      const uint32_t key = base | (static_cast<uint32_t>(s) << shift);
+      const bool more =
+          shift == 0
+              ? visit(static_cast<int32_t>(key + 1), static_cast<VStreamable*>(slot))
+              : ForEachIndexedIn(static_cast<const Node*>(slot), shift - kSlotBits, key, visit);
+      if (!more) return false;
+    }
+    return true;
   }
 
   static int32_t ShiftFor(uint32_t capacity);

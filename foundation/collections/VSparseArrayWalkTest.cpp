@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -35,8 +36,39 @@ TEST(VSparseArrayWalkTest, EveryItemOnceByIncreasingIndex) {
     std::vector<int32_t> met;
     array.ForEach([&](VStreamable* item) { met.push_back(array.IndexOf(item)); });
     EXPECT_EQ(met, c.indices);
+    // The indexed walk names each item's own index.
+    std::vector<int32_t> named;
+    array.ForEachIndexed([&](int32_t index, VStreamable* item) {
+      EXPECT_EQ(array.Get(index), item);
+      named.push_back(index);
+      return true;
+    });
+    EXPECT_EQ(named, c.indices);
     array.RemoveAll(true);
   }
+}
+
+// A visit that answers false ends the walk at once, from a leaf deep down
+// as from the first one.
+TEST(VSparseArrayWalkTest, TheIndexedWalkStopsWhereTheVisitSays) {
+  VSparseArray array(2147483647);
+  const std::vector<int32_t> indices = {1, 257, 65537, 16777217, 2147483647};
+  std::vector<std::unique_ptr<VStreamable>> items;
+  for (int32_t index : indices) {
+    items.push_back(std::make_unique<VStreamable>());
+    array.Set(items.back().get(), index);
+  }
+  for (size_t last = 0; last < indices.size(); ++last) {
+    SCOPED_TRACE(last);
+    std::vector<int32_t> met;
+    array.ForEachIndexed([&](int32_t index, VStreamable*) {
+      met.push_back(index);
+      return index != indices[last];
+    });
+    const auto end = indices.begin() + static_cast<std::ptrdiff_t>(last) + 1;
+    EXPECT_EQ(met, std::vector<int32_t>(indices.begin(), end));
+  }
+  array.RemoveAll(true);
 }
 
 }  // namespace

@@ -212,50 +212,9 @@ uint8_t HexDigitValue(char digit) {
   return kNotADigit;
 }
 
-namespace {
-
-constexpr int kBitsPerByte = 8;
-
-template <typename T>
-T ReadLittleEndian(const void* data, size_t offset) {
-  const auto* bytes = static_cast<const unsigned char*>(data) + offset;
-  T value = 0;
-  for (size_t i = sizeof(T); i-- > 0;) value = static_cast<T>((value << kBitsPerByte) | bytes[i]);
-  return value;
-}
-
-template <typename T>
-void WriteLittleEndian(void* data, size_t offset, T value) {
-  auto* bytes = static_cast<unsigned char*>(data) + offset;
-  for (size_t i = 0; i < sizeof(T); ++i) {
-    bytes[i] = static_cast<unsigned char>(value & 0xFF);
-    value = static_cast<T>(value >> kBitsPerByte);
-  }
-}
-
-}  // namespace
-
-uint16_t ReadLE16(const void* data, size_t offset) {
-  return ReadLittleEndian<uint16_t>(data, offset);
-}
-uint32_t ReadLE32(const void* data, size_t offset) {
-  return ReadLittleEndian<uint32_t>(data, offset);
-}
-uint64_t ReadLE64(const void* data, size_t offset) {
-  return ReadLittleEndian<uint64_t>(data, offset);
-}
 double ReadLEDouble(const void* data, size_t offset) {
-  return std::bit_cast<double>(ReadLittleEndian<uint64_t>(data, offset));
-}
-void WriteLE16(void* data, size_t offset, uint16_t value) {
-  WriteLittleEndian(data, offset, value);
-}
-void WriteLE32(void* data, size_t offset, uint32_t value) {
-  WriteLittleEndian(data, offset, value);
-}
-void WriteLE64(void* data, size_t offset, uint64_t value) {
-  WriteLittleEndian(data, offset, value);
+  return std::bit_cast<double>(ReadLE64(data, offset));
 }
 void WriteLEDouble(void* data, size_t offset, double value) {
-  WriteLittleEndian(data, offset, std::bit_cast<uint64_t>(value));
+  WriteLE64(data, offset, std::bit_cast<uint64_t>(value));
 }

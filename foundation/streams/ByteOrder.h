@@ -47,13 +47,47 @@ void StoreNative(void* at, T value) {
 /// Little-endian loads and stores at a byte offset, whatever the machine's
 /// order and the alignment: how the plug-in's own little-endian images
 /// (compiled formulas) are read and written in place.
-uint16_t ReadLE16(const void* data, size_t offset);
-uint32_t ReadLE32(const void* data, size_t offset);
-uint64_t ReadLE64(const void* data, size_t offset);
+namespace byte_order_detail {
+
+// Inline: a formula's words are read one at a time wherever it is walked.
+template <typename T>
+T ReadLittleEndian(const void* data, size_t offset) {
+  const auto* bytes = static_cast<const unsigned char*>(data) + offset;
+  T value = 0;
+  for (size_t i = sizeof(T); i-- > 0;) value = static_cast<T>((value << 8) | bytes[i]);
+  return value;
+}
+
+template <typename T>
+void WriteLittleEndian(void* data, size_t offset, T value) {
+  auto* bytes = static_cast<unsigned char*>(data) + offset;
+  for (size_t i = 0; i < sizeof(T); ++i) {
+    bytes[i] = static_cast<unsigned char>(value & 0xFF);
+    value = static_cast<T>(value >> 8);
+  }
+}
+
+}  // namespace byte_order_detail
+
+inline uint16_t ReadLE16(const void* data, size_t offset) {
+  return byte_order_detail::ReadLittleEndian<uint16_t>(data, offset);
+}
+inline uint32_t ReadLE32(const void* data, size_t offset) {
+  return byte_order_detail::ReadLittleEndian<uint32_t>(data, offset);
+}
+inline uint64_t ReadLE64(const void* data, size_t offset) {
+  return byte_order_detail::ReadLittleEndian<uint64_t>(data, offset);
+}
 double ReadLEDouble(const void* data, size_t offset);
-void WriteLE16(void* data, size_t offset, uint16_t value);
-void WriteLE32(void* data, size_t offset, uint32_t value);
-void WriteLE64(void* data, size_t offset, uint64_t value);
+inline void WriteLE16(void* data, size_t offset, uint16_t value) {
+  byte_order_detail::WriteLittleEndian(data, offset, value);
+}
+inline void WriteLE32(void* data, size_t offset, uint32_t value) {
+  byte_order_detail::WriteLittleEndian(data, offset, value);
+}
+inline void WriteLE64(void* data, size_t offset, uint64_t value) {
+  byte_order_detail::WriteLittleEndian(data, offset, value);
+}
 void WriteLEDouble(void* data, size_t offset, double value);
 
 /// The high half read unsigned plus the low half over 65535 (not 65536).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -243,6 +244,93 @@ TEST_P(FormulaRecordTest, WhatTheCompilerMakesReadsBackIntact) {
     FormulaContent read(3, 3, reading.stream());
     EXPECT_EQ(read.GetErrorCode(), 0);
     EXPECT_EQ(read.GetCompiled(), compiled.GetCompiled());
+  }
+}
+
+// Records read one after another: a block equal to the one before shares
+// its image; a block of the same length that differs, damaged or not, is
+// read and checked for itself.
+TEST_P(FormulaRecordTest, RecordsInARowShareOnlyTheirEqualBlocks) {
+  // =B1+B2: the first reference's column offset -1, not -2.
+  Bytes other = SumBlock(Order());
+  other[Order() == kBigEndian ? 11 : 8] = 0xFF;
+  Bytes otherLittle = kSumBlock;
+  otherLittle[8] = 0xFF;
+  // An unknown token code in place of the +.
+  Bytes damaged = SumBlock(Order());
+  damaged[18] = Order() == kBigEndian ? 0x03 : 0xE7;
+  damaged[19] = Order() == kBigEndian ? 0xE7 : 0x03;
+  const auto body = [](const Bytes& block) {
+    return std::vector<Field>{{3, 2}, {0, 4}, {0, 4}, {0, 4}, kNull, {44, 4}, Raw(block)};
+  };
+  std::vector<Field> records;
+  const Bytes& sum = SumBlock(Order());
+  for (const Bytes* block : std::vector<const Bytes*>{&sum, &sum, &damaged, &other, &other, &sum}) {
+    records = Join(records, body(*block));
+  }
+  Reading reading(Image(records, Order()), Order());
+  FormulaReadMemo memo;
+  std::vector<std::unique_ptr<FormulaContent>> read;
+  for (int i = 0; i < 6; ++i) {
+    read.push_back(std::make_unique<FormulaContent>(3, 3, reading.stream(), memo));
+  }
+  EXPECT_EQ(reading.stream().GetStatus(), kStreamOK);
+
+  // Only the const bytes: the changeable ones would be a copy of their own.
+  const auto bytes = [&](int i) { return std::as_const(*read[i]).GetCompiled(); };
+  EXPECT_EQ(bytes(0), kSumBlock);
+  EXPECT_EQ(read[1]->GetImage(), read[0]->GetImage());
+  EXPECT_EQ(read[2]->GetErrorCode(), 13);
+  EXPECT_FALSE(read[2]->HasCompiled());
+  EXPECT_EQ(read[3]->GetErrorCode(), 0);
+  EXPECT_EQ(bytes(3), otherLittle);
+  EXPECT_EQ(read[4]->GetImage(), read[3]->GetImage());
+  EXPECT_EQ(bytes(5), kSumBlock);
+  EXPECT_NE(read[5]->GetImage(), read[3]->GetImage());
+  SheetArea& area = session_.GetArea();
+  for (int i : {0, 1, 5}) {
+    VUniHandleString text;
+    read[i]->GetText(text, area, 3, 3);
+    EXPECT_EQ(Units(text), u"=A1+B2") << i;
+  }
+  VUniHandleString text;
+  read[4]->GetText(text, area, 3, 3);
+  EXPECT_EQ(Units(text), u"=B1+B2");
+  // A shared block is the holder's own to change: the other keeps its bytes.
+  read[1]->GetCompiled()[8] = 0xFF;
+  EXPECT_EQ(bytes(0), kSumBlock);
+  EXPECT_EQ(bytes(1), otherLittle);
+}
+
+// A result kept in its compact form goes out as the value it stands for
+// and reads back as that value.
+TEST_P(FormulaRecordTest, CompactResultsAreWrittenAsTheirValues) {
+  const std::vector<std::function<VValue*()>> makers = {
+      [] { return new VReal(2.5); },
+      [] { return new VBoolean(true); },
+      [] { return new VShort(-7); },
+  };
+  for (const auto& make : makers) {
+    FormulaContent content;
+    content.KeepResult(make());
+    const std::unique_ptr<VValue> value(make());
+    SCOPED_TRACE(value->GetKind());
+    Writing expected(Order());
+    VStream& stream = expected.stream();
+    stream << FormulaContent::kFormulaTag;
+    stream << FormulaContent::kFormulaVersion;
+    for (int i = 0; i < 3; ++i) stream << int32_t{0};
+    stream.PutValue(*value, true);
+    stream << int32_t{0};
+    const Bytes record = Written(content);
+    EXPECT_EQ(record, expected.Close());
+
+    Reading reading(Bytes(record.begin() + 4, record.end()), Order());
+    FormulaContent read(3, 3, reading.stream());
+    VValue* cached = read.GetCachedResult();
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(cached->GetKind(), value->GetKind());
+    EXPECT_EQ(cached->GetReal(), value->GetReal());
   }
 }
 
