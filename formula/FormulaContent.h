@@ -9,7 +9,6 @@
 #include "cells/CellContent.h"
 #include "cells/FormulaImage.h"
 
-class CompiledFormula;
 class CellArea;
 class ExchangeFormulaCache;
 class FormulaFunctionList;
@@ -26,13 +25,6 @@ struct FastOp;
 /// recomputation: the stamp of the last change notice, the recursion depth
 /// and the runtime error of the last evaluation. With the formula error set
 /// the cached result is a text holding the formula's text.
-/// What a reader of formula records keeps of the last block it read.
-struct FormulaReadMemo {
-  FormulaImageRef image;
-  uint8_t deletedColumn = 0;
-  uint8_t deletedRow = 0;
-};
-
 class FormulaContent : public CellContent {
  public:
   /// 'FORM', the tag of the stream form.
@@ -48,11 +40,11 @@ class FormulaContent : public CellContent {
   /// formula error becomes 13, its text kept.
   /// (column, row) is the cell the record belongs to, for the text of a
   /// formula in error.
-  FormulaContent(int32_t column, int32_t row, VStream& stream);
-  /// The same, sharing the block of the formula read before it when the
-  /// bytes are the same (a formula filled down a column): that block is
-  /// neither checked nor stored again. The memo then holds this block.
-  FormulaContent(int32_t column, int32_t row, VStream& stream, FormulaReadMemo& memo);
+  /// With lastBlock, the block of the formula read before is shared when
+  /// the bytes are the same (a formula filled down a column): that block
+  /// is neither checked nor stored again. lastBlock then holds this block.
+  FormulaContent(int32_t column, int32_t row, VStream& stream,
+                 FormulaImageRef* lastBlock = nullptr);
   /// Copies the block, the counts and the formula error, the cached result
   /// only with the formula error set; stamp, depth and last error start at
   /// 0, the deleted flags come from the references.
@@ -234,11 +226,12 @@ class FormulaContent : public CellContent {
   void ShareImage(CellArea& area);
   /// The two deleted flags from the references of the own area.
   void ComputeDeletedFlags();
-  /// The same from a copy of the cell's block at hand.
-  void ComputeDeletedFlags(const CompiledFormula& formula);
   /// Reads the record's block of length bytes; false when it is damaged.
-  bool ReadBlock(VStream& stream, int32_t length, FormulaReadMemo* memo);
-  void ReadRecord(int32_t column, int32_t row, VStream& stream, FormulaReadMemo* memo);
+  bool ReadBlock(VStream& stream, int32_t length, FormulaImageRef* lastBlock);
+  /// use (the result as a value, null when none): a compact result is
+  /// handed out as a value made on the stack.
+  template <typename Use>
+  auto WithCachedValue(Use use) const;
   /// Moves the cell's volatile key and registrations from (oldColumn,
   /// oldRow) to (column, row), the references as they were in before.
   /// Columns or rows first..last were inserted or deleted; (column, row)

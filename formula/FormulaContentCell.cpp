@@ -194,17 +194,8 @@ VUniHandleString AreaNameOf(const ReferenceToken& token) {
 
 // --- Stream form -------------------------------------------------------------
 
-FormulaContent::FormulaContent(int32_t column, int32_t row, VStream& stream) {
-  ReadRecord(column, row, stream, nullptr);
-}
-
 FormulaContent::FormulaContent(int32_t column, int32_t row, VStream& stream,
-                               FormulaReadMemo& memo) {
-  ReadRecord(column, row, stream, &memo);
-}
-
-void FormulaContent::ReadRecord(int32_t column, int32_t row, VStream& stream,
-                                FormulaReadMemo* memo) {
+                               FormulaImageRef* lastBlock) {
   const int16_t version = stream.GetShort();
   if (version > kFormulaVersion) throw LumoLanguageErrorKind{LumoLanguageErrorKind::kVersionTooNew};
   unresolvedCount_ = stream.GetLong();
@@ -228,7 +219,7 @@ void FormulaContent::ReadRecord(int32_t column, int32_t row, VStream& stream,
       damaged = true;
       if (length > 0 && length <= left) stream.Skip(length);
     } else if (length > 0) {
-      damaged = !ReadBlock(stream, length, memo);
+      damaged = !ReadBlock(stream, length, lastBlock);
     }
   }
   if (damaged) {
@@ -253,12 +244,12 @@ void FormulaContent::ReadRecord(int32_t column, int32_t row, VStream& stream,
   volatileCount_ = 0;
 }
 
-bool FormulaContent::ReadBlock(VStream& stream, int32_t length, FormulaReadMemo* memo) {
-  // A block like the memo's is read beside it first: when the bytes agree
-  // nothing is made.
+bool FormulaContent::ReadBlock(VStream& stream, int32_t length, FormulaImageRef* lastBlock) {
+  // A block like the last one is read beside it first: when the bytes
+  // agree nothing is made.
   constexpr int32_t kBesideBytes = 256;
   uint8_t beside[kBesideBytes];
-  const std::vector<uint8_t>* known = memo && memo->image ? &memo->image.Bytes() : nullptr;
+  const std::vector<uint8_t>* known = lastBlock && *lastBlock ? &lastBlock->Bytes() : nullptr;
   const bool compare =
       known && known->size() == static_cast<size_t>(length) && length <= kBesideBytes;
   CompiledFormula formula(std::vector<uint8_t>(compare ? 0 : static_cast<size_t>(length)));
@@ -272,22 +263,38 @@ bool FormulaContent::ReadBlock(VStream& stream, int32_t length, FormulaReadMemo*
   }
   if (compare) {
     if (std::equal(beside, beside + length, known->begin())) {
-      image_ = memo->image;
-      deletedColumn_ = memo->deletedColumn;
-      deletedRow_ = memo->deletedRow;
+      image_ = *lastBlock;
+      ComputeDeletedFlags();
       return true;
     }
     formula.Image().assign(beside, beside + length);
   }
   if (!IsRunnableBlock(formula)) return false;
-  ComputeDeletedFlags(formula);
   image_ = FormulaImageRef(std::move(formula.Image()));
-  if (memo) {
-    memo->image = image_;
-    memo->deletedColumn = deletedColumn_;
-    memo->deletedRow = deletedRow_;
-  }
+  ComputeDeletedFlags();
+  if (lastBlock) *lastBlock = image_;
   return true;
+}
+
+template <typename Use>
+auto FormulaContent::WithCachedValue(Use use) const {
+  switch (cachedForm_) {
+    case kCachedReal: {
+      VReal value(cachedReal_);
+      return use(static_cast<VValue*>(&value));
+    }
+    case kCachedBoolean: {
+      VBoolean value(cachedBoolean_);
+      return use(static_cast<VValue*>(&value));
+    }
+    case kCachedShort: {
+      VShort value(cachedShort_);
+      return use(static_cast<VValue*>(&value));
+    }
+    case kCachedValue:
+      break;
+  }
+  return use(cachedResult_);
 }
 
 void FormulaContent::WriteContent(VStream& stream) {
@@ -297,27 +304,8 @@ void FormulaContent::WriteContent(VStream& stream) {
   stream << volatileCount_;
   stream << formulaError_;
   // A compact result goes out as the value it stands for, none made.
-  int32_t written = kNoStreamForm;
-  switch (cachedForm_) {
-    case kCachedReal: {
-      VReal value(cachedReal_);
-      written = stream.PutValue(value, true);
-      break;
-    }
-    case kCachedBoolean: {
-      VBoolean value(cachedBoolean_);
-      written = stream.PutValue(value, true);
-      break;
-    }
-    case kCachedShort: {
-      VShort value(cachedShort_);
-      written = stream.PutValue(value, true);
-      break;
-    }
-    case kCachedValue:
-      if (cachedResult_) written = stream.PutValue(*cachedResult_, true);
-      break;
-  }
+  const int32_t written = WithCachedValue(
+      [&stream](VValue* value) { return value ? stream.PutValue(*value, true) : kNoStreamForm; });
   if (written == kNoStreamForm) {
     VNull none;
     stream.PutValue(none, true);
@@ -391,21 +379,12 @@ void FormulaContent::ComputeDeletedFlags() {
   deletedColumn_ = 0;
   deletedRow_ = 0;
   if (!HasCompiled()) return;
-  ComputeDeletedFlags(CompiledFormula(image_.Bytes()));
-}
-
-void FormulaContent::ComputeDeletedFlags(const CompiledFormula& formula) {
-  deletedColumn_ = 0;
-  deletedRow_ = 0;
-  int32_t cursor = 1;
-  uint16_t code = 0;
-  int32_t first = 0;
-  int32_t second = 0;
-  while (formula.NextFormulaReference(cursor, code, first, second)) {
-    if (code != kTokenCellReference && code != kTokenRangeReference) continue;
-    for (int32_t at : {first, second}) {
+  for (const ImageReferences::Entry& entry : ReferencesOf(*image_.Get())) {
+    const ReferenceToken& token = entry.token;
+    if (token.code != kTokenCellReference && token.code != kTokenRangeReference) continue;
+    for (const auto& [at, ref] :
+         {std::pair{token.first, entry.first}, std::pair{token.second, entry.second}}) {
       if (at == 0) continue;
-      const FormulaRef ref = formula.Ref(at);
       if (IsColumnDeleted(ref.columnKind)) deletedColumn_ = 1;
       if (IsRowDeleted(ref.rowKind)) deletedRow_ = 1;
     }
@@ -662,20 +641,7 @@ void FormulaContent::KeepResult(VValue* value) {
 VValue* FormulaContent::GetCachedResult() const {
   if (cachedForm_ == kCachedValue) return cachedResult_;
   // From here on the value made is the result handed out.
-  VValue* made = nullptr;
-  switch (cachedForm_) {
-    case kCachedReal:
-      made = new VReal(cachedReal_);
-      break;
-    case kCachedBoolean:
-      made = new VBoolean(cachedBoolean_);
-      break;
-    case kCachedShort:
-      made = new VShort(cachedShort_);
-      break;
-    case kCachedValue:
-      break;
-  }
+  VValue* made = WithCachedValue([](VValue* value) { return value->Clone(); });
   cachedResult_ = made;
   cachedForm_ = kCachedValue;
   return cachedResult_;
@@ -759,17 +725,7 @@ VValueKind FormulaContent::GetValueKind(CellArea& area, int32_t column, int32_t 
 VValue* FormulaContent::NewValue(CellArea& area, int32_t column, int32_t row) {
   if (formulaError_ != 0) return nullptr;
   if (!HasCachedResult()) Evaluate(area, column, row);
-  switch (cachedForm_) {
-    case kCachedReal:
-      return new VReal(cachedReal_);
-    case kCachedBoolean:
-      return new VBoolean(cachedBoolean_);
-    case kCachedShort:
-      return new VShort(cachedShort_);
-    case kCachedValue:
-      break;
-  }
-  return cachedResult_ ? cachedResult_->Clone() : nullptr;
+  return WithCachedValue([](VValue* value) { return value ? value->Clone() : nullptr; });
 }
 
 bool FormulaContent::GetNumber(double& out, CellArea& area, int32_t column, int32_t row) {

@@ -47,7 +47,6 @@ class PrintJob;
 class ColumnSource;
 class HostWatcher;
 struct FormulaRef;
-struct FormulaReadMemo;
 
 class VCellRange;
 class VCellsPane;
@@ -1742,8 +1741,9 @@ class SheetArea : public VGridArea, public CellArea {
 
  private:
   /// What the writers walk: the output ranges when asked and there are
-  /// some, else (1, 1) to the used extent; empty when no cell is used.
-  CellRectList ExportRanges(bool outputRangesOnly);
+  /// some, else (1, 1) to the used extent (with drawings: to the extent
+  /// of cells, pictures and lines); empty when nothing is there.
+  CellRectList ExportRanges(bool outputRangesOnly, bool withDrawings = false);
   std::unique_ptr<VHostReport> hostReportRequest_;
   // --- End of Text and host report exchange ---
 
@@ -1862,7 +1862,7 @@ class SheetArea : public VGridArea, public CellArea {
   void ReadDocumentTitles(VStream& stream, bool rows);
   /// The cell records; a cut inside them raises 25.
   void ReadDocumentCells(VStream& stream, bool lumo, uint32_t version);
-  void ReadDocumentCell(VStream& stream, bool lumo, uint32_t version, FormulaReadMemo& memo);
+  void ReadDocumentCell(VStream& stream, bool lumo, uint32_t version, FormulaImageRef& lastBlock);
   void ReadDocumentDisplayOptions(VStream& stream);
   void ReadDocumentSelection(VStream& stream);
   /// The tagged blocks up to the long 0.

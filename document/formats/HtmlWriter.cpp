@@ -287,18 +287,9 @@ void SheetArea::WriteHtml(VStream& stream, bool outputRangesOnly) {
   }
   windows_text::Write(stream, kBodyStart);
 
-  CellRectList ranges;
-  if (outputRangesOnly && !HasNoOutputRanges()) {
-    ranges = outputRanges_;
-  } else {
-    // Unlike the text writers, the page shows the cells of pictures and
-    // lines too.
-    int32_t lastColumn = 0;
-    int32_t lastRow = 0;
-    if (GetContentExtent(lastColumn, lastRow, nullptr) && lastColumn >= 1 && lastRow >= 1) {
-      ranges.Append(CellRect(1, 1, lastColumn, lastRow));
-    }
-  }
+  // Unlike the text writers, the page shows the cells of pictures and
+  // lines too.
+  CellRectList ranges = ExportRanges(outputRangesOnly, true);
   HtmlTables tables(*this, stream);
   for (int32_t index = 1; index <= ranges.Count(); ++index) tables.Table(ranges.GetAt(index));
   windows_text::Write(stream, kBodyEnd);

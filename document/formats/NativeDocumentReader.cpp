@@ -201,9 +201,9 @@ void SheetArea::ReadDocumentCells(VStream& stream, bool lumo, uint32_t version) 
   using namespace native_document;
   VCountedRead records(stream, stream.GetLong(), lumo ? kLumoCellRecordSize : kTaloCellRecordSize);
   // Formulas filled down a column follow one another with one block.
-  FormulaReadMemo memo;
+  FormulaImageRef lastBlock;
   for (int32_t i = 0; records.More(i); ++i) {
-    ReadDocumentCell(stream, lumo, version, memo);
+    ReadDocumentCell(stream, lumo, version, lastBlock);
     // Cut inside the records: what the bytes left would read is no cell.
     if (stream.GetStatus() != kStreamOK) Raise(LumoLanguageErrorKind::kUnknownTag);
   }
@@ -211,7 +211,7 @@ void SheetArea::ReadDocumentCells(VStream& stream, bool lumo, uint32_t version) 
 }
 
 void SheetArea::ReadDocumentCell(VStream& stream, bool lumo, uint32_t version,
-                                 FormulaReadMemo& memo) {
+                                 FormulaImageRef& lastBlock) {
   using namespace native_document;
   const int64_t start = stream.GetPosition();
   const int32_t size = lumo ? stream.GetLong() : 0;
@@ -233,7 +233,7 @@ void SheetArea::ReadDocumentCell(VStream& stream, bool lumo, uint32_t version,
       content.reset(new FieldContent(column, row, stream));
       break;
     case FormulaContent::kFormulaTag:
-      content.reset(new FormulaContent(column, row, stream, memo));
+      content.reset(new FormulaContent(column, row, stream, &lastBlock));
       break;
     case BoundCellControl::kTag: {
       const int32_t kind = stream.GetLong();

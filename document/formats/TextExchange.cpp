@@ -121,14 +121,18 @@ void SheetArea::ImportText(VStream& stream, uint32_t type) {
   SetModified();
 }
 
-CellRectList SheetArea::ExportRanges(bool outputRangesOnly) {
+CellRectList SheetArea::ExportRanges(bool outputRangesOnly, bool withDrawings) {
   CellRectList ranges;
   if (outputRangesOnly && !HasNoOutputRanges()) {
     ranges = outputRanges_;
   } else {
     int32_t lastColumn = 0;
     int32_t lastRow = 0;
-    if (GetUsedExtent(lastColumn, lastRow, nullptr)) ranges.Append(CellRect(1, 1, lastColumn, lastRow));
+    const bool found =
+        withDrawings
+            ? GetContentExtent(lastColumn, lastRow, nullptr) && lastColumn >= 1 && lastRow >= 1
+            : GetUsedExtent(lastColumn, lastRow, nullptr);
+    if (found) ranges.Append(CellRect(1, 1, lastColumn, lastRow));
   }
   return ranges;
 }

@@ -269,10 +269,10 @@ TEST_P(FormulaRecordTest, RecordsInARowShareOnlyTheirEqualBlocks) {
     records = Join(records, body(*block));
   }
   Reading reading(Image(records, Order()), Order());
-  FormulaReadMemo memo;
+  FormulaImageRef lastBlock;
   std::vector<std::unique_ptr<FormulaContent>> read;
   for (int i = 0; i < 6; ++i) {
-    read.push_back(std::make_unique<FormulaContent>(3, 3, reading.stream(), memo));
+    read.push_back(std::make_unique<FormulaContent>(3, 3, reading.stream(), &lastBlock));
   }
   EXPECT_EQ(reading.stream().GetStatus(), kStreamOK);
 
