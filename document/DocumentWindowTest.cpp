@@ -269,7 +269,6 @@ TEST(DocumentWindowTest, TheModeCheckNamesNoWindow) {
   EXPECT_EQ(session.Package().GetErrorWindow(), 0u);
 }
 
-}  // namespace
 
 TEST(DocumentWindowTest, TheDocumentNameIsTheAreasOnlyForAWindowOfAHostTable) {
   standin::StandInHost host;
@@ -309,3 +308,5 @@ TEST(DocumentWindowTest, TheDocumentNameIsTheAreasOnlyForAWindowOfAHostTable) {
   EXPECT_EQ(hosted.VPane::GetTitle()->GetLength(), 8);
   EXPECT_EQ(kept.GetLength(), 8);
 }
+
+}  // namespace

@@ -15,12 +15,11 @@ using standin::TokenKind;
 constexpr AreaInstanceList kPrintingList{&VPackage::AddPrintingInstance,
                                          &VPackage::RemovePrintingInstance};
 
-// Where the host puts what the binding needs: the event record's byte at 10
-// (interprocess), its 16-bit value at 6 for event 16 (table), and the
-// opening record's table for event 602.
-constexpr int32_t kEventInterprocess = 10;
-constexpr int32_t kEventTable = 6;
-constexpr int32_t kOpeningTable = 28;
+// Where the host puts what the binding needs in the event record: the
+// interprocess byte in the where field, and for event 16 the table in the
+// when field; event 602's table is in the opening record.
+constexpr int32_t kEventInterprocess = VHostAreaEvent::kWhereV;
+constexpr int32_t kEventTable = VHostAreaEvent::kWhen;
 constexpr int32_t kAreaNameMax = 40;
 
 }  // namespace

@@ -31,10 +31,12 @@ enum HostAreaMessage : int32_t {
 };
 
 /// The area opening record that event 602's message names: the bytes the
-/// package reads to choose the instance (the rest is the instances').
+/// package reads to choose the instance, and the table a printing
+/// instance binds to (the rest is the instances').
 enum HostOpeningRecordField : int32_t {
   kOpeningAsksWindow = 24,
   kOpeningAsksPrinting = 25,
+  kOpeningTable = 28,
 };
 
 /// The host's 16-byte event record of an area event, in the machine's order

@@ -1082,6 +1082,9 @@ class SheetArea : public VGridArea, public CellArea {
   static constexpr int16_t kPackageTexts = 12260;
   /// A language routine runs in the area's window: no alert, no question.
   bool IsRoutineRunning();
+  /// A dialog's answer, which a running routine also gets as its OK
+  /// variable; answers it.
+  bool AnswerRoutine(bool accepted);
   /// Alert item of STR# 12260, except while a routine runs.
   void AlertPackageText(int16_t item);
 

@@ -142,10 +142,8 @@ bool SheetArea::AskClipboardOptions(int16_t promptItem, bool& values, bool& form
                                     bool& formats, bool& borders) {
   OpenSheetAreas* package = OpenSheetAreas::GetRunning();
   if (package == nullptr) return false;
-  const bool accepted =
-      package->RunClipboardOptions(*this, promptItem, values, formulas, formats, borders);
-  if (IsRoutineRunning()) VHostBridge::SetSuccessVariable(accepted);
-  return accepted;
+  return AnswerRoutine(
+      package->RunClipboardOptions(*this, promptItem, values, formulas, formats, borders));
 }
 
 void SheetArea::ClearCommand() {
@@ -171,6 +169,11 @@ void SheetArea::SelectAllCommand() {
 bool SheetArea::IsRoutineRunning() {
   SheetWindow* window = SheetWindow::Of(*this);
   return window != nullptr && window->IsRoutineRunning();
+}
+
+bool SheetArea::AnswerRoutine(bool accepted) {
+  if (IsRoutineRunning()) VHostBridge::SetSuccessVariable(accepted);
+  return accepted;
 }
 
 void SheetArea::AlertPackageText(int16_t item) {

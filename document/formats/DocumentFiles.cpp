@@ -15,15 +15,12 @@ namespace document_files {
 
 Format FileReader(uint32_t type) {
   switch (type) {
-    case kLumd:
-    case kLutd:
     case kDmul:
     case kDtul:
       return Format::kNative;
     case kLumt:
     case kLutt:
       return Format::kTemplate;
-    case kTalo:
     case kNvss:
     case kSsnv:
       return Format::kLegacy;
@@ -91,7 +88,6 @@ using namespace document_files;
 namespace {
 
 constexpr uint32_t kLegacyBufferSize = 4096;
-constexpr int32_t kReadAndWrite = 3;
 
 /// The first four bytes as a little-endian long, whatever the stream's
 /// order; 0 when there are fewer.
@@ -102,25 +98,6 @@ uint32_t FirstLongLittleEndian(VStream& stream) {
   return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
          static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
-
-/// Closes a stream left open for reading when an error leaves the open.
-class ReadingGuard {
- public:
-  explicit ReadingGuard(VStream& stream) : stream_(stream) {}
-  ReadingGuard(const ReadingGuard&) = delete;
-  ReadingGuard& operator=(const ReadingGuard&) = delete;
-  ~ReadingGuard() {
-    if (open_) stream_.CloseReading();
-  }
-  void Close() {
-    if (open_) stream_.CloseReading();
-    open_ = false;
-  }
-
- private:
-  VStream& stream_;
-  bool open_ = true;
-};
 
 }  // namespace
 
@@ -155,12 +132,14 @@ void SheetArea::OpenDocumentByType(VFileItem* file, uint32_t type, bool keepFile
     documentFile_.reset();
   }
   ResetToEmpty();
-  if (!item) throw LumoLanguageErrorKind{kCannotRead};
+  if (!item) throw LumoLanguageErrorKind{LumoLanguageErrorKind::kCannotRead};
   bool adopt = false;
   {
+    // The stream closes what it opened however the read ends.
     VFileStream stream(*item, false);
-    if (stream.OpenForReading() != kFileOK) throw LumoLanguageErrorKind{kCannotRead};
-    ReadingGuard reading(stream);
+    if (stream.OpenForReading() != kFileOK) {
+      throw LumoLanguageErrorKind{LumoLanguageErrorKind::kCannotRead};
+    }
     try {
       uint32_t fileType = type;
       if (type == kAnyType || type == kLumd || type == kLutd) fileType = item->GetFileType();
@@ -169,16 +148,14 @@ void SheetArea::OpenDocumentByType(VFileItem* file, uint32_t type, bool keepFile
         stream.SetPosition(0);
       }
       const Format format = FileReader(fileType);
-      if (format == Format::kNone || format == Format::kHtml)
-        throw LumoLanguageErrorKind{kCannotOpenType};
+      if (format == Format::kNone) {
+        throw LumoLanguageErrorKind{LumoLanguageErrorKind::kCannotOpenType};
+      }
       ReadFormat(stream, static_cast<int32_t>(format), type);
       adopt = format == Format::kNative && !keepFile;
-    } catch (const LumoLanguageErrorKind&) {
-      throw;
     } catch (const std::exception&) {
-      throw LumoLanguageErrorKind{kCannotRead};
+      throw LumoLanguageErrorKind{LumoLanguageErrorKind::kCannotRead};
     }
-    reading.Close();
   }
   if (adopt) {
     SetDocumentModified(false);

@@ -31,9 +31,8 @@ constexpr uint32_t kHtml = 0x48544D4C;     // 'HTML'
 constexpr uint32_t kAnyType = 0x3F3F3F3F;  // '????'
 constexpr uint32_t kCreator = 0x4E565350;  // 'NVSP'
 
-/// Error kinds of opening by type.
-constexpr int32_t kCannotRead = 19;
-constexpr int32_t kCannotOpenType = 23;
+/// How a document file is held open between saves.
+constexpr int32_t kReadAndWrite = 3;
 
 /// What a reader or writer makes of a type.
 enum class Format { kNone, kNative, kTemplate, kLegacy, kHostReport, kText, kSylk, kHtml };

@@ -27,8 +27,8 @@ constexpr uint32_t kHtml = 0x48544D4C;
 constexpr uint32_t kAnyType = 0x3F3F3F3F;
 constexpr uint32_t kUnknown = 0x58585858;  // 'XXXX'
 
-constexpr int32_t kCannotRead = 19;
-constexpr int32_t kUnreadableType = 23;
+constexpr int32_t kCannotRead = LumoLanguageErrorKind::kCannotRead;
+constexpr int32_t kUnreadableType = LumoLanguageErrorKind::kCannotOpenType;
 
 /// An older chunked document whose first cell holds the text "7".
 ByteList LegacyDocument(bool bigEndian = false) {
@@ -123,8 +123,9 @@ TEST_F(OpenByTypeTest, FailuresLeaveTheAreaEmptyAndPassTheReadersKindOn) {
   const Case cases[] = {
       {"missing file", {}, false, kCannotRead},
       {"the system refuses the open", NativeDocument(7), true, kCannotRead},
-      {"a document of the other edition", Bytes("LUMDLUMDLUMD"), false, 21},
-      {"cut in its cells", NativeDocumentCutInCells(7), false, 25},
+      {"a document of the other edition", Bytes("LUMDLUMDLUMD"), false,
+       LumoLanguageErrorKind::kOtherEdition},
+      {"cut in its cells", NativeDocumentCutInCells(7), false, LumoLanguageErrorKind::kUnknownTag},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -23,10 +23,7 @@ constexpr int16_t kSaveAsLumoDialog = 12258;
 constexpr int16_t kSaveAsTaloDialog = 12259;
 constexpr int16_t kSaveAsHtmlDialog = 12260;
 
-constexpr int16_t kPackageTexts = 12260;
 constexpr int16_t kCannotCreateText = 44;
-
-constexpr int32_t kReadAndWrite = 3;
 // Temporary names tried beside a target before giving up.
 constexpr int32_t kTemporaryNames = 99;
 

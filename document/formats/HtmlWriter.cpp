@@ -39,7 +39,6 @@ constexpr int32_t kLongestText = 254;
 // HTML sizes 1 to 6 take the point sizes up to these; larger ones are 7.
 constexpr uint16_t kHtmlSizeLimits[] = {8, 10, 12, 14, 18, 24};
 constexpr int32_t kLargestHtmlSize = 7;
-constexpr uint8_t kLastSolidKind = 6;
 
 int32_t HtmlFontSize(uint16_t points) {
   for (int32_t i = 0; i < static_cast<int32_t>(std::size(kHtmlSizeLimits)); ++i) {
@@ -264,7 +263,7 @@ class HtmlTables {
 }  // namespace
 
 void SheetArea::WriteBorderCss(const BorderSpec& border, VString& text) {
-  if (border.kind >= 1 && border.kind <= kLastSolidKind) {
+  if (border.kind >= 1 && border.kind < BorderSpec::kFirstDouble) {
     const std::string solid = std::to_string(border.kind) + " solid ";
     text.AppendCString8(solid.c_str(), kWindowsCharset);
   } else if (border.IsDouble()) {

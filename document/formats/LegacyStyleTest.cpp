@@ -9,7 +9,6 @@
 #include "cells/CellAttributes.h"
 #include "document/formats/LegacyStylePrivate.h"
 #include "foundation/streams/ByteOrder.h"
-#include "foundation/streams/LumoLanguageErrorKind.h"
 #include "foundation/streams/VMemoryStream.h"
 #include "foundation/strings/VHandleString.h"
 #include "sheet/SheetArea.h"

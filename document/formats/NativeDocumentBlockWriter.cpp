@@ -52,15 +52,15 @@ void WriteBreaks(SheetArea& area, DocumentOut& out, bool rows) {
   const int64_t endAt = out.Placeholder();
   const int64_t countAt = out.Placeholder();
   int32_t count = 0;
-  ForEachStored(rows ? area.RowStore() : area.ColumnStore(),
-                [&](int32_t number, VStreamable* found) {
-                  auto* line = dynamic_cast<LineInfo*>(LineItemOf(found, rows));
-                  if (line != nullptr && line->DocumentMark() != 0) {
-                    stream.PutLong(number);
-                    ++count;
-                  }
-                  return out.Good();
-                });
+  VSparseArray& store = rows ? area.RowStore() : area.ColumnStore();
+  store.ForEachIndexed([&](int32_t number, VStreamable* found) {
+    auto* line = dynamic_cast<LineInfo*>(LineItemOf(found, rows));
+    if (line != nullptr && line->DocumentMark() != 0) {
+      stream.PutLong(number);
+      ++count;
+    }
+    return out.Good();
+  });
   out.Patch(countAt, count);
   out.PatchEndHere(endAt);
 }

@@ -83,7 +83,6 @@ namespace {
 
 using native_document::DocumentOut;
 
-using native_document::ForEachStored;
 using native_document::LineItemOf;
 
 class NativeDocumentWriter {
@@ -157,7 +156,7 @@ class NativeDocumentWriter {
     const int64_t countAt = out_.Placeholder();
     int32_t count = 0;
     VSparseArray& store = rows ? area_.RowStore() : area_.ColumnStore();
-    ForEachStored(store, [&](int32_t number, VStreamable* found) {
+    store.ForEachIndexed([&](int32_t number, VStreamable* found) {
       if (rows) {
         auto& record = *static_cast<VGridRow*>(found);
         WriteSize(number, record.height, record.visible, count);
@@ -189,7 +188,7 @@ class NativeDocumentWriter {
     const int64_t countAt = out_.Placeholder();
     int32_t count = 0;
     VSparseArray& store = rows ? area_.RowStore() : area_.ColumnStore();
-    ForEachStored(store, [&](int32_t number, VStreamable* found) {
+    store.ForEachIndexed([&](int32_t number, VStreamable* found) {
       WriteTitle(number, LineItemOf(found, rows), count);
       return out_.Good();
     });
@@ -235,7 +234,7 @@ class NativeDocumentWriter {
   void WriteColumnCells(int32_t column, VGridColumn& record) {
     VSparseArray* cells = record.CellStore();
     if (cells == nullptr) return;
-    ForEachStored(*cells, [&](int32_t row, VStreamable* found) {
+    cells->ForEachIndexed([&](int32_t row, VStreamable* found) {
       auto* item = static_cast<VGridItem*>(found);
       CellContent* content = item->AsContent();
       if (content != nullptr) WriteCell(column, row, *item, *content);
@@ -247,7 +246,7 @@ class NativeDocumentWriter {
     VGridPane* first = area_.PaneAt(1, 1);
     firstCells_ = first != nullptr ? dynamic_cast<VCellsPane*>(first->GetScrolledPane()) : nullptr;
     const int64_t countAt = out_.Placeholder();
-    ForEachStored(area_.ColumnStore(), [&](int32_t column, VStreamable* found) {
+    area_.ColumnStore().ForEachIndexed([&](int32_t column, VStreamable* found) {
       WriteColumnCells(column, *static_cast<VGridColumn*>(found));
       return out_.Good();
     });

@@ -46,13 +46,6 @@ class DocumentOut {
   VStream& stream_;
 };
 
-/// Walks a row, column or cell store by increasing number: visit (number,
-/// element) answers false to stop. The visit does not change the store.
-template <typename Visit>
-void ForEachStored(VSparseArray& store, Visit visit) {
-  store.ForEachIndexed(visit);
-}
-
 /// The line's own item of a row store's or a column store's element.
 inline VGridItem* LineItemOf(VStreamable* found, bool rows) {
   return rows ? static_cast<VGridRow*>(found)->rowItem

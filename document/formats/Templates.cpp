@@ -24,7 +24,6 @@ namespace {
 
 constexpr int16_t kHostTemplateTexts = 12256;
 constexpr int16_t kHostTemplateText = 1;
-constexpr int16_t kPackageTexts = 12260;
 constexpr int16_t kReplaceTemplateText = 29;
 constexpr int16_t kTemplateNotWrittenText = 43;
 

@@ -9,7 +9,6 @@
 #include "graphics/port/VGraphicsPort.h"
 #include "grid/CellRangeIterator.h"
 #include "grid/ColumnLetters.h"
-#include "host/VHostBridge.h"
 #include "plugin/VDockWindow.h"
 #include "sheet/PageSetup.h"
 #include "sheet/SheetArea.h"
@@ -107,22 +106,16 @@ class ListingPages {
   int32_t descent_ = 0;
 };
 
-/// A dialog's answer, which a running routine also gets.
-bool Answered(SheetArea& area, bool confirmed) {
-  if (area.IsRoutineRunning()) VHostBridge::SetSuccessVariable(confirmed);
-  return confirmed;
-}
-
 }  // namespace
 
 void SheetArea::PrintCellListing() {
   const uint32_t owner = GetHwnd();
   const bool made = GetPrintRecord() == nullptr;
   VWinPrintRecord& record = PrintRecord();
-  if (made && !Answered(*this, record.PageSetupDialog(owner))) return;
+  if (made && !AnswerRoutine(record.PageSetupDialog(owner))) return;
   record.SetFromPage(kFirstPage);
   record.SetToPage(PageSetup::kUncountedPages);
-  if (!Answered(*this, record.PrintDialog(owner))) return;
+  if (!AnswerRoutine(record.PrintDialog(owner))) return;
   int32_t firstPage = record.GetFromPage();
   const int32_t lastPage = record.GetToPage();
   if (lastPage < firstPage) firstPage = lastPage;

@@ -4,7 +4,6 @@
 
 #include "document/printing/PageGeometry.h"
 #include "document/printing/PageGeometryPrivate.h"
-#include "graphics/port/VBitmapPort.h"
 #include "graphics/port/VGraphicsModule.h"
 #include "graphics/port/VGraphicsPort.h"
 #include "services/VWinPrintRecord.h"
@@ -14,8 +13,8 @@
 namespace {
 
 using page_geometry::Clamp32;
+using page_geometry::kBlockSlack;
 
-constexpr int32_t kBlockSlack = 6;
 constexpr int32_t kBreakLineWidth = 3;
 constexpr int32_t kGreyPattern = 3;
 constexpr int32_t kSolidPattern = 5;
@@ -84,11 +83,7 @@ void SheetArea::DrawPageBreaks(VGraphicsPort& port, int32_t left, int32_t top, i
   PrintableSizeInPixels(printableWidth, printableHeight);
   int32_t headerHeight = 0;
   int32_t footerHeight = 0;
-  {
-    VBitmapPort measure;
-    headerHeight = setup.HeaderHeight(*this, measure);
-    footerHeight = setup.FooterHeight(*this, measure);
-  }
+  page_geometry::HeaderFooterHeights(*this, setup, headerHeight, footerHeight);
   const int64_t availableWidth =
       int64_t{printableWidth} - page_geometry::TitleColumnsWidth(*this, setup);
   const int64_t availableHeight = int64_t{printableHeight} -

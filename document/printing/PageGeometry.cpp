@@ -18,6 +18,7 @@
 namespace {
 
 using page_geometry::Clamp32;
+using page_geometry::kBlockSlack;
 
 constexpr double kCentimetresPerInch = 2.54;
 constexpr double kInchesPerCentimetre = 0.39370078740157477;
@@ -25,8 +26,6 @@ constexpr double kMillimetresPerCentimetre = 10.0;
 constexpr double kCentimetresPerMillimetre = 0.1;
 constexpr int64_t kHundredthsPerMillimetre = 100;
 constexpr int32_t kFullScale = 100;
-// Room kept around the printed block on each page: 3 pixels a side.
-constexpr int32_t kBlockSlack = 6;
 // The question asked before empty print ranges are printed.
 constexpr int16_t kEmptyRangeQuestion = 21;
 
@@ -134,6 +133,13 @@ int32_t TitleColumnsWidth(SheetArea& area, const PageSetup& setup) {
   return Clamp32(width);
 }
 
+void HeaderFooterHeights(SheetArea& area, const PageSetup& setup, int32_t& header,
+                         int32_t& footer) {
+  VBitmapPort measure;
+  header = setup.HeaderHeight(area, measure);
+  footer = setup.FooterHeight(area, measure);
+}
+
 }  // namespace page_geometry
 
 namespace page_units {
@@ -203,11 +209,7 @@ PageGeometry ComputePageGeometry(SheetArea& area, VPrintRecord& record) {
     g.rowHeadingsWidth = page_geometry::HeadingOnPaper(area, area.RowHeaderWidth(false));
     g.columnHeadingsHeight = page_geometry::HeadingOnPaper(area, area.ColumnHeaderHeight(false));
   }
-  {
-    VBitmapPort measure;
-    g.headerHeight = setup.HeaderHeight(area, measure);
-    g.footerHeight = setup.FooterHeight(area, measure);
-  }
+  page_geometry::HeaderFooterHeights(area, setup, g.headerHeight, g.footerHeight);
   g.availableWidth =
       Clamp32(int64_t{g.printableWidth} - kBlockSlack - g.titleColumnsWidth - g.rowHeadingsWidth);
   g.availableHeight =

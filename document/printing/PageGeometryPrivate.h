@@ -9,6 +9,9 @@ class SheetArea;
 
 namespace page_geometry {
 
+/// Room kept around the printed block on each page: 3 pixels a side.
+constexpr int32_t kBlockSlack = 6;
+
 /// The value saturated to 32 bits.
 int32_t Clamp32(int64_t value);
 /// A heading's size on paper: the stored size over the zoom, truncated.
@@ -19,5 +22,8 @@ bool ColumnBreak(SheetArea& area, int32_t column);
 /// The unzoomed sizes of the title rows (columns) added up; 0 without.
 int32_t TitleRowsHeight(SheetArea& area, const PageSetup& setup);
 int32_t TitleColumnsWidth(SheetArea& area, const PageSetup& setup);
+/// The heights the page setup's header and footer take on paper.
+void HeaderFooterHeights(SheetArea& area, const PageSetup& setup, int32_t& header,
+                         int32_t& footer);
 
 }  // namespace page_geometry

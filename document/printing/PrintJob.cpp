@@ -9,7 +9,6 @@
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/port/VMetafilePort.h"
 #include "graphics/shapes/VPictureShape.h"
-#include "host/VHostBridge.h"
 #include "platform/win32/Windows.h"
 #include "plugin/VDockWindow.h"
 #include "sheet/PageSetup.h"
@@ -28,10 +27,6 @@ constexpr uint32_t kBlack = 0x000000;
 void WindowTitle(SheetArea& area, VString& title) {
   title.Clear();
   if (auto* window = dynamic_cast<VDockWindow*>(area.GetWindow())) window->GetTitle(title);
-}
-
-void SetSuccessWhileRoutineRuns(SheetArea& area, bool confirmed) {
-  if (area.IsRoutineRunning()) VHostBridge::SetSuccessVariable(confirmed);
 }
 
 }  // namespace
@@ -89,9 +84,7 @@ bool PrintJob::SetUpPage(VWinPrintRecord& record) {
                             page_units::ToRecord(setup.TopMargin(), resolution),
                             page_units::ToRecord(setup.RightMargin(), resolution),
                             page_units::ToRecord(setup.BottomMargin(), resolution));
-  const bool confirmed = record.PageSetupDialog(area_.GetHwnd());
-  SetSuccessWhileRoutineRuns(area_, confirmed);
-  if (!confirmed) return false;
+  if (!area_.AnswerRoutine(record.PageSetupDialog(area_.GetHwnd()))) return false;
   int32_t left = 0;
   int32_t top = 0;
   int32_t right = 0;
@@ -112,9 +105,7 @@ bool PrintJob::ChoosePages(VWinPrintRecord& record) {
     record.SetFromPage(1);
     record.SetToPage(count_);
     if (askPrintDialog_) {
-      const bool confirmed = record.PrintDialog(area_.GetHwnd());
-      SetSuccessWhileRoutineRuns(area_, confirmed);
-      if (!confirmed) return false;
+      if (!area_.AnswerRoutine(record.PrintDialog(area_.GetHwnd()))) return false;
       area_.SetDocumentModified(true);
     }
   }
@@ -167,10 +158,8 @@ void PrintJob::PrintPages(VWinPrintRecord& record) {
         ++page;
         // The pages before the first are laid out only, to number the rest.
         if (page < firstPage_) continue;
-        if (page > lastPage_) {
-          EndDocument();
-          return;
-        }
+        // The document ends with the job.
+        if (page > lastPage_) return;
         if (!StartPage(record, page)) return;
         DrawPage(rows, columns, page);
         if (metafile_ != nullptr) {
@@ -180,14 +169,10 @@ void PrintJob::PrintPages(VWinPrintRecord& record) {
       }
     }
   }
-  EndDocument();
 }
 
 bool PrintJob::StartPage(VWinPrintRecord& record, int32_t page) {
-  if (document_ == nullptr || page <= firstPage_) return true;
-  if (record.NextPage()) return true;
-  EndDocument();
-  return false;
+  return document_ == nullptr || page <= firstPage_ || record.NextPage();
 }
 
 void PrintJob::DrawPage(const PageBand& rows, const PageBand& columns, int32_t page) {

@@ -86,7 +86,10 @@ class VSparseArray : public VCollection {
   /// array.
   template <typename Visit>
   void ForEach(Visit visit) const {
-    if (root_) ForEachIn(root_, shift_, visit);
+    ForEachIndexed([&visit](int32_t, VStreamable* item) {
+      visit(item);
+      return true;
+    });
   }
   /// The same with each item's index: visit (index, item) answers false to
   /// stop the walk.
@@ -105,18 +108,6 @@ class VSparseArray : public VCollection {
     void* slots[kSlots];  // items in a leaf, child nodes above
     int32_t used;         // non-null slots
   };
-
-  template <typename Visit>
-  static void ForEachIn(const Node* node, int32_t shift, Visit& visit) {
-    for (void* slot : node->slots) {
-      if (!slot) continue;
-      if (shift == 0) {
-        visit(static_cast<VStreamable*>(slot));
-      } else {
-        ForEachIn(static_cast<const Node*>(slot), shift - kSlotBits, visit);
-      }
-    }
-  }
 
   template <typename Visit>
   static bool ForEachIndexedIn(const Node* node, int32_t shift, uint32_t base, Visit& visit) {

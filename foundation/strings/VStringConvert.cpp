@@ -188,37 +188,7 @@ VStringCharset VString::CharsetOfIsWindows(int32_t isWindows) {
 
 // A text taken from this string's own characters is copied first: emptying
 // or growing the string would otherwise change it while it is read.
-namespace {
-
-// Short texts such as numbers are mostly ASCII.
-constexpr int32_t kShortAscii = 64;
-
-// Short ASCII bytes for a UTF-16 string, widened here as the loaded table
-// converts them, without the conversion's buffer and table lock; false for
-// any other text, which converts as usual.
-bool WidenShortAscii(const void* chars, int32_t count, VStringCharset from, VStringCharset to,
-                     char16_t* out) {
-  if (!chars || to != kUnicodeCharset || from == kUnicodeCharset || count <= 0 ||
-      count > kShortAscii || !gTextEncoding || !gTextEncoding->HasByteTable(from == kMacCharset)) {
-    return false;
-  }
-  const auto* bytes = static_cast<const uint8_t*>(chars);
-  for (int32_t i = 0; i < count; ++i) {
-    if (bytes[i] >= kFirstNonAscii) return false;
-    out[i] = bytes[i];
-  }
-  return true;
-}
-
-}  // namespace
-
 void VString::SetFromText(const void* chars, int32_t count, VStringCharset from) {
-  if (char16_t widened[kShortAscii]; WidenShortAscii(chars, count, from, GetCharset(), widened)) {
-    SetEmpty(false);
-    AppendOwnUnits(widened, count);
-    SetNull(false, -1);
-    return;
-  }
   const bool copy = from == GetCharset() && HoldsText(chars);
   ConvertedText text(chars, count, from, GetCharset(), copy);
   if (!text.IsComplete()) return;
@@ -229,11 +199,6 @@ void VString::SetFromText(const void* chars, int32_t count, VStringCharset from)
 
 void VString::AppendText(const void* chars, int32_t count, VStringCharset from) {
   if (!chars || count <= 0) return;
-  if (char16_t widened[kShortAscii]; WidenShortAscii(chars, count, from, GetCharset(), widened)) {
-    AppendOwnUnits(widened, count);
-    LeaveNullWhenFilled();
-    return;
-  }
   const bool copy = from == GetCharset() && HoldsText(chars);
   ConvertedText text(chars, count, from, GetCharset(), copy);
   if (!text.IsComplete()) return;

@@ -144,10 +144,6 @@ void UpperCaseExponent(char* text, int32_t length) {
     if (text[i] == 'e') text[i] = 'E';
 }
 
-// The real notations in the C locale, as printf's f, E and G conversions
-// write them. A fixed text that does not fit the buffer (magnitudes above
-// about 1e240) is written in general notation instead, so the text stays
-// bounded.
 // A whole value of at most precision digits (and at most 15, which a real
 // holds exactly) in general notation: its digits, as to_chars writes them.
 // False for any other value.
@@ -160,19 +156,17 @@ bool WholeGeneralText(double value, int32_t precision, char* text, int32_t& leng
       magnitude != std::trunc(magnitude)) {
     return false;
   }
-  char digits[kExactDigits + 1];
-  int32_t count = 0;
-  auto whole = static_cast<uint64_t>(magnitude);
-  do {
-    digits[count++] = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  } while (whole != 0);
-  length = 0;
-  if (std::signbit(value)) text[length++] = '-';
-  while (count > 0) text[length++] = digits[--count];
+  char* end = text;
+  if (std::signbit(value)) *end++ = '-';
+  end = std::to_chars(end, text + kRealTextRoom, static_cast<uint64_t>(magnitude)).ptr;
+  length = static_cast<int32_t>(end - text);
   return true;
 }
 
+// The real notations in the C locale, as printf's f, E and G conversions
+// write them. A fixed text that does not fit the buffer (magnitudes above
+// about 1e240) is written in general notation instead, so the text stays
+// bounded.
 int32_t RealNotationText(double value, int32_t format, int32_t precision, char* text) {
   // Room for the widened exponent behind the text.
   char* last = text + kRealTextRoom - kExponentDigits;

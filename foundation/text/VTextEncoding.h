@@ -42,12 +42,6 @@ class VTextEncoding : public VStreamable {
   // filled first.
   bool MacToUnicode(const uint8_t*& source, char16_t*& destination, char16_t* end, int32_t count);
   bool WinToUnicode(const uint8_t*& source, char16_t*& destination, char16_t* end, int32_t count);
-  /// Whether the Mac (or Windows) table is loaded: then ASCII converts to
-  /// itself, as without it, but with no missing table to report.
-  bool HasByteTable(bool mac) const {
-    const Table& table = tables_[mac ? kMacToUnicode : kWinToUnicode];
-    return table.handle != 0 || table.data != nullptr;
-  }
   /// Up to the input's terminating 0 (not copied).
   bool MacCStringToUnicode(const uint8_t*& source, char16_t*& destination, char16_t* end);
   bool WinCStringToUnicode(const uint8_t*& source, char16_t*& destination, char16_t* end);

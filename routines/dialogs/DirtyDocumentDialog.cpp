@@ -44,8 +44,7 @@ bool DirtyDocumentDialog::AfterOpen() {
   return true;
 }
 
-void DirtyDocumentDialog::OnObjectEvent(VString& name, int16_t page) {
-  (void)page;
+void DirtyDocumentDialog::OnObjectEvent(VString& name, int16_t /*page*/) {
   if (!IsAnswerButton(name)) return;
   answer_ = static_cast<int16_t>(name.GetCharAt(2) - u'0');
   Cancel();

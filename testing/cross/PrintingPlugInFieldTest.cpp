@@ -10,6 +10,7 @@
 #include "document/DocumentWindow.h"
 #include "document/printing/PrintingPlugIn.h"
 #include "platform/core/TokenRegistry.h"
+#include "plugin/VHostAreaBlock.h"
 #include "testing/cross/FieldDocumentFixture.h"
 #include "testing/host/AreaDriver.h"
 #include "testing/host/StandInHost.h"
@@ -25,9 +26,6 @@ using standin::HostKind;
 constexpr int16_t kTable = 3;
 constexpr int16_t kSheetField = 2;  // "Sheet_", a picture field
 constexpr int32_t kSheetRoutine = 1;
-
-// Where the opening record keeps the table.
-constexpr int32_t kOpeningTable = 28;
 
 class PrintingPlugInFieldTest : public field_test::FieldDocumentFixture {
  protected:

@@ -107,8 +107,6 @@ namespace {
 
 constexpr int64_t kDefaultSizes[] = {10000, 100000};
 constexpr int64_t kDefaultSylkSizes[] = {10000, 120001};
-constexpr int64_t kDefaultHtmlSizes[] = {10000, 100000};
-constexpr int64_t kDefaultPrintSizes[] = {10000, 100000};
 constexpr int64_t kLargestCount = 1000000;
 constexpr int32_t kChainRows = 50000;
 constexpr int32_t kTexts = 1000;
@@ -1212,8 +1210,8 @@ int Run(int argc, char** argv) {
   for (const int64_t n : kDefaultSizes) RunFresh(n, kNativePart, false);
   for (const int64_t n : kDefaultSizes) RunFresh(n, kFilePart, false);
   for (const int64_t n : kDefaultSylkSizes) RunFresh(n, kSylkPart, peers);
-  for (const int64_t n : kDefaultHtmlSizes) RunFresh(n, kHtmlPart, false);
-  for (const int64_t n : kDefaultPrintSizes) RunFresh(n, kPrintPart, false);
+  for (const int64_t n : kDefaultSizes) RunFresh(n, kHtmlPart, false);
+  for (const int64_t n : kDefaultSizes) RunFresh(n, kPrintPart, false);
   for (const int64_t n : kDefaultSizes) RunFresh(n, kLegacyPart, false);
   return 0;
 }
