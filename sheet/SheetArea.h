@@ -1825,12 +1825,6 @@ class SheetArea : public VGridArea, public CellArea {
   VFileItem* GetDocumentFile() const { return documentFile_.get(); }
 
  private:
-  /// Runs the reader of the format over the stream; the caller's type goes
-  /// to the text import.
-  void ReadFormat(VStream& stream, int32_t format, uint32_t callerType);
-  /// Writes the area by type into the file (kept by the caller); false when
-  /// the type has no writer or the file was not written whole.
-  bool WriteFileByType(VFileItem& file, uint32_t type, bool option);
   /// The save dialog of the id proposing the document's name with the
   /// type; tells a running routine the path chosen. The file (the
   /// caller's) carries the chosen type and the creator of our documents.
@@ -1840,11 +1834,6 @@ class SheetArea : public VGridArea, public CellArea {
   void AdoptSavedFile(std::unique_ptr<VFileItem> file);
   /// Reopens the document file after it was closed for a save.
   void ReopenDocumentFile();
-  /// Where templates of the document live on disk; the folders are made
-  /// when asked and missing. False when the host names no folder.
-  bool TemplatePath(VString& name, bool makeFolders, VString& out);
-  /// Reads a template; every failure is swallowed.
-  void ReadTemplate(VStream& stream, uint32_t type);
 
   std::unique_ptr<VFileItem> documentFile_;
   // --- End of Document files ---

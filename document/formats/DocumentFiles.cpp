@@ -99,31 +99,33 @@ uint32_t FirstLongLittleEndian(VStream& stream) {
          static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
-}  // namespace
-
-void SheetArea::ReadFormat(VStream& stream, int32_t format, uint32_t callerType) {
-  switch (static_cast<Format>(format)) {
+/// Runs the reader of the format over the stream; the caller's type goes
+/// to the text import.
+void ReadFormat(SheetArea& area, VStream& stream, Format format, uint32_t callerType) {
+  switch (format) {
     case Format::kNative:
     case Format::kTemplate:
-      ReadNativeDocument(stream);
+      area.ReadNativeDocument(stream);
       break;
     case Format::kLegacy:
       if (auto* file = dynamic_cast<VFileStream*>(&stream)) file->SetBufferSize(kLegacyBufferSize);
-      ReadLegacyDocument(stream);
+      area.ReadLegacyDocument(stream);
       break;
     case Format::kHostReport:
-      ImportHostReport(stream);
+      area.ImportHostReport(stream);
       break;
     case Format::kText:
-      ImportText(stream, callerType);
+      area.ImportText(stream, callerType);
       break;
     case Format::kSylk:
-      ReadSylk(stream, 0, 0, true, true);
+      area.ReadSylk(stream, 0, 0, true, true);
       break;
     default:
       break;
   }
 }
+
+}  // namespace
 
 void SheetArea::OpenDocumentByType(VFileItem* file, uint32_t type, bool keepFile) {
   std::unique_ptr<VFileItem> item(file);
@@ -151,7 +153,7 @@ void SheetArea::OpenDocumentByType(VFileItem* file, uint32_t type, bool keepFile
       if (format == Format::kNone) {
         throw LumoLanguageErrorKind{LumoLanguageErrorKind::kCannotOpenType};
       }
-      ReadFormat(stream, static_cast<int32_t>(format), type);
+      ReadFormat(*this, stream, format, type);
       adopt = format == Format::kNative && !keepFile;
     } catch (const std::exception&) {
       throw LumoLanguageErrorKind{LumoLanguageErrorKind::kCannotRead};
@@ -167,26 +169,27 @@ void SheetArea::OpenDocumentByType(VFileItem* file, uint32_t type, bool keepFile
 }
 
 void SheetArea::OpenStreamByType(VStream& stream, uint32_t type) {
-  ReadFormat(stream, static_cast<int32_t>(StreamReader(type)), type);
+  ReadFormat(*this, stream, StreamReader(type), type);
 }
 
-bool SheetArea::WriteFileByType(VFileItem& file, uint32_t type, bool option) {
+bool document_files::WriteFileByType(SheetArea& area, VFileItem& file, uint32_t type,
+                                     bool option) {
   const Format format = Writer(type);
   if (format == Format::kNone) return false;
   VFileStream stream(file, false);
   if (stream.OpenForWriting() != kFileOK) return false;
   switch (format) {
     case Format::kNative:
-      WriteNativeDocument(stream, IsTaloForm(type));
+      area.WriteNativeDocument(stream, IsTaloForm(type));
       break;
     case Format::kText:
-      WriteText(stream, option);
+      area.WriteText(stream, option);
       break;
     case Format::kSylk:
-      WriteSylk(stream, option);
+      area.WriteSylk(stream, option);
       break;
     default:
-      WriteHtml(stream, option);
+      area.WriteHtml(stream, option);
       break;
   }
   const bool written = stream.GetStatus() == 0;
@@ -194,5 +197,5 @@ bool SheetArea::WriteFileByType(VFileItem& file, uint32_t type, bool option) {
 }
 
 bool SheetArea::ExportByType(VFileItem& file, uint32_t type) {
-  return WriteFileByType(file, type != 0 ? type : file.GetFileType(), false);
+  return WriteFileByType(*this, file, type != 0 ? type : file.GetFileType(), false);
 }

@@ -53,6 +53,9 @@ bool IsTaloForm(uint32_t type);
 DocumentWindow* WindowOf(const SheetArea& area);
 /// The file's name on disk, with its extension.
 void FileNameOf(VFileItem& file, VString& out);
+/// Writes the area by type into the file (kept by the caller); false when
+/// the type has no writer or the file was not written whole.
+bool WriteFileByType(SheetArea& area, VFileItem& file, uint32_t type, bool option);
 
 /// How writing a file through a temporary one beside it ended.
 enum class SaveResult {

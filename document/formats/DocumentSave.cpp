@@ -150,7 +150,7 @@ bool SheetArea::SaveDocumentAs(bool html, bool asTemplate) {
   const bool native = IsNativeType(chosenType);
   if (native) EndEditing(false);
   const SaveResult result = SaveThroughTemporaryFile(
-      *file, [&](VFileItem& into) { return WriteFileByType(into, chosenType, html); });
+      *file, [&](VFileItem& into) { return WriteFileByType(*this, into, chosenType, html); });
   if (result == SaveResult::kNotCreated)
     VHostBridge::AlertResourceString(GetPlugInResourceFile(), kPackageTexts, kCannotCreateText);
   if (result != SaveResult::kSaved) {

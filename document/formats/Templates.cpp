@@ -60,9 +60,9 @@ void DisposeHandle(VMemoryHandle handle) {
   if (handle && gMemoryManager != nullptr) gMemoryManager->DisposeHandle(handle);
 }
 
-}  // namespace
-
-bool SheetArea::TemplatePath(VString& name, bool makeFolders, VString& out) {
+/// Where templates of the document live on disk; the folders are made
+/// when asked and missing. False when the host names no folder.
+bool TemplatePath(VString& name, bool makeFolders, VString& out) {
   out.Clear();
   if (HostTemplateFlag()) {
     VHostBridge::GetHostPath427(out);
@@ -84,16 +84,19 @@ bool SheetArea::TemplatePath(VString& name, bool makeFolders, VString& out) {
   return true;
 }
 
-void SheetArea::ReadTemplate(VStream& stream, uint32_t type) {
+/// Reads a template into the area; every failure is swallowed.
+void ReadTemplate(SheetArea& area, VStream& stream, uint32_t type) {
   if (stream.OpenForReading() != 0) return;
   try {
-    OpenStreamByType(stream, type);
+    area.OpenStreamByType(stream, type);
   } catch (const LumoLanguageErrorKind&) {
     // A template read as far as it goes.
   } catch (const std::exception&) {
   }
   stream.CloseReading();
 }
+
+}  // namespace
 
 void SheetArea::LoadTemplate() {
   const bool talo = IsTaloArea();
@@ -107,7 +110,7 @@ void SheetArea::LoadTemplate() {
       for (uint32_t type : {talo ? kLutd : kLumd, kTalo}) {
         if (!VHostBridge::FetchDocument(handle, name, type)) continue;
         VHandleStream stream(&handle);
-        ReadTemplate(stream, type);
+        ReadTemplate(*this, stream, type);
         found = true;
         break;
       }
@@ -128,7 +131,7 @@ void SheetArea::LoadTemplate() {
     VFileItem file(path, type, 0);
     if (!file.Exists()) continue;
     VFileStream stream(file, false);
-    ReadTemplate(stream, type);
+    ReadTemplate(*this, stream, type);
     return;
   }
 }
@@ -173,7 +176,7 @@ void SheetArea::SaveTemplate() {
   EndEditing(false);
   // The old template stays whole until the new one is written.
   const SaveResult result = SaveThroughTemporaryFile(
-      file, [&](VFileItem& into) { return WriteFileByType(into, type, false); });
+      file, [&](VFileItem& into) { return WriteFileByType(*this, into, type, false); });
   if (result != SaveResult::kSaved)
     VHostBridge::AlertResourceString(resources, kPackageTexts, kTemplateNotWrittenText);
 }
