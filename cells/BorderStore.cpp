@@ -380,15 +380,10 @@ void BorderStore::GetUsedExtent(const VGridArea& area, int32_t& lastColumn, int3
       if (segment.spec.kind == BorderSpec::kNoLine || !segment.rect.Intersects(within)) continue;
       // One short of the range's end, as the extent has always been taken,
       // but an extent already past that stays.
-      if (segment.rect.lastColumn > lastColumn) {
-        lastColumn = std::max(lastColumn, static_cast<int32_t>(std::min<int64_t>(
-                                              segment.rect.lastColumn,
-                                              int64_t{within.lastColumn} - 1)));
-      }
-      if (segment.rect.lastRow > lastRow) {
-        lastRow = std::max(lastRow, static_cast<int32_t>(std::min<int64_t>(
-                                        segment.rect.lastRow, int64_t{within.lastRow} - 1)));
-      }
+      lastColumn = std::max(lastColumn, static_cast<int32_t>(std::min<int64_t>(
+                                            segment.rect.lastColumn, int64_t{within.lastColumn} - 1)));
+      lastRow = std::max(lastRow, static_cast<int32_t>(std::min<int64_t>(
+                                      segment.rect.lastRow, int64_t{within.lastRow} - 1)));
     }
   }
 }

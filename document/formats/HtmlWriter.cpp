@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "cells/BorderSpec.h"
 #include "cells/BorderStore.h"
@@ -136,28 +137,26 @@ class HtmlTables {
         range.firstRow > range.lastRow) {
       return;
     }
-    piece_ = "<table cellpadding=0 cellspacing=0 border=0 cols=";
-    piece_ += std::to_string(range.lastColumn - range.firstColumn + 1);
-    piece_ += ">";
-    piece_ += kLineEnd;
-    windows_text::Write(stream_, piece_);
+    Line("<table cellpadding=0 cellspacing=0 border=0 cols=" +
+         std::to_string(range.lastColumn - range.firstColumn + 1) + ">");
     for (int32_t row = range.firstRow; row <= range.lastRow; ++row) {
-      piece_ = "<tr>";
-      piece_ += kLineEnd;
-      windows_text::Write(stream_, piece_);
+      Line("<tr>");
       for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column) {
         Cell(column, row, range);
       }
-      piece_ = "</tr>";
-      piece_ += kLineEnd;
-      windows_text::Write(stream_, piece_);
+      Line("</tr>");
     }
-    piece_ = "</table>";
+    Line("</table>");
+  }
+
+ private:
+  /// One line of markup, ended as the page's lines are.
+  void Line(std::string_view markup) {
+    piece_.assign(markup);
     piece_ += kLineEnd;
     windows_text::Write(stream_, piece_);
   }
 
- private:
   void Cell(int32_t column, int32_t row, const CellRect& range) {
     area_.GetCellAttributes(attributes_, column, row, true);
     const bool even = IsEven(row);

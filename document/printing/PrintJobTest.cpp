@@ -14,6 +14,7 @@
 #include "cells/CellRect.h"
 #include "cells/ConstantContent.h"
 #include "cells/PictureObject.h"
+#include "foundation/streams/ByteOrder.h"
 #include "foundation/streams/LumoLanguageErrorKind.h"
 #include "foundation/strings/VHandleString.h"
 #include "graphics/port/VBitmapPort.h"
@@ -40,11 +41,6 @@ constexpr uint32_t kExtTextOutW = 84;
 constexpr uint32_t kDrawTextTag = 0x78547244;
 constexpr int32_t kNothingToPrint = 81;
 
-uint32_t Get32(const std::vector<uint8_t>& bytes, size_t at) {
-  return uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8 | uint32_t{bytes[at + 2]} << 16 |
-         uint32_t{bytes[at + 3]} << 24;
-}
-
 /// The texts a metafile's records draw, in order.
 std::vector<std::u16string> MetafileTexts(VPictureData& picture) {
   const w32::HENHMETAFILE metafile(picture.NativeHandle());
@@ -52,23 +48,23 @@ std::vector<std::u16string> MetafileTexts(VPictureData& picture) {
   w32::GetEnhMetaFileBits(metafile, static_cast<w32::UINT>(bytes.size()), bytes.data());
   std::vector<std::u16string> texts;
   for (size_t at = 0; at + 8 <= bytes.size();) {
-    const uint32_t type = Get32(bytes, at);
-    const uint32_t size = Get32(bytes, at + 4);
+    const uint32_t type = ReadLE32(bytes.data(), at);
+    const uint32_t size = ReadLE32(bytes.data(), at + 4);
     if (size < 8 || at + size > bytes.size()) break;
     std::u16string text;
     if (type == kExtTextOutW || type == kExtTextOutA) {
       // The EMRTEXT part: the count at 44, the string's offset at 48.
-      const uint32_t count = Get32(bytes, at + 44);
-      const size_t chars = at + Get32(bytes, at + 48);
+      const uint32_t count = ReadLE32(bytes.data(), at + 44);
+      const size_t chars = at + ReadLE32(bytes.data(), at + 48);
       for (uint32_t i = 0; i < count; ++i) {
         text += type == kExtTextOutW
                     ? static_cast<char16_t>(bytes[chars + 2 * i] | bytes[chars + 2 * i + 1] << 8)
                     : static_cast<char16_t>(bytes[chars + i]);
       }
       texts.push_back(text);
-    } else if (type == kGdiComment && size >= 40 && Get32(bytes, at + 12) == kDrawTextTag) {
+    } else if (type == kGdiComment && size >= 40 && ReadLE32(bytes.data(), at + 12) == kDrawTextTag) {
       // After the tag: the rectangle, the format, the count, the characters.
-      const uint32_t count = Get32(bytes, at + 36);
+      const uint32_t count = ReadLE32(bytes.data(), at + 36);
       for (uint32_t i = 0; i < count; ++i) text += static_cast<char16_t>(bytes[at + 40 + i]);
       texts.push_back(text);
     }

@@ -1,9 +1,7 @@
 #include "document/printing/PrintingPlugIn.h"
 
-#include <algorithm>
-
-#include "document/AreaFieldLink.h"
 #include "document/DocumentWindow.h"
+#include "document/printing/PageGeometryPrivate.h"
 #include "sheet/SheetArea.h"
 
 namespace {
@@ -15,8 +13,8 @@ constexpr int32_t kPageFrame = 6;
 }  // namespace
 
 SheetPrintingPlugIn::SheetPrintingPlugIn(int32_t areaType, void* hostAreaBlock)
-    : VAreaPaneKind5(areaType, hostAreaBlock), areaType_(areaType) {
-  window_ = new DocumentWindow(areaType_);
+    : VAreaPaneKind5(areaType, hostAreaBlock) {
+  window_ = new DocumentWindow(areaType);
   window_->InitWithoutArea();
   BindAndLoad();
 }
@@ -26,7 +24,7 @@ SheetPrintingPlugIn::~SheetPrintingPlugIn() {
   delete window_;
 }
 
-VHostBinding* SheetPrintingPlugIn::NewHostBinding() { return new AreaFieldLink(*window_); }
+VHostBinding* SheetPrintingPlugIn::NewHostBinding() { return window_->NewHostBinding(); }
 
 VPane* SheetPrintingPlugIn::GetWindow() const { return window_; }
 
@@ -44,7 +42,7 @@ int32_t SheetPrintingPlugIn::NextPageExtent(bool restart) {
   SheetArea* area = Area();
   const int64_t extent = static_cast<int64_t>(area->RowBottom(LastUsedRow(), false)) -
                          area->RowTop(lastPrintedRow_ + 1, false) + kPageFrame;
-  return static_cast<int32_t>(std::clamp<int64_t>(extent, INT32_MIN, INT32_MAX));
+  return page_geometry::Clamp32(extent);
 }
 
 void SheetPrintingPlugIn::DrawPage(VGraphicsPort& port, int32_t pageHeight) {

@@ -38,7 +38,6 @@ class SheetPrintingPlugIn : public VAreaPaneKind5 {
   SheetArea* Area() const;
   int32_t LastUsedRow() const;
 
-  int32_t areaType_;
   int32_t lastPrintedRow_ = 0;
   DocumentWindow* window_ = nullptr;  // owned
 };
