@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,8 +145,7 @@ class PrintFixture : public ::testing::Test {
     w32::hooks::AddPrinter(Printer());
     ASSERT_TRUE(w32::hooks::SetDefaultPrinter(kPrinterName));
     session_ = std::make_unique<DocumentSession>(host_, DocumentPlace{1, kPixelsPerInch});
-    previousEnvironment_ = gEnvironment;
-    gEnvironment = &session_->Environment();
+    environment_.emplace(*session_);
     Area().SetColumnCount(kColumns, true);
     Area().SetRowCount(kRows, true);
     Area().GetPageSetup().SetMargins(kMargin, kMargin, kMargin, kMargin);
@@ -155,10 +155,16 @@ class PrintFixture : public ::testing::Test {
 
   void TearDown() override {
     session_.reset();
-    gEnvironment = previousEnvironment_;
+    environment_.reset();
     w32::hooks::ResetPrintDialogs();
     w32::hooks::ResetPrintJobs();
     w32::hooks::ResetPrinters();
+  }
+
+  /// A new area on a new printer, for the next case of a table.
+  void StartOver() {
+    TearDown();
+    SetUp();
   }
 
   /// The A4 printer of the print record's tests at 96 dots an inch, its
@@ -245,7 +251,7 @@ class PrintFixture : public ::testing::Test {
  private:
   standin::StandInHost host_;
   std::unique_ptr<DocumentSession> session_;
-  VEnvironment* previousEnvironment_ = nullptr;
+  std::optional<InstalledEnvironment> environment_;
 };
 
 }  // namespace print_testing

@@ -60,7 +60,7 @@ class DocumentFilesTest : public ::testing::Test {
  protected:
   DocumentFilesTest() { Open(kTalo); }
   ~DocumentFilesTest() override {
-    gEnvironment = previousEnvironment_;
+    environment_.reset();
     session_.reset();
     w32::hooks::FailFileCall(w32::hooks::FileFunction::kWriteFile, 0, 0);
     w32::hooks::FailFileCall(w32::hooks::FileFunction::kMoveFile, 0, 0);
@@ -69,10 +69,10 @@ class DocumentFilesTest : public ::testing::Test {
   }
 
   void Open(DocumentPlace place) {
-    gEnvironment = previousEnvironment_;
+    environment_.reset();
     session_.reset();
     session_ = std::make_unique<DocumentSession>(host_, place);
-    gEnvironment = &session_->Environment();
+    environment_.emplace(*session_);
     gEnvironment->LoadFileTypeMap();
     Area().SetColumnCount(256, true);
     Area().SetRowCount(8190, true);
@@ -122,9 +122,9 @@ class DocumentFilesTest : public ::testing::Test {
     return value;
   }
 
-  VEnvironment* previousEnvironment_ = gEnvironment;
   standin::StandInHost host_;
   std::unique_ptr<DocumentSession> session_;
+  std::optional<InstalledEnvironment> environment_;
 };
 
 }  // namespace document_files_test

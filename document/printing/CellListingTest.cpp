@@ -207,10 +207,7 @@ TEST_F(CellListingTest, DialogsDecideWhetherAndFromWhichPageTheListingPrints) {
   for (size_t i = 0; i < std::size(kCases); ++i) {
     const Case& c = kCases[i];
     SCOPED_TRACE(c.name);
-    if (i > 0) {
-      TearDown();
-      SetUp();
-    }
+    if (i > 0) StartOver();
     const int32_t perPage = (kPaperHeight - kTop) / font_.lineHeight;
     // Two pages when the first is left blank, else one.
     const int32_t lines = c.firstPage == 1 ? 1 : perPage + 1;

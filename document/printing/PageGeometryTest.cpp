@@ -36,12 +36,6 @@ class PageGeometryTest : public PrintFixture {
     SetDefaultColumnWidth(kColumnWidth);
   }
 
-  /// Each case of a table on an area of its own.
-  void Restart() {
-    PrintFixture::TearDown();
-    SetUp();
-  }
-
   PageGeometry Geometry() { return ComputePageGeometry(Area(), Record()); }
 
   /// Text in column 1 of rows first..last.
@@ -231,7 +225,7 @@ TEST_F(PageGeometryTest, PagesAreCountedAndBandedDown) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Restart();
+    StartOver();
     FillColumn(1, c.rows);
     if (c.tallRow) SetRowHeight(c.tallRow, 2000);
     if (c.markedRow) MarkRowBreak(c.markedRow);
@@ -342,7 +336,7 @@ TEST_F(PageGeometryTest, EmptyRangesAreAskedAboutOnce) {
   question.LoadFromStringList(*GetPlugInResourceFile(), SheetArea::kPackageTexts, 21, nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
-    Restart();
+    StartOver();
     FillColumn(1, 100);
     FillColumn(200, 210);
     AddPrintRange(1, 1, 1, 100);

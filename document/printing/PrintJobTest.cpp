@@ -124,11 +124,6 @@ class PrintJobTest : public PrintFixture {
     PrintFixture::TearDown();
   }
 
-  /// A new area on a new printer, for the next case of a table.
-  void StartOver() {
-    TearDown();
-    SetUp();
-  }
   /// "r1", "r2"... down column 1.
   void PutRows(int32_t first, int32_t last) {
     for (int32_t row = first; row <= last; ++row) PutText(1, row, "r" + std::to_string(row));
