@@ -61,7 +61,8 @@ bool WriteFileByType(SheetArea& area, VFileItem& file, uint32_t type, bool optio
 enum class SaveResult {
   kSaved,
   kNotCreated,   // the temporary file could not be made
-  kNotWritten,   // the writer failed; the temporary file is gone
+  kNotWritten,   // the writer failed, or the target could not be deleted;
+                 // the temporary file is gone
   kNotReplaced,  // the target could not be replaced; the new bytes stay
                  // in the temporary file
 };

@@ -37,20 +37,22 @@ SaveResult SaveThroughTemporaryFile(VFileItem& target,
   target.GetFullPath(full);
   const int32_t length = full.GetLength();
   const int32_t slash = full.FindChar(u'\\', length, true);
-  int32_t dot = full.FindChar(u'.', length, true);
-  if (dot <= slash) dot = 0;
+  const int32_t dot = full.FindChar(u'.', length, true);
+  // "~n" goes between the name and its extension.
+  VUniHandleString stem;
+  VUniHandleString extension;
+  stem.Assign(full);
+  if (dot > slash) {
+    extension.Assign(full);
+    extension.Keep(dot, length - dot + 1);
+    stem.Keep(1, dot - 1);
+  }
   std::unique_ptr<VFileItem> temporary;
   for (int32_t number = 1; number <= kTemporaryNames && !temporary; ++number) {
     VUniHandleString path;
-    path.Assign(full);
-    if (dot > 0) path.Keep(1, dot - 1);
+    path.Assign(stem);
     path.AppendCString8(("~" + std::to_string(number)).c_str(), kWindowsCharset);
-    if (dot > 0) {
-      VUniHandleString extension;
-      extension.Assign(full);
-      extension.Keep(dot, length - dot + 1);
-      path.Append(extension);
-    }
+    path.Append(extension);
     auto candidate = std::make_unique<VFileItem>(path, target.GetFileType(), target.GetCreator());
     if (candidate->Exists()) continue;
     if (candidate->Create(false) != kFileOK) return SaveResult::kNotCreated;

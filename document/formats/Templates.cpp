@@ -1,5 +1,4 @@
 #include <exception>
-#include <memory>
 #include <span>
 
 #include "document/DocumentFileServices.h"
