@@ -542,6 +542,10 @@ TEST(VSharedMemoryBlockTwoProcessTest, AddsOfBothProcessesAllCount) {
         block = std::make_unique<VSharedMemoryBlock>(name, &ok);
         if (!ok) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
+      // The name comes before the header: a block met while its creator
+      // is still writing the size has no data yet.
+      while (ok && block->GetSize(nullptr) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       if (ok) {
         block->SetLong(1, kReady);
         for (int32_t i = 0; i < kAdds; ++i) block->AddLong(1, kCount);
