@@ -1,19 +1,13 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "foundation/resources/PlugInResourceFile.h"
-#include "foundation/resources/SwapRsrcProc.h"
-#include "foundation/resources/VMacResourceFile.h"
 #include "foundation/strings/VUniStr.h"
 #include "platform/tbport/ResourceFileFormat.h"
-#include "platform/tbport/Resources.h"
 #include "services/VEnvironment.h"
+#include "testing/ResourceImageFile.h"
 
 namespace {
 
@@ -74,46 +68,21 @@ Bytes FileMap(const std::vector<Entry>& entries, int32_t count = -1) {
   return out;
 }
 
-/// A resource file of 'FMAP' resources, opened through the porting layer
-/// with the plug-in's swap procedure and registered as the plug-in's own
-/// resource file for its lifetime.
-class MapFile {
+/// A resource file of 'FMAP' resources, the plug-in's own for its lifetime.
+class MapFile : public PlugInResources {
  public:
-  explicit MapFile(const std::vector<tbport::format::ResourceRecord>& records) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "SheetPackMap-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return;
-    folder_ = pattern;
-    tbport::format::ResourceFileImage image;
-    image.resources = records;
-    const Bytes bytes = tbport::format::EncodeResourceFile(image);
-    const std::string path = folder_ + "/Map.rsr";
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    Bytes name(1, static_cast<uint8_t>(path.size()));
-    name.insert(name.end(), path.begin(), path.end());
-    number_ = tbport::OpenResFile(name.data());
-    if (number_ == tbport::kNoResFile) return;
-    tbport::InstallSwapProc(number_, SwapRsrcProc);
-    file_ = std::make_unique<VMacResourceFile>(number_);
-    SetPlugInResourceFile(file_.get());
-  }
-  ~MapFile() {
-    SetPlugInResourceFile(nullptr);
-    file_.reset();
-    if (number_ != tbport::kNoResFile) tbport::CloseResFile(number_);
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-  }
-  MapFile(const MapFile&) = delete;
-  MapFile& operator=(const MapFile&) = delete;
+  explicit MapFile(const std::vector<tbport::format::ResourceRecord>& records)
+      : PlugInResources(Image(records)) {}
 
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() { return File() != nullptr; }
 
  private:
-  std::string folder_;
-  int16_t number_ = tbport::kNoResFile;
-  std::unique_ptr<VMacResourceFile> file_;
+  static tbport::format::ResourceFileImage Image(
+      const std::vector<tbport::format::ResourceRecord>& records) {
+    tbport::format::ResourceFileImage image;
+    image.resources = records;
+    return image;
+  }
 };
 
 tbport::format::ResourceRecord MapResource(int16_t id, Bytes data) {

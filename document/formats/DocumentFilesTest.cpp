@@ -11,31 +11,15 @@
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VScalarValues.h"
 #include "platform/win32/Files.h"
-#include "testing/LegacyImage.h"
 
 namespace {
 
 using namespace document_files_test;
 
-constexpr uint32_t kDmul = 0x444D554C;
-constexpr uint32_t kTaloType = 0x54414C4F;
-constexpr uint32_t kNvss = 0x4E567373;
-constexpr uint32_t kSylk = 0x53594C4B;
-constexpr uint32_t kText = 0x54455854;
-constexpr uint32_t kMtxt = 0x4D545854;
-constexpr uint32_t kHtml = 0x48544D4C;
-constexpr uint32_t kAnyType = 0x3F3F3F3F;
 constexpr uint32_t kUnknown = 0x58585858;  // 'XXXX'
 
 constexpr int32_t kCannotRead = LumoLanguageErrorKind::kCannotRead;
 constexpr int32_t kUnreadableType = LumoLanguageErrorKind::kCannotOpenType;
-
-/// An older chunked document whose first cell holds the text "7".
-ByteList LegacyDocument(bool bigEndian = false) {
-  legacy_test::Document document;
-  document.data = {{0, 0, document.strings.Text("7")}};
-  return document.Build(bigEndian);
-}
 
 ByteList Bytes(const std::string& text) { return ByteList(text.begin(), text.end()); }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "document/formats/DocumentFilesPrivate.h"
 #include "foundation/streams/LumoLanguageErrorKind.h"
 #include "platform/win32/CommDlg.h"
 #include "platform/win32/Files.h"
@@ -23,6 +24,7 @@
 #include "services/VFileItem.h"
 #include "sheet/SheetArea.h"
 #include "testing/DocumentSession.h"
+#include "testing/LegacyImage.h"
 #include "testing/NativeImage.h"
 #include "testing/host/StandInHost.h"
 
@@ -33,11 +35,29 @@ using native_test::ByteList;
 constexpr DocumentPlace kTalo{SheetArea::kTaloWindowId, 96};
 constexpr DocumentPlace kLumo{2, 96};
 
-constexpr uint32_t kLumd = 0x4C554D44;
-constexpr uint32_t kLutd = 0x4C555444;
-constexpr uint32_t kLumt = 0x4C554D54;
-constexpr uint32_t kLutt = 0x4C555454;
-constexpr uint32_t kCreator = 0x4E565350;  // 'NVSP'
+using document_files::kAnyType;
+using document_files::kCreator;
+using document_files::kDmul;
+using document_files::kHtml;
+using document_files::kLumd;
+using document_files::kLumt;
+using document_files::kLutd;
+using document_files::kLutt;
+using document_files::kMtxt;
+using document_files::kNvss;
+using document_files::kSylk;
+using document_files::kText;
+// kTalo here is the Talo window's place.
+constexpr uint32_t kTaloType = document_files::kTalo;
+
+/// An older chunked document whose first cell holds the text "7".
+inline ByteList LegacyDocument(bool bigEndian = false) {
+  legacy_test::Document document;
+  document.data = {{0, 0, document.strings.Text("7")}};
+  return document.Build(bigEndian);
+}
+
+inline std::string Text(const ByteList& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 /// A native document whose cell (1, 1) holds the number.
 inline ByteList NativeDocument(double value, bool bigEndian = false) {

@@ -23,10 +23,6 @@ using namespace document_files_test;
 using standin::HostValue;
 using standin::VariableModel;
 
-constexpr uint32_t kSylk = 0x53594C4B;
-
-std::string Text(const ByteList& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
 std::string Title(DocumentWindow& window) {
   VUniStr255 title;
   window.GetTitle(title);

@@ -10,7 +10,6 @@
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VScalarValues.h"
 #include "host/VHostBridge.h"
-#include "testing/LegacyImage.h"
 #include "testing/NativeDocumentIO.h"
 #include "testing/host/InterfaceModel.h"
 
@@ -19,17 +18,7 @@ namespace {
 using namespace document_files_test;
 using standin::InterfaceModel;
 
-constexpr uint32_t kTaloType = 0x54414C4F;
 constexpr uint32_t kFlagDBit = 1u << 26;
-
-/// An older chunked document whose first cell holds the text "7".
-ByteList LegacyDocument() {
-  legacy_test::Document document;
-  document.data = {{0, 0, document.strings.Text("7")}};
-  return document.Build(false);
-}
-
-std::string Text(const ByteList& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 class TemplatesTest : public DocumentFilesTest {
  protected:

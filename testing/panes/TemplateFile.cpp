@@ -1,25 +1,15 @@
 #include "testing/panes/TemplateFile.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-
-#include "foundation/resources/SwapRsrcProc.h"
 #include "foundation/resources/VMacResourceFile.h"
 #include "platform/tbport/ResourceFileFormat.h"
-#include "platform/tbport/Resources.h"
+#include "testing/ResourceImageFile.h"
 
 namespace pane_testing {
 
-TemplateFile::TemplateFile(uint32_t type,
-                           const std::vector<std::pair<int16_t, Bytes>>& resources)
-    : number_(tbport::kNoResFile) {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "SheetPackTemplates-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return;
-  folder_ = pattern;
+namespace {
+
+tbport::format::ResourceFileImage ImageOf(
+    uint32_t type, const std::vector<std::pair<int16_t, TemplateFile::Bytes>>& resources) {
   tbport::format::ResourceFileImage image;
   for (const auto& [id, data] : resources) {
     tbport::format::ResourceRecord record;
@@ -28,27 +18,19 @@ TemplateFile::TemplateFile(uint32_t type,
     record.data = data;
     image.resources.push_back(record);
   }
-  const Bytes bytes = tbport::format::EncodeResourceFile(image);
-  const std::string path = folder_ + "/Templates.rsr";
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-  Bytes name(1, static_cast<uint8_t>(path.size()));
-  name.insert(name.end(), path.begin(), path.end());
-  const int16_t current = tbport::CurResFile();
-  number_ = tbport::OpenResFile(name.data());
-  tbport::UseResFile(current);
-  if (number_ == tbport::kNoResFile) return;
-  tbport::InstallSwapProc(number_, SwapRsrcProc);
-  file_ = std::make_unique<VMacResourceFile>(number_);
-  file_->SetThisFileOnly(true);
+  return image;
 }
 
-TemplateFile::~TemplateFile() {
-  file_.reset();
-  if (number_ != tbport::kNoResFile) tbport::CloseResFile(number_);
-  std::error_code ignored;
-  if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+}  // namespace
+
+TemplateFile::TemplateFile(uint32_t type,
+                           const std::vector<std::pair<int16_t, Bytes>>& resources)
+    : file_(std::make_unique<ResourceImageFile>(ImageOf(type, resources))) {
+  if (File()) File()->SetThisFileOnly(true);
 }
+
+TemplateFile::~TemplateFile() = default;
+
+VMacResourceFile* TemplateFile::File() { return file_->File(); }
 
 }  // namespace pane_testing

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <utility>
 #include <vector>
 
+class ResourceImageFile;
 class VMacResourceFile;
 
 namespace pane_testing {
@@ -24,12 +24,10 @@ class TemplateFile {
   TemplateFile& operator=(const TemplateFile&) = delete;
 
   /// Null when the file could not be made.
-  VMacResourceFile* File() { return file_.get(); }
+  VMacResourceFile* File();
 
  private:
-  std::string folder_;
-  int16_t number_;
-  std::unique_ptr<VMacResourceFile> file_;
+  std::unique_ptr<ResourceImageFile> file_;
 };
 
 }  // namespace pane_testing
