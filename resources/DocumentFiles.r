@@ -66,7 +66,11 @@ resource 'FGET' kOpenTalo = 12257 {
 }
 
 # Item 1 confirms replacing a template the host keeps, and reports that
-# storing one there failed.
-resource 'STR#' kStrHostTemplateTexts = 12256 {
+# storing one there failed. Items 2 and 3 report a save that failed, "$"
+# standing for the path of the file chosen (2) or of the file the document
+# went into instead (3).
+resource 'STR#' kStrDocumentFileTexts = 12256 {
     "The template kept by Norvo under this name is replaced by this sheet." # 1
+    "The document could not be saved as \"$\"."  # 2
+    "The old file is gone, but the new one could not take its name: the document is saved as \"$\"."  # 3
 }

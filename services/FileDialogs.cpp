@@ -747,13 +747,9 @@ VFileItem* ShowSaveFileDialog(VFileItem* proposed, VFileDialogSpec& spec) {
     w32::CommDlgExtendedError();
     return nullptr;
   }
-  // Only a dot right before the extension's offset is cut: an offset below
-  // 2 has no name before its dot.
-  const size_t extensionAt = dialog.nFileExtension;
-  if (extensionAt >= 2 && file[extensionAt - 1] == '.') {
-    const size_t dot = std::string(file.data()).find('.', extensionAt - 2);
-    if (dot != std::string::npos) file[dot] = 0;
-  }
+  // The name goes to the file item whole: the item replaces an extension
+  // the map knows by the filter type's own, and leaves any other dot be.
+  // Cut here as well, "v1.2.tad" would lose its ".2" to the item.
   spec.SetDefaultFilter(static_cast<int16_t>(dialog.nFilterIndex));
   VFileTypeFilter* chosenFilter = spec.GetFilter(static_cast<int32_t>(dialog.nFilterIndex));
   if (!chosenFilter) return nullptr;

@@ -154,16 +154,21 @@ TEST_F(FileDialogsTest, TheSaveDialogHooksOnlyForMoreThanOneFilterOrACaption) {
   }
 }
 
-TEST_F(FileDialogsTest, TheSaveAnswerLosesOnlyAnExtensionThatFollowsADot) {
+TEST_F(FileDialogsTest, TheSaveAnswerLosesOnlyItsLastExtensionAndOnlyOneTheMapKnows) {
   struct Case {
     const char* chosen;
     const char* path;
+    const char* full;  // the file the item names
   };
   const Case kCases[] = {
-      {"C:\\Docs\\Summary.txt", "C:\\Docs\\Summary"},
-      {"C:\\Docs\\Summary", "C:\\Docs\\Summary"},
-      {"C:\\Docs\\a..txt", "C:\\Docs\\a"},
-      {".x", ""},  // the extension's offset is 1: nothing before its dot to scan
+      {"C:\\Docs\\Summary.txt", "C:\\Docs\\Summary", "C:\\Docs\\Summary.TXT"},
+      {"C:\\Docs\\Summary", "C:\\Docs\\Summary", "C:\\Docs\\Summary.TXT"},
+      {"C:\\Docs\\v1.2", "C:\\Docs\\v1.2", "C:\\Docs\\v1.2.TXT"},
+      {"C:\\Docs\\v1.2.txt", "C:\\Docs\\v1.2", "C:\\Docs\\v1.2.TXT"},
+      {"C:\\Docs\\a.txt.txt", "C:\\Docs\\a.txt", "C:\\Docs\\a.txt.TXT"},
+      {"C:\\Docs\\a..txt", "C:\\Docs\\a.", "C:\\Docs\\a..TXT"},
+      {"C:\\Do.cs\\Summary", "C:\\Do.cs\\Summary", "C:\\Do.cs\\Summary.TXT"},
+      {".x", ".x", ".x.TXT"},
   };
   for (const Case& c : kCases) {
     auto spec = Filters({{"Text", {kText}}});
@@ -171,6 +176,9 @@ TEST_F(FileDialogsTest, TheSaveAnswerLosesOnlyAnExtensionThatFollowsADot) {
     std::unique_ptr<VFileItem> item(ShowSaveFileDialog(nullptr, *spec));
     ASSERT_NE(item, nullptr) << c.chosen;
     EXPECT_EQ(Text(item->Path()), c.path) << c.chosen;
+    VUniHandleString full;
+    item->GetFullPath(full);
+    EXPECT_EQ(Text(full), c.full) << c.chosen;
   }
 }
 

@@ -56,6 +56,27 @@ void PutResourceHeader(VStream& stream) {
          << uint32_t{0} << kResourceMapLength;
 }
 
+/// Whether the text after the last dot of the path's last name is an
+/// extension the file-type map knows. Longer texts than the map's codes,
+/// and characters outside 8 bits, are no extension of the map's.
+bool EndsInKnownExtension(VString& path) {
+  constexpr int32_t kLongestExtension = 4;
+  const int32_t length = path.GetLength();
+  int32_t dot = length;
+  while (dot >= 1 && path.GetCharAt(dot) != u'.' && path.GetCharAt(dot) != u'\\') --dot;
+  if (dot < 1 || path.GetCharAt(dot) != u'.') return false;
+  const int32_t count = length - dot;
+  if (count < 1 || count > kLongestExtension) return false;
+  uint32_t code = 0;
+  for (int32_t i = 0; i < kLongestExtension; ++i) {
+    const char16_t c = i < count ? path.GetCharAt(dot + 1 + i) : u'\0';
+    if (c > 0xFF) return false;
+    code = code << 8 | c;
+  }
+  gEnvironment->NormalizeExtension(&code);
+  return code != 0 && gEnvironment->TypeOfExtension(code) != 0;
+}
+
 }  // namespace
 
 VFileItem::VFileItem(VString& path, uint32_t type, uint32_t creator) : VFileSystemItem(path) {
@@ -92,7 +113,7 @@ void VFileItem::Initialise(uint32_t type, uint32_t creator) {
   // The extension is the file-type map's business, and the map is the
   // environment's.
   if (!gEnvironment) return;
-  SplitExtension(IsTypeUnknown());
+  SplitNameExtension();
   if (type != 0) return;
   creator_ = 0;
   VUniHandleString full;
@@ -101,6 +122,14 @@ void VFileItem::Initialise(uint32_t type, uint32_t creator) {
 }
 
 bool VFileItem::IsTypeUnknown() { return type_ == 0 || type_ == kUnknownType; }
+
+void VFileItem::SplitNameExtension() {
+  // An unknown type keeps whatever follows the dot. A known type replaces
+  // only an extension of the map's: "v1.2" saved as a document is
+  // "v1.2.TAD", not "v1.TAD", which may be another file.
+  if (!gEnvironment || IsTypeUnknown() || EndsInKnownExtension(Path()))
+    SplitExtension(IsTypeUnknown());
+}
 
 void VFileItem::AppendExtension(VString& out) {
   if (KeptExtension()) {
@@ -163,7 +192,7 @@ VFileSystemItem::State VFileItem::ReadState() {
       if (length != 0 && length < sizeof found) {
         Path().SetFromWinCString(found);
         if (KeptExtension()) KeptExtension()->SetEmpty(false);
-        SplitExtension(IsTypeUnknown());
+        SplitNameExtension();
         attributes = w32::GetFileAttributesA(found);
       }
     }

@@ -151,6 +151,8 @@ class VFileItem : public VFileSystemItem {
 
  private:
   void Initialise(uint32_t type, uint32_t creator);
+  /// Splits the extension off the path when the item's type replaces it.
+  void SplitNameExtension();
 
   /// Whether the file is open in a mode that writes.
   bool IsOpenForWriting() const { return state_ > kOpenForReading; }

@@ -52,9 +52,15 @@ TEST_F(VFileItemNames, TheExtensionComesFromTheTypeOrStaysAsWritten) {
       {"M:\\Docs\\README", kUnknown, 0, u"M:\\Docs\\README", u"README", u"M:\\Docs\\README", u"",
        kUnknown, 0},
       {"M:\\x.y\\README", 0, 0, u"M:\\x.y\\README", u"README", u"M:\\x.y\\README", u"", 0, 0},
-      // A type the map does not list adds nothing.
-      {"M:\\Docs\\Data.bin", kData, 0, u"M:\\Docs\\Data", u"Data", u"M:\\Docs\\Data", u"", kData,
-       0},
+      // A known type replaces only an extension the map knows, and only
+      // the last one: any other dot is part of the name.
+      {"M:\\Docs\\v1.2", kText, kTtxt, u"M:\\Docs\\v1.2", u"v1.2", u"M:\\Docs\\v1.2.TXT", u".TXT",
+       kText, kTtxt},
+      {"M:\\Docs\\a.txt.txt", kText, kTtxt, u"M:\\Docs\\a.txt", u"a.txt", u"M:\\Docs\\a.txt.TXT",
+       u".TXT", kText, kTtxt},
+      // A type the map does not list adds nothing, and takes nothing away.
+      {"M:\\Docs\\Data.bin", kData, 0, u"M:\\Docs\\Data.bin", u"Data.bin", u"M:\\Docs\\Data.bin",
+       u"", kData, 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.path) + " type " + std::to_string(c.type));

@@ -61,16 +61,23 @@ bool WriteFileByType(SheetArea& area, VFileItem& file, uint32_t type, bool optio
 enum class SaveResult {
   kSaved,
   kNotCreated,   // the temporary file could not be made
-  kNotWritten,   // the writer failed, or the target could not be deleted;
-                 // the temporary file is gone
-  kNotReplaced,  // the target could not be replaced; the new bytes stay
-                 // in the temporary file
+  kNotWritten,   // the writer failed, the target could not be deleted, or
+                 // something else than a file holds its name; the
+                 // temporary file is gone
+  kNotReplaced,  // the target was deleted but the new file could not take
+                 // its name: the new bytes stay in the temporary file
 };
 
 /// Writes into a new file beside the target, of its type and creator, and
 /// only once that file was written and closed replaces the target by it.
 /// The target must be closed. write answers whether everything was written.
+/// keptAt, when given, receives the temporary file's path on kNotReplaced.
 SaveResult SaveThroughTemporaryFile(VFileItem& target,
-                                    const std::function<bool(VFileItem&)>& write);
+                                    const std::function<bool(VFileItem&)>& write,
+                                    VString* keptAt = nullptr);
+
+/// Tells the person that a save failed: that the chosen file could not be
+/// written, or, on kNotReplaced, where the document went instead.
+void AlertFailedSave(SaveResult result, VFileItem& target, VString& keptAt);
 
 }  // namespace document_files

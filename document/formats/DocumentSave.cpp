@@ -24,6 +24,10 @@ constexpr int16_t kSaveAsTaloDialog = 12259;
 constexpr int16_t kSaveAsHtmlDialog = 12260;
 
 constexpr int16_t kCannotCreateText = 44;
+constexpr int16_t kDocumentFileTexts = 12256;
+constexpr int16_t kNotSavedText = 2;
+constexpr int16_t kSavedElsewhereText = 3;
+constexpr char16_t kPathPlaceholder = u'$';
 // Temporary names tried beside a target before giving up.
 constexpr int32_t kTemporaryNames = 99;
 
@@ -32,7 +36,8 @@ constexpr int32_t kTemporaryNames = 99;
 namespace document_files {
 
 SaveResult SaveThroughTemporaryFile(VFileItem& target,
-                                    const std::function<bool(VFileItem&)>& write) {
+                                    const std::function<bool(VFileItem&)>& write,
+                                    VString* keptAt) {
   VUniHandleString full;
   target.GetFullPath(full);
   const int32_t length = full.GetLength();
@@ -67,17 +72,60 @@ SaveResult SaveThroughTemporaryFile(VFileItem& target,
     return SaveResult::kNotWritten;
   }
   // Until here the old file is whole; a target that cannot go stays so.
-  if (target.Exists() && target.Delete() != kFileOK) {
+  const bool replacing = target.Exists();
+  if (replacing && target.Delete() != kFileOK) {
     temporary->Delete();
     return SaveResult::kNotWritten;
   }
   VUniStr255 name;
   FileNameOf(target, name);
-  if (temporary->Rename(name) != kFileOK) return SaveResult::kNotReplaced;
-  return SaveResult::kSaved;
+  if (temporary->Rename(name) == kFileOK) return SaveResult::kSaved;
+  // A folder of that name, say: nothing was replaced, and a file under a
+  // name nobody chose would only be found by chance.
+  if (!replacing) {
+    temporary->Delete();
+    return SaveResult::kNotWritten;
+  }
+  // The old file is gone and this is the only copy on disk.
+  if (keptAt != nullptr) temporary->GetFullPath(*keptAt);
+  return SaveResult::kNotReplaced;
+}
+
+void AlertFailedSave(SaveResult result, VFileItem& target, VString& keptAt) {
+  VResourceFile* resources = GetPlugInResourceFile();
+  if (resources == nullptr || result == SaveResult::kSaved) return;
+  VUniHandleString path;
+  if (result == SaveResult::kNotReplaced) {
+    path.Assign(keptAt);
+  } else {
+    target.GetFullPath(path);
+  }
+  VUniHandleString text;
+  text.LoadFromStringList(*resources, kDocumentFileTexts,
+                          result == SaveResult::kNotReplaced ? kSavedElsewhereText : kNotSavedText,
+                          nullptr);
+  if (text.GetLength() == 0) return;
+  // Only the first "$": a path may hold one of its own.
+  if (const int32_t at = text.FindChar(kPathPlaceholder, 1, false); at > 0)
+    text.Replace(path, at, 1);
+  VHostBridge::ShowAlert(text);
 }
 
 }  // namespace document_files
+
+namespace {
+
+/// A new item for the same file, of the type and creator. Made from the
+/// full path: the path alone has lost its extension, and a dot left in the
+/// name would be taken for the next one. A new item also forgets what the
+/// old one learnt of the disk, which a replacement beside it changed.
+std::unique_ptr<VFileItem> ItemFor(VFileItem& file, uint32_t type, uint32_t creator) {
+  VUniHandleString full;
+  file.GetFullPath(full);
+  return std::make_unique<VFileItem>(full, type, creator);
+}
+
+}  // namespace
 
 VFileItem* SheetArea::RunDocumentSaveDialog(int16_t id, uint32_t type) {
   VUniStr255 name;
@@ -91,7 +139,7 @@ VFileItem* SheetArea::RunDocumentSaveDialog(int16_t id, uint32_t type) {
   std::unique_ptr<VFileItem> file;
   if (chosen != nullptr) {
     // The dialog's item knows the type chosen; ours carry our creator.
-    file = std::make_unique<VFileItem>(chosen->Path(), chosen->GetFileType(), kCreator);
+    file = ItemFor(*chosen, chosen->GetFileType(), kCreator);
     delete chosen;
   }
   if (IsRoutineRunning()) {
@@ -105,12 +153,9 @@ VFileItem* SheetArea::RunDocumentSaveDialog(int16_t id, uint32_t type) {
 
 namespace {
 
-/// An item for the file as it now is on disk: an item keeps what it learnt
-/// of its file, which a replacement beside it changed.
+/// An item for the file as it now is on disk.
 std::unique_ptr<VFileItem> FreshItem(VFileItem& file) {
-  VUniHandleString path;
-  file.GetFullPath(path);
-  return std::make_unique<VFileItem>(path, file.GetFileType(), file.GetCreator());
+  return ItemFor(file, file.GetFileType(), file.GetCreator());
 }
 
 }  // namespace
@@ -151,10 +196,15 @@ bool SheetArea::SaveDocumentAs(bool html, bool asTemplate) {
   if (documentFile_) documentFile_->Close(false);
   const bool native = IsNativeType(chosenType);
   if (native) EndEditing(false);
+  VUniHandleString keptAt;
   const SaveResult result = SaveThroughTemporaryFile(
-      *file, [&](VFileItem& into) { return WriteFileByType(*this, into, chosenType, html); });
-  if (result == SaveResult::kNotCreated)
+      *file, [&](VFileItem& into) { return WriteFileByType(*this, into, chosenType, html); },
+      &keptAt);
+  if (result == SaveResult::kNotCreated) {
     VHostBridge::AlertResourceString(GetPlugInResourceFile(), kPackageTexts, kCannotCreateText);
+  } else {
+    AlertFailedSave(result, *file, keptAt);
+  }
   if (result != SaveResult::kSaved) {
     ReopenDocumentFile();
     return false;
@@ -174,12 +224,14 @@ bool SheetArea::SaveDocument() {
     if (!IsTaloArea()) return SaveDocumentAs(false, false);
     chosen.reset(RunDocumentSaveDialog(kSaveTaloDocumentDialog, kLutd));
     if (!chosen) return false;
-    chosen = std::make_unique<VFileItem>(chosen->Path(), kLutd, kCreator);
+    chosen = ItemFor(*chosen, kLutd, kCreator);
   }
   VFileItem& target = chosen ? *chosen : *documentFile_;
   target.Close(false);
+  VUniHandleString keptAt;
   const SaveResult result = SaveThroughTemporaryFile(
-      target, [&](VFileItem& into) { return ExportByType(into, 0); });
+      target, [&](VFileItem& into) { return ExportByType(into, 0); }, &keptAt);
+  AlertFailedSave(result, target, keptAt);
   if (result != SaveResult::kSaved) {
     ReopenDocumentFile();
     return false;

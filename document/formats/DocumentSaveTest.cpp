@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -165,14 +167,88 @@ TEST_F(SaveDocumentTest, AFailedSaveKeepsTheOldFileAndTheChanges) {
   }
 }
 
-TEST_F(SaveDocumentTest, WhenTheNewFileCannotMoveInItStaysBesideAndTheSaveFails) {
+TEST_F(SaveDocumentTest, WhenTheNewFileCannotMoveInItStaysBesideAndTheSaveSaysWhere) {
   AdoptDocument(1);
   PutNumber(1, 1, 2);
+  Host().ClearAlerts();
   w32::hooks::FailFileCall(w32::hooks::FileFunction::kMoveFile, 1, w32::ERROR_ACCESS_DENIED);
   EXPECT_FALSE(Area().SaveDocument());
   EXPECT_TRUE(Area().IsDocumentModified());
   EXPECT_EQ(Files(), std::vector<std::string>{"doc~1.TAD"}) << "the new document is kept";
+  ASSERT_EQ(Host().Alerts().size(), 1u);
+  EXPECT_EQ(Host().Alerts()[0],
+            "The old file is gone, but the new one could not take its name: the document is "
+            "saved as \"K:\\doc~1.TAD\".");
   EXPECT_EQ(NumberInFile("doc~1.TAD"), 2);
+}
+
+// What a person types into the save dialog is the file written, with the
+// type's extension in place of one the map knows, or added to the name as
+// given; nothing else in the folder changes.
+TEST_F(SaveDocumentTest, TheDocumentGoesIntoTheFileChosenAndNoOther) {
+  const std::string longName(240, 'n');
+  struct Case {
+    std::string typed;
+    std::string written;  // relative to the drive's folder
+    std::string sibling;  // a file that a wrong cut would replace
+  };
+  const Case cases[] = {
+      {"v1.2", "v1.2.TAD", "v1.TAD"},
+      {"a.b", "a.b.TAD", "a.TAD"},
+      {"a.b.tad", "a.b.TAD", "a.TAD"},
+      {"a.tad.tad", "a.tad.TAD", "a.TAD"},
+      {"a.TAD", "a.TAD", "a.TAD.TAD"},
+      {"a.", "a..TAD", "a.TAD"},
+      {".tad", ".TAD", "~1.TAD"},
+      {"a b.c d", "a b.c d.TAD", "a b.TAD"},
+      {"x.d\\name", "x.d/name.TAD", "x.TAD"},
+      {longName, longName + ".TAD", "n.TAD"},
+      {"D\xE9mo file.2026", "D\xE9mo file.2026.TAD", "D\xE9mo file.TAD"},
+  };
+  const ByteList siblingBytes = NativeDocument(1);
+  for (const bool saveAs : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE((saveAs ? "save as " : "save ") + c.typed);
+      Open(kTalo);
+      std::filesystem::create_directory(Disk("x.d"));
+      Put(c.sibling, siblingBytes);
+      PutNumber(1, 1, 7);
+      w32::hooks::ScriptFileChoice("K:\\" + c.typed, 1);
+      ASSERT_TRUE(saveAs ? Area().SaveDocumentAs(false, false) : Area().SaveDocument());
+
+      std::string windowsPath = c.written;
+      std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
+      EXPECT_EQ(PathOf(Area().GetDocumentFile()), "K:\\" + windowsPath);
+      EXPECT_EQ(Get(c.sibling), siblingBytes) << "the other file keeps its bytes";
+      std::vector<std::string> expected = {"x.d", c.sibling};
+      if (c.written.find('/') == std::string::npos) expected.push_back(c.written);
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(Files(), expected) << "one new file, no temporary one";
+      std::vector<std::string> inFolder;
+      for (const auto& entry : std::filesystem::directory_iterator(Disk("x.d")))
+        inFolder.push_back("x.d/" + entry.path().filename().string());
+      EXPECT_EQ(inFolder, c.written.find('/') == std::string::npos
+                              ? std::vector<std::string>{}
+                              : std::vector<std::string>{c.written});
+      ASSERT_TRUE(Area().CloseDocument(SheetArea::kTaloWindowId));
+      EXPECT_EQ(NumberInFile(c.written), 7);
+    }
+  }
+}
+
+TEST_F(SaveDocumentTest, ASaveThatCannotTakeTheNameLeavesNoFileAndSaysSo) {
+  // A folder holds the name chosen.
+  std::filesystem::create_directory(Disk("demo.TAD"));
+  PutNumber(1, 1, 7);
+  Host().ClearAlerts();
+  w32::hooks::ScriptFileChoice("K:\\demo.tad", 1);
+  EXPECT_FALSE(Area().SaveDocument());
+  EXPECT_EQ(Files(), std::vector<std::string>{"demo.TAD"}) << "no document under another name";
+  EXPECT_TRUE(std::filesystem::is_empty(Disk("demo.TAD")));
+  ASSERT_EQ(Host().Alerts().size(), 1u);
+  EXPECT_EQ(Host().Alerts()[0], "The document could not be saved as \"K:\\demo.TAD\".");
+  EXPECT_TRUE(Area().IsDocumentModified());
+  EXPECT_EQ(Area().GetDocumentFile(), nullptr);
 }
 
 TEST_F(SaveDocumentTest, SaveAsWritesTheChosenTypeAndAdoptsOnlyNativeFiles) {

@@ -174,8 +174,12 @@ void SheetArea::SaveTemplate() {
     return;
   EndEditing(false);
   // The old template stays whole until the new one is written.
+  VUniHandleString keptAt;
   const SaveResult result = SaveThroughTemporaryFile(
-      file, [&](VFileItem& into) { return WriteFileByType(*this, into, type, false); });
-  if (result != SaveResult::kSaved)
+      file, [&](VFileItem& into) { return WriteFileByType(*this, into, type, false); }, &keptAt);
+  if (result == SaveResult::kNotReplaced) {
+    AlertFailedSave(result, file, keptAt);
+  } else if (result != SaveResult::kSaved) {
     VHostBridge::AlertResourceString(resources, kPackageTexts, kTemplateNotWrittenText);
+  }
 }

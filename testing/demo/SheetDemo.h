@@ -59,6 +59,8 @@ class DemoWindow {
 
   SheetArea& Area() { return session_->GetArea(); }
   DocumentWindow& Window() { return *session_->GetWindow(); }
+  /// The host's alerts, as shown.
+  const std::vector<std::string>& Alerts() const { return host_.Alerts(); }
 
   /// Where the cell shows in the test window, cut to the first cells
   /// view; empty when it does not show.

@@ -8,7 +8,7 @@
 //
 // writes a PNG of the window to IMAGE.png, the area's cells as
 // tab-delimited text to IMAGE.txt, its values as SYLK to IMAGE.slk, the
-// area as a Talo document to IMAGE.tad (Save, the save dialog answered
+// area as a Talo document to IMAGE.TAD (Save, the save dialog answered
 // with that file) and as an HTML page to IMAGE.html; it prints each cell
 // that shows a text ("D2<TAB>1.5") and exits 1 when a cell shows something
 // else than the demo computed itself, or when the saved document, opened in
@@ -56,7 +56,7 @@ constexpr int32_t kDocumentFilter = 1;
 /// The folder behind drive D while the object lives.
 class MappedDrive {
  public:
-  explicit MappedDrive(const std::filesystem::path& folder) {
+  explicit MappedDrive(const std::filesystem::path& folder) : folder_(folder) {
     w32::hooks::SetDriveRoot(kDrive, folder.string());
   }
   ~MappedDrive() { w32::hooks::SetDriveRoot(kDrive, ""); }
@@ -66,6 +66,22 @@ class MappedDrive {
   static std::string PathOf(const std::string& fileName) {
     return std::string(1, kDrive) + ":\\" + fileName;
   }
+  /// The text with the drive's paths as the folder's: what a person knows
+  /// of the files is where they are on this machine.
+  std::string Real(std::string text) const {
+    const std::string drive = PathOf("");
+    const std::string folder = (folder_ / "").string();
+    for (size_t at = 0; (at = text.find(drive, at)) != std::string::npos; at += folder.size()) {
+      text.replace(at, drive.size(), folder);
+      for (size_t name = at + folder.size(); name < text.size() && text[name] != '"'; ++name) {
+        if (text[name] == '\\') text[name] = '/';
+      }
+    }
+    return text;
+  }
+
+ private:
+  std::filesystem::path folder_;
 };
 
 /// A path beside the image: its ".png" replaced by the extension, or the
@@ -169,16 +185,19 @@ class PlugInResources {
 };
 
 /// Saves the new document as a person does: Save, and the save dialog
-/// answered with the file.
-void SaveDocument(DemoWindow& demo, const std::string& path) {
+/// answered with the file. What the plug-in said goes to stderr.
+void SaveDocument(DemoWindow& demo, const MappedDrive& drive, const std::string& path) {
   const PlugInResources resources;
   w32::hooks::ResetFileDialogs();
   w32::hooks::ScriptFileChoice(path, kDocumentFilter);
+  const size_t alerts = demo.Alerts().size();
   const bool saved = demo.Area().SaveDocument();
   const bool asked = w32::hooks::FileDialogCalls().size() == 1;
   w32::hooks::ResetFileDialogs();
+  for (size_t i = alerts; i < demo.Alerts().size(); ++i)
+    std::fprintf(stderr, "sheetdemo: the plug-in says: %s\n", drive.Real(demo.Alerts()[i]).c_str());
   if (!asked) FailRun("saving a new document did not ask for its file");
-  if (!saved) FailRun("the area was not saved as " + path);
+  if (!saved) FailRun("the area was not saved as " + drive.Real(path));
   if (demo.Area().GetDocumentFile() == nullptr) FailRun("the saved area has no document file");
 }
 
@@ -206,7 +225,7 @@ Cells CellsOf(SheetArea& area) {
 /// let its file go, and compares its cells with the ones saved; their
 /// values must also be the ones computed here. Each difference is printed
 /// to stderr.
-bool ReopenMatches(const Cells& saved, const std::string& path) {
+bool ReopenMatches(const Cells& saved, const MappedDrive& drive, const std::string& path) {
   DocumentWindow second(SheetArea::kTaloWindowId);
   second.InitWithoutArea();
   SheetArea& opened = *second.GetArea();
@@ -214,7 +233,8 @@ bool ReopenMatches(const Cells& saved, const std::string& path) {
     opened.OpenDocumentByType(new VFileItem(path.c_str(), kTaloDocumentType, kSheetCreator),
                               kTaloDocumentType, false);
   } catch (const LumoLanguageErrorKind& error) {
-    FailRun("the saved document does not open: error " + std::to_string(error.kind));
+    FailRun("the saved document " + drive.Real(path) + " does not open: error " +
+            std::to_string(error.kind));
   }
   if (opened.GetDocumentFile() == nullptr) FailRun("the opened document keeps no file");
   const Cells read = CellsOf(opened);
@@ -266,7 +286,7 @@ int Run(int argc, char** argv) {
     WriteFile(PathBeside(imagePath, ".slk"),
               Written([&](VStream& out) { area.WriteSylk(out, false); }));
 
-    SaveDocument(demo, documentPath);
+    SaveDocument(demo, drive, documentPath);
     WriteFile(PathBeside(imagePath, ".html"),
               Written([&](VStream& out) { area.WriteHtml(out, false); }));
     // The area holds its file open for writing, which keeps others from
@@ -275,7 +295,7 @@ int Run(int argc, char** argv) {
     const Cells saved = CellsOf(area);
     if (!area.CloseDocument(SheetArea::kTaloWindowId)) FailRun("the saved document did not close");
     if (area.GetDocumentFile() != nullptr) FailRun("the closed area keeps its file");
-    good = ReopenMatches(saved, documentPath) && good;
+    good = ReopenMatches(saved, drive, documentPath) && good;
   }
   SetPictureValueMaker(nullptr);
   return good ? EXIT_SUCCESS : EXIT_FAILURE;
