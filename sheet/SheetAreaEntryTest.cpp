@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,6 +14,7 @@
 #include "cells/ConstantContent.h"
 #include "cells/DependencyIndex.h"
 #include "cells/EmptyContent.h"
+#include "cells/NextChangeStamp.h"
 #include "cells/SharedAttributes.h"
 #include "formula/FormulaContent.h"
 #include "foundation/resources/PlugInResourceFile.h"
@@ -480,25 +484,46 @@ TEST_F(SheetAreaEntryTest, AnEntryIntoALinkedCellGoesToItsSource) {
 
 // --- Long chains and many entries ---------------------------------------------------
 
+/// Runs the work on a thread whose stack holds stackBytes, so that a depth
+/// proportional to some count shows with a small count.
+void RunOnStackOf(size_t stackBytes, const std::function<void()>& work) {
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, stackBytes), 0);
+  pthread_t thread;
+  auto run = [](void* argument) -> void* {
+    (*static_cast<const std::function<void()>*>(argument))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
 // =A(r - 1) + 1 typed down column A: a change of A1 reaches the last cell
-// through the whole chain without deep recursion.
+// through the whole chain without deep recursion. On a stack of 512 KiB,
+// 5,000 links leave about 100 bytes a link, less than an evaluation's frame,
+// while the few dozen nested evaluations that are allowed fit.
 TEST(SheetAreaEntryChain, AChangeAtTheHeadReachesTheEndOfALongTypedChain) {
-  constexpr int32_t kChain = 100000;
+  constexpr int32_t kChain = 5000;
+  constexpr size_t kStackBytes = 512 * 1024;
   standin::StandInHost host;
   SheetSession session(host, 2, kChain + 1);
   SheetArea& area = session.GetArea();
   area.GetUndoManager().SetLimit(0);
-  ASSERT_TRUE(area.EnterCell(1, 1, Typed(u"1")));
-  for (int32_t row = 2; row <= kChain + 1; ++row) {
-    const std::string text = "=A" + std::to_string(row - 1) + "+1";
-    ASSERT_TRUE(area.EnterCell(1, row, Typed(std::u16string(text.begin(), text.end())))) << row;
-  }
-  EXPECT_EQ(Number(area, 1, kChain + 1), kChain + 1);
-  ASSERT_TRUE(area.EnterCell(1, 1, Typed(u"5")));
-  EXPECT_EQ(Number(area, 1, kChain + 1), kChain + 5);
+  RunOnStackOf(kStackBytes, [&] {
+    ASSERT_TRUE(area.EnterCell(1, 1, Typed(u"1")));
+    for (int32_t row = 2; row <= kChain + 1; ++row) {
+      const std::string text = "=A" + std::to_string(row - 1) + "+1";
+      ASSERT_TRUE(area.EnterCell(1, row, Typed(std::u16string(text.begin(), text.end())))) << row;
+    }
+    EXPECT_EQ(Number(area, 1, kChain + 1), kChain + 1);
+    ASSERT_TRUE(area.EnterCell(1, 1, Typed(u"5")));
+    EXPECT_EQ(Number(area, 1, kChain + 1), kChain + 5);
+  });
 }
 
-// The stamps of many entries never come round to one a formula still
+// The stamps of many changes never come round to one a formula still
 // holds: A1's change draws the 65,536th stamp after the formula's own.
 TEST(SheetAreaEntryChain, ADependentFollowsItsCellAfterManyOtherEntries) {
   standin::StandInHost host;
@@ -508,9 +533,9 @@ TEST(SheetAreaEntryChain, ADependentFollowsItsCellAfterManyOtherEntries) {
   ASSERT_TRUE(area.EnterCell(1, 1, Typed(u"1")));
   ASSERT_TRUE(area.EnterCell(2, 1, Typed(u"=A1*2")));
   EXPECT_EQ(Number(area, 2, 1), 2);
-  for (int32_t i = 0; i < 65535; ++i) {
-    ASSERT_TRUE(area.EnterCell(4, 4, new VReal(i)));
-  }
+  // What each other entry would draw.
+  for (int32_t i = 0; i < 65534; ++i) NextChangeStamp();
+  ASSERT_TRUE(area.EnterCell(4, 4, new VReal(1)));
   ASSERT_TRUE(area.EnterCell(1, 1, Typed(u"3")));
   EXPECT_EQ(Number(area, 2, 1), 6);
 }
