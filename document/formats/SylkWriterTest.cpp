@@ -37,6 +37,12 @@ VValue* Text(const std::string& bytes) {
   return text;
 }
 
+VValue* UniText(const std::u16string& units) {
+  auto* text = new VUniHandleString;
+  text->SetFromUniChars(units.data(), 0, static_cast<int32_t>(units.size()));
+  return text;
+}
+
 VValue* Date(int16_t day, int16_t month, int16_t year) {
   VDateRecord record;
   record.day = day;
@@ -193,6 +199,9 @@ TEST_F(SylkWriterTest, EachValueKindHasItsKField) {
       {"a text that reads as true", [] { return Text("TRUE"); }, "C;X2;Y3;K\"TRUE\""},
       {"a text with an apostrophe", [] { return Text("'x"); }, "C;X2;Y3;K\"'x\""},
       {"Windows bytes", [] { return Text("caf\xE9"); }, "C;X2;Y3;K\"caf\xE9\""},
+      // One "?" in the place of each character the Windows set lacks.
+      {"outside the Windows set", [] { return UniText(u"\u00E9 \u00FC \u0416"); },
+       "C;X2;Y3;K\"\xE9 \xFC ?\""},
       {"a date", [] { return Date(24, 12, 2026); }, nullptr},
       {"a time", [] { return new VTime(3600); }, nullptr},
       {"null", [] { return new VNull(); }, nullptr},
