@@ -289,6 +289,38 @@ TEST_F(SylkReaderTest, NumbersPastTheGridPlaceNothingAndSaturate) {
   EXPECT_EQ(row, 8190);
 }
 
+// Without offsets, in the 256 x 8190 grid: the last cell is stored, one
+// past it in either direction is not, and a column number past 32 bits
+// saturates rather than wrapping round to column 1.
+TEST_F(SylkReaderTest, ACellRecordAtTheEdgeOfTheGrid) {
+  struct Case {
+    const char* record;
+    int32_t column;  // where the cell lands; 0: nowhere
+    int32_t row;
+  };
+  const Case kCases[] = {
+      {"C;X256;Y8190;K1", 256, 8190},
+      {"C;X257;Y1;K1", 0, 0},
+      {"C;X1;Y8191;K1", 0, 0},
+      {"C;X4294967297;Y1;K1", 0, 0},
+      {"C;X1;Y4294967297;K1", 0, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.record);
+    Fresh();
+    ASSERT_EQ(Area().ColumnCount(), 256);
+    ASSERT_EQ(Area().RowCount(), 8190);
+    ASSERT_EQ(Read(Sylk({c.record})), std::nullopt);
+    int32_t lastColumn = 0;
+    int32_t lastRow = 0;
+    const bool any = Area().GetUsedExtent(lastColumn, lastRow, nullptr);
+    EXPECT_EQ(any, c.column != 0) << "up to " << lastColumn << "," << lastRow;
+    if (c.column != 0) {
+      EXPECT_EQ(Value(c.column, c.row), "real 1");
+    }
+  }
+}
+
 TEST_F(SylkReaderTest, AFirstRecordOtherThanIdIsRefusedAfterTheKindDefaults) {
   const int32_t standard = Area().ColumnWidth(0, false);
   Area().SetColumnWidth(50, 0, kRedrawNone);
