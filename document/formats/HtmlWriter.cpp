@@ -263,7 +263,9 @@ class HtmlTables {
 
 void SheetArea::WriteBorderCss(const BorderSpec& border, VString& text) {
   if (border.kind >= 1 && border.kind < BorderSpec::kFirstDouble) {
-    const std::string solid = std::to_string(border.kind) + " solid ";
+    // A width without its unit is no width to a browser, which then drops
+    // the whole border.
+    const std::string solid = std::to_string(border.kind) + "px solid ";
     text.AppendCString8(solid.c_str(), kWindowsCharset);
   } else if (border.IsDouble()) {
     text.AppendCString8("double ", kWindowsCharset);

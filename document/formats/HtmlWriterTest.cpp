@@ -133,6 +133,28 @@ TEST_F(HtmlWriterTest, AnEmptyAreaWritesTheHeadAndTheBodyAlone) {
   EXPECT_EQ(Page(), std::string(kHead) + "<title></title>" + kBody + kEnd);
 }
 
+// The page declares windows-1252 and holds only ASCII there: every
+// character of the title goes out as a reference.
+TEST_F(HtmlWriterTest, TheTitleIsWrittenAsCharacterReferences) {
+  const struct {
+    const char16_t* title;
+    const char* written;
+  } cases[] = {
+      {u"D\u00E9mo file", "D&eacute;mo file"},
+      {u"\u0416 \u20AC", "&#1046; &euro;"},
+      {u"a<b>\"", "a&lt;b&gt;&quot;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    VUniHandleString title;
+    title.SetFromUniCString(c.title);
+    session_.Window().SetTitle(title);
+    const std::string page = Page();
+    EXPECT_EQ(page, std::string(kHead) + "<title>" + c.written + "</title>" + kBody + kEnd)
+        << Visible(page);
+  }
+}
+
 TEST_F(HtmlWriterTest, OneCellIsItsByteImage) {
   SetTitle("");
   Put(1, 1, Text(u"A&B"));
@@ -262,7 +284,7 @@ TEST_F(HtmlWriterTest, LinesBecomeBorderStyles) {
   std::vector<std::string> cells = Cells();
   ASSERT_EQ(cells.size(), 9u);
   EXPECT_EQ(cells[4],
-            "<td width=64 bgcolor=white valign=\"bottom\" style= \"border-top: 2 solid red;\">"
+            "<td width=64 bgcolor=white valign=\"bottom\" style= \"border-top: 2px solid red;\">"
             "<p align=\"left\"><font face='Arial' size=2 color=black>&nbsp;</font></p></td>");
   // Its bottom neighbour's top is not the line's: only the last row writes
   // bottoms.
@@ -289,7 +311,7 @@ TEST_F(HtmlWriterTest, TheLastColumnAndRowTakeTheirNeighboursLines) {
       << cells[1];
   EXPECT_NE(cells[1].find(">&nbsp;</font>"), std::string::npos) << cells[1];
   EXPECT_NE(cells[2].find(
-                " style= \"border-left: 1 solid black;border-bottom: 6 solid blue;\">"),
+                " style= \"border-left: 1px solid black;border-bottom: 6px solid blue;\">"),
             std::string::npos)
       << cells[2];
   EXPECT_EQ(cells[0].find("style="), std::string::npos) << cells[0];
@@ -301,8 +323,8 @@ TEST_F(HtmlWriterTest, BorderCssNamesTheKindAndTheColour) {
     BorderSpec border;
     const char* css;
   } cases[] = {
-      {BorderSpec(1, 255, 0, 0), "1 solid red;"},
-      {BorderSpec(6, 1, 2, 3), "6 solid #010203;"},
+      {BorderSpec(1, 255, 0, 0), "1px solid red;"},
+      {BorderSpec(6, 1, 2, 3), "6px solid #010203;"},
       {BorderSpec(7, 0, 255, 255), "double aqua;"},
       {BorderSpec(12, 255, 0, 255), "double fuchsia;"},
   };
@@ -367,7 +389,7 @@ TEST_F(HtmlWriterTest, ALineAloneMakesTheTable) {
   EXPECT_NE(page.find("cols=3>"), std::string::npos) << Visible(page);
   const std::vector<std::string> cells = Cells();
   ASSERT_EQ(cells.size(), 9u);
-  EXPECT_NE(cells[8].find("style= \"border-top: 2 solid black;\">"), std::string::npos)
+  EXPECT_NE(cells[8].find("style= \"border-top: 2px solid black;\">"), std::string::npos)
       << cells[8];
   EXPECT_NE(cells[8].find(">&nbsp;</font>"), std::string::npos) << cells[8];
 }

@@ -187,6 +187,45 @@ TEST_F(LegacyReaderTest, DataEntriesBecomeConstantsAndFormulas) {
   }
 }
 
+// The grid ends at 0-based column 255 and row 8189, and a pool text must
+// end inside its pool: the last cell and a text that reaches the pool's
+// very end are kept, one step past either is not.
+TEST_F(LegacyReaderTest, DataEntriesAtTheEdgesOfTheGridAndThePool) {
+  struct Case {
+    const char* name;
+    int16_t row;
+    int16_t column;
+    bool pastThePool;  // the last text's length byte counts one byte too many
+    bool kept;
+  };
+  const Case kCases[] = {
+      {"the last column and row", 8189, 255, false, true},
+      {"a column past the grid", 0, 256, false, false},
+      {"a row past the grid", 8190, 0, false, false},
+      {"a text up to the pool's end", 3, 4, false, true},
+      {"a text one byte past the pool's end", 3, 4, true, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Document document;
+    legacy_test::Pool& pool = document.strings;
+    pool.Text("first");
+    const int32_t reference =
+        c.pastThePool ? pool.Formula({3, 'a', 'b'}) & 0x7FFFFFFF : pool.Text("ab");
+    document.data.push_back(Entry{c.row, c.column, reference});
+    Open();
+    ASSERT_EQ(Read(document.Build(false)), std::nullopt);
+    int32_t lastColumn = 0;
+    int32_t lastRow = 0;
+    EXPECT_EQ(Area().GetUsedExtent(lastColumn, lastRow, nullptr), c.kept);
+    if (!c.kept) continue;
+    auto value = ValueAt(c.column + 1, c.row + 1);
+    auto* text = dynamic_cast<VString*>(value.get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(Narrow(*text), "ab");
+  }
+}
+
 TEST_F(LegacyReaderTest, AChunkIsReadUpToItsLengthWhateverItsCountSays) {
   for (const bool bigEndian : kOrders) {
     SCOPED_TRACE(OrderName(bigEndian));

@@ -488,10 +488,17 @@ void SheetArea::ReadSylkFormat(SylkImport& import) {
         const int32_t width = sylk::ReadNumber(rest, at);
         if (import.zeroWidth < 0) import.zeroWidth = ZeroWidth();
         const int16_t pixels = Stored(int64_t{width} * import.zeroWidth + kWidthMargin);
-        for (int32_t column = std::max(first, 1); column <= std::min(last, ColumnCount());
-             ++column) {
+        const int32_t from = std::max(first, 1);
+        const int32_t to = std::min(last, ColumnCount());
+        if (from > to) break;
+        // The extents follow once for the run: a few bytes can name every
+        // column, and each width set alone would update them again.
+        SuspendUpdates();
+        for (int32_t column = from; column <= to; ++column) {
           SetColumnWidth(pixels, column, kRedrawLater);
         }
+        ResumeUpdates();
+        UpdateColumnExtent(kRedrawLater);
         break;
       }
       case 'Z':

@@ -289,6 +289,38 @@ TEST_F(SylkReaderTest, NumbersPastTheGridPlaceNothingAndSaturate) {
   EXPECT_EQ(row, 8190);
 }
 
+// Without offsets, in the 256 x 8190 grid: the last cell is stored, one
+// past it in either direction is not, and a column number past 32 bits
+// saturates rather than wrapping round to column 1.
+TEST_F(SylkReaderTest, ACellRecordAtTheEdgeOfTheGrid) {
+  struct Case {
+    const char* record;
+    int32_t column;  // where the cell lands; 0: nowhere
+    int32_t row;
+  };
+  const Case kCases[] = {
+      {"C;X256;Y8190;K1", 256, 8190},
+      {"C;X257;Y1;K1", 0, 0},
+      {"C;X1;Y8191;K1", 0, 0},
+      {"C;X4294967297;Y1;K1", 0, 0},
+      {"C;X1;Y4294967297;K1", 0, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.record);
+    Fresh();
+    ASSERT_EQ(Area().ColumnCount(), 256);
+    ASSERT_EQ(Area().RowCount(), 8190);
+    ASSERT_EQ(Read(Sylk({c.record})), std::nullopt);
+    int32_t lastColumn = 0;
+    int32_t lastRow = 0;
+    const bool any = Area().GetUsedExtent(lastColumn, lastRow, nullptr);
+    EXPECT_EQ(any, c.column != 0) << "up to " << lastColumn << "," << lastRow;
+    if (c.column != 0) {
+      EXPECT_EQ(Value(c.column, c.row), "real 1");
+    }
+  }
+}
+
 TEST_F(SylkReaderTest, AFirstRecordOtherThanIdIsRefusedAfterTheKindDefaults) {
   const int32_t standard = Area().ColumnWidth(0, false);
   Area().SetColumnWidth(50, 0, kRedrawNone);
@@ -380,7 +412,8 @@ TEST_F(SylkProgramListTest, FormatNumbersFollowTheTableOfTheNamedProgram) {
   }
 }
 
-TEST_F(SylkReaderTest, ColumnRunsTakeWidthsWhateverTheFormatsAndOffsets) {
+/// The width of "0" in Arial 10 points, which column runs count in.
+int32_t ZeroWidth() {
   VBitmapPort port;
   VUniStr15 face;
   face.SetFromWinCString("Arial");
@@ -388,9 +421,14 @@ TEST_F(SylkReaderTest, ColumnRunsTakeWidthsWhateverTheFormatsAndOffsets) {
   port.SetFontSize(10, false);
   VUniStr4 zero;
   zero.SetFromWinCString("0");
-  int32_t zeroWidth = 0;
+  int32_t width = 0;
   int32_t height = 0;
-  port.MeasureTextBlock(zero, &zeroWidth, &height);
+  port.MeasureTextBlock(zero, &width, &height);
+  return width;
+}
+
+TEST_F(SylkReaderTest, ColumnRunsTakeWidthsWhateverTheFormatsAndOffsets) {
+  const int32_t zeroWidth = ZeroWidth();
   ASSERT_GT(zeroWidth, 0);
   const int32_t standard = Area().ColumnWidth(4, false);
 
@@ -403,6 +441,41 @@ TEST_F(SylkReaderTest, ColumnRunsTakeWidthsWhateverTheFormatsAndOffsets) {
   EXPECT_EQ(Area().ColumnWidth(256, false), 2 * zeroWidth + 4);
   EXPECT_EQ(Area().ColumnWidth(1, false), 3 * zeroWidth + 4);
   EXPECT_EQ(Area().ColumnCount(), 256);
+}
+
+/// An area without a window that counts how often its column extent is
+/// brought up to date.
+class ExtentCountingArea : public SheetArea {
+ public:
+  ExtentCountingArea() : SheetArea(nullptr, SheetArea::kTaloWindowId) {
+    SetColumnCount(256, true);
+    SetRowCount(8190, true);
+  }
+  void UpdateColumnExtent(int16_t redrawMode) override {
+    ++updates;
+    SheetArea::UpdateColumnExtent(redrawMode);
+  }
+  int32_t updates = 0;
+};
+
+// A few bytes can name every column: the run is one bulk change, whose
+// extent follows once, not once per column.
+TEST_F(SylkReaderTest, AColumnRunUpdatesTheExtentOnce) {
+  const int32_t zeroWidth = ZeroWidth();
+  ASSERT_GT(zeroWidth, 0);
+  ExtentCountingArea area;
+  const int32_t standard = area.ColumnWidth(1, false);
+  const std::string text = Sylk({"F;W1 256 3", "F;W9 5 7", "F;W300 400 9"});
+  VMemoryStream in(text.data(), static_cast<int32_t>(text.size()));
+  in.OpenForReading();
+  area.updates = 0;
+  area.ReadSylk(in, 0, 0, false, false);
+  in.CloseReading();
+  EXPECT_EQ(area.updates, 1) << "runs outside the grid or backwards change nothing";
+  for (int32_t column = 1; column <= 256; ++column) {
+    ASSERT_EQ(area.ColumnWidth(column, false), 3 * zeroWidth + 4) << column;
+  }
+  EXPECT_NE(standard, 3 * zeroWidth + 4);
 }
 
 TEST_F(SylkReaderTest, FormatRecordsSetStylesBordersSizesAndOptions) {

@@ -34,6 +34,12 @@ constexpr char kSeparator = ';';
 constexpr char kQuote = '"';
 constexpr char kLineEnd[] = "\r\n";
 
+/// The byte, with a ";" doubled: a single one would end the field.
+void AppendFieldByte(char byte, std::string& out) {
+  if (byte == kSeparator) out += kSeparator;
+  out += byte;
+}
+
 /// One record of the export, gathered in Windows bytes.
 class SylkOutput {
  public:
@@ -47,6 +53,15 @@ class SylkOutput {
   void Record(const char* prefix, VString& text) {
     line_ = prefix;
     windows_text::Append(text, line_);
+    End();
+  }
+  /// The prefix, then the text's bytes with each ";" doubled, as a text
+  /// from the area may hold one anywhere.
+  void FieldRecord(const char* prefix, VString& text) {
+    std::string bytes;
+    windows_text::Append(text, bytes);
+    line_ = prefix;
+    for (const char byte : bytes) AppendFieldByte(byte, line_);
     End();
   }
   /// A built-in format with sections: quoted, and its first separators
@@ -121,13 +136,11 @@ void AppendQuotedText(VString& text, std::string& value) {
   value += kQuote;
   for (size_t i = 0; i < bytes.size(); ++i) {
     const char byte = bytes[i];
-    if (byte == kSeparator) {
-      value += ";;";
-    } else if (byte == kCarriageReturn) {
+    if (byte == kCarriageReturn) {
       value += kLineFeed;
       if (i + 1 < bytes.size() && bytes[i + 1] == kLineFeed) ++i;
     } else {
-      value += byte;
+      AppendFieldByte(byte, value);
     }
   }
   value += kQuote;
@@ -220,7 +233,7 @@ void SheetArea::WriteSylk(VStream& stream, bool outputRangesOnly) {
     }
   }
   for (int32_t position = 1; position <= formats_.Count(); ++position) {
-    if (formats_.GetFormat(formats_.IdAt(position), text)) out.Record("P;P", text);
+    if (formats_.GetFormat(formats_.IdAt(position), text)) out.FieldRecord("P;P", text);
   }
   if (file != nullptr) {
     const ResHandle lines = file->GetResource(kSylkResourceType, kSylkExportLines, nullptr);
@@ -234,7 +247,7 @@ void SheetArea::WriteSylk(VStream& stream, bool outputRangesOnly) {
     }
   }
   for (int32_t position = 1; position <= fonts_.Count(); ++position) {
-    if (fonts_.GetFont(fonts_.IdAt(position), text)) out.Record("P;F", text);
+    if (fonts_.GetFont(fonts_.IdAt(position), text)) out.FieldRecord("P;F", text);
   }
 
   CellRectList ranges = ExportRanges(outputRangesOnly);

@@ -4,11 +4,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "cells/CellAttributes.h"
 #include "cells/CellRect.h"
 #include "cells/ConstantContent.h"
 #include "document/formats/ExchangeTestSupport.h"
+#include "document/formats/SylkRecord.h"
 #include "foundation/arrays/VTextArray.h"
 #include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VResourceFile.h"
@@ -20,6 +23,7 @@
 #include "grid/VGridItem.h"
 #include "sheet/SheetArea.h"
 #include "testing/DocumentSession.h"
+#include "testing/PlainText.h"
 #include "testing/host/StandInHost.h"
 
 namespace {
@@ -27,6 +31,7 @@ namespace {
 using exchange_test::ScopedLocale;
 using exchange_test::ScopedResources;
 using exchange_test::Visible;
+using plain_text::Narrow;
 
 constexpr int16_t kBuiltInFormats = 12261;
 constexpr int16_t kSylkLines = 12000;
@@ -34,6 +39,12 @@ constexpr int16_t kSylkLines = 12000;
 VValue* Text(const std::string& bytes) {
   auto* text = new VUniHandleString;
   text->SetFromCString8(bytes.c_str(), kWindowsCharset);
+  return text;
+}
+
+VValue* UniText(const std::u16string& units) {
+  auto* text = new VUniHandleString;
+  text->SetFromUniChars(units.data(), 0, static_cast<int32_t>(units.size()));
   return text;
 }
 
@@ -193,6 +204,9 @@ TEST_F(SylkWriterTest, EachValueKindHasItsKField) {
       {"a text that reads as true", [] { return Text("TRUE"); }, "C;X2;Y3;K\"TRUE\""},
       {"a text with an apostrophe", [] { return Text("'x"); }, "C;X2;Y3;K\"'x\""},
       {"Windows bytes", [] { return Text("caf\xE9"); }, "C;X2;Y3;K\"caf\xE9\""},
+      // One "?" in the place of each character the Windows set lacks.
+      {"outside the Windows set", [] { return UniText(u"\u00E9 \u00FC \u0416"); },
+       "C;X2;Y3;K\"\xE9 \xFC ?\""},
       {"a date", [] { return Date(24, 12, 2026); }, nullptr},
       {"a time", [] { return new VTime(3600); }, nullptr},
       {"null", [] { return new VNull(); }, nullptr},
@@ -240,6 +254,47 @@ TEST_F(SylkWriterTest, OutputRangesAreWrittenOnlyWhenAskedAndPresent) {
   EXPECT_EQ(CellRecords(false), whole) << "present, but not asked for";
   const std::vector<std::string> ranges = {"C;X1;Y1;K1", "C;X2;K2", "C;Y3;K3"};
   EXPECT_EQ(CellRecords(true), ranges);
+}
+
+// A custom format or a font name may hold ";": doubled, it stays inside
+// its field for every reader, ours included.
+TEST_F(SylkWriterTest, FormatAndFontTextsKeepTheirSemicolons) {
+  resources_.AddList(kBuiltInFormats, {"0"});
+  VUniHandleString format;
+  format.SetFromCString8("0;-0", kWindowsCharset);
+  Area().GetDisplayFormatTable().AddByText(format);
+  VUniHandleString font;
+  font.SetFromCString8("Semi;Bold", kWindowsCharset);
+  Area().GetFontTable().AddByName(font);
+  std::string written = Sylk();
+  EXPECT_EQ(written,
+            "ID;PLUMO;N;E\r\nP;PGeneral\r\nP;P0\r\nP;P0;;-0\r\nP;FArial\r\nP;FSemi;;Bold\r\nE\r\n")
+      << Visible(written);
+
+  // The custom format's record, the fourth, splits into its type and one
+  // field.
+  size_t start = 0;
+  for (int32_t line = 1; line < 4; ++line) start = written.find("\r\n", start) + 2;
+  const std::string_view record(written.data() + start, written.find("\r\n", start) - start);
+  std::vector<std::string_view> fields;
+  sylk::SplitFields(record, fields);
+  ASSERT_EQ(fields.size(), 2u) << record;
+  EXPECT_EQ(sylk::Unescaped(fields[1]), "P0;-0");
+
+  // Read back, the second font of the list is the whole name.
+  written.insert(written.size() - 3, "F;SM2;X1;Y1\r\n");
+  Area().ResetToEmpty();
+  Area().SetColumnCount(256, true);
+  Area().SetRowCount(8190, true);
+  VMemoryStream in(written.data(), static_cast<int32_t>(written.size()));
+  in.OpenForReading();
+  Area().ReadSylk(in, 0, 0, true, false);
+  in.CloseReading();
+  CellAttributes own;
+  Area().GetCellAttributes(own, 1, 1, false);
+  VUniHandleString name;
+  ASSERT_TRUE(Area().GetFontTable().GetFont(own.font, name));
+  EXPECT_EQ(Narrow(name), "Semi;Bold");
 }
 
 // The area's own reader takes back what the writer wrote: reals to 14

@@ -83,6 +83,11 @@ class TextExchangeTest : public ::testing::Test {
     value->SetFromCString8(text, kWindowsCharset);
     Area().SetCellContent(column, row, new ConstantContent(value), false);
   }
+  void Put(int32_t column, int32_t row, const std::u16string& units) {
+    auto* value = new VUniHandleString;
+    value->SetFromUniChars(units.data(), 0, static_cast<int32_t>(units.size()));
+    Area().SetCellContent(column, row, new ConstantContent(value), false);
+  }
   std::string Text(bool outputRangesOnly = false) {
     return exchange_test::Written([&](VStream& out) { Area().WriteText(out, outputRangesOnly); });
   }
@@ -198,16 +203,24 @@ TEST_F(TextExchangeTest, TheWriterPutsATabAfterEveryCellAndCrLfAfterEveryRow) {
   EXPECT_EQ(Text(), "x\t\t\r\n\ty\t\r\n");
   Put(2, 2, "caf\xE9");
   EXPECT_EQ(Text(), "x\t\t\r\n\tcaf\xE9\t\r\n");
+  // Outside the Windows set: one "?" in the character's place.
+  Put(2, 2, u"\u00E9 \u00FC \u0416");
+  EXPECT_EQ(Text(), "x\t\t\r\n\t\xE9 \xFC ?\t\r\n");
 }
 
 // The writers skip the character tables for ASCII texts: the bytes must be
-// the tables' own, for every character and for texts that mix them.
+// the tables' own, for every character and for texts that mix them, and
+// "?" for each unit the tables have no byte for.
 TEST(WindowsTextTest, TextsGoOutAsTheWindowsTablesWriteThem) {
-  const auto tables = [](VString& text) {
-    std::string bytes(static_cast<size_t>(text.GetLength()), '\0');
-    const int32_t written =
-        text.GetChars8(reinterpret_cast<uint8_t*>(bytes.data()), text.GetLength(), kWindowsCharset);
-    bytes.resize(static_cast<size_t>(written > 0 ? written : 0));
+  const auto tables = [](const std::u16string& units) {
+    std::string bytes;
+    for (const char16_t unit : units) {
+      VUniHandleString one;
+      one.SetFromUniChars(&unit, 0, 1);
+      uint8_t byte = 0;
+      bytes.push_back(one.GetChars8(&byte, 1, kWindowsCharset) == 1 ? static_cast<char>(byte)
+                                                                     : '?');
+    }
     return bytes;
   };
   std::vector<std::u16string> texts;
@@ -220,7 +233,30 @@ TEST(WindowsTextTest, TextsGoOutAsTheWindowsTablesWriteThem) {
     text.SetFromUniChars(units.data(), 0, static_cast<int32_t>(units.size()));
     std::string bytes = "before";
     windows_text::Append(text, bytes);
-    EXPECT_EQ(bytes, "before" + tables(text)) << "unit " << static_cast<int32_t>(units[1]);
+    EXPECT_EQ(bytes, "before" + tables(units)) << "unit " << static_cast<int32_t>(units[1]);
+  }
+}
+
+// A character outside the set takes one "?" per unit, in its place: the
+// cell keeps its length and shows that something was lost.
+TEST(WindowsTextTest, CharactersOutsideTheSetBecomeQuestionMarks) {
+  const struct {
+    const char* name;
+    std::u16string units;
+    std::string bytes;
+  } cases[] = {
+      {"mixed", u"\u00E9 \u00FC \u0416", "\xE9 \xFC ?"},
+      {"first and last", u"\u0416a\u4E2D", "?a?"},
+      {"a pair", u"x\U0001F600y", "x??y"},
+      {"a Windows byte outside Latin-1", u"\u20AC\u2014", "\x80\x97"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VUniHandleString text;
+    text.SetFromUniChars(c.units.data(), 0, static_cast<int32_t>(c.units.size()));
+    std::string bytes = "<";
+    windows_text::Append(text, bytes);
+    EXPECT_EQ(bytes, "<" + c.bytes);
   }
 }
 
