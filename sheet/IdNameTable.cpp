@@ -87,6 +87,16 @@ void IdNameTable::Read(VStream& stream) {
     entries_.InsertAt(entry, 0);
   }
   entries.Finish();
+  RaiseNextIdPastEntries();
+}
+
+void IdNameTable::RaiseNextIdPastEntries() {
+  const int32_t count = entries_.Count();
+  if (count == 0) return;
+  // Entries stand in id order: the last holds the largest id.
+  const uint16_t largest = entries_.GetAt(count).id;
+  if (nextId_ > largest) return;
+  nextId_ = static_cast<uint16_t>(largest >= kLastId ? kLastId + 1 : largest + 1);
 }
 
 void IdNameTable::Write(VStream& stream) {

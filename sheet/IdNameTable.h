@@ -68,10 +68,14 @@ class IdNameTable {
   /// for a newer version before reading anything else. A stored length is
   /// taken within 0..60 and every entry takes its 62 units; a count beyond
   /// the bytes left keeps the whole entries there and ends the stream (200).
+  /// The next id read is raised past the largest id in the table, so that
+  /// a damaged document never has a new text take an id in use.
   void Read(VStream& stream);
   void Write(VStream& stream);
 
  private:
+  void RaiseNextIdPastEntries();
+
   document_table::IdOrderedList<IdNameEntry> entries_;
   uint16_t nextId_ = 1;
 };

@@ -177,6 +177,46 @@ TEST_P(IdNameTableStream, AStoredLengthIsTakenWithinTheEntry) {
   }
 }
 
+// A damaged or hand-made document may store a next id that is already an
+// entry's: a new text must not take it, or cells naming the old filter
+// would get the new one's mask.
+TEST_P(IdNameTableStream, ANextIdBelowAStoredIdIsRaisedPastTheLargest) {
+  struct Case {
+    const char* name;
+    uint16_t storedNextId;
+    std::vector<uint16_t> ids;
+    int32_t count;  // the count stored, which may promise more than is there
+    uint16_t nextId;
+  };
+  const Case kCases[] = {
+      {"below an id in use", 2, {1, 2, 5}, 3, 6},
+      {"the largest id itself", 5, {1, 2, 5}, 3, 6},
+      {"zero", 0, {1, 2, 5}, 3, 6},
+      {"past the largest id, kept", 9, {1, 2, 5}, 3, 9},
+      {"the entries read before the bytes end", 1, {3, 4}, 3, 5},
+      {"the last id in use, ids used up", 3, {1, IdNameTable::kLastId}, 2, IdNameTable::kLastId + 1},
+      {"no entries, kept", 4, {}, 0, 4},
+      {"zero without entries, no id to give", 0, {}, 0, 0},
+  };
+  // Each entry's text tells its id.
+  const auto textOf = [](uint16_t id) { return u"#" + std::u16string(id % 7, u'9'); };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Bytes> entries;
+    for (const uint16_t id : c.ids) entries.push_back(EntryImage(order(), id, textOf(id)));
+    IdNameTable table;
+    ReadInto(table, TableImage(order(), 1, c.storedNextId, c.count, entries), order());
+    ASSERT_EQ(table.Count(), static_cast<int32_t>(c.ids.size()));
+    EXPECT_EQ(table.GetNextId(), c.nextId);
+
+    const uint16_t added = Add(table, u"new");
+    EXPECT_EQ(added, c.nextId <= IdNameTable::kLastId ? c.nextId : 0);
+    for (const uint16_t id : c.ids) {
+      EXPECT_EQ(TextOf(table, id), textOf(id)) << id;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Orders, IdNameTableStream, ::testing::ValuesIn(kOrders),
                          [](const auto& info) {
                            return info.param.code == kBigEndian ? "BigEndian" : "LittleEndian";
@@ -240,7 +280,8 @@ TEST(IdNameTableTest, IdsEndAt32767) {
       {32767, {32767, 0, 0, 0}, 32768},
       {32768, {0, 0, 0, 0}, 32768},
       {0xFFFF, {0, 0, 0, 0}, 0xFFFF},
-      {0, {0, 0, 0, 0}, 0},
+      // A next id below the one read is raised past it.
+      {0, {8, 9, 10, 11}, 12},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.nextId);

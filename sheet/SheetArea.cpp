@@ -126,17 +126,15 @@ void SheetArea::SetZoomPercent(int32_t percent) {
 
 namespace {
 
-// The index of the store's last record; 0 when it holds none.
-int32_t LastStored(VSparseArray& store) {
-  int32_t index = store.Capacity();
-  if (store.Get(index) != nullptr) return index;
-  return store.FindBefore(index) != nullptr ? index : 0;
-}
-
-/// The first number after a count; 0 when none is left.
-int32_t After(int32_t count) {
-  if (count == std::numeric_limits<int32_t>::max()) return 0;
-  return std::max(count, 0) + 1;
+/// Calls visit (number) for every record of the store past the count;
+/// each step looks for the next one, so the visit may drop the record.
+template <typename Visit>
+void ForEachRecordAfter(VSparseArray& store, int32_t count, Visit visit) {
+  if (count == std::numeric_limits<int32_t>::max()) return;
+  for (int32_t number = std::max(count, 0) + 1; store.FindFrom(number) != nullptr; ++number) {
+    visit(number);
+    if (number == std::numeric_limits<int32_t>::max()) break;
+  }
 }
 
 }  // namespace
@@ -149,31 +147,17 @@ void SheetArea::SetDisplayedSize(int32_t columns, int32_t rows) {
   if (IsTaloArea()) {
     SuspendUpdates();
     // What the old counts hid comes back; records left default go.
-    for (int32_t c = After(oldColumns); c > 0 && ColumnStore().FindFrom(c) != nullptr; ++c) {
-      SetColumnVisible(c, true, kRedrawNone);
-      if (c == std::numeric_limits<int32_t>::max()) break;
-    }
-    for (int32_t r = After(oldRows); r > 0 && RowStore().FindFrom(r) != nullptr; ++r) {
-      SetRowVisible(r, true, kRedrawNone);
-      if (r == std::numeric_limits<int32_t>::max()) break;
-    }
-    // Within the grid every number up to the last stored one is hidden;
-    // past it only what is stored, record by record: a document may store
-    // a column or row near the largest number.
-    const int32_t coveredColumns = std::min(LastStored(ColumnStore()), std::max(ColumnCount(), columns));
-    for (int32_t c = After(columns); c > 0 && c <= coveredColumns; c = After(c)) {
-      SetColumnVisible(c, false, kRedrawNone);
-    }
-    for (int32_t c = After(std::max(coveredColumns, columns)); c > 0 && ColumnStore().FindFrom(c) != nullptr; ++c) {
-      SetColumnVisible(c, false, kRedrawNone);
-      if (c == std::numeric_limits<int32_t>::max()) break;
-    }
-    const int32_t coveredRows = std::min(LastStored(RowStore()), std::max(RowCount(), rows));
-    for (int32_t r = After(rows); r > 0 && r <= coveredRows; r = After(r)) SetRowVisible(r, false, kRedrawNone);
-    for (int32_t r = After(std::max(coveredRows, rows)); r > 0 && RowStore().FindFrom(r) != nullptr; ++r) {
-      SetRowVisible(r, false, kRedrawNone);
-      if (r == std::numeric_limits<int32_t>::max()) break;
-    }
+    ForEachRecordAfter(ColumnStore(), oldColumns,
+                       [&](int32_t c) { SetColumnVisible(c, true, kRedrawNone); });
+    ForEachRecordAfter(RowStore(), oldRows,
+                       [&](int32_t r) { SetRowVisible(r, true, kRedrawNone); });
+    // Past the counts the grid shows nothing that has no record: only the
+    // stored records need hiding, so a document declaring many columns or
+    // rows costs what it stores, not what it declares.
+    ForEachRecordAfter(ColumnStore(), columns,
+                       [&](int32_t c) { SetColumnVisible(c, false, kRedrawNone); });
+    ForEachRecordAfter(RowStore(), rows,
+                       [&](int32_t r) { SetRowVisible(r, false, kRedrawNone); });
     ResumeUpdates();
     if (CurrentColumn() > columns || CurrentRow() > rows) SetCurrentCell(1, 1, false, kRedrawNone);
     displayedExtentRight_ = ColumnRight(columns, true);

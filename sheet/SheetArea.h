@@ -734,9 +734,13 @@ class SheetArea : public VGridArea, public CellArea {
   /// typed.
   static constexpr int32_t kAcceptEntryCommand = 209;
 
-  /// Makes a linked cell's record the host's current record, then
-  /// BeginEditing.
+  /// Makes the current row's linked record the host's current record,
+  /// then BeginEditing.
   bool StartCellEditor(bool keepContent);
+  /// With a link to a host table, the record of the current row's link row
+  /// becomes the host's current record; nothing for a row outside the
+  /// link's rows.
+  void GotoCurrentLinkedRecord();
   /// Scrolls the current cell into view and opens its editor, with the
   /// entry value as its text only when keepContent; the editor takes the
   /// focus. Whether the cell had an entry value.
@@ -859,7 +863,8 @@ class SheetArea : public VGridArea, public CellArea {
   /// else it edits or selects as the settings say.
   void ClickInCell(VCellsPane* view, int32_t column, int32_t row, VEventState& event) override;
   /// After the current cell moved (key: the key that moved it, or null):
-  /// with the edit setting's 0x4, editing starts with the cell's content.
+  /// the host's current record follows a linked row; with the edit
+  /// setting's 0x4, editing starts with the cell's content.
   void AfterMove(const VKeyStroke* key);
 
  private:

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "foundation/memory/VMemoryManager.h"
 #include "foundation/streams/VHandleStream.h"
@@ -163,9 +164,13 @@ void SheetArea::PasteText(VString& text, int32_t originColumn, int32_t originRow
           refused = true;
           break;
         }
+        // Taken whole: a handle string grown a character at a time is
+        // resized and copied over and over, so a long field cost its square.
+        std::u16string units;
+        units.reserve(static_cast<size_t>(count));
+        for (int32_t i = start; i < position; ++i) units.push_back(text.GetCharAt(i));
         auto* field = new VUniHandleString();
-        field->SetEmpty(false);
-        for (int32_t i = start; i < position; ++i) field->AppendUniChar(text.GetCharAt(i));
+        field->SetFromUniChars(units.data(), 0, count);
         if (undo_.IsRecording()) {
           undo_.AddAction(*this, new CellContentUndoAction(*this, cellColumn, cellRow, false));
         }

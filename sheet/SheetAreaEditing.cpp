@@ -10,6 +10,7 @@
 #include "graphics/port/VBitmapPort.h"
 #include "grid/VCellsPane.h"
 #include "grid/VGridPane.h"
+#include "host/VHostBridge.h"
 #include "panes/VEntryMaskFilter.h"
 #include "panes/VEventState.h"
 #include "panes/VKeyStroke.h"
@@ -22,6 +23,9 @@
 #include "sheet/SheetWindow.h"
 
 namespace {
+
+// What GotoSelectedRecord passes besides the position.
+constexpr uint8_t kGotoPlain = 0;
 
 // Languages whose texts are measured in the Windows character set.
 constexpr int32_t kWindowsTextLanguages[] = {1041, 1042, 2066};
@@ -47,7 +51,22 @@ int32_t AlignmentOffset(uint8_t vertical, int32_t frameHeight, int32_t textHeigh
 
 }  // namespace
 
-bool SheetArea::StartCellEditor(bool keepContent) { return BeginEditing(keepContent); }
+void SheetArea::GotoCurrentLinkedRecord() {
+  if (!tableLink_ || tableLink_->GetTable() == 0) return;
+  const int32_t row = CurrentRow();
+  if (CurrentColumn() < 1 || row < 1) return;
+  // Only a linked row names a record of the selection.
+  const int64_t record = int64_t{row} - tableLink_->GetFirstRow() + 1;
+  if (record < 1 || record > tableLink_->GetRowCount()) return;
+  VHostBridge::GotoSelectedRecord(tableLink_->GetTable(), static_cast<int32_t>(record),
+                                  kGotoPlain, kGotoPlain);
+}
+
+bool SheetArea::StartCellEditor(bool keepContent) {
+  // The host's record is the edited one before the editor asks for it.
+  GotoCurrentLinkedRecord();
+  return BeginEditing(keepContent);
+}
 
 bool SheetArea::BeginEditing(bool keepContent) {
   ScrollToCurrentCell(0, false, kRedrawNow);

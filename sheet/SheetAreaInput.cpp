@@ -485,7 +485,7 @@ int32_t SheetArea::KeyDown(VKeyStroke& key) {
 }
 
 void SheetArea::AfterMove(const VKeyStroke*) {
-  // The linked record follows once a link knows its host table.
+  GotoCurrentLinkedRecord();
   if ((editBits_ & kEditsAfterMove) != 0 && GetActiveEditor() == nullptr) StartCellEditor(true);
 }
 

@@ -189,24 +189,28 @@ class DisplayedSizeTest : public ::testing::Test {
   SheetArea area_;
 };
 
-// Past the displayed counts the grid calls everything hidden: the records
-// tell what was hidden.
+// Past the displayed counts the grid calls everything hidden; a stored
+// record there is hidden too, and no other record is made.
 TEST_F(DisplayedSizeTest, ATaloAreaHidesWhatLiesPastTheCountsAndShowsItAgain) {
   area_.SetDisplayedSize(10, 20);
   EXPECT_EQ(area_.DisplayedColumnCount(), 10);
   EXPECT_EQ(area_.DisplayedRowCount(), 20);
-  for (int32_t c = 11; c <= 15; ++c) {
+  for (int32_t c = 11; c <= 16; ++c) {
     SCOPED_TRACE(c);
-    ASSERT_NE(area_.GetColumnRecord(c), nullptr);
-    EXPECT_FALSE(area_.GetColumnRecord(c)->visible);
+    EXPECT_FALSE(area_.IsColumnVisible(c));
+    EXPECT_EQ(area_.ColumnWidth(c, false), 0);
+    EXPECT_EQ(area_.GetColumnRecord(c) != nullptr, c == 15);
   }
-  EXPECT_EQ(area_.GetColumnRecord(16), nullptr);
-  for (int32_t r = 21; r <= 25; ++r) {
+  ASSERT_NE(area_.GetColumnRecord(15), nullptr);
+  EXPECT_FALSE(area_.GetColumnRecord(15)->visible);
+  for (int32_t r = 21; r <= 26; ++r) {
     SCOPED_TRACE(r);
-    ASSERT_NE(area_.GetRowRecord(r), nullptr);
-    EXPECT_FALSE(area_.GetRowRecord(r)->visible);
+    EXPECT_FALSE(area_.IsRowVisible(r));
+    EXPECT_EQ(area_.RowHeight(r, false), 0);
+    EXPECT_EQ(area_.GetRowRecord(r) != nullptr, r == 25);
   }
-  EXPECT_EQ(area_.GetRowRecord(26), nullptr);
+  ASSERT_NE(area_.GetRowRecord(25), nullptr);
+  EXPECT_FALSE(area_.GetRowRecord(25)->visible);
   EXPECT_EQ(area_.CurrentColumn(), 1);
   EXPECT_EQ(area_.CurrentRow(), 1);
   EXPECT_EQ(area_.DisplayedExtentRight(), area_.ColumnRight(10, true));
