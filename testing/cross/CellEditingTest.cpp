@@ -115,16 +115,15 @@ class CellEditingTest : public ::testing::Test {
     value->GetText(text, nullptr);
     return Plain(text);
   }
-  /// The editor open on the current cell with its content.
-  CellTextEditor& OpenWithContent(const std::string& content) {
+  /// Opens the editor on the current cell with its content; Editor() is it.
+  void OpenWithContent(const std::string& content) {
     if (content.empty()) {
       Area().EnterCell(2, 2, nullptr);
     } else {
       Enter(2, 2, content);
     }
     EXPECT_EQ(Area().StartCellEditor(true), !content.empty());
-    EXPECT_NE(Editor(), nullptr);
-    return *Editor();
+    ASSERT_NE(Editor(), nullptr);
   }
   static VKeyStroke Character(char c) {
     return VKeyStroke(static_cast<char16_t>(c),
@@ -179,7 +178,8 @@ TEST_F(CellEditingTest, EndingEntersAChangedTextAndLeavesAnUnchangedCellAlone) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    CellTextEditor& editor = OpenWithContent("old");
+    ASSERT_NO_FATAL_FAILURE(OpenWithContent("old"));
+    CellTextEditor& editor = *Editor();
     editor.SetSelection(3, 3);
     for (const char* p = c.typed; *p; ++p) {
       VKeyStroke key = Character(*p);
@@ -241,7 +241,7 @@ TEST_F(CellEditingTest, EndingWithoutAnEditorOnlyDisablesTheAcceptCommand) {
 }
 
 TEST_F(CellEditingTest, EndingWithAnEditorRedrawsAndTakesTheFocusBack) {
-  OpenWithContent("old");
+  ASSERT_NO_FATAL_FAILURE(OpenWithContent("old"));
   ASSERT_TRUE(Editor()->HasFocus());
   Area().SetCommandEnabled(SheetArea::kAcceptEntryCommand, true, kRedrawNone);
   const int32_t checkouts = h_.Window().Checkouts();
@@ -272,7 +272,8 @@ TEST_F(CellEditingTest, ReturnBreaksTheLineByTheLineBreakSetting) {
     SCOPED_TRACE("setting " + std::to_string(c.setting) + (c.command ? " cmd" : "") +
                  (c.option ? " opt" : "") + (c.shift ? " shift" : ""));
     Area().SetLineBreakSetting(c.setting);
-    CellTextEditor& editor = OpenWithContent("ab");
+    ASSERT_NO_FATAL_FAILURE(OpenWithContent("ab"));
+    CellTextEditor& editor = *Editor();
     editor.SetSelection(1, 1);
     VKeyStroke key(u'\r', kKeyCodeReturn, c.command, c.option, c.shift);
     EXPECT_EQ(editor.KeyDown(key), c.lineBreak ? kKeyHandled : kKeyNotHandled);
@@ -315,7 +316,8 @@ TEST_F(CellEditingTest, ArrowsAtTheTextsEdgesFollowTheArrowSetting) {
     SCOPED_TRACE("setting " + std::to_string(c.setting) + " key " + std::to_string(c.key) +
                  " caret " + std::to_string(c.caret));
     Area().SetArrowSetting(c.setting);
-    CellTextEditor& editor = OpenWithContent("ab");
+    ASSERT_NO_FATAL_FAILURE(OpenWithContent("ab"));
+    CellTextEditor& editor = *Editor();
     editor.SetSelection(c.caret, c.caret);
     VKeyStroke key(0, c.key, false, false, false);
     EXPECT_EQ(editor.KeyDown(key), c.stays ? kKeyHandled : kKeyNotHandled);
@@ -327,7 +329,8 @@ TEST_F(CellEditingTest, OutsideATaloAreaArrowsAlwaysStay) {
   session_.reset();
   Make(kOtherId);
   Area().SetArrowSetting(0);
-  CellTextEditor& editor = OpenWithContent("ab");
+  ASSERT_NO_FATAL_FAILURE(OpenWithContent("ab"));
+  CellTextEditor& editor = *Editor();
   editor.SetSelection(0, 0);
   VKeyStroke key(0, kKeyCodeLeftArrow, false, false, false);
   EXPECT_EQ(editor.KeyDown(key), kKeyHandled);
@@ -349,7 +352,8 @@ TEST_F(CellEditingTest, KeysTheAreaHandlesPassThrough) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    CellTextEditor& editor = OpenWithContent("ab");
+    ASSERT_NO_FATAL_FAILURE(OpenWithContent("ab"));
+    CellTextEditor& editor = *Editor();
     Area().ClearEventFlags();
     VKeyStroke key = c.key;
     EXPECT_EQ(editor.KeyDown(key), c.answer);
@@ -359,7 +363,8 @@ TEST_F(CellEditingTest, KeysTheAreaHandlesPassThrough) {
 }
 
 TEST_F(CellEditingTest, TypingAFormulaEnablesTheAcceptCommand) {
-  CellTextEditor& editor = OpenWithContent("");
+  ASSERT_NO_FATAL_FAILURE(OpenWithContent(""));
+  CellTextEditor& editor = *Editor();
   VKeyStroke equals = Character('=');
   EXPECT_EQ(editor.KeyDown(equals), kKeyHandled);
   EXPECT_TRUE(Area().IsFormulaTyping());
@@ -393,7 +398,7 @@ TEST_F(CellEditingTest, ALongTextWidensTheFrameOverTheNextColumnsUpToThePanesEdg
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text.substr(0, 30));
-    OpenWithContent(c.text);
+    ASSERT_NO_FATAL_FAILURE(OpenWithContent(c.text));
     VPane* frame = Editor()->GetParent();
     ASSERT_NE(dynamic_cast<CellEditorFrame*>(frame), nullptr);
     int32_t width = 0;
@@ -452,7 +457,8 @@ TEST_F(CellEditingTest, TheTextServiceSeesTheAcceptedTextOfAFlaggedCell) {
     CellAttributes defaults = Defaults();
     defaults.spellCheck = c.flag;
     Area().SetDefaultAttributes(defaults);
-    CellTextEditor& editor = OpenWithContent("");
+    ASSERT_NO_FATAL_FAILURE(OpenWithContent(""));
+    CellTextEditor& editor = *Editor();
     for (const char typed : std::string("wrod")) {
       VKeyStroke key = Character(typed);
       editor.KeyDown(key);
@@ -510,16 +516,17 @@ int32_t ClipboardPictureWidth() {
 
 class CellPictureEditorTest : public CellEditingTest {
  protected:
-  /// The editor of B2, which holds a picture 60 wide.
-  CellPictureEditor& Open() {
+  CellPictureEditor* PictureEditor() {
+    return Area().GetActiveEditor()
+               ? dynamic_cast<CellPictureEditor*>(Area().GetActiveEditor()->GetEditorPane())
+               : nullptr;
+  }
+  /// Opens the editor of B2, which holds a picture 60 wide; PictureEditor() is it.
+  void Open() {
     EXPECT_TRUE(Area().EnterCell(2, 2, Picture(60, 30)));
     EXPECT_EQ(Area().CellValueKind(2, 2), kPictureKind);
     EXPECT_TRUE(Area().StartCellEditor(true));
-    auto* editor = Area().GetActiveEditor()
-                       ? dynamic_cast<CellPictureEditor*>(Area().GetActiveEditor()->GetEditorPane())
-                       : nullptr;
-    EXPECT_NE(editor, nullptr);
-    return *editor;
+    ASSERT_NE(PictureEditor(), nullptr);
   }
 };
 
@@ -541,7 +548,8 @@ TEST_F(CellPictureEditorTest, EditCommandsGoThroughTheClipboard) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    CellPictureEditor& editor = Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
+    CellPictureEditor& editor = *PictureEditor();
     EXPECT_EQ(editor.GetEditFlags(), 60);
     std::unique_ptr<VPictData> put(Picture(20, 10));
     VClipboard::Clear();
@@ -557,7 +565,8 @@ TEST_F(CellPictureEditorTest, EditCommandsGoThroughTheClipboard) {
 }
 
 TEST_F(CellPictureEditorTest, AcceptingEntersThePastedPicture) {
-  CellPictureEditor& editor = Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
+  CellPictureEditor& editor = *PictureEditor();
   std::unique_ptr<VPictData> put(Picture(20, 10));
   VClipboard::Clear();
   ASSERT_TRUE(VClipboard::PutPicture(*put));
@@ -595,7 +604,8 @@ TEST_F(CellPictureEditorTest, KeysByTheArrowSetting) {
       {0, kKeyCodeForwardDelete, false, kKeyHandled}, {0, 'X', false, kKeyHandled},
       {0, 'X', true, kKeyNotHandled},
   };
-  CellPictureEditor& editor = Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
+  CellPictureEditor& editor = *PictureEditor();
   for (const Case& c : kCases) {
     SCOPED_TRACE("setting " + std::to_string(c.setting) + " key " + std::to_string(c.key));
     Area().SetArrowSetting(c.setting);
@@ -605,7 +615,8 @@ TEST_F(CellPictureEditorTest, KeysByTheArrowSetting) {
 }
 
 TEST_F(CellPictureEditorTest, TheMarkBlinksOneIntervalApart) {
-  CellPictureEditor& editor = Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
+  CellPictureEditor& editor = *PictureEditor();
   h_.Update();
   const uint32_t interval = gEnvironment->GetBlinkInterval();
   int32_t x = 0;
@@ -636,7 +647,8 @@ TEST_F(CellPictureEditorTest, TheMarkBlinksOneIntervalApart) {
 }
 
 TEST_F(CellPictureEditorTest, TheEditorIsOnePixelSmallerThanTheCell) {
-  CellPictureEditor& editor = Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
+  CellPictureEditor& editor = *PictureEditor();
   int32_t width = 0;
   int32_t height = 0;
   editor.GetSize(&width, &height);
