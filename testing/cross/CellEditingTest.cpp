@@ -416,6 +416,67 @@ TEST_F(CellEditingTest, ALongTextWidensTheFrameOverTheNextColumnsUpToThePanesEdg
   }
 }
 
+// Widening stops at the grid's last column; an editor there keeps its
+// column's width.
+TEST_F(CellEditingTest, ALongTextWidensTheFrameNoFurtherThanTheLastColumn) {
+  for (int32_t column = 1; column <= kColumns; ++column) Area().SetColumnWidth(40, column, kRedrawNone);
+  // The pane's right edge is the last column's: the pane does not stop the
+  // frame first.
+  Area().SetCurrentCell(kColumns, 3, false, kRedrawNone);
+  Area().ScrollToCurrentCell(0, false, kRedrawNone);
+  struct Case {
+    int32_t column;
+    int32_t width;
+  };
+  const Case kCases[] = {{kColumns - 1, 2 * 40 - 1}, {kColumns, 40 - 1}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.column);
+    Enter(c.column, 3, std::string(300, 'w'));
+    Area().SetCurrentCell(c.column, 3, false, kRedrawNone);
+    ASSERT_TRUE(Area().StartCellEditor(true));
+    ASSERT_NE(Editor(), nullptr);
+    VPane* frame = Editor()->GetParent();
+    int32_t width = 0;
+    int32_t height = 0;
+    frame->GetSize(&width, &height);
+    EXPECT_EQ(width, c.width);
+    int32_t column = 0;
+    int32_t row = 0;
+    Area().FindCellOfView(frame, &column, &row);
+    EXPECT_EQ(column, c.column);
+    EXPECT_EQ(row, 3);
+    Area().EndEditing(true);
+  }
+}
+
+// An editor opens on the grid's last cell; without a current cell none
+// opens.
+TEST_F(CellEditingTest, TheEditorOpensOnTheLastCellAndNotWithoutACurrentCell) {
+  struct Case {
+    const char* name;
+    int32_t column;
+    int32_t row;
+    bool opens;
+  };
+  const Case kCases[] = {{"the last cell", kColumns, 20, true}, {"no current cell", 0, 0, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.opens) Enter(c.column, c.row, "last");
+    Area().SetCurrentCell(c.column, c.row, false, kRedrawNone);
+    EXPECT_EQ(Area().StartCellEditor(true), c.opens);
+    EXPECT_EQ(Area().GetActiveEditor() != nullptr, c.opens);
+    if (!c.opens) continue;
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(EditorText(), "last");
+    int32_t column = 0;
+    int32_t row = 0;
+    Area().FindCellOfView(Editor()->GetParent(), &column, &row);
+    EXPECT_EQ(column, c.column);
+    EXPECT_EQ(row, c.row);
+    Area().EndEditing(true);
+  }
+}
+
 // --- Input filter and text service ----------------------------------------------------
 
 TEST_F(CellEditingTest, ADigitsFilterRefusesALetter) {
