@@ -86,7 +86,7 @@ TEST_F(SheetEditCommandsTest, EditFlagsRefuseCuttingWhereSeveralCellsReachTheLin
       {"the link's last row and the one after", VCellRange(2, 5, 2, 6), 88},
       {"the two rows before the link", VCellRange(2, 1, 2, 2), 124},
       {"the two rows after the link", VCellRange(2, 6, 2, 7), 124},
-      {"a linked row in the grid's last column", VCellRange(9, 4, 10, 4), 88},
+      {"two linked rows in the grid's last column", VCellRange(10, 4, 10, 5), 88},
   };
   auto* link = new TableLink(3);
   link->SetRowCount(3);
