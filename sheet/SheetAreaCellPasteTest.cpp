@@ -48,6 +48,17 @@ class SourceArea : public AreaFiller {
   SheetArea area_{nullptr, SheetArea::kTaloWindowId};
 };
 
+/// The block of a 2 x 2 square holding 1, 2 over 3, 4.
+Bytes SquareBlock() {
+  SourceArea square;
+  square.PlaceNumber(1, 1, 1);
+  square.PlaceNumber(2, 1, 2);
+  square.PlaceNumber(1, 2, 3);
+  square.PlaceNumber(2, 2, 4);
+  square.SelectBlock(1, 1, 2, 2);
+  return square.Block();
+}
+
 CellContent* ContentAt(SheetArea& area, int32_t column, int32_t row) {
   VGridItem* item = area.GetCell(column, row);
   return item ? item->AsContent() : nullptr;
@@ -188,13 +199,7 @@ TEST_F(SheetAreaCellPasteTest, PlacesTilesOrRefusesByTheSelection) {
     for (int32_t row = 3; row <= 6; ++row) EXPECT_EQ(Number(column, row), 7);
   }
 
-  SourceArea square;
-  square.PlaceNumber(1, 1, 1);
-  square.PlaceNumber(2, 1, 2);
-  square.PlaceNumber(1, 2, 3);
-  square.PlaceNumber(2, 2, 4);
-  square.SelectBlock(1, 1, 2, 2);
-  const Bytes two = square.Block();
+  const Bytes two = SquareBlock();
   SelectBlock(3, 2, 6, 7);
   EXPECT_EQ(PasteBlock(Area(), two), kStreamOK);
   for (int32_t column = 3; column <= 6; ++column) {
@@ -237,13 +242,7 @@ TEST_F(SheetAreaCellPasteTest, AWideBlockTilesByItsWidthAcrossAndItsHeightDown) 
 // Cells that land on the grid's last row or column are pasted; those past
 // them are left out.
 TEST_F(SheetAreaCellPasteTest, CellsLandingOnTheLastRowAndColumnArePasted) {
-  SourceArea square;
-  square.PlaceNumber(1, 1, 1);
-  square.PlaceNumber(2, 1, 2);
-  square.PlaceNumber(1, 2, 3);
-  square.PlaceNumber(2, 2, 4);
-  square.SelectBlock(1, 1, 2, 2);
-  const Bytes block = square.Block();
+  const Bytes block = SquareBlock();
   struct Case {
     const char* name;
     int32_t column;
