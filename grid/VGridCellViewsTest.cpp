@@ -182,6 +182,7 @@ TEST(VGridCellViewsTest, PlacingAViewInAnotherCellTakesItOutOfTheFirst) {
     SCOPED_TRACE(c.what);
     Log viewCounts;  // outlives the grid, which disposes the item last
     Grid g(true);
+    ASSERT_EQ(g.f.grid->PaneColumns(), 2);
     if (!c.disposable) g.f.grid->SetCell(2, 3, new KeptItem(g.f.grid->log, viewCounts), true);
     VCellsPane* first = g.CellsViews()[0];
     VCellsPane* second = g.CellsViews()[c.otherPane ? 1 : 0];
@@ -290,6 +291,7 @@ TEST(VGridCellViewsTest, EveryPaneGetsACloneAndNullWithDisposeDeletesThemAll) {
 
 TEST(VGridCellViewsTest, CurrentPaneOnlyPlacesInTheCurrentPane) {
   Grid g(true);
+  ASSERT_EQ(g.f.grid->PaneColumns(), 2);
   g.f.grid->SetCurrentPaneAt(2, 1);
   NotingView* view = g.NewView();
   g.f.grid->PlaceViewInCell(2, 3, view, true, true);

@@ -188,6 +188,7 @@ TEST(VGridClickTest, AButtonDownInTheCellsOfAnotherPaneMakesItCurrentFirst) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ClickFixture f(true);
+    ASSERT_EQ(f.grid->PaneColumns(), 2);
     VPane* target = c.bar ? f.Pane(2)->GetVerticalBar() : RegionView(*f.Pane(2), c.region);
     ASSERT_NE(target, nullptr);
     EXPECT_TRUE(f.Send(*target, 10, 10, c.up));
@@ -356,6 +357,7 @@ TEST(VGridClickTest, AClickThatClosesTheWindowRunsClean) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.closeAt);
     ClickFixture f(true);
+    ASSERT_EQ(f.grid->PaneColumns(), 2);
     f.closer.at = c.closeAt;
     const std::string target = c.target;
     VPane* view = f.Cells(target == "cells 2" ? 2 : 1);
@@ -409,6 +411,7 @@ TEST(VGridClickTest, CellUnderPointInAScrolledPane) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ClickFixture f(true);
+    ASSERT_EQ(f.grid->PaneColumns(), 2);
     // A corner that scrolls is still no region.
     f.Pane(1)->SetTopLeftCornerView(new VCellsPane(nullptr, f.grid), true);
     f.grid->ScrollPanes(100, 40, 1, 1, kRedrawNone);

@@ -58,10 +58,11 @@ TEST(VGridDeletionTest, TheCurrentCellInTheBlockIsClearedAndOneAfterItMovesDown)
     int32_t column, row;
     int32_t wantColumn, wantRow;
   };
-  // Columns (rows) 2 and 3 deleted.
+  // Columns (rows) 2 and 3 deleted; 4 is the first after the block.
   const Case cases[] = {
-      {true, 3, 4, 0, 0}, {true, 2, 4, 0, 0}, {true, 5, 4, 3, 4}, {true, 1, 4, 1, 4},
-      {false, 4, 3, 0, 0}, {false, 4, 8, 4, 6}, {false, 4, 1, 4, 1},
+      {true, 3, 4, 0, 0}, {true, 2, 4, 0, 0}, {true, 4, 4, 2, 4}, {true, 5, 4, 3, 4},
+      {true, 1, 4, 1, 4}, {false, 4, 3, 0, 0}, {false, 4, 2, 0, 0}, {false, 4, 4, 4, 2},
+      {false, 4, 8, 4, 6}, {false, 4, 1, 4, 1},
   };
   for (const Case& c : cases) {
     GridFixture f(FiveByEight());

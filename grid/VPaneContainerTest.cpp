@@ -731,8 +731,8 @@ TEST(VPaneContainerSplitting, ABoxDragSplitsThePaneAndSharesItsViews) {
     // The new pane goes on the old pane's bars but the one across.
     EXPECT_EQ(added->GetHorizontalBar() != nullptr, !c.row);
     EXPECT_EQ(added->GetVerticalBar() != nullptr, c.row);
-    EXPECT_NE(old->GetHorizontalBar(), nullptr);
-    EXPECT_NE(old->GetVerticalBar(), nullptr);
+    ASSERT_NE(old->GetHorizontalBar(), nullptr);
+    ASSERT_NE(old->GetVerticalBar(), nullptr);
     EXPECT_EQ(ScrollOf(added), XY(100, 100));
     EXPECT_EQ(ScrollOf(old), c.oldScroll);
     VScrollBarPane* bar = c.row ? old->GetVerticalBar() : old->GetHorizontalBar();

@@ -651,7 +651,7 @@ TEST(VSelectionTrackerTest, HeldPastTheEdgeTheDragScrollsSlowlyCloseToIt) {
     const uint32_t wait = dx < 50 && dy < 50 ? static_cast<uint32_t>((100 - dx - dy) / 10) : 0;
     if (c.hold < wait) {
       // The release ends the wait: the drag stops at once.
-      EXPECT_EQ(ticks.size(), 1u);
+      ASSERT_EQ(ticks.size(), 1u);
       EXPECT_LT(end - ticks.front(), wait);
       continue;
     }

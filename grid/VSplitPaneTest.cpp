@@ -149,7 +149,7 @@ TEST(VSplitPaneLayout, AMinimumHalfOfHalfThePaneHidesTheBox) {
   f.pane->Layout(kRedrawLater);
   EXPECT_FALSE(f.pane->GetTopBottomBox()->IsVisible());
   EXPECT_EQ(BoxOf(f.pane->GetVerticalBar()), (Box{284, 0, 16, 185}));
-  EXPECT_FALSE(f.pane->Split(true, 50));
+  ASSERT_FALSE(f.pane->Split(true, 50));
   f.pane->SetMinimumHalfSizes(-1, 99);
   f.pane->Layout(kRedrawLater);
   EXPECT_TRUE(f.pane->GetTopBottomBox()->IsVisible());

@@ -486,7 +486,7 @@ TEST_F(VHostResourceFileTest, LockDataTellsTheHostAndAnswersThePortingLayersAddr
   EXPECT_EQ(file_->GetDataSize(logo), 6);
   file_->WriteResource(logo);
   EXPECT_EQ(Arrived(2).at266, Handle(logo));
-  EXPECT_EQ(model().Find(kPict, 128)->data.size(), 6u);
+  ASSERT_EQ(model().Find(kPict, 128)->data.size(), 6u);
   EXPECT_EQ(model().Find(kPict, 128)->data[0], 0x77);
 }
 

@@ -183,7 +183,7 @@ TEST_F(VEnvironmentFonts, TheDefaultPrintersOwnFacesJoinTheScreens) {
     EXPECT_EQ(Names(environment.GetFontNames(true)), c.all);
     EXPECT_EQ(Names(environment.GetFontNames(false)), c.scalable);
     std::vector<std::string> records = RecordTexts(kFaceNameOffset);
-    EXPECT_EQ(records.size(), c.all.size()) << "one record per face";
+    ASSERT_EQ(records.size(), c.all.size()) << "one record per face";
     EXPECT_EQ(records.back(), c.all == withPrinter ? "Printer Gothic" : "Symbol")
         << "the printer's faces come after the screen's";
     for (int32_t index = 1; index <= gFontRecordList->Count(); ++index)
@@ -209,7 +209,7 @@ TEST_F(VEnvironmentFonts, APrinterFamilyTheScreenListedIsDropped) {
   EXPECT_EQ(gFontRecordList->Count(), records);
 
   environment.AddFontFamily(Family("Lucida Console", w32::OUT_STROKE_PRECIS), true);
-  EXPECT_EQ(environment.GetFontNames(true).Count(), 7);
+  ASSERT_EQ(environment.GetFontNames(true).Count(), 7);
   EXPECT_EQ(Text(*environment.GetFontNames(true).ElementAt(7)), u"Lucida Console");
   EXPECT_EQ(Text(*environment.GetFontNames(false).ElementAt(6)), u"Lucida Console");
   EXPECT_EQ(gFontRecordList->Count(), records + 1);

@@ -299,15 +299,17 @@ class TensSource : public StubColumnSource {
   }
 };
 
-// A column hidden by its own flag within the displayed count stays out; one
-// the count hides comes along. A linked column's rows travel as constants
-// of its records, with the attributes of the grid's cells there.
+// A column hidden by its own flag below the displayed count stays out; one
+// at the count or past it comes along. A linked column's rows travel as
+// constants of its records, with the attributes of the grid's cells there.
 TEST_F(SheetAreaCellBlockTest, WritesShownColumnsAndTheRecordsOfALinkedColumn) {
   Area().SetDisplayedCounts(5, 12);
   PlaceNumber(2, 1, 1);
   PlaceNumber(3, 1, 2);
+  PlaceNumber(5, 1, 4);
   PlaceNumber(7, 1, 3);
   Area().SetColumnVisible(3, false, 0);
+  Area().SetColumnVisible(5, false, 0);
   Area().SetColumnVisible(7, false, 0);
 
   auto* link = new TableLink(2);
@@ -327,7 +329,7 @@ TEST_F(SheetAreaCellBlockTest, WritesShownColumnsAndTheRecordsOfALinkedColumn) {
   const uint32_t value = Tag("VVAL");
   const std::vector<CellRecord> cells = {
       {0, 0, value, 1, 0, 0xFFFF},  {2, 4, value, 7, 0, 0xFFFF}, {2, 1, value, 10, 1, 0xFFFF},
-      {2, 2, value, 0, 0, 0xFFFF}, {5, 0, value, 3, 0, 0xFFFF},
+      {2, 2, value, 0, 0, 0xFFFF}, {3, 0, value, 4, 0, 0xFFFF}, {5, 0, value, 3, 0, 0xFFFF},
   };
   EXPECT_EQ(block.cells, cells);
 }

@@ -48,6 +48,17 @@ class SourceArea : public AreaFiller {
   SheetArea area_{nullptr, SheetArea::kTaloWindowId};
 };
 
+/// The block of a 2 x 2 square holding 1, 2 over 3, 4.
+Bytes SquareBlock() {
+  SourceArea square;
+  square.PlaceNumber(1, 1, 1);
+  square.PlaceNumber(2, 1, 2);
+  square.PlaceNumber(1, 2, 3);
+  square.PlaceNumber(2, 2, 4);
+  square.SelectBlock(1, 1, 2, 2);
+  return square.Block();
+}
+
 CellContent* ContentAt(SheetArea& area, int32_t column, int32_t row) {
   VGridItem* item = area.GetCell(column, row);
   return item ? item->AsContent() : nullptr;
@@ -188,13 +199,7 @@ TEST_F(SheetAreaCellPasteTest, PlacesTilesOrRefusesByTheSelection) {
     for (int32_t row = 3; row <= 6; ++row) EXPECT_EQ(Number(column, row), 7);
   }
 
-  SourceArea square;
-  square.PlaceNumber(1, 1, 1);
-  square.PlaceNumber(2, 1, 2);
-  square.PlaceNumber(1, 2, 3);
-  square.PlaceNumber(2, 2, 4);
-  square.SelectBlock(1, 1, 2, 2);
-  const Bytes two = square.Block();
+  const Bytes two = SquareBlock();
   SelectBlock(3, 2, 6, 7);
   EXPECT_EQ(PasteBlock(Area(), two), kStreamOK);
   for (int32_t column = 3; column <= 6; ++column) {
@@ -211,6 +216,60 @@ TEST_F(SheetAreaCellPasteTest, PlacesTilesOrRefusesByTheSelection) {
   EXPECT_EQ(host_.Alerts(), std::vector<std::string>{kDoesNotFit});
   EXPECT_EQ(Number(7, 8), -1);
   EXPECT_EQ(Selection(), (std::vector<VCellRange>{VCellRange(7, 8, 9, 10)}));
+}
+
+// A block wider than it is high tiles by its own width across and by its
+// own height down.
+TEST_F(SheetAreaCellPasteTest, AWideBlockTilesByItsWidthAcrossAndItsHeightDown) {
+  SourceArea wide;
+  for (int32_t column = 1; column <= 3; ++column) {
+    for (int32_t row = 1; row <= 2; ++row) wide.PlaceNumber(column, row, column + 10 * row);
+  }
+  wide.SelectBlock(1, 1, 3, 2);
+  SelectBlock(2, 3, 7, 8);
+  EXPECT_EQ(PasteBlock(Area(), wide.Block()), kStreamOK);
+  EXPECT_TRUE(host_.Alerts().empty());
+  EXPECT_EQ(CellsWithValues(*this), 36);
+  for (int32_t column = 2; column <= 7; ++column) {
+    for (int32_t row = 3; row <= 8; ++row) {
+      const double expected = 1 + (column - 2) % 3 + 10 * (1 + (row - 3) % 2);
+      EXPECT_EQ(Number(column, row), expected) << column << ", " << row;
+    }
+  }
+  EXPECT_EQ(Selection(), (std::vector<VCellRange>{VCellRange(2, 3, 7, 8)}));
+}
+
+// Cells that land on the grid's last row or column are pasted; those past
+// them are left out.
+TEST_F(SheetAreaCellPasteTest, CellsLandingOnTheLastRowAndColumnArePasted) {
+  const Bytes block = SquareBlock();
+  struct Case {
+    const char* name;
+    int32_t column;
+    int32_t row;
+    int32_t pasted;
+    // (9, 11), (10, 11), (9, 12), (10, 12): the grid's bottom right corner
+    double corner[4];
+  };
+  const Case kCases[] = {
+      {"whole in the corner", 9, 11, 4, {1, 2, 3, 4}},
+      {"over the last row", 9, 12, 2, {-1, -1, 1, 2}},
+      {"over the last column", 10, 11, 2, {-1, 1, -1, 3}},
+      {"at the last cell", 10, 12, 1, {-1, -1, -1, 1}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SelectBlock(c.column, c.row, c.column, c.row);
+    EXPECT_EQ(PasteBlock(Area(), block), kStreamOK);
+    EXPECT_EQ(CellsWithValues(*this), c.pasted);
+    EXPECT_EQ(Number(9, 11), c.corner[0]);
+    EXPECT_EQ(Number(10, 11), c.corner[1]);
+    EXPECT_EQ(Number(9, 12), c.corner[2]);
+    EXPECT_EQ(Number(10, 12), c.corner[3]);
+    for (int32_t column = 9; column <= 10; ++column) {
+      for (int32_t row = 11; row <= 12; ++row) Area().SetCell(column, row, nullptr, true);
+    }
+  }
 }
 
 TEST_F(SheetAreaCellPasteTest, ABlockOfTwoRangesGoesToOneCellOrToTheSameShapeOnly) {

@@ -249,3 +249,19 @@ TEST(SheetAreaFillTest, AFormulaThatDoesNotCompileLeavesItsCell) {
   EXPECT_EQ(Held(area, 1, 1), "real 1");
   EXPECT_EQ(Held(area, 2, 1), "formula");
 }
+
+// The flags follow the fill itself: an entry that no cell takes still
+// marks the document modified and the area changed.
+TEST(SheetAreaFillTest, AFillMarksTheDocumentModifiedWhenNoCellTakesItsEntry) {
+  standin::StandInHost host;
+  SheetSession session(host, kColumns, kRows);
+  SheetArea& area = session.GetArea();
+  area.SetCell(1, 1, new ConstantContent(new VReal(1)), true);
+  area.ClearChanged();
+  area.SetDocumentModified(false);
+  std::unique_ptr<VValueArray> texts = Texts({"=1+"});
+  area.FillRange(1, 1, *texts, true, false, false);
+  EXPECT_EQ(Held(area, 1, 1), "real 1");
+  EXPECT_TRUE(area.IsDocumentModified());
+  EXPECT_TRUE(area.IsChanged());
+}

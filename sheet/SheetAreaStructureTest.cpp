@@ -309,6 +309,47 @@ TEST(SheetAreaStructureCasesTest, ABandOutsideTheSheetChangesNothing) {
   }
 }
 
+// A band that reaches the grid's end, or runs past it, goes whole: nothing
+// of the last column (row) stays behind, and the undo brings it all back.
+TEST(SheetAreaStructureCasesTest, ABandUpToTheEndIsDeletedWhole) {
+  struct Case {
+    const char* name;
+    bool columns;
+    int32_t position;
+    int32_t count;
+    const char* counts;  // after the deletion
+  };
+  const Case kCases[] = {
+      {"columns 10 to 12 of 12", true, 10, 3, "counts 9x20"},
+      {"columns from 10 on past the end", true, 10, 50, "counts 9x20"},
+      {"the last column", true, 12, 1, "counts 11x20"},
+      {"rows 18 to 20 of 20", false, 18, 3, "counts 12x17"},
+      {"rows from 18 on past the end", false, 18, 50, "counts 12x17"},
+      {"the last row", false, 20, 1, "counts 12x19"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    standin::StandInHost host;
+    SheetSession session(host, 12, 20, kOtherWindowId);
+    SheetArea& area = session.GetArea();
+    area.SetDoubleClickFitsRow(false);
+    Type(area, 9, 17, "kept");
+    Type(area, 12, 20, "last");
+    Name(area, 12, 20, "corner");
+    const std::string before = Describe(area);
+    const std::string kept = "cell 9,17 [kept]\ncolumn 9 width -1 visible 1\n";
+
+    if (c.columns) {
+      area.DeleteColumns(c.position, c.count, true, true);
+    } else {
+      area.DeleteRows(c.position, c.count, true, true);
+    }
+    EXPECT_EQ(Describe(area), std::string(c.counts) + "\n" + kept);
+    area.GetUndoManager().Undo(area);
+    EXPECT_EQ(Describe(area), before);
+  }
+}
+
 // --- Talo areas ---------------------------------------------------------------------
 
 TEST(SheetAreaStructureTaloTest, ColumnsAndRowsMovedIntoTheDisplayedSizeAreShown) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -409,6 +410,43 @@ TEST(TableLinkBlockTest, APaneAsksOnlyForTheLinksRecords) {
     EXPECT_EQ(element.count, c.selected);
     EXPECT_EQ(element.index, c.selected);
     EXPECT_EQ(RealElement(element, element.index), RealOf(c.selected));
+  }
+}
+
+// A pane row's block runs from the record at its top row to the one at its
+// bottom row: the last row shown draws its record from the same block.
+TEST(TableLinkBlockTest, APaneRowsBlockReachesTheRecordOfItsLastVisibleRow) {
+  struct Case {
+    const char* name;
+    int32_t firstRow;
+    int32_t scrolled;  // pixels down
+  };
+  const Case cases[] = {{"a link from row 1", 1, 0},
+                        {"a link from row 4", 4, 0},
+                        {"a link from row 4, scrolled", 4, 300}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LinkFixture f(60);
+    TableLink& link = f.Link(c.firstRow);
+    f.Install(new FieldSource(2, kTable, kRealField));
+    link.Update(f.Area());
+    if (c.scrolled != 0) f.Area().ScrollPanes(0, c.scrolled, 1, 1, 0);
+    VGridPane* pane = f.Area().PaneAt(1, 1);
+    const int32_t firstShown = std::max(f.Area().FirstVisibleRow(1) - c.firstRow + 1, 1);
+    const int32_t lastShown = f.Area().LastVisibleRow(1) - c.firstRow + 1;
+    ASSERT_GT(lastShown, firstShown);
+    ASSERT_LT(lastShown, 60) << "the link runs on past the pane";
+    f.HostModel().ClearCalls();
+
+    std::unique_ptr<RowBlock> temporary;
+    RowBlock* block = link.GetRowBlock(f.Area(), pane, lastShown, temporary);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->firstRecord, firstShown);
+    EXPECT_EQ(block->recordCount, lastShown - firstShown + 1);
+    LinkElement element;
+    ASSERT_TRUE(link.GetFieldElement(f.Area(), pane, lastShown, 1, element, temporary));
+    EXPECT_EQ(RealElement(element, element.index), RealOf(lastShown));
+    EXPECT_EQ(f.CallsOf(VFieldListRequest::kSelector), 1);
   }
 }
 

@@ -88,13 +88,13 @@ TEST_F(VHandleObjectTest, CopyingMakesAHandleOfItsOwn) {
 TEST_F(VHandleObjectTest, WriteAtPastTheEndGrowsToExactlyItsEnd) {
   VHandleObject object(Text("abcd").data(), 4, mm());
   ASSERT_TRUE(object.WriteAt("xyz", 3, 10));
-  EXPECT_EQ(object.GetSize(), 13u);
+  ASSERT_EQ(object.GetSize(), 13u);
   Bytes bytes = Contents(object);
   EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 4), Text("abcd"));
   EXPECT_EQ(Bytes(bytes.begin() + 10, bytes.end()), Text("xyz"));
 
   ASSERT_TRUE(object.WriteAt("Q", 1, 1));
-  EXPECT_EQ(object.GetSize(), 13u) << "a write inside leaves the size";
+  ASSERT_EQ(object.GetSize(), 13u) << "a write inside leaves the size";
   EXPECT_EQ(Contents(object)[1], 'Q');
 
   EXPECT_FALSE(object.WriteAt(nullptr, 4, 20));

@@ -77,7 +77,7 @@ TEST(VString, FactoryMakesEachStorageKind) {
   }
   // The fixed kinds are the general strings of capacity 255.
   std::unique_ptr<VString> general(NewStringOfStorageKind(kUniFixedStorage));
-  EXPECT_NE(dynamic_cast<VUniStr255*>(general.get()), nullptr);
+  ASSERT_NE(dynamic_cast<VUniStr255*>(general.get()), nullptr);
   EXPECT_TRUE(general->SetLength(255));
   EXPECT_FALSE(general->SetLength(256));
   for (int32_t kind : {0, 7, -1}) EXPECT_EQ(NewStringOfStorageKind(kind), nullptr) << kind;
@@ -396,7 +396,7 @@ TEST(VStringClone, EightBitCloneOverABufferKeepsItsCharsetAndNullFlag) {
   VMacStr mac(macBuffer, 10, true);
   mac.SetNull(true);
   std::unique_ptr<VValue> macClone(mac.Clone());
-  EXPECT_NE(dynamic_cast<VMacStr255*>(macClone.get()), nullptr);
+  ASSERT_NE(dynamic_cast<VMacStr255*>(macClone.get()), nullptr);
   EXPECT_TRUE(macClone->IsNull());
 }
 

@@ -310,7 +310,7 @@ TEST_F(ResourceMenuTest, ReadsTheFixtureMenus) {
   EXPECT_TRUE(kinds->ItemAt(2)->IsOwnerDrawn());
   // Sub-menus that are made on first use are not there yet.
   EXPECT_EQ(kinds->FindSubMenu(47), nullptr);
-  EXPECT_NE(kinds->FindSubMenu(45), nullptr);
+  ASSERT_NE(kinds->FindSubMenu(45), nullptr);
   EXPECT_EQ(kinds->FindItem(kDeeper), kinds->FindSubMenu(45)->ItemAt(1));
   EXPECT_EQ(kinds->FindItem(kCopy), kinds->ItemAt(2));
   EXPECT_EQ(kinds->FindItem(777), nullptr);

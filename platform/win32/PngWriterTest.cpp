@@ -31,7 +31,10 @@ std::vector<Chunk> Chunks(const Bytes& png) {
   std::vector<Chunk> chunks;
   for (size_t at = 8; at + 12 <= png.size();) {
     const uint32_t length = BE32(png, at);
-    EXPECT_LE(at + 12 + length, png.size());
+    if (at + 12 + length > png.size()) {
+      ADD_FAILURE() << "the chunk at " << at << " runs past the end";
+      break;
+    }
     const Bytes typeAndData(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
                             png.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
     EXPECT_EQ(BE32(png, at + 8 + length), Crc32(typeAndData.data(), typeAndData.size()));

@@ -115,16 +115,15 @@ class CellEditingTest : public ::testing::Test {
     value->GetText(text, nullptr);
     return Plain(text);
   }
-  /// The editor open on the current cell with its content.
-  CellTextEditor& OpenWithContent(const std::string& content) {
+  /// Opens the editor on the current cell with its content; Editor() is it.
+  void OpenWithContent(const std::string& content) {
     if (content.empty()) {
       Area().EnterCell(2, 2, nullptr);
     } else {
       Enter(2, 2, content);
     }
     EXPECT_EQ(Area().StartCellEditor(true), !content.empty());
-    EXPECT_NE(Editor(), nullptr);
-    return *Editor();
+    ASSERT_NE(Editor(), nullptr);
   }
   static VKeyStroke Character(char c) {
     return VKeyStroke(static_cast<char16_t>(c),
@@ -179,7 +178,8 @@ TEST_F(CellEditingTest, EndingEntersAChangedTextAndLeavesAnUnchangedCellAlone) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    CellTextEditor& editor = OpenWithContent("old");
+    ASSERT_NO_FATAL_FAILURE(OpenWithContent("old"));
+    CellTextEditor& editor = *Editor();
     editor.SetSelection(3, 3);
     for (const char* p = c.typed; *p; ++p) {
       VKeyStroke key = Character(*p);
@@ -241,7 +241,7 @@ TEST_F(CellEditingTest, EndingWithoutAnEditorOnlyDisablesTheAcceptCommand) {
 }
 
 TEST_F(CellEditingTest, EndingWithAnEditorRedrawsAndTakesTheFocusBack) {
-  OpenWithContent("old");
+  ASSERT_NO_FATAL_FAILURE(OpenWithContent("old"));
   ASSERT_TRUE(Editor()->HasFocus());
   Area().SetCommandEnabled(SheetArea::kAcceptEntryCommand, true, kRedrawNone);
   const int32_t checkouts = h_.Window().Checkouts();
@@ -272,7 +272,8 @@ TEST_F(CellEditingTest, ReturnBreaksTheLineByTheLineBreakSetting) {
     SCOPED_TRACE("setting " + std::to_string(c.setting) + (c.command ? " cmd" : "") +
                  (c.option ? " opt" : "") + (c.shift ? " shift" : ""));
     Area().SetLineBreakSetting(c.setting);
-    CellTextEditor& editor = OpenWithContent("ab");
+    ASSERT_NO_FATAL_FAILURE(OpenWithContent("ab"));
+    CellTextEditor& editor = *Editor();
     editor.SetSelection(1, 1);
     VKeyStroke key(u'\r', kKeyCodeReturn, c.command, c.option, c.shift);
     EXPECT_EQ(editor.KeyDown(key), c.lineBreak ? kKeyHandled : kKeyNotHandled);
@@ -315,7 +316,8 @@ TEST_F(CellEditingTest, ArrowsAtTheTextsEdgesFollowTheArrowSetting) {
     SCOPED_TRACE("setting " + std::to_string(c.setting) + " key " + std::to_string(c.key) +
                  " caret " + std::to_string(c.caret));
     Area().SetArrowSetting(c.setting);
-    CellTextEditor& editor = OpenWithContent("ab");
+    ASSERT_NO_FATAL_FAILURE(OpenWithContent("ab"));
+    CellTextEditor& editor = *Editor();
     editor.SetSelection(c.caret, c.caret);
     VKeyStroke key(0, c.key, false, false, false);
     EXPECT_EQ(editor.KeyDown(key), c.stays ? kKeyHandled : kKeyNotHandled);
@@ -327,7 +329,8 @@ TEST_F(CellEditingTest, OutsideATaloAreaArrowsAlwaysStay) {
   session_.reset();
   Make(kOtherId);
   Area().SetArrowSetting(0);
-  CellTextEditor& editor = OpenWithContent("ab");
+  ASSERT_NO_FATAL_FAILURE(OpenWithContent("ab"));
+  CellTextEditor& editor = *Editor();
   editor.SetSelection(0, 0);
   VKeyStroke key(0, kKeyCodeLeftArrow, false, false, false);
   EXPECT_EQ(editor.KeyDown(key), kKeyHandled);
@@ -349,7 +352,8 @@ TEST_F(CellEditingTest, KeysTheAreaHandlesPassThrough) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    CellTextEditor& editor = OpenWithContent("ab");
+    ASSERT_NO_FATAL_FAILURE(OpenWithContent("ab"));
+    CellTextEditor& editor = *Editor();
     Area().ClearEventFlags();
     VKeyStroke key = c.key;
     EXPECT_EQ(editor.KeyDown(key), c.answer);
@@ -359,7 +363,8 @@ TEST_F(CellEditingTest, KeysTheAreaHandlesPassThrough) {
 }
 
 TEST_F(CellEditingTest, TypingAFormulaEnablesTheAcceptCommand) {
-  CellTextEditor& editor = OpenWithContent("");
+  ASSERT_NO_FATAL_FAILURE(OpenWithContent(""));
+  CellTextEditor& editor = *Editor();
   VKeyStroke equals = Character('=');
   EXPECT_EQ(editor.KeyDown(equals), kKeyHandled);
   EXPECT_TRUE(Area().IsFormulaTyping());
@@ -393,7 +398,7 @@ TEST_F(CellEditingTest, ALongTextWidensTheFrameOverTheNextColumnsUpToThePanesEdg
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text.substr(0, 30));
-    OpenWithContent(c.text);
+    ASSERT_NO_FATAL_FAILURE(OpenWithContent(c.text));
     VPane* frame = Editor()->GetParent();
     ASSERT_NE(dynamic_cast<CellEditorFrame*>(frame), nullptr);
     int32_t width = 0;
@@ -407,6 +412,67 @@ TEST_F(CellEditingTest, ALongTextWidensTheFrameOverTheNextColumnsUpToThePanesEdg
       EXPECT_GT(width, 40);
       EXPECT_LT(width, viewWidth - left + 1);
     }
+    Area().EndEditing(true);
+  }
+}
+
+// Widening stops at the grid's last column; an editor there keeps its
+// column's width.
+TEST_F(CellEditingTest, ALongTextWidensTheFrameNoFurtherThanTheLastColumn) {
+  for (int32_t column = 1; column <= kColumns; ++column) Area().SetColumnWidth(40, column, kRedrawNone);
+  // The pane's right edge is the last column's: the pane does not stop the
+  // frame first.
+  Area().SetCurrentCell(kColumns, 3, false, kRedrawNone);
+  Area().ScrollToCurrentCell(0, false, kRedrawNone);
+  struct Case {
+    int32_t column;
+    int32_t width;
+  };
+  const Case kCases[] = {{kColumns - 1, 2 * 40 - 1}, {kColumns, 40 - 1}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.column);
+    Enter(c.column, 3, std::string(300, 'w'));
+    Area().SetCurrentCell(c.column, 3, false, kRedrawNone);
+    ASSERT_TRUE(Area().StartCellEditor(true));
+    ASSERT_NE(Editor(), nullptr);
+    VPane* frame = Editor()->GetParent();
+    int32_t width = 0;
+    int32_t height = 0;
+    frame->GetSize(&width, &height);
+    EXPECT_EQ(width, c.width);
+    int32_t column = 0;
+    int32_t row = 0;
+    Area().FindCellOfView(frame, &column, &row);
+    EXPECT_EQ(column, c.column);
+    EXPECT_EQ(row, 3);
+    Area().EndEditing(true);
+  }
+}
+
+// An editor opens on the grid's last cell; without a current cell none
+// opens.
+TEST_F(CellEditingTest, TheEditorOpensOnTheLastCellAndNotWithoutACurrentCell) {
+  struct Case {
+    const char* name;
+    int32_t column;
+    int32_t row;
+    bool opens;
+  };
+  const Case kCases[] = {{"the last cell", kColumns, 20, true}, {"no current cell", 0, 0, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.opens) Enter(c.column, c.row, "last");
+    Area().SetCurrentCell(c.column, c.row, false, kRedrawNone);
+    EXPECT_EQ(Area().StartCellEditor(true), c.opens);
+    EXPECT_EQ(Area().GetActiveEditor() != nullptr, c.opens);
+    if (!c.opens) continue;
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(EditorText(), "last");
+    int32_t column = 0;
+    int32_t row = 0;
+    Area().FindCellOfView(Editor()->GetParent(), &column, &row);
+    EXPECT_EQ(column, c.column);
+    EXPECT_EQ(row, c.row);
     Area().EndEditing(true);
   }
 }
@@ -452,7 +518,8 @@ TEST_F(CellEditingTest, TheTextServiceSeesTheAcceptedTextOfAFlaggedCell) {
     CellAttributes defaults = Defaults();
     defaults.spellCheck = c.flag;
     Area().SetDefaultAttributes(defaults);
-    CellTextEditor& editor = OpenWithContent("");
+    ASSERT_NO_FATAL_FAILURE(OpenWithContent(""));
+    CellTextEditor& editor = *Editor();
     for (const char typed : std::string("wrod")) {
       VKeyStroke key = Character(typed);
       editor.KeyDown(key);
@@ -510,16 +577,17 @@ int32_t ClipboardPictureWidth() {
 
 class CellPictureEditorTest : public CellEditingTest {
  protected:
-  /// The editor of B2, which holds a picture 60 wide.
-  CellPictureEditor& Open() {
+  CellPictureEditor* PictureEditor() {
+    return Area().GetActiveEditor()
+               ? dynamic_cast<CellPictureEditor*>(Area().GetActiveEditor()->GetEditorPane())
+               : nullptr;
+  }
+  /// Opens the editor of B2, which holds a picture 60 wide; PictureEditor() is it.
+  void Open() {
     EXPECT_TRUE(Area().EnterCell(2, 2, Picture(60, 30)));
     EXPECT_EQ(Area().CellValueKind(2, 2), kPictureKind);
     EXPECT_TRUE(Area().StartCellEditor(true));
-    auto* editor = Area().GetActiveEditor()
-                       ? dynamic_cast<CellPictureEditor*>(Area().GetActiveEditor()->GetEditorPane())
-                       : nullptr;
-    EXPECT_NE(editor, nullptr);
-    return *editor;
+    ASSERT_NE(PictureEditor(), nullptr);
   }
 };
 
@@ -541,7 +609,8 @@ TEST_F(CellPictureEditorTest, EditCommandsGoThroughTheClipboard) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    CellPictureEditor& editor = Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
+    CellPictureEditor& editor = *PictureEditor();
     EXPECT_EQ(editor.GetEditFlags(), 60);
     std::unique_ptr<VPictData> put(Picture(20, 10));
     VClipboard::Clear();
@@ -557,7 +626,8 @@ TEST_F(CellPictureEditorTest, EditCommandsGoThroughTheClipboard) {
 }
 
 TEST_F(CellPictureEditorTest, AcceptingEntersThePastedPicture) {
-  CellPictureEditor& editor = Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
+  CellPictureEditor& editor = *PictureEditor();
   std::unique_ptr<VPictData> put(Picture(20, 10));
   VClipboard::Clear();
   ASSERT_TRUE(VClipboard::PutPicture(*put));
@@ -595,7 +665,8 @@ TEST_F(CellPictureEditorTest, KeysByTheArrowSetting) {
       {0, kKeyCodeForwardDelete, false, kKeyHandled}, {0, 'X', false, kKeyHandled},
       {0, 'X', true, kKeyNotHandled},
   };
-  CellPictureEditor& editor = Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
+  CellPictureEditor& editor = *PictureEditor();
   for (const Case& c : kCases) {
     SCOPED_TRACE("setting " + std::to_string(c.setting) + " key " + std::to_string(c.key));
     Area().SetArrowSetting(c.setting);
@@ -605,7 +676,8 @@ TEST_F(CellPictureEditorTest, KeysByTheArrowSetting) {
 }
 
 TEST_F(CellPictureEditorTest, TheMarkBlinksOneIntervalApart) {
-  CellPictureEditor& editor = Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
+  CellPictureEditor& editor = *PictureEditor();
   h_.Update();
   const uint32_t interval = gEnvironment->GetBlinkInterval();
   int32_t x = 0;
@@ -636,7 +708,8 @@ TEST_F(CellPictureEditorTest, TheMarkBlinksOneIntervalApart) {
 }
 
 TEST_F(CellPictureEditorTest, TheEditorIsOnePixelSmallerThanTheCell) {
-  CellPictureEditor& editor = Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
+  CellPictureEditor& editor = *PictureEditor();
   int32_t width = 0;
   int32_t height = 0;
   editor.GetSize(&width, &height);

@@ -252,7 +252,7 @@ TEST_F(PictureObjectTest, TheListKeepsTheWholePicturesBeforeADamagedOne) {
                  o.order);
       PictureObjectList list;
       list.Read(in.stream());
-      EXPECT_EQ(list.Count(), c.kept);
+      ASSERT_EQ(list.Count(), c.kept);
       EXPECT_EQ(in.stream().GetStatus(), c.status);
       if (c.kept == 2) {
         EXPECT_EQ(list.GetAt(2)->GetColumn(), 7);

@@ -73,6 +73,46 @@ TEST_F(SheetEditCommandsTest, EditFlagsFollowTheSelectionThePicturesAndTheSteps)
   EXPECT_EQ(Area().GetEditFlags(), 124 + kEditCanUndo + kEditCanRedo);
 }
 
+// Linked rows 3 to 5: a selection of several cells may only be copied
+// when it reaches into them, at either end of the link.
+TEST_F(SheetEditCommandsTest, EditFlagsRefuseCuttingWhereSeveralCellsReachTheLinkedRows) {
+  struct Case {
+    const char* name;
+    VCellRange range;
+    int32_t flags;
+  };
+  const Case kCases[] = {
+      {"the row before the link and its first", VCellRange(2, 2, 2, 3), 88},
+      {"the link's last row and the one after", VCellRange(2, 5, 2, 6), 88},
+      {"the two rows before the link", VCellRange(2, 1, 2, 2), 124},
+      {"the two rows after the link", VCellRange(2, 6, 2, 7), 124},
+      {"two linked rows in the grid's last column", VCellRange(10, 4, 10, 5), 88},
+  };
+  auto* link = new TableLink(3);
+  link->SetRowCount(3);
+  Area().SetTableLink(link);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Area().Select(c.range, VGridArea::kSelectReplace, c.range.firstColumn, c.range.firstRow, false);
+    EXPECT_EQ(Area().GetEditFlags(), c.flags);
+  }
+  Area().SetTableLink(nullptr);
+}
+
+// The codes either side of the Edit commands are not the sheet's to take.
+TEST_F(SheetEditCommandsTest, CodesBesideTheEditCommandsAreNotTaken) {
+  Enter(2, 2, "5");
+  SelectCell(2, 2);
+  for (const int32_t code : {kEditUndo - 1, kEditSelectAll + 1}) {
+    SCOPED_TRACE(code);
+    EXPECT_FALSE(Send(code));
+    EXPECT_EQ(ValueAt(2, 2), "5") << "nothing undone";
+    VCellRange range;
+    ASSERT_TRUE(Area().GetSelectionRange(range, 1));
+    EXPECT_EQ(range, VCellRange(2, 2, 2, 2)) << "nothing selected";
+  }
+}
+
 TEST_F(SheetEditCommandsTest, UndoAndRedoTakeTheEntryBackAndForthAndNameIt) {
   const std::string entry = UndoStepText(kStrUndoStepNames, 4);
   VUniStr255 text;
@@ -130,6 +170,47 @@ TEST_F(SheetEditCommandsTest, CopiedTextStopsAtTheUsedCellsAndLeavesOutHiddenCel
   ASSERT_TRUE(Send(kEditCopy));
   // Only (2, 1) is hidden: the empty (2, 2) keeps its separator.
   EXPECT_EQ(Scrap(kText), Bytes("1\t\r3\t\t\r")) << "the whole sheet is cut to the used cells";
+}
+
+// The copied text reaches the grid's last row and column, and leaves out
+// a hidden row as it leaves out a hidden column.
+TEST_F(SheetEditCommandsTest, CopiedTextReachesTheLastRowAndColumnAndLeavesOutAHiddenRow) {
+  struct Case {
+    const char* name;
+    int32_t hiddenRow;  // 0 none
+    std::string text;
+  };
+  const Case kCases[] = {
+      {"nothing hidden", 0, "a\tb\t\rc\td\t\r"},
+      {"the last row hidden", 10, "a\tb\t\r"},
+      {"the row before it hidden", 9, "c\td\t\r"},
+  };
+  Enter(9, 9, "a");
+  Enter(10, 9, "b");
+  Enter(9, 10, "c");
+  Enter(10, 10, "d");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.hiddenRow != 0) Area().SetRowVisible(c.hiddenRow, false, kRedrawNone);
+    Area().Select(VCellRange(9, 9, 10, 10), VGridArea::kSelectReplace, 9, 9, false);
+    ASSERT_TRUE(Send(kEditCopy));
+    EXPECT_EQ(Scrap(kText), Bytes(c.text));
+    if (c.hiddenRow != 0) Area().SetRowVisible(c.hiddenRow, true, kRedrawNone);
+  }
+}
+
+// Without a selection a cut copies the block and clears nothing.
+TEST_F(SheetEditCommandsTest, ACutWithoutASelectionClearsNothing) {
+  Enter(1, 1, "a");
+  Enter(10, 10, "z");
+  Area().GetUndoManager().Clear();
+  Area().ClearSelection(0, 0, false);
+  ASSERT_TRUE(Send(kEditCut));
+  EXPECT_EQ(ValueAt(1, 1), "a");
+  EXPECT_EQ(ValueAt(10, 10), "z");
+  EXPECT_TRUE(tbport::ScrapHas(kBlock));
+  EXPECT_FALSE(tbport::ScrapHas(kText));
+  EXPECT_EQ(Area().GetUndoManager().UndoCount(), 0);
 }
 
 TEST_F(SheetEditCommandsTest, TwoRangesPutOnlyTheCellBlock) {

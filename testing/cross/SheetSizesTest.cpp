@@ -249,6 +249,42 @@ TEST_F(SheetSizesTest, AColumnFitsItsCellsItsTitleOrItsLinkedRecords) {
   }
 }
 
+// The rows asked bound the cells measured at both ends; fitting a column
+// asks for every row, the grid's last among them.
+TEST_F(SheetSizesTest, AColumnFitsOnlyTheCellsOfTheRowsAsked) {
+  struct Case {
+    const char* name;
+    int32_t cellRow;
+    int32_t firstRow;
+    int32_t lastRow;
+    bool measured;
+  };
+  const Case kCases[] = {
+      {"the grid's last row", 30, 1, 30, true},
+      {"the last row asked", 5, 1, 5, true},
+      {"the first row asked", 5, 5, 30, true},
+      {"after the last row asked", 6, 1, 5, false},
+      {"before the first row asked", 4, 5, 30, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Remake(SheetArea::kTaloWindowId);
+    Put(3, c.cellRow, u"a text that is much wider than a column");
+    VBitmapPort port;
+    CellAttributes attributes;
+    Area().GetCellAttributes(attributes, 3, c.cellRow, true);
+    const int32_t wide =
+        Area().GetCell(3, c.cellRow)->AsContent()->WidthNeeded(Area(), port, attributes, 3, c.cellRow);
+    ASSERT_GT(wide, Area().ColumnWidth(0, false));
+    EXPECT_EQ(Area().FitColumnWidth(3, c.firstRow, c.lastRow), c.measured ? wide : -1);
+  }
+  Remake(SheetArea::kTaloWindowId);
+  Put(3, 30, u"a text that is much wider than a column");
+  Area().FitColumnWidths(3, 1, 0);
+  EXPECT_EQ(Area().ColumnWidth(3, false), Area().FitColumnWidth(3, 30, 30));
+  EXPECT_GT(Area().ColumnWidth(3, false), Area().ColumnWidth(0, false));
+}
+
 TEST_F(SheetSizesTest, ALinkedColumnIsMeasuredOnItsFirst21RecordsOnly) {
   std::vector<CountingSource*> sources = Link(100, {2});
   Area().FitColumnWidth(2, 1, kOpenEnd);
@@ -314,6 +350,43 @@ TEST_F(SheetSizesTest, ARowFitsItsColumns) {
   EXPECT_GT(Area().FitRowHeight(4, 2, 2), 0);
 }
 
+// The columns asked bound the cells measured at both ends; fitting a row
+// asks for every column, the grid's last among them.
+TEST_F(SheetSizesTest, ARowFitsOnlyTheCellsOfTheColumnsAsked) {
+  struct Case {
+    const char* name;
+    int32_t cellColumn;
+    int32_t firstColumn;
+    int32_t lastColumn;
+    bool measured;
+  };
+  const Case kCases[] = {
+      {"the grid's last column", 10, 1, 10, true},
+      {"the last column asked", 4, 2, 4, true},
+      {"the first column asked", 2, 2, 4, true},
+      {"after the last column asked", 5, 2, 4, false},
+      {"before the first column asked", 1, 2, 4, false},
+  };
+  CellAttributes large;
+  large.size = 36;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Remake(SheetArea::kTaloWindowId);
+    ColumnAttributes(c.cellColumn, large);
+    Put(c.cellColumn, 4, u"x");
+    const int32_t standard = Area().RowHeight(0, false);
+    const int32_t tall = Area().FitRowHeight(4, c.cellColumn, c.cellColumn);
+    ASSERT_GT(tall, standard);
+    EXPECT_EQ(Area().FitRowHeight(4, c.firstColumn, c.lastColumn), c.measured ? tall : standard);
+  }
+  Remake(SheetArea::kTaloWindowId);
+  ColumnAttributes(10, large);
+  Put(10, 4, u"x");
+  Area().FitRowHeights(4, 1, 0);
+  EXPECT_EQ(Area().RowHeight(4, false), Area().FitRowHeight(4, 10, 10));
+  EXPECT_GT(Area().RowHeight(4, false), Area().RowHeight(0, false));
+}
+
 TEST_F(SheetSizesTest, FittingSeveralGoesFromTheLastToTheFirst) {
   Area().log.clear();
   Area().FitColumnWidths(2, 3, 0);
@@ -338,6 +411,32 @@ TEST_F(SheetSizesTest, FittingTheSelectedRowsOnlyGrowsThemOneStepEach) {
   EXPECT_EQ(Undo().UndoCount(), 1);
   Undo().Undo(Area());
   EXPECT_EQ(Area().RowHeight(3, false), 5);
+}
+
+// Whole columns fit down to the grid's last row; without a selection
+// nothing is measured and no step is recorded.
+TEST_F(SheetSizesTest, FittingTheSelectedRowsReachesTheLastRowOfWholeColumns) {
+  struct Case {
+    const char* name;
+    bool select;
+    bool grows;
+  };
+  const Case kCases[] = {{"whole columns", true, true}, {"no selection", false, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Remake(SheetArea::kTaloWindowId);
+    Put(2, 30, u"x");
+    Area().SetRowHeight(5, 30, kRedrawNone);
+    Undo().Clear();
+    if (c.select) {
+      Area().SelectColumns(1, 3, VGridArea::kSelectReplace, 1, 1, false);
+    } else {
+      Area().ClearSelection(0, 0, false);
+    }
+    Area().FitSelectedRowHeights();
+    EXPECT_EQ(Area().RowHeight(30, false), c.grows ? Area().FitRowHeight(30, 2, 2) : 5);
+    EXPECT_EQ(Undo().UndoCount(), c.grows ? 1 : 0);
+  }
 }
 
 TEST_F(SheetSizesTest, AnEntryGrowsItsRowWhenDoubleClicksFitRows) {
@@ -455,6 +554,58 @@ TEST_F(SheetSizesTest, SizingTheSelectionToTheLastColumnTakesTheDefaultToo) {
   EXPECT_EQ(Area().ColumnWidth(3, false), 50);
   EXPECT_EQ(Area().ColumnWidth(7, false), 60);
   EXPECT_EQ(Area().ColumnWidth(0, false), standard);
+}
+
+// Open to the end, the selection sizes every stored line and the default;
+// closed at the grid's last line, it sizes each of its lines, the last too,
+// and leaves the default.
+TEST_F(SheetSizesTest, SizingTheSelectionReachesTheGridsLastLine) {
+  struct Case {
+    const char* name;
+    bool rows;
+    bool open;
+  };
+  const Case kCases[] = {
+      {"columns open to the end", false, true},
+      {"columns 2 to the last", false, false},
+      {"rows open to the end", true, true},
+      {"rows 2 to the last", true, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Remake(SheetArea::kTaloWindowId);
+    const int32_t last = c.rows ? 30 : 10;
+    auto size = [&](int32_t index) {
+      return c.rows ? Area().RowHeight(index, false) : Area().ColumnWidth(index, false);
+    };
+    auto set = [&](int16_t value, int32_t index) {
+      if (c.rows) {
+        Area().SetRowHeight(value, index, kRedrawNone);
+      } else {
+        Area().SetColumnWidth(value, index, kRedrawNone);
+      }
+    };
+    const int32_t standard = size(0);
+    set(50, 1);
+    set(60, last);
+    const int32_t end = c.open ? kOpenEnd : last;
+    if (c.rows) {
+      Area().Select(VCellRange(1, 2, kOpenEnd, end), VGridArea::kSelectReplace, 1, 2, false);
+      Area().SetSelectedRowHeights(33);
+    } else {
+      Area().Select(VCellRange(2, 1, end, kOpenEnd), VGridArea::kSelectReplace, 2, 1, false);
+      Area().SetSelectedColumnWidths(33);
+    }
+    EXPECT_EQ(size(last), 33);
+    EXPECT_EQ(size(last - 1), 33);
+    EXPECT_EQ(size(0), c.open ? 33 : standard);
+    EXPECT_EQ(size(1), c.open ? 33 : 50) << "stored, before the selection";
+    EXPECT_EQ(Undo().UndoCount(), 1);
+    Undo().Undo(Area());
+    EXPECT_EQ(size(last), 60);
+    EXPECT_EQ(size(1), 50);
+    EXPECT_EQ(size(0), standard);
+  }
 }
 
 // --- Sizes from the headers ---------------------------------------------------------------
@@ -595,6 +746,18 @@ TEST_F(SheetSizesTest, TheNameBoxNamesTheCellOrTheSizeOfTheSelection) {
        true, u"C12"},
       {"a named cell", [&] { Area().SelectCell(5, 9, VGridArea::kSelectReplace, 5, 9, false); },
        true, u"Total"},
+      {"the grid's last cell",
+       [&] { Area().SelectCell(10, 30, VGridArea::kSelectReplace, 10, 30, false); }, true,
+       u"J30"},
+      {"the whole sheet",
+       [&] { Area().SelectAll(VGridArea::kAutomatic, VGridArea::kAutomatic, false); }, true,
+       u"30" + rows + u" x 10" + columns},
+      {"no selection: the current cell",
+       [&] {
+         Area().ClearSelection(0, 0, false);
+         Area().SetCurrentCell(7, 3, false, kRedrawNone);
+       },
+       true, u"G3"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
