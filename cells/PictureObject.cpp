@@ -571,6 +571,9 @@ void PictureObjectList::Read(VStream& stream) {
   for (int32_t i = 0; entries.More(i); ++i) {
     auto picture = std::make_unique<PictureObject>(stream);
     if (stream.GetStatus() != kStreamOK) break;
+    // No cell before the first holds a picture: such an entry is read past
+    // and left out.
+    if (picture->GetColumn() < 1 || picture->GetRow() < 1) continue;
     items_.push_back(std::move(picture));
   }
   entries.Finish();

@@ -255,7 +255,8 @@ class PictureObjectList {
 
   /// A newer version throws LumoLanguageErrorKind 24. A count the bytes
   /// cannot hold, or a damaged picture, ends the stream at status 200; the
-  /// whole pictures before it are kept.
+  /// whole pictures before it are kept. A picture anchored at a column or
+  /// row below 1 is dropped.
   void Read(VStream& stream);
   void Write(VStream& stream);
 

@@ -167,6 +167,36 @@ TEST_F(QuickTimeExportsTest, QuickTime4ListsTheMatchingComponents) {
   }
 }
 
+// A name is read only when its length byte leaves it inside the handle.
+TEST_F(QuickTimeExportsTest, ANameLongerThanItsHandleStaysEmpty) {
+  StartQuickTime();
+  struct Case {
+    ByteVec bytes;
+    const char* name;
+  };
+  const Case kCases[] = {
+      {{5, 'a', 'b', 'c', 'd'}, ""},
+      {{4, 'a', 'b', 'c', 'd'}, "abcd"},
+      {{255}, ""},
+  };
+  std::vector<qt::hooks::ComponentScript> scripts;
+  for (const Case& c : kCases) {
+    qt::hooks::ComponentScript script;
+    script.description = {qt::kGraphicsExporterType, kPngType, 0, 0, 0};
+    script.nameBytes = c.bytes;
+    script.info = "i";
+    scripts.push_back(script);
+  }
+  qt::hooks::ScriptComponents(scripts);
+  Formats formats(ListPictureExportFormats(qt::kGraphicsExporterType));
+  ASSERT_EQ(formats.list->Count(), 3);
+  for (int32_t i = 1; i <= 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Text(formats[i].name), kCases[i - 1].name);
+    EXPECT_EQ(Text(formats[i].information), "i");
+  }
+}
+
 qt::hooks::AtomScript ExportAtom(uint32_t fileType, uint32_t extension,
                                  const ByteVec& description) {
   return {0x6578706F,

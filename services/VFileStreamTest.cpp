@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,13 +24,15 @@ ByteList Counting(size_t count) {
   return bytes;
 }
 
-/// The byte counts of the WriteFile calls since the log was cleared.
-std::vector<uint32_t> Writes() {
+/// The byte counts of the calls of the function since the log was cleared.
+std::vector<uint32_t> Transfers(const char* function) {
   std::vector<uint32_t> counts;
   for (const w32::hooks::FileCall& call : w32::hooks::FileCalls())
-    if (call.function == "WriteFile") counts.push_back(call.bytes);
+    if (call.function == function) counts.push_back(call.bytes);
   return counts;
 }
+
+std::vector<uint32_t> Writes() { return Transfers("WriteFile"); }
 
 class VFileStreamTest : public MappedFolderTest {
  protected:
@@ -221,6 +225,62 @@ TEST_F(VFileStreamTest, SearchesLeaveThePositionAndTheStatus) {
     EXPECT_EQ(stream.SetPosition(2998), kStreamOK);
     EXPECT_EQ(stream.FindLong(0), 0) << "the value must lie within the data";
     EXPECT_EQ(stream.CloseReading(), kStreamOK);
+  }
+}
+
+// A value in the file's very last bytes, searched from the start and from
+// where it begins: through a buffer that holds the whole file (no file
+// read), through the search's own window, and through both in turn.
+TEST_F(VFileStreamTest, SearchesFindAValueInTheLastBytes) {
+  constexpr int32_t kSize = 3000;
+  ByteList bytes(kSize, 0);
+  const ByteList kTail = {0x44, 0x43, 0x42, 0x41};
+  std::copy(kTail.begin(), kTail.end(), bytes.end() - 4);
+  PutBytes("Tail.bin", bytes);
+  VFileItem item("M:\\Tail.bin", 0, 0);
+
+  struct Path {
+    const char* name;
+    uint32_t capacity;
+    bool readsNothing;
+  };
+  const Path kPaths[] = {
+      {"buffer holding the file", 65536, true},
+      {"window without a buffer", 0, false},
+      {"buffer, then window", 512, false},
+  };
+  struct Search {
+    const char* name;
+    int32_t width;
+    std::function<int32_t(VFileStream&)> find;
+  };
+  const Search kSearches[] = {
+      {"byte", 1, [](VFileStream& s) { return s.FindByte(0x41); }},
+      {"short", 2, [](VFileStream& s) { return s.FindShort(0x4142); }},
+      {"long", 4, [](VFileStream& s) { return s.FindLong(0x41424344); }},
+  };
+  for (const Path& path : kPaths) {
+    for (const Search& search : kSearches) {
+      const int32_t last = kSize - search.width;
+      for (int32_t start : {0, last}) {
+        SCOPED_TRACE(std::string(path.name) + ", " + search.name + " from " +
+                     std::to_string(start));
+        VFileStream stream(item, false);
+        stream.SetBufferSize(path.capacity);
+        ASSERT_EQ(stream.OpenForReading(), kStreamOK);
+        if (path.capacity != 0) {
+          EXPECT_EQ(stream.GetByte(), 0);  // fills the buffer
+        }
+        ASSERT_EQ(stream.SetPosition(start), kStreamOK);
+        w32::hooks::ClearFileCalls();
+        EXPECT_EQ(search.find(stream), last + 1);
+        if (path.readsNothing) {
+          EXPECT_EQ(Transfers("ReadFile").size(), 0u);
+        }
+        EXPECT_EQ(stream.GetPosition(), start);
+        EXPECT_EQ(stream.CloseReading(), kStreamOK);
+      }
+    }
   }
 }
 

@@ -8,9 +8,12 @@
 
 namespace {
 
-// Room added beyond each overflowing write, so a run of small writes
-// reallocates about once per kilobyte.
+// Room added beyond each overflowing write. The room also grows by at
+// least half of what the handle holds, so a long run of small writes
+// resizes the handle a logarithmic number of times: each resize may copy
+// the whole block.
 constexpr int64_t kGrowthSlack = 1024;
+constexpr int64_t kGrowthDivisor = 2;
 
 int32_t HandleSize(VMemoryHandle handle) {
   if (handle == 0) return 0;
@@ -123,7 +126,9 @@ int32_t VHandleStream::ReadData(void* buffer, int32_t* length) {
 }
 
 int32_t VHandleStream::Grow(int64_t needed) {
-  const int64_t size = needed + kGrowthSlack;
+  const int64_t geometric =
+      std::min<int64_t>(int64_t{allocated_} + allocated_ / kGrowthDivisor, INT32_MAX);
+  const int64_t size = std::max(needed + kGrowthSlack, geometric);
   Unlock();
   if (size > INT32_MAX || !gMemoryManager->SetHandleSize(handle_, static_cast<uint32_t>(size))) {
     SetStatus(kStreamCannotGrow);

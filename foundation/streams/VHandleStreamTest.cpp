@@ -318,6 +318,34 @@ TEST_F(VHandleStreamTest, ManyWritesSurviveABlockThatMovesOnEveryResize) {
   EXPECT_EQ(in.CloseReading(), kStreamOK);
 }
 
+// Each resize may copy the whole block: a long run of small writes must
+// resize the handle a few dozen times, not once per few kilobytes. Closing
+// still leaves exactly what was written.
+TEST_F(VHandleStreamTest, TwentyMegabytesOfSmallWritesResizeTheHandleAFewDozenTimes) {
+  constexpr int32_t kTotal = 20 * 1024 * 1024;
+  constexpr int32_t kPiece = 4096;
+  constexpr uint64_t kMostResizes = 30;
+  VMemoryHandle handle = 0;
+  VHandleStream stream(&handle);
+  Keep(handle);
+  ASSERT_EQ(stream.OpenForWriting(), kStreamOK);
+  Bytes piece(kPiece);
+  const uint64_t before = w32::hooks::AllocationAttempts();
+  for (int32_t written = 0; written < kTotal; written += kPiece) {
+    piece.front() = static_cast<uint8_t>(written / kPiece);
+    ASSERT_EQ(stream.PutBytes(piece.data(), kPiece), kStreamOK);
+    // Stops at once rather than copying megabytes thousands of times.
+    ASSERT_LE(w32::hooks::AllocationAttempts() - before, kMostResizes)
+        << "after " << written + kPiece << " bytes";
+  }
+  ASSERT_EQ(stream.CloseWriting(true), kStreamOK);
+  EXPECT_LE(w32::hooks::AllocationAttempts() - before, kMostResizes);
+  ASSERT_EQ(gMemoryManager->GetHandleSize(handle), uint32_t{kTotal});
+  const auto* bytes = static_cast<const uint8_t*>(gMemoryManager->LockHandle(handle));
+  EXPECT_EQ(bytes[kTotal - kPiece], static_cast<uint8_t>(kTotal / kPiece - 1));
+  gMemoryManager->UnlockHandle(handle);
+}
+
 TEST_F(VHandleStreamTest, FindSearchesWhatWasWritten) {
   VMemoryHandle handle = 0;
   VHandleStream stream(&handle);

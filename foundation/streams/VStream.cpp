@@ -522,14 +522,19 @@ int32_t VStream::PutReals(const double* values, int32_t count) {
 
 int32_t VStream::PutHex(const void* bytes, int32_t length) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
+  // The digits go out a block at a time: a picture's text runs to megabytes.
+  static constexpr int32_t kBlockBytes = 2048;
   if (Aborted(ClampedBytes(int64_t{length} * 2))) return status_;
   const uint8_t* source = static_cast<const uint8_t*>(bytes);
-  for (int32_t i = 0; i < length && status_ == kStreamOK; ++i) {
-    const char digits[2] = {kDigits[source[i] >> 4], kDigits[source[i] & 0x0F]};
-    for (char digit : digits) {
-      if (status_ != kStreamOK) break;
-      SetStatus(WriteData(&digit, 1));
+  char block[kBlockBytes * 2];
+  for (int32_t done = 0; done < length && status_ == kStreamOK;) {
+    const int32_t count = std::min(length - done, kBlockBytes);
+    for (int32_t i = 0; i < count; ++i) {
+      block[2 * i] = kDigits[source[done + i] >> 4];
+      block[2 * i + 1] = kDigits[source[done + i] & 0x0F];
     }
+    SetStatus(WriteData(block, count * 2));
+    done += count;
   }
   return status_;
 }

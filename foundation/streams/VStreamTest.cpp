@@ -696,6 +696,40 @@ TEST_F(VStreamTest, PutHexWritesUpperCaseDigitsHighHalfFirst) {
   EXPECT_EQ(std::string(out.begin(), out.end()), "0AFF009B");
 }
 
+// A handle stream that counts the transfers it is asked for.
+class CountingStream : public VHandleStream {
+ public:
+  explicit CountingStream(VMemoryHandle* handle) : VHandleStream(handle) {}
+  int32_t WriteData(const void* bytes, int32_t length) override {
+    ++writes;
+    return VHandleStream::WriteData(bytes, length);
+  }
+  int32_t writes = 0;
+};
+
+// A picture's text runs to megabytes: its digits go out in blocks, not one
+// transfer per digit, and read the same across the blocks' seams.
+TEST_F(VStreamTest, PutHexWritesLongTextInBlocks) {
+  constexpr int32_t kLength = 5001;
+  Bytes source(kLength);
+  std::string expected;
+  for (int32_t i = 0; i < kLength; ++i) {
+    source[i] = static_cast<uint8_t>(i * 37 + 11);
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    expected += kDigits[source[i] >> 4];
+    expected += kDigits[source[i] & 0x0F];
+  }
+  VMemoryHandle handle = 0;
+  CountingStream stream(&handle);
+  ASSERT_EQ(stream.OpenForWriting(), kStreamOK);
+  EXPECT_EQ(stream.PutHex(source.data(), kLength), kStreamOK);
+  EXPECT_LE(stream.writes, 10);
+  stream.CloseWriting(true);
+  const Bytes out = HandleBytes(handle);
+  gMemoryManager->DisposeHandle(handle);
+  EXPECT_EQ(std::string(out.begin(), out.end()), expected);
+}
+
 TEST_F(VStreamTest, PutCStringWritesWithoutTheTerminator) {
   const Bytes out = Written(2, 2, [](VStream& s) {
     EXPECT_EQ(s.PutCString("Norvo"), kStreamOK);

@@ -304,6 +304,9 @@ struct ComponentScript {
   ComponentDescription description;
   std::string name;
   std::string info;
+  /// When not empty, the name handle's bytes as they are, length byte
+  /// included: a damaged name, whose length byte may claim more.
+  std::vector<uint8_t> nameBytes;
   /// What GetComponentInfo answers; not 0 leaves the outputs alone.
   int16_t infoError = 0;
   /// The exporter's defaults once opened.

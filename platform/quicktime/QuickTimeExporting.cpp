@@ -90,7 +90,11 @@ int16_t GetComponentInfo(Component component, ComponentDescription* description,
   if (!script) return kNoComponent;
   if (script->infoError != 0) return script->infoError;
   *description = script->description;
-  PutPascal(s, name, script->name);
+  if (script->nameBytes.empty()) {
+    PutPascal(s, name, script->name);
+  } else if (const auto found = s.blocks.find(name); found != s.blocks.end()) {
+    found->second.bytes = script->nameBytes;
+  }
   PutPascal(s, info, script->info);
   return 0;
 }

@@ -214,7 +214,7 @@ size_t LiveObjectCount(GdiKind kind) {
   std::lock_guard lock(gdi::Mutex());
   size_t count = 0;
   for (gdi::GdiObject* object : gdi::ObjectsOfKind(kind))
-    if (!object->stock) ++count;
+    if (!object->stock && !object->screen) ++count;
   return count;
 }
 
@@ -222,7 +222,7 @@ size_t LiveObjectCount() {
   std::lock_guard lock(gdi::Mutex());
   size_t count = 0;
   for (const gdi::Slot& slot : gdi::TheTable().slots)
-    if (slot.object && !slot.object->stock) ++count;
+    if (slot.object && !slot.object->stock && !slot.object->screen) ++count;
   return count;
 }
 

@@ -135,9 +135,10 @@ class GdiCallCapture {
 /// Makes the next `count` calls of the named entry point fail as GDI fails
 /// them (a null handle, FALSE or ERROR); 0 clears it.
 void FailCalls(const std::string& name, int32_t count = 1);
-/// Live objects of a kind, stock objects excluded.
+/// Live objects of a kind, stock objects and the screen's own context and
+/// bitmap excluded.
 size_t LiveObjectCount(GdiKind kind);
-/// Live objects of every kind, stock objects excluded.
+/// Live objects of every kind, excluded as above.
 size_t LiveObjectCount();
 /// Calls refused so far because of a stale, wrong-kind or unknown handle.
 uint64_t InvalidHandleCount();

@@ -22,6 +22,9 @@ struct GdiObject {
 
   const GdiKind kind;
   bool stock = false;
+  /// The screen's own device context and bitmap, which live with the
+  /// screen rather than with a caller: leak counts leave them out.
+  bool screen = false;
 };
 
 /// The GDI lock; every entry point holds it for its whole call.

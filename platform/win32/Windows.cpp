@@ -52,17 +52,13 @@ struct Window {
   bool IsChild() const { return (style & WS_CHILD) != 0; }
 };
 
-/// The screen's device context and bitmap, kept while a GetDC(0) is out.
+/// The screen's device context and bitmap: made at the first GetDC(0) and
+/// kept for the process, as a screen is, so that a look-up on the screen
+/// costs no screen-sized bitmap. `uses` counts the GetDC(0) calls out.
 struct Screen {
   HDC dc;
   HBITMAP bitmap;
   int32_t uses = 0;
-};
-
-/// The screen's pixels between screen device contexts.
-struct KeptScreen {
-  bool kept = false;
-  gdi::Surface surface;
 };
 
 struct State {
@@ -74,7 +70,6 @@ struct State {
   std::vector<HWND> topLevel;
   HWND foreground = 0;
   Screen screen;
-  KeptScreen keptScreen;
 };
 
 State& TheState() {
@@ -186,29 +181,53 @@ WNDPROC ProcedureOf(HWND handle) {
   return window ? window->procedure : nullptr;
 }
 
-/// A new screen bitmap starts from the kept pixels when the screen's size
-/// and depth are still theirs.
-void RestoreScreenPixels(HBITMAP bitmap) {
-  const KeptScreen& kept = TheState().keptScreen;
-  if (!kept.kept) return;
+/// The screen of the process is still there (no caller deleted it) and
+/// still has the configured screen's size and depth.
+bool ScreenFits(const Screen& screen) {
   std::lock_guard gdiLock(gdi::Mutex());
-  auto* fresh = gdi::Find<gdi::BitmapObj>(bitmap.value);
-  if (!fresh) return;
-  const gdi::Surface& old = kept.surface;
-  if (old.width != fresh->surface.width || old.height != fresh->surface.height ||
-      old.bitsPerPixel != fresh->surface.bitsPerPixel) {
-    return;
-  }
-  fresh->surface = old;
+  const auto* bitmap = gdi::Find<gdi::BitmapObj>(screen.bitmap.value);
+  if (!gdi::Find<gdi::DcObj>(screen.dc.value) || !bitmap) return false;
+  const hooks::DeviceCaps caps = gdi::CurrentDeviceCaps();
+  return bitmap->surface.width == caps.horzRes && bitmap->surface.height == caps.vertRes &&
+         bitmap->surface.bitsPerPixel == caps.bitsPixel;
 }
 
-void KeepScreenPixels(HBITMAP bitmap) {
-  KeptScreen& kept = TheState().keptScreen;
+/// Removed without the entry points, which would count a context a caller
+/// deleted already as a refused handle.
+void DropScreen(Screen& screen) {
   std::lock_guard gdiLock(gdi::Mutex());
-  const auto* screen = gdi::Find<gdi::BitmapObj>(bitmap.value);
-  if (!screen) return;
-  kept.surface = screen->surface;
-  kept.kept = true;
+  for (const uint32_t handle : {screen.dc.value, screen.bitmap.value})
+    if (handle != 0 && gdi::FindAnyObject(handle)) gdi::RemoveObject(handle);
+  screen = Screen();
+}
+
+bool MakeScreen(Screen& screen) {
+  const HDC dc = CreateCompatibleDC(HDC());
+  if (!dc) return false;
+  const HBITMAP bitmap = CreateCompatibleBitmap(HDC(), GetDeviceCaps(dc, HORZRES),
+                                                GetDeviceCaps(dc, VERTRES));
+  if (!bitmap) {
+    DeleteDC(dc);
+    return false;
+  }
+  SelectObject(dc, bitmap);
+  std::lock_guard gdiLock(gdi::Mutex());
+  gdi::FindAnyObject(dc.value)->screen = true;
+  gdi::FindAnyObject(bitmap.value)->screen = true;
+  screen = Screen{dc, bitmap, 0};
+  return true;
+}
+
+/// Between callers the context goes back to GDI's defaults on its bitmap, as
+/// a fresh one would be: nothing a caller selected stays held by it.
+void ClearScreenContext(const Screen& screen) {
+  std::lock_guard gdiLock(gdi::Mutex());
+  auto* dc = gdi::Find<gdi::DcObj>(screen.dc.value);
+  if (!dc) return;
+  dc->state = gdi::NewDeviceContext()->state;
+  dc->state.bitmap = screen.bitmap;
+  dc->saved.clear();
+  dc->path.reset();
 }
 
 HDC GetScreenDC() {
@@ -217,28 +236,18 @@ HDC GetScreenDC() {
     ++screen.uses;
     return screen.dc;
   }
-  const HDC dc = CreateCompatibleDC(HDC());
-  if (!dc) return HDC();
-  const HBITMAP bitmap = CreateCompatibleBitmap(HDC(), GetDeviceCaps(dc, HORZRES),
-                                                GetDeviceCaps(dc, VERTRES));
-  if (!bitmap) {
-    DeleteDC(dc);
-    return HDC();
+  if (!ScreenFits(screen)) {
+    DropScreen(screen);
+    if (!MakeScreen(screen)) return HDC();
   }
-  SelectObject(dc, bitmap);
-  screen = Screen{dc, bitmap, 1};
-  RestoreScreenPixels(bitmap);
-  return dc;
+  screen.uses = 1;
+  return screen.dc;
 }
 
 int32_t ReleaseScreenDC(HDC dc) {
   Screen& screen = TheState().screen;
   if (screen.uses == 0 || dc != screen.dc) return 0;
-  if (--screen.uses > 0) return 1;
-  KeepScreenPixels(screen.bitmap);
-  DeleteDC(screen.dc);
-  DeleteObject(screen.bitmap);
-  screen = Screen();
+  if (--screen.uses == 0) ClearScreenContext(screen);
   return 1;
 }
 
@@ -661,7 +670,8 @@ size_t LiveWindowCount() { return TheState().table.LiveCount(); }
 
 void ResetScreen() {
   Lock lock(TheState().mutex);
-  TheState().keptScreen = KeptScreen();
+  Screen& screen = TheState().screen;
+  if (screen.uses == 0) DropScreen(screen);
 }
 
 std::vector<RECT> UpdateRegionRects(HWND handle) {

@@ -27,14 +27,17 @@
 //
 // Drawing: GetDC gives a memory device context of the GDI stand-in with the
 // window's client bitmap selected, made on the first GetDC and kept until the
-// window is destroyed. GetDC(0) gives one on a screen bitmap the size of the
-// GDI stand-in's screen (HORZRES x VERTRES), kept while a screen device
-// context is out. The screen's pixels outlive its device context: the last
-// ReleaseDC(0) keeps them for the process, the next GetDC(0) starts from
-// them, and a screen of another size starts afresh. Nested GetDC calls for one window answer the same device
-// context, counted: the last ReleaseDC deletes it. The client bitmap follows
-// the client area's size: a resized window gets a new one, its old pixels
-// copied over where they still fit.
+// window is destroyed. GetDC(0) gives the screen's one device context, on a
+// screen bitmap the size of the GDI stand-in's screen (HORZRES x VERTRES),
+// made at the first GetDC(0) and kept for the process as a screen is: its
+// pixels stay from one GetDC(0) to the next, and a screen of another size
+// starts afresh. The last ReleaseDC(0) puts the context back to GDI's
+// defaults on its bitmap, so the next caller finds it as a fresh one and
+// nothing a caller selected stays held; leak counts leave the screen's
+// context and bitmap out. Nested GetDC calls for one window answer the same
+// device context, counted: the last ReleaseDC deletes it. The client bitmap
+// follows the client area's size: a resized window gets a new one, its old
+// pixels copied over where they still fit.
 //
 // Each window keeps an update region, a real region in client coordinates
 // cut to the client area, grown by InvalidateRect and InvalidateRgn and
@@ -191,9 +194,8 @@ namespace hooks {
 
 /// Windows created and not yet destroyed.
 size_t LiveWindowCount();
-/// The screen's pixels start afresh: they are kept for the process between
-/// screen device contexts (until the screen's size changes), so that what
-/// was drawn on the screen can be looked at after the context went.
+/// The screen's pixels start afresh: the screen's context and bitmap, kept
+/// for the process, are released, unless a screen context is out.
 void ResetScreen();
 /// The window's update region as its rectangles, band by band from the top
 /// and each band's from the left (the region's own order); empty for a

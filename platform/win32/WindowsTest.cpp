@@ -55,6 +55,8 @@ class Win32WindowsTest : public ::testing::Test {
   void SetUp() override {
     gDeliveries.clear();
     gChainedTo = nullptr;
+    // The screen's context lives for the process: start from none.
+    hooks::ResetScreen();
   }
   void TearDown() override {
     EXPECT_EQ(hooks::LiveWindowCount(), 0u);
@@ -378,6 +380,39 @@ TEST_F(Win32WindowsTest, TheScreensPixelsOutliveItsContextUntilTheSizeChanges) {
   screen = GetDC(0);
   EXPECT_EQ(GetPixel(screen, 5, 6), blank);
   ReleaseDC(0, screen);
+}
+
+// A look-up on the screen costs no screen-sized bitmap: the screen keeps
+// one context and one bitmap for the process, and each caller still finds
+// the context as a fresh one.
+TEST_F(Win32WindowsTest, TheScreenKeepsOneContextAndBitmapFromCallerToCaller) {
+  hooks::DeviceCaps caps;
+  caps.horzRes = 64;
+  caps.vertRes = 48;
+  hooks::SetDeviceCaps(caps);
+  hooks::GdiCallCapture capture;
+  const HDC first = GetDC(0);
+  ASSERT_TRUE(first);
+  const HGDIOBJ bitmap = GetCurrentObject(first, OBJ_BITMAP);
+  const HBRUSH brush = CreateSolidBrush(RGB(4, 5, 6));
+  const HGDIOBJ defaultBrush = SelectObject(first, brush);
+  SetTextColor(first, RGB(1, 2, 3));
+  EXPECT_EQ(ReleaseDC(0, first), 1);
+  EXPECT_EQ(DeleteObject(brush), 1) << "the released screen holds nothing of the caller's";
+
+  for (int32_t round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    const HDC screen = GetDC(0);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(GetCurrentObject(screen, OBJ_BITMAP), bitmap);
+    EXPECT_EQ(GetCurrentObject(screen, OBJ_BRUSH), defaultBrush);
+    EXPECT_EQ(GetTextColor(screen), RGB(0, 0, 0));
+    EXPECT_EQ(ReleaseDC(0, screen), 1);
+    EXPECT_EQ(ReleaseDC(0, screen), 0) << "releases still pair with GetDC";
+  }
+  EXPECT_EQ(capture.Count("CreateCompatibleBitmap"), 1u);
+  EXPECT_EQ(capture.Count("CreateCompatibleDC"), 1u);
+  EXPECT_EQ(hooks::LiveObjectCount(), 0u);
 }
 
 TEST_F(Win32WindowsTest, FailingGdiLeavesNoDeviceContextBehind) {

@@ -267,6 +267,47 @@ TEST_F(PictureObjectTest, TheListKeepsTheWholePicturesBeforeADamagedOne) {
   EXPECT_THROW(list.Read(refused.stream()), LumoLanguageErrorKind);
 }
 
+// An entry anchored before the first column or row is read past and left
+// out; the pictures around it are kept and the stream reads on.
+TEST_F(PictureObjectTest, TheListDropsPicturesAnchoredBeforeTheFirstCell) {
+  struct Case {
+    int32_t column;
+    int32_t row;
+    bool kept;
+  };
+  const Case kCases[] = {
+      {1, 1, true},   {0, 3, false},
+      {2, 0, false},  {-4, 3, false},
+      {0, 0, false},  {2, -2147483647 - 1, false},
+  };
+  for (const Order& o : kOrders) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(o.name) + ": column " + std::to_string(c.column) + ", row " +
+                   std::to_string(c.row));
+      Record before;
+      before.column = 5;
+      Record middle;
+      middle.column = c.column;
+      middle.row = c.row;
+      Record after;
+      after.column = 7;
+      const Bytes pictures = stream_test::Concat({before.Image(o), middle.Image(o), after.Image(o)});
+      Reading in(ListImage(o, 3, pictures), o.order);
+      PictureObjectList list;
+      list.Read(in.stream());
+      EXPECT_EQ(in.stream().GetStatus(), kStreamOK);
+      EXPECT_EQ(in.stream().GetPosition(), static_cast<int32_t>(6 + pictures.size()));
+      ASSERT_EQ(list.Count(), c.kept ? 3 : 2);
+      EXPECT_EQ(list.GetAt(1)->GetColumn(), 5);
+      EXPECT_EQ(list.GetAt(list.Count())->GetColumn(), 7);
+      if (c.kept) {
+        EXPECT_EQ(list.GetAt(2)->GetColumn(), c.column);
+        EXPECT_EQ(list.GetAt(2)->GetRow(), c.row);
+      }
+    }
+  }
+}
+
 TEST_F(PictureObjectTest, AStoredPictureRoundTripsAndAStoredValueThatIsNoPictureIsDropped) {
   PictureObjectList list;
   auto* picture = new PictureObject(4, 5, Picture(20, 10));
