@@ -188,22 +188,24 @@ TEST_F(SaveDocumentTest, WhenTheNewFileCannotMoveInItStaysBesideAndTheSaveSaysWh
 TEST_F(SaveDocumentTest, TheDocumentGoesIntoTheFileChosenAndNoOther) {
   const std::string longName(240, 'n');
   struct Case {
-    std::string typed;
-    std::string written;  // relative to the drive's folder
-    std::string sibling;  // a file that a wrong cut would replace
+    std::string typed;    // in the Windows character set
+    std::string path;     // the document file's, after "K:\"
+    std::string disk;     // the file on disk, in the drive's folder
+    std::string sibling;  // on disk: a file that a wrong cut would replace
   };
   const Case cases[] = {
-      {"v1.2", "v1.2.TAD", "v1.TAD"},
-      {"a.b", "a.b.TAD", "a.TAD"},
-      {"a.b.tad", "a.b.TAD", "a.TAD"},
-      {"a.tad.tad", "a.tad.TAD", "a.TAD"},
-      {"a.TAD", "a.TAD", "a.TAD.TAD"},
-      {"a.", "a..TAD", "a.TAD"},
-      {".tad", ".TAD", "~1.TAD"},
-      {"a b.c d", "a b.c d.TAD", "a b.TAD"},
-      {"x.d\\name", "x.d/name.TAD", "x.TAD"},
-      {longName, longName + ".TAD", "n.TAD"},
-      {"D\xE9mo file.2026", "D\xE9mo file.2026.TAD", "D\xE9mo file.TAD"},
+      {"v1.2", "v1.2.TAD", "v1.2.TAD", "v1.TAD"},
+      {"a.b", "a.b.TAD", "a.b.TAD", "a.TAD"},
+      {"a.b.tad", "a.b.TAD", "a.b.TAD", "a.TAD"},
+      {"a.tad.tad", "a.tad.TAD", "a.tad.TAD", "a.TAD"},
+      {"a.TAD", "a.TAD", "a.TAD", "a.TAD.TAD"},
+      {"a.", "a..TAD", "a..TAD", "a.TAD"},
+      {".tad", ".TAD", ".TAD", "~1.TAD"},
+      {"a b.c d", "a b.c d.TAD", "a b.c d.TAD", "a b.TAD"},
+      {"x.d\\name", "x.d\\name.TAD", "x.d/name.TAD", "x.TAD"},
+      {longName, longName + ".TAD", longName + ".TAD", "n.TAD"},
+      {"D\xE9mo file.2026", "D\xE9mo file.2026.TAD", "D\xC3\xA9mo file.2026.TAD",
+       "D\xC3\xA9mo file.TAD"},
   };
   const ByteList siblingBytes = NativeDocument(1);
   for (const bool saveAs : {false, true}) {
@@ -216,22 +218,19 @@ TEST_F(SaveDocumentTest, TheDocumentGoesIntoTheFileChosenAndNoOther) {
       w32::hooks::ScriptFileChoice("K:\\" + c.typed, 1);
       ASSERT_TRUE(saveAs ? Area().SaveDocumentAs(false, false) : Area().SaveDocument());
 
-      std::string windowsPath = c.written;
-      std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
-      EXPECT_EQ(PathOf(Area().GetDocumentFile()), "K:\\" + windowsPath);
+      EXPECT_EQ(PathOf(Area().GetDocumentFile()), "K:\\" + c.path);
       EXPECT_EQ(Get(c.sibling), siblingBytes) << "the other file keeps its bytes";
+      const bool inSubfolder = c.disk.find('/') != std::string::npos;
       std::vector<std::string> expected = {"x.d", c.sibling};
-      if (c.written.find('/') == std::string::npos) expected.push_back(c.written);
+      if (!inSubfolder) expected.push_back(c.disk);
       std::sort(expected.begin(), expected.end());
       EXPECT_EQ(Files(), expected) << "one new file, no temporary one";
       std::vector<std::string> inFolder;
       for (const auto& entry : std::filesystem::directory_iterator(Disk("x.d")))
         inFolder.push_back("x.d/" + entry.path().filename().string());
-      EXPECT_EQ(inFolder, c.written.find('/') == std::string::npos
-                              ? std::vector<std::string>{}
-                              : std::vector<std::string>{c.written});
+      EXPECT_EQ(inFolder, inSubfolder ? std::vector<std::string>{c.disk} : std::vector<std::string>{});
       ASSERT_TRUE(Area().CloseDocument(SheetArea::kTaloWindowId));
-      EXPECT_EQ(NumberInFile(c.written), 7);
+      EXPECT_EQ(NumberInFile(c.disk), 7);
     }
   }
 }

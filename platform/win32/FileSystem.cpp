@@ -61,15 +61,18 @@ std::string_view WithoutLongPathPrefix(std::string_view path) {
   return path;
 }
 
-/// The existing entry of the folder that the name stands for: the same name,
-/// else the first in order that differs only in case; else the name itself.
-std::string MatchName(const fs::path& folder, const std::string& name) {
+/// The existing entry of the folder that the Windows name stands for: the
+/// same name, else the first in order that differs only in case; else the
+/// name itself. Host names.
+std::string MatchName(const fs::path& folder, const std::string& windowsName) {
+  const std::string name = hooks::HostName(windowsName);
   std::error_code ec;
   if (fs::exists(fs::symlink_status(folder / name, ec))) return name;
   std::string found;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string entry = it->path().filename().string();
-    if (SameIgnoringCase(entry, name) && (found.empty() || entry < found)) found = entry;
+    if (SameIgnoringCase(hooks::WindowsName(entry), windowsName) && (found.empty() || entry < found))
+      found = entry;
   }
   return found.empty() ? name : found;
 }
@@ -178,7 +181,7 @@ ResolvedPath ResolvePath(std::string_view windowsPath) {
       resolved.error = ERROR_INVALID_NAME;
       return resolved;
     }
-    const std::string matched = MatchName(host, file);
+    const std::string matched = hooks::WindowsName(MatchName(host, file));
     host /= MatchName(host, matched + ":" + stream);
     resolved.stream = true;
   }
@@ -486,6 +489,60 @@ BOOL SetFileSecurityA(const char* path, DWORD info, const SECURITY_DESCRIPTOR* d
 }
 
 namespace hooks {
+
+std::string HostName(std::string_view windowsName) {
+  std::string name;
+  for (size_t i = 0; i < windowsName.size();) {
+    const auto byte = static_cast<uint8_t>(windowsName[i]);
+    const size_t count = IsDBCSLeadByte(byte) && i + 1 < windowsName.size() ? 2 : 1;
+    char16_t unit = 0;
+    if (MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const uint8_t*>(windowsName.data() + i),
+                            static_cast<int32_t>(count), &unit, 1) != 1)
+      unit = kDefaultCharacter;
+    i += count;
+    // A code page's characters all lie in the first plane.
+    if (unit < 0x80) {
+      name.push_back(static_cast<char>(unit));
+    } else if (unit < 0x800) {
+      name.push_back(static_cast<char>(0xC0 | unit >> 6));
+      name.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+    } else {
+      name.push_back(static_cast<char>(0xE0 | unit >> 12));
+      name.push_back(static_cast<char>(0x80 | (unit >> 6 & 0x3F)));
+      name.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+    }
+  }
+  return name;
+}
+
+std::string WindowsName(std::string_view hostName) {
+  std::u16string units;
+  for (size_t i = 0; i < hostName.size();) {
+    const auto lead = static_cast<uint8_t>(hostName[i]);
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    bool whole = lead < 0x80 || (lead >= 0xC2 && lead <= 0xF4 && i + length <= hostName.size());
+    uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t k = 1; whole && k < length; ++k) {
+      const auto next = static_cast<uint8_t>(hostName[i + k]);
+      whole = (next & 0xC0) == 0x80;
+      code = code << 6 | (next & 0x3F);
+    }
+    if (!whole) {
+      units.push_back(lead);  // a byte that is no UTF-8 stands for itself
+      ++i;
+      continue;
+    }
+    units.push_back(code > 0xFFFF ? kDefaultCharacter : static_cast<char16_t>(code));
+    i += length;
+  }
+  const auto count = static_cast<int32_t>(units.size());
+  std::string name(static_cast<size_t>(WideCharToMultiByte(CP_ACP, 0, units.data(), count, nullptr, 0)),
+                   '\0');
+  WideCharToMultiByte(CP_ACP, 0, units.data(), count, reinterpret_cast<uint8_t*>(name.data()),
+                      static_cast<int32_t>(name.size()));
+  return name;
+}
+
 
 void SetDriveRoot(char drive, std::string hostFolder) {
   FileSystemState& s = State();

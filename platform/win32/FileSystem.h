@@ -171,6 +171,13 @@ std::optional<std::filesystem::path> HostPathOf(std::string_view path);
 /// Controls of the stand-in, for tests.
 namespace hooks {
 
+/// A name of a Windows path, in the ANSI code page, as the host folder's
+/// name: UTF-8, as the host's own programs read it.
+std::string HostName(std::string_view windowsName);
+/// A host folder's name in the ANSI code page; a character the code page
+/// lacks becomes "?", and bytes that are no UTF-8 stand for themselves.
+std::string WindowsName(std::string_view hostName);
+
 /// Drive letter (either case) to host folder; an empty folder unmaps it.
 void SetDriveRoot(char drive, std::string hostFolder);
 

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/win32/ErrorCodes.h"
 #include "platform/win32/FileSystem.h"
+#include "platform/win32/Finds.h"
 
 namespace w32 {
 namespace {
@@ -79,6 +82,29 @@ TEST_F(FileSystemTest, AnExactNameWinsOverOneThatDiffersInCase) {
   EXPECT_EQ(*HostPathOf("D:\\Data\\REPORT"), root_ / "Data" / "REPORT");
   EXPECT_EQ(*HostPathOf("D:\\Data\\report"), root_ / "Data" / "report");
   EXPECT_EQ(*HostPathOf("D:\\Data\\Report"), root_ / "Data" / "REPORT") << "the first in order";
+}
+
+// Windows names are in the ANSI code page, the host's in UTF-8: a name with
+// an accent is the same name on both sides.
+TEST_F(FileSystemTest, NamesOutsideAsciiAreTheHostsUtf8Names) {
+  MakeFile("Caf\xC3\xA9/r\xC3\xA9sum\xC3\xA9.txt");
+  MakeFile("Caf\xC3\xA9/\xD0\x96.txt");  // a letter the code page lacks
+  MakeFile("Caf\xC3\xA9/\xE9t\xE9");     // bytes that are no UTF-8
+  EXPECT_EQ(*HostPathOf("D:\\Caf\xE9\\r\xE9sum\xE9.txt"),
+            root_ / "Caf\xC3\xA9" / "r\xC3\xA9sum\xC3\xA9.txt");
+  EXPECT_EQ(*HostPathOf("D:\\Caf\xE9\\new \x80.txt"), root_ / "Caf\xC3\xA9" / "new \xE2\x82\xAC.txt");
+  EXPECT_EQ(*HostPathOf("D:\\Caf\xE9\\\xE9t\xE9"), root_ / "Caf\xC3\xA9" / "\xE9t\xE9");
+
+  std::vector<std::string> listed;
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA("D:\\Caf\xE9\\*", &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  do {
+    listed.push_back(found.cFileName);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{".", "..", "?.txt", "r\xE9sum\xE9.txt", "\xE9t\xE9"}));
 }
 
 TEST_F(FileSystemTest, UnmappingADriveMakesItsPathsNameNothing) {

@@ -14,6 +14,7 @@
 #include "platform/core/HandleTable.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/ErrorCodes.h"
+#include "platform/win32/FileSystem.h"
 #include "platform/win32/FileSystemPrivate.h"
 
 namespace w32 {
@@ -83,7 +84,7 @@ std::vector<Entry> EntriesOf(const fs::path& folder, bool root) {
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     Entry entry;
-    entry.name = it->path().filename().string();
+    entry.name = hooks::WindowsName(it->path().filename().string());
     // Named streams live in side files beside their file.
     if (entry.name.find(kStreamMark) != std::string::npos || entry.name.size() >= MAX_PATH)
       continue;

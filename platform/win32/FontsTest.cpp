@@ -140,7 +140,9 @@ TEST_F(Win32FontsTest, APrinterListsItsOwnFaceAfterTheScreens) {
     Collector own;
     EnumFontFamiliesA(c.dc, "printer gothic", Collect, reinterpret_cast<LPARAM>(&own));
     EXPECT_EQ(own.fonts.size(), c.ownStyles);
-    if (c.dc != dc_) EXPECT_EQ(DeleteDC(c.dc), 1);
+    if (c.dc != dc_) {
+      EXPECT_EQ(DeleteDC(c.dc), 1);
+    }
   }
 }
 

@@ -31,6 +31,7 @@
 #include "foundation/streams/LumoLanguageErrorKind.h"
 #include "foundation/streams/PictureValueMaker.h"
 #include "foundation/streams/VHandleStream.h"
+#include "foundation/strings/VHandleString.h"
 #include "platform/win32/CommDlg.h"
 #include "platform/tbport/Resources.h"
 #include "platform/win32/FileSystem.h"
@@ -66,9 +67,11 @@ class MappedDrive {
   static std::string PathOf(const std::string& fileName) {
     return std::string(1, kDrive) + ":\\" + fileName;
   }
-  /// The text with the drive's paths as the folder's: what a person knows
-  /// of the files is where they are on this machine.
-  std::string Real(std::string text) const {
+  /// A text in the Windows character set as this machine's UTF-8, the
+  /// drive's paths in it as the folder's: what a person knows of a file is
+  /// where it is on this machine.
+  std::string Real(const std::string& windowsText) const {
+    std::string text = w32::hooks::HostName(windowsText);
     const std::string drive = PathOf("");
     const std::string folder = (folder_ / "").string();
     for (size_t at = 0; (at = text.find(drive, at)) != std::string::npos; at += folder.size()) {
@@ -194,8 +197,15 @@ void SaveDocument(DemoWindow& demo, const MappedDrive& drive, const std::string&
   const bool saved = demo.Area().SaveDocument();
   const bool asked = w32::hooks::FileDialogCalls().size() == 1;
   w32::hooks::ResetFileDialogs();
-  for (size_t i = alerts; i < demo.Alerts().size(); ++i)
-    std::fprintf(stderr, "sheetdemo: the plug-in says: %s\n", drive.Real(demo.Alerts()[i]).c_str());
+  for (size_t i = alerts; i < demo.Alerts().size(); ++i) {
+    // The host's alerts come in the Mac character set.
+    VUniHandleString alert;
+    alert.SetFromCString8(demo.Alerts()[i].c_str(), kMacCharset);
+    std::string windows(static_cast<size_t>(alert.GetLength()) + 1, '\0');
+    windows.resize(static_cast<size_t>(alert.GetChars8(
+        reinterpret_cast<uint8_t*>(windows.data()), static_cast<int32_t>(windows.size()), kWindowsCharset)));
+    std::fprintf(stderr, "sheetdemo: the plug-in says: %s\n", drive.Real(windows).c_str());
+  }
   if (!asked) FailRun("saving a new document did not ask for its file");
   if (!saved) FailRun("the area was not saved as " + drive.Real(path));
   if (demo.Area().GetDocumentFile() == nullptr) FailRun("the saved area has no document file");
@@ -264,7 +274,9 @@ int Run(int argc, char** argv) {
     // Mapped while the area holds its document file.
     const std::filesystem::path document = PathBeside(imagePath, ".tad");
     const MappedDrive drive(std::filesystem::absolute(document).parent_path());
-    const std::string documentPath = MappedDrive::PathOf(document.filename().string());
+    // The name as the plug-in reads it, in the Windows character set.
+    const std::string documentPath =
+        MappedDrive::PathOf(w32::hooks::WindowsName(document.filename().string()));
     DemoWindow demo;
     RunScript(demo);
     SheetArea& area = demo.Area();
