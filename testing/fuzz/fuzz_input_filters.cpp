@@ -3,10 +3,11 @@
 // table holds must be found by itself; the table grows by a text, lists
 // its texts, is copied and is written back. What it writes must read back
 // whole, and with every id apart (reading puts an equal id before the one
-// there, so equal ids turn their order at every reading) write the same
-// bytes again.
+// there, so equal ids turn their order at every reading) and a next id past
+// them write the same bytes again.
 //
 // Input: a setup byte (bits 0-1 the byte order), then the stream.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -67,12 +68,17 @@ void CheckRoundTrip(IdNameTable& table, int16_t order) {
   fuzzing::CellReading reading(written, order);
   IdNameTable again;
   const bool read = ReadTable(again, reading.stream());
-  fuzzing::CheckRoundTrip(read && reading.stream().GetStatus() == kStreamOK &&
-                              again.Count() == table.Count() &&
-                              again.GetNextId() == table.GetNextId(),
-                          kTarget, "a table written does not read back whole");
   const std::vector<uint16_t> ids = IdsOf(table);
-  if (std::set<uint16_t>(ids.begin(), ids.end()).size() == ids.size()) {
+  const uint16_t largest = ids.empty() ? 0 : *std::max_element(ids.begin(), ids.end());
+  // Reading keeps the next id, or raises one that an entry holds already
+  // past every id, so that the next text added takes a free one.
+  const bool nextIdFree = ids.empty() || table.GetNextId() > largest;
+  const bool nextIdKept = nextIdFree ? again.GetNextId() == table.GetNextId()
+                                     : again.GetNextId() > largest;
+  fuzzing::CheckRoundTrip(read && reading.stream().GetStatus() == kStreamOK &&
+                              again.Count() == table.Count() && nextIdKept,
+                          kTarget, "a table written does not read back whole");
+  if (nextIdFree && std::set<uint16_t>(ids.begin(), ids.end()).size() == ids.size()) {
     fuzzing::CheckRoundTrip(
         fuzzing::CellWritten(order, [&](VStream& out) { again.Write(out); }) == written, kTarget,
         "a table read back writes other bytes");
