@@ -260,7 +260,13 @@ void SheetArea::ReadDocumentCell(VStream& stream, bool lumo, uint32_t version,
       SharedAttributes::Release(holder);
     }
   }
-  if (stream.GetStatus() != kStreamOK || column < 1 || row < 1) return;
+  // A cell outside the grid is dropped, as the other readers drop theirs:
+  // the writer stores none there, and kept it would reach past the grid's
+  // extent.
+  if (stream.GetStatus() != kStreamOK || column < 1 || column > ColumnCount() || row < 1 ||
+      row > RowCount()) {
+    return;
+  }
   if (control) {
     PlaceViewInCell(column, row, control.get(), false, true);
     // The grid owns the control only once the cell shows it; a refused

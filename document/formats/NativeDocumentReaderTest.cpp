@@ -309,15 +309,12 @@ TEST_F(NativeDocumentReaderTest, EntriesBelowColumnOrRowOneAreDropped) {
   image.columnTitles = {{0, u"zero"}};
   image.cells = {{0, 2, native_test::RealContent(1.0)},
                  {2, -5, native_test::RealContent(2.0)},
-                 {2, 2, native_test::RealContent(3.0)},
-                 {300, 9000, native_test::RealContent(4.0)}};
+                 {2, 2, native_test::RealContent(3.0)}};
   image.selection = {{-3, -3, 2, 2}, {0, 0, 0, 0}, {5, 5, 3, 3}};
   Open(kLumo);
   ASSERT_EQ(Read(image.Build().Data()), std::nullopt);
   EXPECT_EQ(Area().ColumnWidth(0, false), 108);
   EXPECT_EQ(Number(2, 2), 3.0);
-  // Past the counts a cell is kept: documents may hold them.
-  EXPECT_EQ(Number(300, 9000), 4.0);
   // Every stored column, whether an item (a title) was made for it, and
   // the rows of its cells: nothing at 0 or below, no title anywhere.
   struct Stored {
@@ -335,12 +332,54 @@ TEST_F(NativeDocumentReaderTest, EntriesBelowColumnOrRowOneAreDropped) {
     }
     stored.push_back(entry);
   }
-  const std::vector<Stored> kExpected = {{2, false, {2}}, {300, false, {9000}}};
+  const std::vector<Stored> kExpected = {{2, false, {2}}};
   EXPECT_EQ(stored, kExpected);
   VCellRange range;
   ASSERT_TRUE(Area().GetSelectionRange(range, 1));
   EXPECT_EQ(range, VCellRange(1, 1, 2, 2));
   EXPECT_FALSE(Area().GetSelectionRange(range, 2));
+}
+
+// Past the document's counts a cell is dropped as one below 1 is, a
+// bound control too, so the content stays inside the grid; the last cell
+// of the grid is kept.
+TEST_F(NativeDocumentReaderTest, CellsPastTheCountsAreDropped) {
+  constexpr int32_t kColumns = 4;
+  constexpr int32_t kRows = 5;
+  struct Case {
+    const char* name;
+    CellImage cell;
+    bool kept;
+  };
+  const Case kCases[] = {
+      {"the last cell", {kColumns, kRows, native_test::RealContent(2.0)}, true},
+      {"one column past", {kColumns + 1, 1, native_test::RealContent(3.0)}, false},
+      {"one row past", {1, kRows + 1, native_test::RealContent(4.0)}, false},
+      {"a field far past", {3080193, 5, [](NativeImage& image) {
+                              image.Tag("FILD").Short(1).Short(3).Short(7);
+                            }},
+       false},
+      {"a control past", {kColumns + 1, 2, CheckBoxContent}, false},
+  };
+  for (bool talo : {true, false}) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(c.name) + (talo ? " Talo" : " Lumo"));
+      DocumentImage image;
+      image.talo = talo;
+      image.columnCount = kColumns;
+      image.rowCount = kRows;
+      image.cells = {{1, 1, native_test::RealContent(1.0)}, c.cell};
+      Open(talo ? kTalo : kLumo);
+      ASSERT_EQ(Read(image.Build().Data()), std::nullopt);
+      EXPECT_EQ(Number(1, 1), 1.0);
+      EXPECT_EQ(Area().GetCell(c.cell.column, c.cell.row) != nullptr, c.kept);
+      int32_t lastColumn = 0;
+      int32_t lastRow = 0;
+      ASSERT_TRUE(Area().GetContentExtent(lastColumn, lastRow, nullptr));
+      EXPECT_EQ(lastColumn, c.kept ? kColumns : 1);
+      EXPECT_EQ(lastRow, c.kept ? kRows : 1);
+    }
+  }
 }
 
 // The grid would select a current cell outside the selection in its
