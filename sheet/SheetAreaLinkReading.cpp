@@ -14,8 +14,10 @@ void SheetArea::ReadTableLinkPart(VStream& stream) {
   link->SetTable(read.GetTable());
   SetTableLink(link);
   for (std::unique_ptr<ColumnSource>& source : read.TakeSources()) {
-    // A source for no column goes with the temporary link's others.
-    if (source->GetColumn() < 1) continue;
+    // A source for no column of the grid goes with the temporary link's
+    // others: past the count it would stretch the linked block past the
+    // grid.
+    if (source->GetColumn() < 1 || source->GetColumn() > ColumnCount()) continue;
     if (SetColumnSource(source.get())) static_cast<void>(source.release());
   }
   RefreshTableLink();

@@ -19,6 +19,7 @@
 #include "grid/VGridColumn.h"
 #include "grid/VGridRow.h"
 #include "sheet/LineInfo.h"
+#include "sheet/TableLink.h"
 
 namespace {
 
@@ -380,6 +381,34 @@ TEST_F(NativeDocumentReaderTest, CellsPastTheCountsAreDropped) {
       EXPECT_EQ(lastRow, c.kept ? kRows : 1);
     }
   }
+}
+
+// A link source past the column count is dropped like a cell there; the
+// one in the last column is linked.
+TEST_F(NativeDocumentReaderTest, ALinkSourcePastTheColumnCountIsDropped) {
+  constexpr int32_t kColumns = 4;
+  constexpr int16_t kTable = 3;
+  DocumentImage image;
+  image.columnCount = kColumns;
+  image.rowCount = 5;
+  image.tableLink = [](NativeImage& out) {
+    out.Tag("DYNR").Short(1).Long(2).Long(0).Long(kTable).Long(3);
+    for (int32_t column : {2, kColumns, kColumns + 1}) {
+      out.Tag("DYNF").Short(1).Long(column).Short(kTable).Short(kTable).Short(7).Short(1);
+    }
+  };
+  image.cells = {{1, 1, native_test::RealContent(1.0)}};
+  Open(kTalo);
+  ASSERT_EQ(Read(image.Build().Data()), std::nullopt);
+  TableLink* link = Area().GetTableLink();
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->SourceCount(), 2);
+  EXPECT_NE(link->FindSource(kColumns), nullptr);
+  EXPECT_EQ(link->FindSource(kColumns + 1), nullptr);
+  int32_t lastColumn = 0;
+  int32_t lastRow = 0;
+  ASSERT_TRUE(Area().GetContentExtent(lastColumn, lastRow, nullptr));
+  EXPECT_EQ(lastColumn, kColumns);
 }
 
 // The grid would select a current cell outside the selection in its
