@@ -10,6 +10,11 @@ void SheetArea::ReadTableLinkPart(VStream& stream) {
   if (stream.GetULong() != TableLink::kDocumentTag) return;
   TableLink read(0);
   read.Read(stream);
+  // The linked rows go in at the first row, inside the grid or just after
+  // it; a link that starts elsewhere is dropped with its sources, as a
+  // cell outside the grid is.
+  const int64_t firstRow = read.GetFirstRow();
+  if (firstRow < 1 || firstRow > int64_t{RowCount()} + 1) return;
   auto* link = new TableLink(read.GetFirstRow());
   link->SetTable(read.GetTable());
   SetTableLink(link);

@@ -20,6 +20,7 @@
 #include "grid/VGridRow.h"
 #include "sheet/LineInfo.h"
 #include "sheet/TableLink.h"
+#include "testing/host/TableModel.h"
 
 namespace {
 
@@ -409,6 +410,46 @@ TEST_F(NativeDocumentReaderTest, ALinkSourcePastTheColumnCountIsDropped) {
   int32_t lastRow = 0;
   ASSERT_TRUE(Area().GetContentExtent(lastColumn, lastRow, nullptr));
   EXPECT_EQ(lastColumn, kColumns);
+}
+
+// Linked rows go in at the link's first row: one that starts below 1 or
+// past the row just after the grid is dropped with its sources, and the
+// grid keeps its rows; the others take the host's three records.
+TEST_F(NativeDocumentReaderTest, ALinkStartingOutsideTheGridIsDropped) {
+  constexpr int32_t kRows = 5;
+  constexpr int16_t kTable = 5;
+  constexpr int16_t kPrice = 3;
+  standin::TableModel& tables = host_.Tables();
+  tables.AddTable(kTable, "Items");
+  tables.AddField(kTable, kPrice, standin::HostKind::kReal, "Price");
+  for (int32_t i = 0; i < 3; ++i) {
+    tables.SetRecordField(kTable, tables.AddRecord(kTable), kPrice, standin::HostValue::Real(10.0 + i));
+  }
+  tables.SetSelection(kTable, {1, 2, 3});
+  struct Case {
+    int32_t firstRow;
+    bool linked;
+  };
+  for (const Case& c : {Case{-3, false}, Case{0, false}, Case{1, true}, Case{kRows + 1, true},
+                        Case{kRows + 2, false}, Case{100000, false}}) {
+    SCOPED_TRACE(c.firstRow);
+    DocumentImage image;
+    image.columnCount = 4;
+    image.rowCount = kRows;
+    image.tableLink = [&c](NativeImage& out) {
+      out.Tag("DYNR").Short(1).Long(c.firstRow).Long(3).Long(kTable).Long(1);
+      out.Tag("DYNF").Short(1).Long(2).Short(kTable).Short(kTable).Short(kPrice).Short(1);
+    };
+    image.cells = {{1, 1, native_test::RealContent(1.0)}};
+    Open(kTalo);
+    ASSERT_EQ(Read(image.Build().Data()), std::nullopt);
+    EXPECT_EQ(Area().GetTableLink() != nullptr, c.linked);
+    EXPECT_EQ(Area().RowCount(), c.linked ? kRows + 3 : kRows);
+    int32_t lastColumn = 0;
+    int32_t lastRow = 0;
+    ASSERT_TRUE(Area().GetContentExtent(lastColumn, lastRow, nullptr));
+    EXPECT_EQ(lastRow, c.linked ? c.firstRow + 2 : 1);
+  }
 }
 
 // The grid would select a current cell outside the selection in its
