@@ -4,7 +4,7 @@
 // outside, so every counted list stops where the stream fails or cannot
 // hold the entries it promises (the rest then reads as zeros, as a cut
 // document does), and numbers below 1 are dropped rather than handed to
-// the grid's stores.
+// the grid's stores, as are cells outside the grid.
 
 #include <algorithm>
 #include <cstdint>
