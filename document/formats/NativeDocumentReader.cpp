@@ -4,7 +4,7 @@
 // outside, so every counted list stops where the stream fails or cannot
 // hold the entries it promises (the rest then reads as zeros, as a cut
 // document does), and numbers below 1 are dropped rather than handed to
-// the grid's stores.
+// the grid's stores, as are cells outside the grid.
 
 #include <algorithm>
 #include <cstdint>
@@ -260,7 +260,13 @@ void SheetArea::ReadDocumentCell(VStream& stream, bool lumo, uint32_t version,
       SharedAttributes::Release(holder);
     }
   }
-  if (stream.GetStatus() != kStreamOK || column < 1 || row < 1) return;
+  // A cell outside the grid is dropped, as the other readers drop theirs:
+  // the writer stores none there, and kept it would reach past the grid's
+  // extent.
+  if (stream.GetStatus() != kStreamOK || column < 1 || column > ColumnCount() || row < 1 ||
+      row > RowCount()) {
+    return;
+  }
   if (control) {
     PlaceViewInCell(column, row, control.get(), false, true);
     // The grid owns the control only once the cell shows it; a refused

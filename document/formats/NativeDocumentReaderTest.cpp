@@ -19,6 +19,8 @@
 #include "grid/VGridColumn.h"
 #include "grid/VGridRow.h"
 #include "sheet/LineInfo.h"
+#include "sheet/TableLink.h"
+#include "testing/host/TableModel.h"
 
 namespace {
 
@@ -309,15 +311,12 @@ TEST_F(NativeDocumentReaderTest, EntriesBelowColumnOrRowOneAreDropped) {
   image.columnTitles = {{0, u"zero"}};
   image.cells = {{0, 2, native_test::RealContent(1.0)},
                  {2, -5, native_test::RealContent(2.0)},
-                 {2, 2, native_test::RealContent(3.0)},
-                 {300, 9000, native_test::RealContent(4.0)}};
+                 {2, 2, native_test::RealContent(3.0)}};
   image.selection = {{-3, -3, 2, 2}, {0, 0, 0, 0}, {5, 5, 3, 3}};
   Open(kLumo);
   ASSERT_EQ(Read(image.Build().Data()), std::nullopt);
   EXPECT_EQ(Area().ColumnWidth(0, false), 108);
   EXPECT_EQ(Number(2, 2), 3.0);
-  // Past the counts a cell is kept: documents may hold them.
-  EXPECT_EQ(Number(300, 9000), 4.0);
   // Every stored column, whether an item (a title) was made for it, and
   // the rows of its cells: nothing at 0 or below, no title anywhere.
   struct Stored {
@@ -335,12 +334,122 @@ TEST_F(NativeDocumentReaderTest, EntriesBelowColumnOrRowOneAreDropped) {
     }
     stored.push_back(entry);
   }
-  const std::vector<Stored> kExpected = {{2, false, {2}}, {300, false, {9000}}};
+  const std::vector<Stored> kExpected = {{2, false, {2}}};
   EXPECT_EQ(stored, kExpected);
   VCellRange range;
   ASSERT_TRUE(Area().GetSelectionRange(range, 1));
   EXPECT_EQ(range, VCellRange(1, 1, 2, 2));
   EXPECT_FALSE(Area().GetSelectionRange(range, 2));
+}
+
+// Past the document's counts a cell is dropped as one below 1 is, a
+// bound control too, so the content stays inside the grid; the last cell
+// of the grid is kept.
+TEST_F(NativeDocumentReaderTest, CellsPastTheCountsAreDropped) {
+  constexpr int32_t kColumns = 4;
+  constexpr int32_t kRows = 5;
+  struct Case {
+    const char* name;
+    CellImage cell;
+    bool kept;
+  };
+  const Case kCases[] = {
+      {"the last cell", {kColumns, kRows, native_test::RealContent(2.0)}, true},
+      {"one column past", {kColumns + 1, 1, native_test::RealContent(3.0)}, false},
+      {"one row past", {1, kRows + 1, native_test::RealContent(4.0)}, false},
+      {"a field far past", {3080193, 5, [](NativeImage& image) {
+                              image.Tag("FILD").Short(1).Short(3).Short(7);
+                            }},
+       false},
+      {"a control past", {kColumns + 1, 2, CheckBoxContent}, false},
+  };
+  for (bool talo : {true, false}) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(c.name) + (talo ? " Talo" : " Lumo"));
+      DocumentImage image;
+      image.talo = talo;
+      image.columnCount = kColumns;
+      image.rowCount = kRows;
+      image.cells = {{1, 1, native_test::RealContent(1.0)}, c.cell};
+      Open(talo ? kTalo : kLumo);
+      ASSERT_EQ(Read(image.Build().Data()), std::nullopt);
+      EXPECT_EQ(Number(1, 1), 1.0);
+      EXPECT_EQ(Area().GetCell(c.cell.column, c.cell.row) != nullptr, c.kept);
+      int32_t lastColumn = 0;
+      int32_t lastRow = 0;
+      ASSERT_TRUE(Area().GetContentExtent(lastColumn, lastRow, nullptr));
+      EXPECT_EQ(lastColumn, c.kept ? kColumns : 1);
+      EXPECT_EQ(lastRow, c.kept ? kRows : 1);
+    }
+  }
+}
+
+// A link source past the column count is dropped like a cell there; the
+// one in the last column is linked.
+TEST_F(NativeDocumentReaderTest, ALinkSourcePastTheColumnCountIsDropped) {
+  constexpr int32_t kColumns = 4;
+  constexpr int16_t kTable = 3;
+  DocumentImage image;
+  image.columnCount = kColumns;
+  image.rowCount = 5;
+  image.tableLink = [](NativeImage& out) {
+    out.Tag("DYNR").Short(1).Long(2).Long(0).Long(kTable).Long(3);
+    for (int32_t column : {2, kColumns, kColumns + 1}) {
+      out.Tag("DYNF").Short(1).Long(column).Short(kTable).Short(kTable).Short(7).Short(1);
+    }
+  };
+  image.cells = {{1, 1, native_test::RealContent(1.0)}};
+  Open(kTalo);
+  ASSERT_EQ(Read(image.Build().Data()), std::nullopt);
+  TableLink* link = Area().GetTableLink();
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->SourceCount(), 2);
+  EXPECT_NE(link->FindSource(kColumns), nullptr);
+  EXPECT_EQ(link->FindSource(kColumns + 1), nullptr);
+  int32_t lastColumn = 0;
+  int32_t lastRow = 0;
+  ASSERT_TRUE(Area().GetContentExtent(lastColumn, lastRow, nullptr));
+  EXPECT_EQ(lastColumn, kColumns);
+}
+
+// Linked rows go in at the link's first row: one that starts below 1 or
+// past the row just after the grid is dropped with its sources, and the
+// grid keeps its rows; the others take the host's three records.
+TEST_F(NativeDocumentReaderTest, ALinkStartingOutsideTheGridIsDropped) {
+  constexpr int32_t kRows = 5;
+  constexpr int16_t kTable = 5;
+  constexpr int16_t kPrice = 3;
+  standin::TableModel& tables = host_.Tables();
+  tables.AddTable(kTable, "Items");
+  tables.AddField(kTable, kPrice, standin::HostKind::kReal, "Price");
+  for (int32_t i = 0; i < 3; ++i) {
+    tables.SetRecordField(kTable, tables.AddRecord(kTable), kPrice, standin::HostValue::Real(10.0 + i));
+  }
+  tables.SetSelection(kTable, {1, 2, 3});
+  struct Case {
+    int32_t firstRow;
+    bool linked;
+  };
+  for (const Case& c : {Case{-3, false}, Case{0, false}, Case{1, true}, Case{kRows + 1, true},
+                        Case{kRows + 2, false}, Case{100000, false}}) {
+    SCOPED_TRACE(c.firstRow);
+    DocumentImage image;
+    image.columnCount = 4;
+    image.rowCount = kRows;
+    image.tableLink = [&c](NativeImage& out) {
+      out.Tag("DYNR").Short(1).Long(c.firstRow).Long(3).Long(kTable).Long(1);
+      out.Tag("DYNF").Short(1).Long(2).Short(kTable).Short(kTable).Short(kPrice).Short(1);
+    };
+    image.cells = {{1, 1, native_test::RealContent(1.0)}};
+    Open(kTalo);
+    ASSERT_EQ(Read(image.Build().Data()), std::nullopt);
+    EXPECT_EQ(Area().GetTableLink() != nullptr, c.linked);
+    EXPECT_EQ(Area().RowCount(), c.linked ? kRows + 3 : kRows);
+    int32_t lastColumn = 0;
+    int32_t lastRow = 0;
+    ASSERT_TRUE(Area().GetContentExtent(lastColumn, lastRow, nullptr));
+    EXPECT_EQ(lastRow, c.linked ? c.firstRow + 2 : 1);
+  }
 }
 
 // The grid would select a current cell outside the selection in its
