@@ -46,7 +46,7 @@ void VDockHost::BuildFromResource(VGraphicsPort* port, VResourceFile* file, int1
   std::vector<uint8_t> data;
   if (!CopyResourceData(file, kTemplateType, id, &data)) return;
   const auto size = static_cast<int32_t>(data.size());
-  // What reads whole is used.
+  // The head's words are used as far as they read whole.
   const auto word = [&data, size](int32_t offset) -> int16_t {
     return offset + kWordSize <= size ? LoadNative<int16_t>(data.data() + offset) : 0;
   };
@@ -69,7 +69,8 @@ void VDockHost::BuildFromResource(VGraphicsPort* port, VResourceFile* file, int1
   }
   const int32_t count = ClampEntryCount(word(kCountOffset), size, kBarsOffset, kWordSize);
   for (int32_t k = 0; k < count; ++k) {
-    auto* bar = new VToolbar(this, port, file, word(kBarsOffset + k * kWordSize));
+    const auto barId = LoadNative<int16_t>(data.data() + kBarsOffset + k * kWordSize);
+    auto* bar = new VToolbar(this, port, file, barId);
     if (!self.IsAlive()) return;
     keepPlaced(bar);
   }

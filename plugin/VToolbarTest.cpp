@@ -188,6 +188,48 @@ TEST_F(ToolbarTest, AnItemOfAnotherTypeIsTheWindowsToMake) {
   EXPECT_NE(dynamic_cast<VPushButton*>(items[2]), nullptr);
 }
 
+TEST_F(ToolbarTest, ATemplateIsReadAsFarAsItsBytesHold) {
+  const Bytes two = BarImage(kEdgeTop, kVisible,
+                             {{kBarItemButton, dock::kNewButton}, {kBarItemButton, dock::kOpenButton}});
+  const auto withCount = [&two](int16_t count) {
+    Bytes data = two;
+    StoreNative<int16_t>(data.data() + 42, count);
+    return data;
+  };
+  Bytes longTitle = two;
+  longTitle[10] = 200;
+  for (int32_t k = 11; k < 42; ++k) longTitle[k] = static_cast<uint8_t>('A' + (k - 11) % 26);
+  struct Case {
+    const char* what;
+    Bytes data;
+    bool placed;
+    int32_t items;
+    std::string title;
+  };
+  const Case kCases[] = {
+      {"whole", two, true, 2, ""},
+      {"a count of 40 over two entries", withCount(40), true, 2, ""},
+      {"a negative count", withCount(-2), true, 0, ""},
+      {"the second entry cut", Bytes(two.begin(), two.end() - 3), true, 1, ""},
+      {"a title's length byte of 200", longTitle, true, 2, "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE"},
+      {"cut inside its count", Bytes(two.begin(), two.begin() + 43), false, 0, ""},
+      {"cut inside its place", Bytes(two.begin(), two.begin() + 5), false, 0, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    dock_.Put(kBarType, kMadeBar, c.data);
+    VToolbar* bar = dock_.MakeBar(kMadeBar);
+    const std::vector<VToolbar*>& top = dock_.Host().BarsAt(kEdgeTop);
+    EXPECT_EQ(!top.empty() && top.back() == bar, c.placed);
+    EXPECT_EQ(static_cast<int32_t>(ItemsOf(*bar).size()), c.items);
+    char title[64] = {};
+    if (VString* text = bar->GetTitle()) text->GetCString8(title, sizeof title, kWindowsCharset);
+    EXPECT_EQ(std::string(title), c.title);
+    dock_.Host().RemoveBar(bar, false);
+    delete bar;
+  }
+}
+
 // --- Layout at each edge -----------------------------------------------------------
 
 TEST_F(ToolbarTest, AFloatingBarWrapsItsRowsEachItemCentredOnItsRow) {
