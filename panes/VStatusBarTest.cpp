@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
 #include <vector>
 
 #include "foundation/memory/VMemoryManager.h"
@@ -19,6 +18,7 @@
 #include "panes/VPaneGuard.h"
 #include "panes/VProgressIndicator.h"
 #include "panes/VStaticText.h"
+#include "testing/panes/PaneBox.h"
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/RecordingLook.h"
 
@@ -41,20 +41,8 @@ constexpr int16_t kStatusBothSides = 679;
 constexpr int32_t kStatusTextCommand = 620;
 constexpr int16_t kProgressTexts = 9004;  // the plug-in's progress texts
 
-struct Box {
-  int32_t x, y, w, h;
-  friend bool operator==(const Box&, const Box&) = default;
-  friend std::ostream& operator<<(std::ostream& out, const Box& box) {
-    return out << "(" << box.x << ", " << box.y << ") " << box.w << " x " << box.h;
-  }
-};
-
-Box BoxOf(const VPane* pane) {
-  Box box{};
-  pane->GetPosition(&box.x, &box.y);
-  pane->GetSize(&box.w, &box.h);
-  return box;
-}
+using Box = pane_testing::PaneBox;
+using pane_testing::BoxOf;
 
 /// A holder standing in for the dock host: 400 x 300 in the window at (x, y).
 class StatusBarTest : public ::testing::Test {

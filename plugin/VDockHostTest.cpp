@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,7 +22,12 @@
 #include "plugin/VToolbar.h"
 #include "plugin/VWindowEventLoop.h"
 #include "testing/panes/DockFixture.h"
+#include "testing/panes/PaneBox.h"
 #include "testing/panes/PaneHarness.h"
+#include "platform/tbport/Drawing.h"
+#include "platform/win32/Blit.h"
+#include "platform/win32/Gdi.h"
+#include "testing/ReferenceImage.h"
 #include "testing/panes/RecordingLook.h"
 
 namespace {
@@ -40,20 +44,8 @@ constexpr int32_t kNone = VDockHost::kNoPosition;
 constexpr uint32_t kDockType = VDockHost::kTemplateType;
 constexpr uint32_t kBarType = VToolbar::kTemplateType;
 
-struct Box {
-  int32_t x, y, w, h;
-  friend bool operator==(const Box&, const Box&) = default;
-  friend std::ostream& operator<<(std::ostream& out, const Box& box) {
-    return out << "(" << box.x << ", " << box.y << ") " << box.w << " x " << box.h;
-  }
-};
-
-Box BoxOf(const VPane* pane) {
-  Box box{};
-  pane->GetPosition(&box.x, &box.y);
-  pane->GetSize(&box.w, &box.h);
-  return box;
-}
+using Box = pane_testing::PaneBox;
+using pane_testing::BoxOf;
 
 /// A bar without a grip that docks at exactly width x height: one plain
 /// item 4 pixels smaller each way.
@@ -162,7 +154,9 @@ TEST(DockHostLayoutTest, BarsPushAlongWrapAndStayReachable) {
     }
     host->Layout();
     EXPECT_EQ(BoxOf(last), c.last);
-    if (c.topMargin) EXPECT_EQ(host->GetTopMargin(), *c.topMargin);
+    if (c.topMargin) {
+      EXPECT_EQ(host->GetTopMargin(), *c.topMargin);
+    }
     fixture.reset();
     window.reset();
   }
@@ -282,7 +276,9 @@ TEST(DockHostPlacingTest, ABarGoesBeforeTheFirstLyingFartherFromItsEdge) {
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[c.index], bar);
     EXPECT_EQ(bar->GetEdge(), c.edge);
-    if (c.x == kNone) EXPECT_EQ(BoxOf(bar).x + BoxOf(bar).y, 0) << "at (0, 0)";
+    if (c.x == kNone) {
+      EXPECT_EQ(BoxOf(bar), (Box{0, 0, 24, 24})) << "at (0, 0)";
+    }
     EXPECT_TRUE(host.IsLayoutDeferred());
   }
 }
@@ -642,6 +638,26 @@ TEST(DockHostProcessWindowTest, MessageThirtyThreeIsTheHostsOwn) {
   EXPECT_TRUE(h.MessagesOf(kCommandToolbarsDialog).empty());
   f.Host().HandleMessage(nullptr, 601, 0);
   EXPECT_EQ(h.MessagesOf(601).size(), 1u);
+}
+
+// --- The reviewed image ---------------------------------------------------------------
+
+TEST(DockHostImageTest, BarsOnEveryEdgeAroundTheContentMatchTheReviewedImage) {
+  PaneHarness h;  // the Windows look
+  DockFixture f(h, kHostWidth, kHostHeight);
+  f.Build(dock::kEveryEdgeDock);
+  ASSERT_EQ(f.Host().HasBars(), 6);
+  h.Update();
+  // The host's part of the window, copied into a bitmap of its own.
+  const w32::HDC window = tbport::GetPortDC(h.Window().GetMacPort());
+  const w32::HDC copy = w32::CreateCompatibleDC(w32::HDC());
+  const w32::HBITMAP bitmap = w32::CreateCompatibleBitmap(w32::HDC(), kHostWidth, kHostHeight);
+  const w32::HGDIOBJ old = w32::SelectObject(copy, bitmap);
+  w32::BitBlt(copy, 0, 0, kHostWidth, kHostHeight, window, 0, 0, w32::SRCCOPY);
+  EXPECT_TRUE(testimages::MatchesReference(copy, "dock-every-edge"));
+  w32::SelectObject(copy, old);
+  w32::DeleteDC(copy);
+  w32::DeleteObject(bitmap);
 }
 
 }  // namespace

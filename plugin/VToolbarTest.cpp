@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "platform/win32/Menus.h"
 #include "plugin/VDockMenuBar.h"
 #include "testing/panes/DockFixture.h"
+#include "testing/panes/PaneBox.h"
 #include "testing/panes/PaneHarness.h"
 
 namespace {
@@ -36,20 +36,8 @@ using Bytes = std::vector<uint8_t>;
 constexpr int32_t kHostWidth = 400;
 constexpr int32_t kHostHeight = 300;
 
-struct Box {
-  int32_t x, y, w, h;
-  friend bool operator==(const Box&, const Box&) = default;
-  friend std::ostream& operator<<(std::ostream& out, const Box& box) {
-    return out << "(" << box.x << ", " << box.y << ") " << box.w << " x " << box.h;
-  }
-};
-
-Box BoxOf(const VPane* pane) {
-  Box box{};
-  pane->GetPosition(&box.x, &box.y);
-  pane->GetSize(&box.w, &box.h);
-  return box;
-}
+using Box = pane_testing::PaneBox;
+using pane_testing::BoxOf;
 
 /// The items after the grip, in order.
 std::vector<VPane*> ItemsOf(const VToolbar& bar) {
