@@ -30,6 +30,19 @@ constexpr uint32_t kTypes[] = {
 
 }  // namespace
 
+std::vector<DockTemplate> CopyDockTemplates(VResourceFile* fixtures) {
+  std::vector<DockTemplate> templates;
+  std::vector<uint8_t> data;
+  for (const uint32_t type : kTypes) {
+    for (int32_t id = kFirstId; id <= kLastId; ++id) {
+      if (CopyResourceData(fixtures, type, static_cast<int16_t>(id), &data)) {
+        templates.push_back({type, static_cast<int16_t>(id), data});
+      }
+    }
+  }
+  return templates;
+}
+
 VPane* TestDockHost::CreatePaneByKind(VToolbar* bar, VGraphicsPort*, VResourceFile*,
                                       uint32_t type, int16_t id) {
   VPane* made = nullptr;
@@ -45,14 +58,7 @@ DockFixture::DockFixture(PaneHarness& harness, int32_t width, int32_t height)
     : harness_(harness), image_(gMemoryManager->NewEmptyHandle()) {
   set_ = std::make_unique<VMemoryResourceSet>(image_, true);
   VResourceFile* fixtures = harness.FixtureFile();
-  std::vector<uint8_t> data;
-  for (const uint32_t type : kTypes) {
-    for (int32_t id = kFirstId; id <= kLastId; ++id) {
-      if (CopyResourceData(fixtures, type, static_cast<int16_t>(id), &data)) {
-        Put(type, static_cast<int16_t>(id), data);
-      }
-    }
-  }
+  for (const DockTemplate& t : CopyDockTemplates(fixtures)) Put(t.type, t.id, t.data);
   harness.Window().LoadCommands(fixtures, dock::kCommands, dock::kCommands);
   host_ = new TestDockHost(&harness.Window());
   host_->MoveTo(0, 0, kRedrawNone);

@@ -63,6 +63,18 @@ constexpr int16_t kShortCountDock = 692;
 constexpr int16_t kEveryEdgeDock = 693;
 }  // namespace dock
 
+/// A resource of the dock fixtures, as the bars read it (this machine's
+/// order).
+struct DockTemplate {
+  uint32_t type;
+  int16_t id;
+  std::vector<uint8_t> data;
+};
+
+/// Every dock fixture of the file (ids 600 to 699 of the types the docks,
+/// bars and their items use).
+std::vector<DockTemplate> CopyDockTemplates(VResourceFile* fixtures);
+
 /// A dock host whose window makes its own items of the type "TEST" and
 /// logs every call of CreatePaneByKind.
 class TestDockHost : public VDockHost {
