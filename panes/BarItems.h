@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
+#include "panes/VPane.h"
+
 class VContainerPane;
 class VGraphicsPort;
-class VPane;
 class VResourceFile;
 
 /// The item types of the bar templates ('XBAR', 'XMBA'): each entry is a
@@ -37,3 +38,17 @@ constexpr int32_t kBarItemEntrySize = 6;
 /// Null for the markers and for any type that is not an item of its own.
 VPane* MakeBarItem(VContainerPane* bar, VGraphicsPort* port, VResourceFile* file, uint32_t type,
                    int16_t id);
+
+/// An item's width and height, which the bars' layouts read one at a time.
+inline int32_t ItemWidth(const VPane* item) {
+  int32_t width = 0;
+  int32_t height = 0;
+  item->GetSize(&width, &height);
+  return width;
+}
+inline int32_t ItemHeight(const VPane* item) {
+  int32_t width = 0;
+  int32_t height = 0;
+  item->GetSize(&width, &height);
+  return height;
+}

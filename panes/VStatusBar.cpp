@@ -33,20 +33,6 @@ void Drop(std::vector<VPane*>& list, const VPane* pane) {
   list.erase(std::remove(list.begin(), list.end(), pane), list.end());
 }
 
-int32_t HeightOf(const VPane* pane) {
-  int32_t width = 0;
-  int32_t height = 0;
-  pane->GetSize(&width, &height);
-  return height;
-}
-
-int32_t WidthOf(const VPane* pane) {
-  int32_t width = 0;
-  int32_t height = 0;
-  pane->GetSize(&width, &height);
-  return width;
-}
-
 }  // namespace
 
 VStatusBar::VStatusBar(VContainerPane* parent) : VContainerPane(parent) {}
@@ -88,7 +74,7 @@ bool VStatusBar::ReadTemplate(VGraphicsPort* port, VResourceFile* file, int16_t 
     VPane* item = MakeBarItem(this, port, file, type, itemId);
     if (item == nullptr) continue;
     (right ? right_ : left_).push_back(item);
-    *tallest = std::max(*tallest, HeightOf(item));
+    *tallest = std::max(*tallest, ItemHeight(item));
   }
   Show((data[kFlagsOffset] & kVisibleFlag) != 0);
   return true;
@@ -108,20 +94,20 @@ void VStatusBar::LayoutItems() {
   GetSize(&width, &height);
   int32_t limit = width - (IsAtGrowBoxCorner() ? kGrowBoxMargin : kMargin);
   int32_t tallest = 0;
-  for (const VPane* item : left_) tallest = std::max(tallest, HeightOf(item));
-  for (const VPane* item : right_) tallest = std::max(tallest, HeightOf(item));
+  for (const VPane* item : left_) tallest = std::max(tallest, ItemHeight(item));
+  for (const VPane* item : right_) tallest = std::max(tallest, ItemHeight(item));
 
   for (VPane* item : right_) {
-    limit -= WidthOf(item);
+    limit -= ItemWidth(item);
     if (limit < kMargin) break;
-    item->MoveTo(limit, kItemTop + (tallest - HeightOf(item)) / 2, kRedrawLater);
+    item->MoveTo(limit, kItemTop + (tallest - ItemHeight(item)) / 2, kRedrawLater);
     limit -= kMargin;
   }
   int32_t x = kMargin;
   for (VPane* item : left_) {
-    const int32_t itemWidth = WidthOf(item);
+    const int32_t itemWidth = ItemWidth(item);
     if (x + itemWidth > limit) break;
-    item->MoveTo(x, kItemTop + (tallest - HeightOf(item)) / 2, kRedrawLater);
+    item->MoveTo(x, kItemTop + (tallest - ItemHeight(item)) / 2, kRedrawLater);
     x += itemWidth + kMargin;
   }
 }

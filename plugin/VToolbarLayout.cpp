@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "panes/BarItems.h"
 #include "panes/VToolbarSeparator.h"
 #include "plugin/VToolbar.h"
 
@@ -24,20 +25,6 @@ constexpr int32_t kOutOfSight = 1000;
 
 bool IsSeparator(const VPane* pane) { return pane->GetKind() == VToolbarSeparator::kKind; }
 
-int32_t WidthOf(const VPane* pane) {
-  int32_t width = 0;
-  int32_t height = 0;
-  pane->GetSize(&width, &height);
-  return width;
-}
-
-int32_t HeightOf(const VPane* pane) {
-  int32_t width = 0;
-  int32_t height = 0;
-  pane->GetSize(&width, &height);
-  return height;
-}
-
 }  // namespace
 
 // --- Measures ----------------------------------------------------------------------
@@ -57,7 +44,7 @@ int32_t VToolbar::Measure(bool widths, bool largest) {
       extent = kSeparatorExtent;
     } else {
       leading = false;
-      extent = widths ? WidthOf(item) : HeightOf(item);
+      extent = widths ? ItemWidth(item) : ItemHeight(item);
     }
     result = largest ? std::max(result, extent) : result + extent;
   }
@@ -92,13 +79,13 @@ int32_t VToolbar::HeightForWidth(int32_t limit) {
       if (leading) continue;
     }
     leading = false;
-    const int32_t width = WidthOf(item);
+    const int32_t width = ItemWidth(item);
     if (x + width + kBorder > limit) {
       y += rowHeight + kRowGap;
       x = draggable_ ? kDraggableRowStart : kStart;
       rowHeight = 0;
     }
-    rowHeight = std::max(rowHeight, HeightOf(item));
+    rowHeight = std::max(rowHeight, ItemHeight(item));
     x += width;
   }
   return std::max(y + rowHeight, kLeastWrappedHeight);
@@ -131,7 +118,7 @@ void VToolbar::LayOutColumn() {
       item->SetSize(DockedColumnWidth() - kBorder, kSeparatorExtent, kRedrawLater);
     }
     item->MoveTo(kStart, y, kRedrawLater);
-    y += HeightOf(item);
+    y += ItemHeight(item);
     if (item != grip) leading = false;
   }
 }
@@ -140,7 +127,7 @@ void VToolbar::LayOutRow() {
   const VPane* grip = GetGrip();
   int32_t rowHeight = 0;
   for (const VPane* item : Items()) {
-    if (item != grip && !IsSeparator(item)) rowHeight = std::max(rowHeight, HeightOf(item));
+    if (item != grip && !IsSeparator(item)) rowHeight = std::max(rowHeight, ItemHeight(item));
   }
   int32_t x = kStart;
   bool leading = true;
@@ -153,8 +140,8 @@ void VToolbar::LayOutRow() {
       }
       item->SetSize(kSeparatorExtent, rowHeight, kRedrawLater);
     }
-    item->MoveTo(x, kStart + (rowHeight - HeightOf(item)) / 2, kRedrawLater);
-    x += WidthOf(item);
+    item->MoveTo(x, kStart + (rowHeight - ItemHeight(item)) / 2, kRedrawLater);
+    x += ItemWidth(item);
     if (item != grip) leading = false;
   }
 }
@@ -169,7 +156,7 @@ void VToolbar::LayOutWrapped() {
     if (item != grip) items.push_back(item);
   }
   const auto wraps = [barWidth](int32_t x, const VPane* item) {
-    return x + WidthOf(item) + kRowGap > barWidth;
+    return x + ItemWidth(item) + kRowGap > barWidth;
   };
 
   // As many rows as the items need, each as tall as its tallest item.
@@ -178,15 +165,15 @@ void VToolbar::LayOutWrapped() {
   bool rowStart = true;
   for (VPane* item : items) {
     const bool separator = IsSeparator(item);
-    if (separator) item->SetSize(kSeparatorExtent, HeightOf(item), kRedrawLater);
+    if (separator) item->SetSize(kSeparatorExtent, ItemHeight(item), kRedrawLater);
     if (wraps(x, item)) {
       x = kStart;
       rowHeights.push_back(0);
       rowStart = true;
     }
     if (separator && rowStart) continue;
-    rowHeights.back() = std::max(rowHeights.back(), HeightOf(item));
-    x += WidthOf(item);
+    rowHeights.back() = std::max(rowHeights.back(), ItemHeight(item));
+    x += ItemWidth(item);
     rowStart = false;
   }
 
@@ -207,10 +194,10 @@ void VToolbar::LayOutWrapped() {
         rowStart = false;
         continue;
       }
-      item->SetSize(WidthOf(item), rowHeights[row], kRedrawLater);
+      item->SetSize(ItemWidth(item), rowHeights[row], kRedrawLater);
     }
-    item->MoveTo(x, y + (rowHeights[row] - HeightOf(item)) / 2, kRedrawLater);
-    x += WidthOf(item);
+    item->MoveTo(x, y + (rowHeights[row] - ItemHeight(item)) / 2, kRedrawLater);
+    x += ItemWidth(item);
     rowStart = false;
   }
 }
