@@ -366,7 +366,9 @@ void GetCellFormula(RoutineArguments& arguments, SheetArea& area) {
   VUniHandleString text;
   VGridItem* item = area.GetCell(cell.column, cell.row);
   CellContent* content = item != nullptr ? item->AsContent() : nullptr;
-  if (content != nullptr && content->IsFormula()) content->GetText(text, area, cell.column, cell.row);
+  if (content != nullptr && content->IsFormula()) {
+    content->GetText(text, area, cell.column, cell.row);
+  }
   arguments.SetTextResult(text);
 }
 

@@ -121,6 +121,8 @@ TEST_F(CellRoutinesTest, OffsetCellReferenceChecksTheSumWithoutWrapping) {
       {Cell(1, 1), 256, 0, 0, 60},            {Cell(1, 1), -1, 0, 0, 60},
       {Cell(1, 1), 0, 32767, 0, 61},          {Cell(1, 1), 0, -1, 0, 61},
       {Cell(1, 1), 0, 8190, 0, 61},           {Cell(256, 1), 32767, 32767, 0, 60},
+      // Halves that unpack to -32768: a 16-bit sum would wrap back to 1.
+      {0x7FFF0000, -32767, 0, 0, 60},         {0x00007FFF, 0, -32767, 0, 61},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.columns << ", " << c.rows);

@@ -98,7 +98,8 @@ void WriteEmptyResult(int32_t routine, RoutineArguments& arguments) {
     }
     case RoutineResultKind::kHostText: {
       VUniStr255 empty;
-      if (uint8_t* record = arguments.GetHostTextResult()) VHostBridge::TextToHostText(empty, record);
+      uint8_t* record = arguments.GetHostTextResult();
+      if (record != nullptr) VHostBridge::TextToHostText(empty, record);
       return;
     }
     case RoutineResultKind::kDate:
