@@ -44,6 +44,7 @@ enum class TokenKind : uint32_t {
   // What the host lends the plug-in.
   kHostShapeRecord,   // the 180-byte record 180 answers
   kTextServiceEntry,  // the host's text service (184)
+  kRoutineResult,     // a routine's result buffer (real, text, host text, date), for one call
   // --- host-form dialogs ---
   kHostDialog,          // a dialog, for its whole life (-258, -259)
   kFormEventCallBack,   // (form, event record, counted name, code, unused)
