@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "document/DocumentWindow.h"
-#include "entry/NorvoPack.h"
 #include "platform/core/TokenRegistry.h"
 #include "plugin/VPackage.h"
 #include "sheet/SheetArea.h"
@@ -37,7 +36,8 @@ TEST(RoutineSessionLife, ARoutineReachesTheRunningPackageWithTheSessionsWindowsK
   EXPECT_EQ(session.Package().GetInstanceKind(&session.Window()), kDetachedKind);
   EXPECT_EQ(session.Package().GetInstanceKind(&session.LumoWindow()), kDetachedKind);
 
-  // Through the entry point, with the host's slot, which names the package.
+  // On its way to the entry point the call carries the host's slot, which
+  // names the package.
   int32_t selector = 0;
   bool slotNamesPackage = false;
   bool blockEmpty = false;
@@ -48,7 +48,7 @@ TEST(RoutineSessionLife, ARoutineReachesTheRunningPackageWithTheSessionsWindowsK
     blockEmpty = true;
     for (int32_t i = 0; i < standin::kRoutineParameterSlots; ++i)
       blockEmpty = blockEmpty && block[i] == nullptr;
-    NorvoPack(routine, parameters, &host.Slot(), cell);
+    host.SendWithCell(routine, parameters, cell);
   });
   const standin::RoutineResult result = session.Call(112);
   EXPECT_EQ(selector, 112);
