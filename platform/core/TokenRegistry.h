@@ -44,7 +44,6 @@ enum class TokenKind : uint32_t {
   // What the host lends the plug-in.
   kHostShapeRecord,   // the 180-byte record 180 answers
   kTextServiceEntry,  // the host's text service (184)
-  kRoutineResult,     // a routine's result buffer (real, text, host text, date), for one call
   // --- host-form dialogs ---
   kHostDialog,          // a dialog, for its whole life (-258, -259)
   kFormEventCallBack,   // (form, event record, counted name, code, unused)
@@ -55,6 +54,9 @@ enum class TokenKind : uint32_t {
   kTextServiceContext,   // {bridge, pane} for the time of a check
   kTextServiceRange,     // the range record of range mode, for one call
   kTextServiceText,      // a text either side lends for one call
+  // --- Language routines ---
+  kRoutineResult,  // the host's result buffer of a routine call (real, text,
+                   // host text, date), named in the result cell
   // A pane, for its whole life: what its guard and the area slots hold.
   kPane,
 };
