@@ -30,6 +30,8 @@ struct MethodCallRecord {
   uint32_t handle = 0;            // 266
   std::vector<uint8_t> slots;     // the handle's bytes on arrival
   bool handleLocked = false;      // the plug-in left it locked for the call
+  std::string name;               // the method's name; empty for an unknown one
+  std::vector<HostValue> arguments;  // slots 1 to count, decoded on arrival
 };
 
 /// The methods of the host's language, as the stand-in plays them: C++
