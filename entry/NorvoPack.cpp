@@ -67,7 +67,7 @@ HostCallBack gStartupCallBack = nullptr;
 // Whether the module was announced as up, so that only then is its end.
 bool gAnnounced = false;
 
-bool gHeapPassThrough = VBlockHeap::kDefaultPassThrough;
+bool gHeapPassThrough = VBlockHeap::DefaultPassThrough();
 
 std::vector<std::string> gTrace;
 

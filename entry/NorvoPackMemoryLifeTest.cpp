@@ -143,10 +143,10 @@ class NorvoPackMemory : public ::testing::TestWithParam<Case> {
     w32::GlobalFree(w32::GlobalAlloc(w32::GMEM_MOVEABLE, 0));
     // The chunked heap is the one whose chunks the memory stand-in can fail.
     SetStartupHeapPassThrough(GetParam().heap == allocsweep::HeapPath::kCurrent &&
-                              VBlockHeap::kDefaultPassThrough);
+                              VBlockHeap::DefaultPassThrough());
   }
   void TearDown() override {
-    SetStartupHeapPassThrough(VBlockHeap::kDefaultPassThrough);
+    SetStartupHeapPassThrough(VBlockHeap::DefaultPassThrough());
     if (host_->Slot() || gBlockHeap) host_->Stop(kStop);
     host_.reset();
     EXPECT_EQ(gBlockHeap, nullptr) << "the singletons outlived the test";
@@ -237,7 +237,7 @@ TEST_P(NorvoPackMemory, AStartUpThatStaysShortOfMemoryRefusesCleanlyOrComesUpWho
   // heap that never gets one ends the process, as it is meant to.
   // A build without the pass-through heap carves chunks on both paths.
   const bool chunked =
-      GetParam().heap == allocsweep::HeapPath::kChunked || !VBlockHeap::kDefaultPassThrough;
+      GetParam().heap == allocsweep::HeapPath::kChunked || !VBlockHeap::DefaultPassThrough();
   const int32_t first = chunked ? 2 : 1;
   int32_t refused = 0;
   for (int32_t from = first; static_cast<uint64_t>(from) <= unfailed; ++from) {

@@ -593,6 +593,13 @@ void PressExtraButton(w32::HWND hook, HookState& state) {
   w32::PostMessageA(w32::GetParent(hook), w32::WM_COMMAND, w32::IDCANCEL, 0);
 }
 
+/// A dot and the extension after a name. Strings here grow piece by piece:
+/// GCC 12 takes a short literal put into a string for an overlapping copy.
+void AppendExtensionPattern(std::string& name, const std::string& extension) {
+  name += '.';
+  name += extension;
+}
+
 // The typed name takes the extension of the filter just chosen.
 void FollowTypeChange(w32::HWND hook) {
   VFileDialogSpec* spec = gSaveHook.spec;
@@ -607,9 +614,9 @@ void FollowTypeChange(w32::HWND hook) {
   w32::GetDlgItemTextA(dialog, w32::kFileNameEditId, typed, sizeof typed);
   std::string name = typed;
   name = name.substr(0, name.find('.'));
-  if (name.empty()) name = "*";
+  if (name.empty()) name.push_back('*');
   const uint32_t extension = ExtensionOfType(filter->FirstType());
-  name += extension != 0 ? "." + Lower(ExtensionText(extension)) : ".*";
+  AppendExtensionPattern(name, extension != 0 ? Lower(ExtensionText(extension)) : "*");
   w32::SetDlgItemTextA(dialog, w32::kFileNameEditId, name.c_str());
 }
 
@@ -713,9 +720,9 @@ std::string ProposedName(VFileItem* proposed) {
   VUniStr255 name;
   proposed->GetName(name);
   std::string text = WindowsText(name, kFileBufferSize - 1);
-  if (text.empty()) text = "*";
+  if (text.empty()) text.push_back('*');
   const uint32_t extension = ExtensionOfType(proposed->GetFileType());
-  text += extension != 0 ? "." + ExtensionText(extension) : ".*";
+  AppendExtensionPattern(text, extension != 0 ? ExtensionText(extension) : "*");
   return text.substr(0, kFileBufferSize - 1);
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "foundation/strings/VString.h"
 #include "platform/tbport/Files.h"
@@ -201,7 +202,7 @@ int32_t VWin32FileHandle::GetFreeSpace(int64_t& space) {
   char path[kLongestPath + 1];
   if (!FullPath(path, kLongestPath)) return kFileFailed;
   char root[kRootLength + 1] = {};
-  std::strncpy(root, path, kRootLength);
+  std::string_view(path).substr(0, kRootLength).copy(root, kRootLength);
   w32::DWORD sectors = 0;
   w32::DWORD bytes = 0;
   w32::DWORD freeClusters = 0;

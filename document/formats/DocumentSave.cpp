@@ -56,7 +56,9 @@ SaveResult SaveThroughTemporaryFile(VFileItem& target,
   for (int32_t number = 1; number <= kTemporaryNames && !temporary; ++number) {
     VUniHandleString path;
     path.Assign(stem);
-    path.AppendCString8(("~" + std::to_string(number)).c_str(), kWindowsCharset);
+    const std::string suffix = std::to_string(number);
+    path.AppendUniChar(u'~');
+    path.AppendCString8(suffix.c_str(), kWindowsCharset);
     path.Append(extension);
     auto candidate = std::make_unique<VFileItem>(path, target.GetFileType(), target.GetCreator());
     if (candidate->Exists()) continue;

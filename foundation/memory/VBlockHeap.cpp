@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -77,6 +79,18 @@ void DeleteRuntimeBlock(const void* block) {
 }
 
 }  // namespace
+
+bool VBlockHeap::DefaultPassThrough() {
+#ifdef SHEETPACK_HEAP_PASSTHROUGH
+  static const bool passThrough = [] {
+    const char* heap = std::getenv("SHEETPACK_BLOCK_HEAP");
+    return heap == nullptr || std::strcmp(heap, "chunks") != 0;
+  }();
+  return passThrough;
+#else
+  return false;
+#endif
+}
 
 VBlockHeap::VBlockHeap(bool passThrough) : passThrough_(passThrough) {
   static_assert(sizeof(Block) == kBlockHeaderSize && sizeof(Block) == kEndMarkerSize);

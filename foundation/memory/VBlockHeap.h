@@ -41,11 +41,11 @@ class VBlockHeap {
   static constexpr int32_t kLargestRequest =
       (INT32_MAX - kChunkOverhead) / kAlignment * kAlignment;
 
-#ifdef SHEETPACK_HEAP_PASSTHROUGH
-  static constexpr bool kDefaultPassThrough = true;
-#else
-  static constexpr bool kDefaultPassThrough = false;
-#endif
+  /// Whether a heap made without saying passes through: in a build made
+  /// for the sanitizers, unless the environment variable
+  /// SHEETPACK_BLOCK_HEAP is "chunks" (the heap pass runs that build's
+  /// tests on the heap's own chunks); never in any other build.
+  static bool DefaultPassThrough();
 
   /// Answers of CheckPointer.
   enum PointerCheck : int32_t {
@@ -61,7 +61,7 @@ class VBlockHeap {
   };
 
   /// A normal heap takes its first chunk here.
-  explicit VBlockHeap(bool passThrough = kDefaultPassThrough);
+  explicit VBlockHeap(bool passThrough = DefaultPassThrough());
   VBlockHeap(const VBlockHeap&) = delete;
   VBlockHeap& operator=(const VBlockHeap&) = delete;
   /// Gives every chunk back; objects still in them are not destroyed.

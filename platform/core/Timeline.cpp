@@ -15,7 +15,12 @@ constexpr uint64_t kTicksPerTenth = 6;
 std::atomic<Timeline*> gInstalled{nullptr};
 
 std::string Point(int32_t x, int32_t y) {
-  return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+  std::string text(1, '(');
+  text += std::to_string(x);
+  text += ", ";
+  text += std::to_string(y);
+  text += ')';
+  return text;
 }
 
 std::string KeyName(int32_t key) {

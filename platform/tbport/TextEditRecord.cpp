@@ -164,7 +164,10 @@ std::string DumpTextEdit(ToolboxTextEdit record) {
     const TextStyle& s = runs[i].style;
     if (i > 0) out += ", ";
     out += std::to_string(runs[i].start) + ": f" + std::to_string(s.font);
-    if (s.face != kFacePlain) out += " " + FaceLetters(s.face);
+    if (s.face != kFacePlain) {
+      out += ' ';
+      out += FaceLetters(s.face);
+    }
     out += " s" + std::to_string(s.size);
     if (!(s.color == ToolboxRgbColor{}))
       out += " c" + std::to_string(s.color.red) + "," + std::to_string(s.color.green) + "," +

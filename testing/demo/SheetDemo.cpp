@@ -136,11 +136,10 @@ void DemoWindow::Draw() {
 }
 
 std::vector<uint8_t> DemoWindow::Png() {
-  // Stored rather than compressed: compressing takes longer than the whole
-  // session under the sanitizers.
+  // Compressed: a few kilobytes, where stored rows take about a megabyte.
   const testimages::Image image =
       testimages::ImageOfDc(tbport::GetPortDC(harness_.Window().GetMacPort()));
-  return w32::EncodePng(image.width, image.height, image.pixels);
+  return testimages::EncodeCompressedPng(image);
 }
 
 // --- The script ------------------------------------------------------------------

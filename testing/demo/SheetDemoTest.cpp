@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -84,8 +85,33 @@ int32_t InkIn(const testimages::Image& image, const w32::RECT& rect) {
   return total - background;
 }
 
+/// The printed lines up to the list of files, and the list's lines.
+std::pair<std::string, std::vector<std::string>> PrintedParts() {
+  const std::string printed = ReadFile(SHEETDEMO_OUTPUT);
+  const std::string heading = "sheetdemo wrote:\n";
+  const size_t list = printed.find(heading);
+  std::vector<std::string> files;
+  if (list == std::string::npos) return {printed, files};
+  std::istringstream lines(printed.substr(list + heading.size()));
+  for (std::string line; std::getline(lines, line);) files.push_back(line);
+  return {printed.substr(0, list), files};
+}
+
+// Asked with --verbose, it prints the cells once the files are written.
 TEST(SheetDemoTest, ItPrintsTheTextsOfTheFilledCellsWithTheChangeRecalculated) {
-  EXPECT_EQ(ReadFile(SHEETDEMO_OUTPUT), kPrinted);
+  EXPECT_EQ(PrintedParts().first, kPrinted);
+}
+
+TEST(SheetDemoTest, ItListsEachFileItWroteWithItsSize) {
+  const std::string image = SHEETDEMO_IMAGE;
+  const std::string stem = image.substr(0, image.size() - std::string(".png").size());
+  std::vector<std::string> expected;
+  for (const std::string& path :
+       {image, stem + ".txt", stem + ".slk", stem + ".TAD", stem + ".html"}) {
+    expected.push_back("  " + path + "  " + std::to_string(std::filesystem::file_size(path)) +
+                       " bytes");
+  }
+  EXPECT_EQ(PrintedParts().second, expected);
 }
 
 TEST(SheetDemoTest, ItWritesTheCellsAsTabDelimitedTextBesideThePicture) {

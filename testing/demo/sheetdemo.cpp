@@ -2,25 +2,22 @@
 // document in a document window is filled as the host's language routines
 // fill an area (cell entries, the recalculation switch, attributes and
 // borders), recalculated, drawn, and saved as a person saves a new
-// document.
+// document. Run with --help for what it takes and writes.
 //
-//   sheetdemo IMAGE.png
-//
-// writes a PNG of the window to IMAGE.png, the area's cells as
-// tab-delimited text to IMAGE.txt, its values as SYLK to IMAGE.slk, the
-// area as a Talo document to IMAGE.TAD (Save, the save dialog answered
-// with that file) and as an HTML page to IMAGE.html; it prints each cell
-// that shows a text ("D2<TAB>1.5") and exits 1 when a cell shows something
-// else than the demo computed itself, or when the saved document, opened in
-// a second window, shows something else than the area.
+// It exits 1 when a file cannot be written, when a cell shows something
+// else than the demo computed itself, or when the saved document, opened
+// in a second window, shows something else than the area; 2 for a usage
+// error.
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cells/CellContent.h"
@@ -46,6 +43,8 @@ namespace {
 using namespace sheet_demo;
 
 [[noreturn]] void FailRun(const std::string& message) { throw ScriptFailure{message}; }
+
+constexpr int kUsageError = 2;
 
 // The drive the document is saved on: the image's folder.
 constexpr char kDrive = 'D';
@@ -117,12 +116,56 @@ std::string Written(Write write) {
   return bytes;
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  if (!file) FailRun("cannot write " + path);
-}
+constexpr const char* kUsage =
+    "usage: sheetdemo [--verbose] FOLDER/\n"
+    "       sheetdemo [--verbose] NAME.png\n"
+    "\n"
+    "Fills a spreadsheet area in a stand-in of its host, recalculates it, saves it\n"
+    "and opens it again, and writes what it made:\n"
+    "  NAME.png   a picture of the document window\n"
+    "  NAME.txt   the cells as tab-delimited text\n"
+    "  NAME.slk   their values as SYLK\n"
+    "  NAME.TAD   the document, saved as a person saves it\n"
+    "  NAME.html  the area as an HTML page\n"
+    "With a folder (one that exists, or a name ending in /, made when missing)\n"
+    "NAME is FOLDER/demo. At the end it prints each file it wrote with its size.\n"
+    "\n"
+    "  --verbose  also print each cell that shows a text (\"D2<TAB>1.5\")\n"
+    "  -h, --help print this and exit\n";
+
+/// The files written so far, in order, with their sizes.
+class WrittenFiles {
+ public:
+  /// Writes the bytes; a failure names the file and the reason.
+  void Write(const std::string& path, const std::string& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) FailRun("cannot write " + path + ": " + std::strerror(errno));
+    const bool whole = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const int error = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!whole || !closed) {
+      files_.push_back(path);  // what there is of it stays
+      FailRun("cannot write " + path + ": " + std::strerror(whole ? errno : error));
+    }
+    files_.push_back(path);
+  }
+  /// A file that something else wrote.
+  void Add(const std::string& path) { files_.push_back(path); }
+
+  void Print(std::FILE* out, const char* heading) const {
+    if (files_.empty()) return;
+    std::fprintf(out, "%s\n", heading);
+    for (const std::string& path : files_) {
+      std::error_code error;
+      const auto size = std::filesystem::file_size(path, error);
+      std::fprintf(out, "  %s  %llu bytes\n", path.c_str(),
+                   static_cast<unsigned long long>(error ? 0 : size));
+    }
+  }
+
+ private:
+  std::vector<std::string> files_;
+};
 
 /// The texts and numbers the cells must show, from what the script
 /// entered; each mismatch is printed to stderr. True when all agree.
@@ -261,65 +304,119 @@ bool ReopenMatches(const Cells& saved, const MappedDrive& drive, const std::stri
   return CheckCells(opened) && same;
 }
 
-int Run(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: sheetdemo IMAGE.png\n");
-    return 2;
+struct Options {
+  bool verbose = false;
+  std::string output;
+};
+
+/// Reads the arguments; an exit code when there is nothing to run.
+std::optional<int> ReadArguments(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "-h" || argument == "--help") {
+      std::fputs(kUsage, stdout);
+      return EXIT_SUCCESS;
+    }
+    if (argument == "--verbose") {
+      options.verbose = true;
+      continue;
+    }
+    if (!argument.empty() && argument[0] == '-') {
+      std::fprintf(stderr, "sheetdemo: unknown option %s\n%s", argv[i], kUsage);
+      return kUsageError;
+    }
+    if (!options.output.empty()) {
+      std::fprintf(stderr, "sheetdemo: one output only\n%s", kUsage);
+      return kUsageError;
+    }
+    options.output = argument;
   }
-  const std::string imagePath = argv[1];
-  bench::Environment environment(FailRun);
-  SetPictureValueMaker(&MakePictureValue);
-  bool good = false;
-  {
-    // Mapped while the area holds its document file.
-    const std::filesystem::path document = PathBeside(imagePath, ".tad");
-    const MappedDrive drive(std::filesystem::absolute(document).parent_path());
-    // The name as the plug-in reads it, in the Windows character set.
-    const std::string documentPath =
-        MappedDrive::PathOf(w32::hooks::WindowsName(document.filename().string()));
-    DemoWindow demo;
-    RunScript(demo);
-    SheetArea& area = demo.Area();
+  if (options.output.empty()) {
+    std::fputs(kUsage, stderr);
+    return kUsageError;
+  }
+  return std::nullopt;
+}
+
+/// The picture's path: NAME.png as given, or demo.png in a folder, which
+/// is made when missing.
+std::string ImagePath(const std::string& output) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const bool folder = output.back() == '/' || fs::is_directory(output, error);
+  if (!folder) return output;
+  fs::create_directories(output, error);
+  if (error) FailRun("cannot make the folder " + output + ": " + error.message());
+  return (fs::path(output) / "demo.png").string();
+}
+
+/// Runs the session and writes its files; false when a cell is not what
+/// the demo computed.
+bool RunSession(const Options& options, WrittenFiles& files) {
+  const std::string imagePath = ImagePath(options.output);
+  // Mapped while the area holds its document file.
+  const std::filesystem::path document = PathBeside(imagePath, ".tad");
+  const MappedDrive drive(std::filesystem::absolute(document).parent_path());
+  // The name as the plug-in reads it, in the Windows character set.
+  const std::string documentPath =
+      MappedDrive::PathOf(w32::hooks::WindowsName(document.filename().string()));
+  DemoWindow demo;
+  RunScript(demo);
+  SheetArea& area = demo.Area();
+  bool good = CheckCells(area);
+
+  demo.Draw();
+  const std::vector<uint8_t> png = demo.Png();
+  files.Write(imagePath, std::string(png.begin(), png.end()));
+
+  const std::string text = Written([&](VStream& out) { area.WriteText(out, false); });
+  if (text.empty()) FailRun("the area wrote no text");
+  files.Write(PathBeside(imagePath, ".txt"), text);
+  files.Write(PathBeside(imagePath, ".slk"),
+              Written([&](VStream& out) { area.WriteSylk(out, false); }));
+
+  SaveDocument(demo, drive, documentPath);
+  // The file types write the document's extension in capitals.
+  files.Add(PathBeside(imagePath, ".TAD"));
+  files.Write(PathBeside(imagePath, ".html"),
+              Written([&](VStream& out) { area.WriteHtml(out, false); }));
+  // The area holds its file open for writing, which keeps others from
+  // opening it: it closes, as a person closes a document to open it
+  // elsewhere.
+  const Cells saved = CellsOf(area);
+  if (options.verbose) {
     for (int32_t row = 1; row <= kRows; ++row) {
       for (int32_t column = 1; column <= kColumns; ++column) {
         const std::string shown = DisplayedText(area, column, row);
         if (!shown.empty()) std::printf("%s\t%s\n", CellName(column, row).c_str(), shown.c_str());
       }
     }
-    good = CheckCells(area);
-
-    demo.Draw();
-    const std::vector<uint8_t> png = demo.Png();
-    WriteFile(imagePath, std::string(png.begin(), png.end()));
-
-    const std::string text = Written([&](VStream& out) { area.WriteText(out, false); });
-    if (text.empty()) FailRun("the area wrote no text");
-    WriteFile(PathBeside(imagePath, ".txt"), text);
-    WriteFile(PathBeside(imagePath, ".slk"),
-              Written([&](VStream& out) { area.WriteSylk(out, false); }));
-
-    SaveDocument(demo, drive, documentPath);
-    WriteFile(PathBeside(imagePath, ".html"),
-              Written([&](VStream& out) { area.WriteHtml(out, false); }));
-    // The area holds its file open for writing, which keeps others from
-    // opening it: it closes, as a person closes a document to open it
-    // elsewhere.
-    const Cells saved = CellsOf(area);
-    if (!area.CloseDocument(SheetArea::kTaloWindowId)) FailRun("the saved document did not close");
-    if (area.GetDocumentFile() != nullptr) FailRun("the closed area keeps its file");
-    good = ReopenMatches(saved, drive, documentPath) && good;
   }
-  SetPictureValueMaker(nullptr);
+  if (!area.CloseDocument(SheetArea::kTaloWindowId)) FailRun("the saved document did not close");
+  if (area.GetDocumentFile() != nullptr) FailRun("the closed area keeps its file");
+  return ReopenMatches(saved, drive, documentPath) && good;
+}
+
+int Run(int argc, char** argv) {
+  Options options;
+  if (const std::optional<int> exit = ReadArguments(argc, argv, options)) return *exit;
+  WrittenFiles files;
+  bool good = false;
+  try {
+    bench::Environment environment(FailRun);
+    SetPictureValueMaker(&MakePictureValue);
+    good = RunSession(options, files);
+    SetPictureValueMaker(nullptr);
+  } catch (const ScriptFailure& failure) {
+    SetPictureValueMaker(nullptr);
+    std::fprintf(stderr, "sheetdemo: %s\n", failure.message.c_str());
+    files.Print(stderr, "sheetdemo: written before the failure:");
+    return EXIT_FAILURE;
+  }
+  files.Print(stdout, "sheetdemo wrote:");
   return good ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  try {
-    return Run(argc, argv);
-  } catch (const ScriptFailure& failure) {
-    std::fprintf(stderr, "sheetdemo: %s\n", failure.message.c_str());
-    return EXIT_FAILURE;
-  }
-}
+int main(int argc, char** argv) { return Run(argc, argv); }

@@ -286,7 +286,8 @@ void RecordingGrid::SelectRanges(PointerList& ranges, int16_t mode, int32_t colu
                                  bool redraw) {
   std::string text = "select ranges";
   for (int32_t i = 1; i <= ranges.Count(); ++i) {
-    text += " " + RangeText(*static_cast<const VCellRange*>(ranges.GetAt(i)));
+    text += ' ';
+    text += RangeText(*static_cast<const VCellRange*>(ranges.GetAt(i)));
   }
   calls.push_back(text + ModeAndCell(mode, column, row));
   LoggingGrid::SelectRanges(ranges, mode, column, row, redraw);

@@ -293,7 +293,11 @@ std::vector<int32_t> PaneHarness::InkColumns(const w32::RECT& rect, uint32_t bac
 }
 
 std::string PaneHarness::Art(const w32::RECT& rect) const {
-  return "\n" + w32::AsciiArt(ClientDC(), rect, Legend()) + "\ntimeline:\n" + input.Trace();
+  std::string art(1, '\n');
+  art += w32::AsciiArt(ClientDC(), rect, Legend());
+  art += "\ntimeline:\n";
+  art += input.Trace();
+  return art;
 }
 
 std::string PaneHarness::WriteImage(const std::string& name, bool always) const {

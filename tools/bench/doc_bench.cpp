@@ -1039,7 +1039,11 @@ class LegacySheet {
   static bool IsFormula(int64_t i) { return i % 3 == 2; }
   /// The number of the row i belongs to; its formula gives it plus 1.
   static double Number(int64_t i) { return static_cast<double>(i / 3 % 100000); }
-  static std::string Word(int64_t i) { return "w" + std::to_string(i / 3); }
+  static std::string Word(int64_t i) {
+    std::string word(1, 'w');
+    word += std::to_string(i / 3);
+    return word;
+  }
 
   /// The document, every text its own pool string, the formulas one
   /// shared string: the number two columns left, plus 1.
