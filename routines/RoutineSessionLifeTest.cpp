@@ -55,6 +55,7 @@ TEST(RoutineSessionLife, ARoutineReachesTheRunningPackageWithTheSessionsWindowsK
   EXPECT_TRUE(slotNamesPackage);
   EXPECT_TRUE(blockEmpty) << "routine 112 takes no parameters";
   EXPECT_EQ(result.kind, standin::RoutineResultKind::kLong);
+  EXPECT_EQ(result.number, 1) << "the routines are there";
   EXPECT_TRUE(result.faults.empty());
   EXPECT_TRUE(result.alerts.empty());
 }

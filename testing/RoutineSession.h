@@ -12,6 +12,7 @@
 #include "plugin/VPackage.h"
 #include "routines/SheetPackage.h"
 #include "sheet/SheetArea.h"
+#include "platform/win32/GlobalMemory.h"
 #include "testing/LifeHost.h"
 #include "testing/host/StandInHost.h"
 
@@ -24,6 +25,10 @@
 /// methods may come later. The session deletes the windows and stops the
 /// plug-in at its end. Tests that use it start the plug-in, so they are
 /// life tests (*LifeTest.cpp), one process each.
+///
+/// A call keeps the plug-in's own memory out of its checks (what it loaded
+/// may stay loaded); the session takes them up at the stop: as many memory
+/// blocks are live then as before the start, or the plug-in leaked.
 class RoutineSession {
  public:
   static constexpr int32_t kStart = -1;
@@ -38,6 +43,7 @@ class RoutineSession {
       : host_(host) {
     host_.SetStrict(true);
     life_test::PrepareToStart(host_);
+    blocksBeforeStart_ = w32::hooks::LiveBlockCount();
     if (!host_.Start(kStart)) {
       ADD_FAILURE() << "the plug-in refused the host";
       return;
@@ -57,6 +63,8 @@ class RoutineSession {
     lumoWindow_.reset();
     window_.reset();
     if (host_.Slot() || gBlockHeap) host_.Stop(kStop);
+    EXPECT_EQ(w32::hooks::LiveBlockCount(), blocksBeforeStart_)
+        << "memory blocks live before the start and after the stop";
   }
   RoutineSession(const RoutineSession&) = delete;
   RoutineSession& operator=(const RoutineSession&) = delete;
@@ -90,6 +98,7 @@ class RoutineSession {
   }
 
   standin::StandInHost& host_;
+  size_t blocksBeforeStart_ = 0;
   SheetPackage* package_ = nullptr;
   std::unique_ptr<DocumentWindow> window_;
   std::unique_ptr<DocumentWindow> lumoWindow_;

@@ -144,7 +144,6 @@ class RoutineCall {
   RoutineCall(StandInHost& host, int32_t routine) : host_(host) {
     result_.routine = routine;
     result_.kind = ResultKindOf(routine);
-    blocksBefore_ = w32::hooks::LiveBlockCount();
     tokensBefore_ = CallScopedCounts();
     alertsBefore_ = host.Alerts().size();
     methodsBefore_ = host.Methods().Calls().size();
@@ -173,7 +172,6 @@ class RoutineCall {
   Bytes buffer_;
   uint32_t bufferToken_ = 0;
   uint32_t bufferHandle_ = 0;  // the host text result's handle before the call
-  size_t blocksBefore_ = 0;
   KindCounts tokensBefore_{};
   size_t alertsBefore_ = 0;
   size_t methodsBefore_ = 0;
@@ -269,10 +267,6 @@ RoutineResult RoutineCall::Finish() {
   for (size_t i = 0; i < storage_.size(); ++i) Release(storage_[i], i);
 
   if (CallScopedCounts() != tokensBefore_) Fault("a token lent for the call is still live");
-  const size_t blocks = w32::hooks::LiveBlockCount();
-  if (blocks != blocksBefore_)
-    Fault(std::to_string(blocksBefore_) + " memory blocks were live before the call, " +
-          std::to_string(blocks) + " after it (a handle leaked or was freed twice)");
 
   const auto& alerts = host_.Alerts();
   result_.alerts.assign(alerts.begin() + static_cast<std::ptrdiff_t>(alertsBefore_), alerts.end());

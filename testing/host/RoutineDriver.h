@@ -107,11 +107,14 @@ struct RoutineResult {
 /// After every call the host checks: the block came back as it went out;
 /// an argument that is not in/out kept its bytes; the cell of a buffer
 /// result still holds the buffer's token, which the host releases itself;
-/// no token of a kind lent for one call is left live; and, once the host
-/// has freed what it made and what the routine handed over, as many
-/// memory blocks are live as before the call. A handle of an in/out
-/// argument (or of routine 52's host text) that the routine replaced must
-/// have been freed by the routine; one it kept must still be live.
+/// no token of a kind lent for one call is left live; and the handles that
+/// crossed: one the routine handed over (a handle result, a new host text)
+/// must be live, and the host frees it; a handle the host made for an
+/// argument or for routine 52's host text must still be live when the
+/// routine kept it and freed, once, when the routine replaced it. Memory
+/// the plug-in takes and keeps for itself (its heap's chunks, the resources
+/// it loaded) is no fault of a call: a session sees the plug-in's leaks at
+/// its stop.
 class RoutineDriver {
  public:
   /// Hands the call to the plug-in.

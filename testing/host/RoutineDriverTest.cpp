@@ -208,7 +208,6 @@ TEST_F(RoutineDriverTest, EachResultKindIsReadFromTheCellOrFromTheBufferItsToken
 
 // The strict checks, each shown by one fault of the routine.
 TEST_F(RoutineDriverTest, TheChecksAfterACallFindWhatTheRoutineLeftWrong) {
-  uint32_t keptHandle = 0;
   uint32_t keptToken = 0;
   struct Case {
     const char* fault;
@@ -217,10 +216,14 @@ TEST_F(RoutineDriverTest, TheChecksAfterACallFindWhatTheRoutineLeftWrong) {
     std::function<void(void* parameters, int32_t* cell)> routineDoes;
   };
   const Case kCases[] = {
-      {"memory blocks were live",
-       2,
+      {"which is not live",
+       72,
        {},
-       [&keptHandle](void*, int32_t*) { keptHandle = tbport::NewHandle(4); }},
+       [](void*, int32_t* cell) {
+         const uint32_t gone = tbport::NewHandle(4);
+         tbport::DisposeHandle(gone);
+         *cell = static_cast<int32_t>(gone);
+       }},
       {"a token lent for the call is still live",
        2,
        {},
@@ -258,10 +261,25 @@ TEST_F(RoutineDriverTest, TheChecksAfterACallFindWhatTheRoutineLeftWrong) {
     EXPECT_NONFATAL_FAILURE(result = host_.CallRoutine(c.routine, c.args), c.fault);
     EXPECT_EQ(result.faults.size(), 1u);
     // Leave the process as the case found it.
-    tbport::DisposeHandle(keptHandle);
     if (keptToken != 0) Tokens().Release(keptToken);
-    keptHandle = keptToken = 0;
+    keptToken = 0;
   }
+}
+
+// What the plug-in keeps for itself during a call, a chunk of its heap or
+// a resource it loaded, is no handle that crossed.
+TEST_F(RoutineDriverTest, MemoryThePlugInKeepsForItselfIsNoFaultOfTheCall) {
+  w32::HGLOBAL chunk = 0;
+  uint32_t loaded = 0;
+  Play([&](int32_t, void*, int32_t*) {
+    chunk = w32::GlobalAlloc(w32::GMEM_FIXED, 64);
+    loaded = tbport::NewHandle(8);
+  });
+  const RoutineResult result = host_.CallRoutine(2, {});
+  EXPECT_TRUE(result.faults.empty());
+  ASSERT_NE(chunk, 0u);
+  EXPECT_EQ(w32::GlobalFree(chunk), 0u);
+  tbport::DisposeHandle(loaded);
 }
 
 TEST_F(RoutineDriverTest, TheResultKeepsTheAlertsAndMethodCallsOfTheCallAlone) {
