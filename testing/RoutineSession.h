@@ -27,8 +27,9 @@
 /// life tests (*LifeTest.cpp), one process each.
 ///
 /// A call keeps the plug-in's own memory out of its checks (what it loaded
-/// may stay loaded); the session takes them up at the stop: as many memory
-/// blocks are live then as before the start, or the plug-in leaked.
+/// may stay loaded); the session takes them up at its end: once the plug-in
+/// has stopped and the host has closed the plug-in's file, as many memory
+/// blocks are live as before the start, or the plug-in leaked.
 class RoutineSession {
  public:
   static constexpr int32_t kStart = -1;
@@ -63,6 +64,8 @@ class RoutineSession {
     lumoWindow_.reset();
     window_.reset();
     if (host_.Slot() || gBlockHeap) host_.Stop(kStop);
+    // Resources the plug-in loaded stay with their file until it closes.
+    host_.ClosePlugInFile();
     EXPECT_EQ(w32::hooks::LiveBlockCount(), blocksBeforeStart_)
         << "memory blocks live before the start and after the stop";
   }
