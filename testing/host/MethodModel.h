@@ -57,6 +57,8 @@ class MethodModel {
   /// The method's number; 0 for a name it does not know.
   int32_t IdOf(const std::string& name) const;
   const std::vector<MethodCallRecord>& Calls() const { return calls_; }
+  /// Forgets the calls so far (a long run keeps its log short).
+  void ClearCalls() { calls_.clear(); }
 
   /// Answers the selector when it is one of the model's; false otherwise.
   bool Answer(int32_t selector, BlockView block);

@@ -117,11 +117,13 @@ HostDate ReadDate(const uint8_t* at) {
   return {ReadShort(at), ReadShort(at + kDateMonth), ReadShort(at + kDateYear)};
 }
 
-// Host text in a handle the host makes; the handle's number.
-uint32_t WriteHostText(uint8_t* at, const std::string& text) {
+// Host text in a handle the host makes, or none; the handle's number. The
+// record gives the characters' count unless it claims another length.
+uint32_t WriteHostText(uint8_t* at, const std::string& text, bool noHandle = false,
+                       std::optional<int16_t> claimedLength = std::nullopt) {
   const size_t count = std::min(text.size(), kLongestHostText);
-  const uint32_t handle = NewHandleWith(text.data(), count);
-  WriteShort(at, static_cast<int16_t>(count));
+  const uint32_t handle = noHandle ? 0 : NewHandleWith(text.data(), count);
+  WriteShort(at, claimedLength.value_or(static_cast<int16_t>(count)));
   WriteWord(at + kHostTextHandle, handle);
   return handle;
 }
@@ -195,7 +197,9 @@ void RoutineCall::Encode(const std::vector<RoutineArg>& args) {
         break;
       case RoutineParameterKind::kReal: WriteReal(at, s.arg.real); break;
       case RoutineParameterKind::kText: WriteText(at, s.arg.text); break;
-      case RoutineParameterKind::kHostText: s.handle = WriteHostText(at, s.arg.text); break;
+      case RoutineParameterKind::kHostText:
+        s.handle = WriteHostText(at, s.arg.text, s.arg.noHandle, s.arg.claimedLength);
+        break;
       case RoutineParameterKind::kDate: WriteDate(at, s.arg.date); break;
       case RoutineParameterKind::kHandle:
         if (!s.arg.noHandle) s.handle = NewHandleWith(s.arg.bytes.data(), s.arg.bytes.size());
@@ -431,6 +435,13 @@ RoutineArg RoutineArg::HostText(std::string text) {
   RoutineArg arg;
   arg.kind = RoutineParameterKind::kHostText;
   arg.text = std::move(text);
+  return arg;
+}
+
+RoutineArg RoutineArg::HostTextClaiming(int16_t length, std::optional<std::string> characters) {
+  RoutineArg arg = HostText(characters.value_or(std::string()));
+  arg.claimedLength = length;
+  arg.noHandle = !characters.has_value();
   return arg;
 }
 

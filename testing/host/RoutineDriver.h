@@ -57,7 +57,9 @@ struct RoutineArg {
   std::string text;            // text, host text: Mac characters
   HostDate date;               // date
   std::vector<uint8_t> bytes;  // handle: its contents
-  bool noHandle = false;       // handle: 0 rather than a handle
+  bool noHandle = false;       // handle, host text: 0 rather than a handle
+  /// Host text: the length the record claims, whatever the handle holds.
+  std::optional<int16_t> claimedLength;
   HostValue array;             // array: one of the array kinds
 
   static RoutineArg Area(uint32_t token);
@@ -68,6 +70,9 @@ struct RoutineArg {
   static RoutineArg Text(std::string text);
   /// In a handle the host makes; the storage keeps the first 32767.
   static RoutineArg HostText(std::string text);
+  /// A record claiming the length for a handle of the characters, or for
+  /// none (0) when there are none.
+  static RoutineArg HostTextClaiming(int16_t length, std::optional<std::string> characters);
   static RoutineArg Date(int16_t day, int16_t month, int16_t year);
   static RoutineArg Handle(std::vector<uint8_t> bytes);
   static RoutineArg NoHandle();

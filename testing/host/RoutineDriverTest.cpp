@@ -102,6 +102,24 @@ TEST_F(RoutineDriverTest, EachParameterLiesInHostStorageOfItsKindInTheMachinesOr
   EXPECT_TRUE(result.out.empty()) << "no argument was in/out";
 }
 
+// What a routine must survive: a record whose length is not its handle's.
+TEST_F(RoutineDriverTest, AHostTextRecordMayClaimALengthItsHandleDoesNotHold) {
+  std::vector<Bytes> records;
+  Bytes characters;
+  Play([&](int32_t, void* parameters, int32_t*) {
+    for (int i = 0; i < 2; ++i) records.push_back(Copy(Entry(parameters, i), 6));
+    characters = HandleBytes(Word(records[0].data() + 2));
+  });
+  const RoutineResult result =
+      host_.CallRoutine(50, {RoutineArg::HostTextClaiming(-5, "ab"),
+                             RoutineArg::HostTextClaiming(9, std::nullopt)});
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(Copy(records[0].data(), 2), (Bytes{0xFB, 0xFF}));
+  EXPECT_EQ(characters, (Bytes{'a', 'b'}));
+  EXPECT_EQ(records[1], (Bytes{9, 0, 0, 0, 0, 0})) << "no handle";
+  EXPECT_TRUE(result.faults.empty());
+}
+
 TEST_F(RoutineDriverTest, InOutArgumentsComeBackInParameterOrderWithWhatTheRoutineWrote) {
   Play([](int32_t, void* parameters, int32_t*) {
     auto at = [parameters](int i) { return static_cast<uint8_t*>(Entry(parameters, i)); };
