@@ -58,8 +58,12 @@ uint8_t* RoutineArguments::At(int32_t index) const {
 
 uint8_t* RoutineArguments::ResultBuffer() const {
   if (result_ == nullptr) return nullptr;
-  return static_cast<uint8_t*>(standin::Tokens().Resolve(static_cast<uint32_t>(*result_),
-                                                         standin::TokenKind::kRoutineResult));
+  if (!bufferResolved_) {
+    buffer_ = static_cast<uint8_t*>(standin::Tokens().Resolve(static_cast<uint32_t>(*result_),
+                                                              standin::TokenKind::kRoutineResult));
+    bufferResolved_ = true;
+  }
+  return buffer_;
 }
 
 int16_t RoutineArguments::GetInteger(int32_t index) const {
@@ -118,7 +122,11 @@ void RoutineArguments::SetText(int32_t index, VString& text, int32_t limit) {
 }
 
 void RoutineArguments::SetLongResult(int32_t value) {
-  if (result_ != nullptr) *result_ = value;
+  if (result_ == nullptr) return;
+  *result_ = value;
+  // The cell holds a number now, no token.
+  buffer_ = nullptr;
+  bufferResolved_ = true;
 }
 
 void RoutineArguments::SetRealResult(double value) {

@@ -56,10 +56,13 @@ class RoutineArguments {
   /// The parameter's storage; null when the block has none there.
   uint8_t* At(int32_t index) const;
   /// The host's buffer the cell's token names; null when it names none.
+  /// Resolved once: the host lends it for the whole call.
   uint8_t* ResultBuffer() const;
 
   void* const* block_;
   int32_t* result_;
+  mutable uint8_t* buffer_ = nullptr;
+  mutable bool bufferResolved_ = false;
 };
 
 /// One call of a language routine: its number, its arguments and the

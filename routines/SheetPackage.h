@@ -22,7 +22,9 @@ struct RoutineCall;
 
 /// What the routine bracket keeps between entering and leaving an area.
 struct RoutineFrame {
-  /// The document window whose running-routine count was raised.
+  /// The document window whose running-routine count was raised, and the
+  /// guard that tells whether it still lives.
+  DocumentWindow* document = nullptr;
   VPaneGuard window{nullptr};
   SheetArea* area = nullptr;
   bool entered = false;
@@ -219,6 +221,8 @@ class SheetPackage : public VPackage,
   void RunRoutine(int32_t routine, void* parameters, int32_t* result);
   /// Routines 3 and 87; false for other numbers.
   bool RunPackageRoutine(RoutineCall& call);
+  /// The pane WindowFromReference answers, not yet cast to a window.
+  VPane* ReferencedWindow(uint32_t reference);
   /// The formula settings follow the command's flag.
   void CopyRestrictedFormulaFlag();
 

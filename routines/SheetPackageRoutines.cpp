@@ -233,22 +233,24 @@ bool SheetPackage::RunPackageRoutine(RoutineCall& call) {
 
 // --- Areas and windows ------------------------------------------------------------
 
-VDockWindow* SheetPackage::WindowFromReference(uint32_t reference) {
+VPane* SheetPackage::ReferencedWindow(uint32_t reference) {
   auto* instance =
       static_cast<VPane*>(standin::Tokens().Resolve(reference, standin::TokenKind::kPane));
   if (instance == nullptr) return nullptr;
   switch (GetInstanceKind(instance)) {
     case kAreaWindowKind:
     case kDetachedKind:
-      break;
+      return instance;
     case kPrintingKind:
       // The printing view answers for the document window it owns.
-      instance = instance->GetWindow();
-      break;
+      return instance->GetWindow();
     default:
       return nullptr;
   }
-  return dynamic_cast<VDockWindow*>(instance);
+}
+
+VDockWindow* SheetPackage::WindowFromReference(uint32_t reference) {
+  return dynamic_cast<VDockWindow*>(ReferencedWindow(reference));
 }
 
 SheetArea* SheetPackage::AreaFromReference(uint32_t instanceToken) {
@@ -260,13 +262,17 @@ SheetArea* SheetPackage::AreaFromReference(uint32_t instanceToken) {
 SheetArea& SheetPackage::EnterRoutineArea(RoutineFrame& frame, uint32_t reference,
                                           bool requireTalo) {
   // Any window that shows an area: one of another edition is refused as
-  // such (16), not as a reference that names nothing.
-  auto* window = dynamic_cast<DocumentWindow*>(WindowFromReference(reference));
+  // such (16), not as a reference that names nothing. One cast, straight
+  // to the document window.
+  auto* window = dynamic_cast<DocumentWindow*>(ReferencedWindow(reference));
   SheetArea* area = window != nullptr ? window->GetArea() : nullptr;
   if (area == nullptr) throw LumoLanguageErrorKind{kNoArea};
   area->SetErrorAndThrow(0);
-  if (requireTalo) area->RequireTaloMode();
+  // The window showing the area tells its edition: no walk up the area's
+  // parents, which costs a routine more than its own work.
+  if (requireTalo && window->GetWindowId() != SheetArea::kTaloWindowId) area->RequireTaloMode();
   ++window->runningRoutines;
+  frame.document = window;
   frame.window = VPaneGuard(window);
   frame.area = area;
   frame.entered = true;
@@ -276,7 +282,7 @@ SheetArea& SheetPackage::EnterRoutineArea(RoutineFrame& frame, uint32_t referenc
 void SheetPackage::LeaveRoutineArea(RoutineFrame& frame) {
   if (!frame.entered) return;
   frame.entered = false;
-  if (auto* window = dynamic_cast<DocumentWindow*>(frame.window.Get())) --window->runningRoutines;
+  if (frame.window.IsAlive()) --frame.document->runningRoutines;
 }
 
 VPane* SheetPackage::DoCreatePlugIn(int32_t areaRoutine, void* parameters) {
