@@ -153,7 +153,8 @@ std::vector<std::string> RunRoutineSession(const std::string& documentPath) {
   }
   lines.push_back("routine 11: " + references);
 
-  const std::string formula = "=" + CellName(kTotalColumn, kSumRow) + "*" + rate;
+  std::string formula = "=";
+  formula += CellName(kTotalColumn, kSumRow) + "*" + rate;
   plugIn.OnCell(kEnterText, kTitleColumn, kBlockRow, {RoutineArg::Text("Tax")});
   plugIn.OnCell(kEnterText, kTaxColumn, kBlockRow, {RoutineArg::Text(formula)});
   lines.push_back("routine 51: " + title + " \"Tax\", " + tax + " " + Quoted(formula));
