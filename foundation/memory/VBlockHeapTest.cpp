@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstddef>
 #include <memory>
 #include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/win32/GlobalMemory.h"
@@ -618,3 +620,18 @@ TEST(VBlockHeapDeathTest, ASecondFreeOfABlockIsRefused) {
 }
 
 }  // namespace
+
+// The heap pass runs the sanitizer build's tests with SHEETPACK_BLOCK_HEAP
+// set to "chunks": only then does the test main's global heap carve chunks.
+TEST(VBlockHeapGlobalTest, TheGlobalHeapCarvesChunksExactlyOnTheHeapPass) {
+  ASSERT_NE(gBlockHeap, nullptr);
+  const char* heap = std::getenv("SHEETPACK_BLOCK_HEAP");
+  const bool heapPass = heap != nullptr && std::string(heap) == "chunks";
+#ifdef SHEETPACK_HEAP_PASSTHROUGH
+  const bool chunked = heapPass;
+#else
+  const bool chunked = true;
+#endif
+  EXPECT_EQ(VBlockHeap::DefaultPassThrough(), !chunked);
+  EXPECT_EQ(gBlockHeap->GetHeapBytes() > 0, chunked);
+}
