@@ -79,6 +79,7 @@
 #include "testing/fuzz/FuzzCanvas.h"
 #include "testing/fuzz/FormulaFuzzArea.h"
 #include "testing/fuzz/FuzzEnvironment.h"
+#include "testing/fuzz/RoutineFuzzInput.h"
 #include "testing/host/LanguageModel.h"
 
 namespace {
@@ -1477,6 +1478,13 @@ void SylkWritten() {
   area.ResetToEmpty();
 }
 
+// --- Routine calls ----------------------------------------------------------------
+
+void RoutineCalls() {
+  for (const auto& [name, bytes] : fuzzing::routine_input::WellFormedCalls())
+    Write("fuzz_routine_arguments", name, bytes);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
@@ -1519,6 +1527,7 @@ int main(int argc, char** argv) {
   FieldDocuments();
   TabTexts();
   SylkWritten();
+  RoutineCalls();
   fuzzing::WriteLegacyDocumentSeeds(gRoot);
   // Last: it takes the other readers' seeds.
   fuzzing::WriteDocumentStreamSeeds(gRoot);
