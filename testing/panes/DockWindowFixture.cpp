@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/memory/VMemoryManager.h"
 #include "foundation/resources/PlugInResourceFile.h"
+#include "foundation/resources/ResourceData.h"
+#include "panes/VCommandList.h"
+#include "testing/panes/DockFixture.h"
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/shapes/VRegionShape.h"
 #include "host/VHostBridge.h"
@@ -99,6 +103,49 @@ void LoggingDockWindow::ReceiveDrop(const VDragTypeList* offered, int32_t kind,
                  std::to_string(y));
 }
 
+// --- The dock fixtures' set ----------------------------------------------------------
+
+namespace {
+
+constexpr int16_t kWindowResources = DockWindowFixture::kFixtureWindowId;
+constexpr uint32_t kPackageHeader = 0x4E424E58;  // NBNX
+constexpr uint32_t kWindowTypes[] = {
+    0x58444F4B,  // XDOK
+    0x58505246,  // XPRF
+    0x58434F4D,  // XCOM
+    0x584B4559,  // XKEY
+};
+
+}  // namespace
+
+DockFixtureSet::DockFixtureSet(VResourceFile& fixtures)
+    : image_(gMemoryManager->NewEmptyHandle()) {
+  set_ = std::make_unique<VMemoryResourceSet>(image_, true);
+  for (const DockTemplate& t : CopyDockTemplates(&fixtures)) Put(t.type, t.id, t.data);
+  std::vector<uint8_t> data;
+  for (const uint32_t type : kWindowTypes) {
+    if (CopyResourceData(&fixtures, type, kWindowResources, &data)) Put(type, kWindowResources, data);
+  }
+  if (CopyResourceData(&fixtures, kCommandListResource, dock::kCommands, &data))
+    Put(kCommandListResource, dock::kCommands, data);
+  // The package's header of id 0: too short to hold an id, it gives its
+  // own, so the window of id 900 has resource id 900.
+  VUniStr255 name;
+  name.SetFromWinCString("DockTest");
+  Put(kPackageHeader, 0, {0, 0}, &name);
+}
+
+DockFixtureSet::~DockFixtureSet() {
+  set_.reset();
+  gMemoryManager->DisposeHandle(image_);
+}
+
+void DockFixtureSet::Put(uint32_t type, int16_t id, const std::vector<uint8_t>& data,
+                         VString* name) {
+  set_->RemoveResource(type, id);
+  set_->AddResource(type, id, name, data.data(), static_cast<int32_t>(data.size()));
+}
+
 // --- The fixture --------------------------------------------------------------------
 
 DockWindowFixture::DockWindowFixture(WindowResources resources, int32_t windowId,
@@ -106,12 +153,24 @@ DockWindowFixture::DockWindowFixture(WindowResources resources, int32_t windowId
     // The plug-in's own file is the current one until the harness opens
     // the fixtures.
     : plugInFileNumber_(tbport::CurResFile()), windowId_(windowId) {
-  standin::StandInHost& host = harness_.Host();
-  previousFile_ = GetPlugInResourceFile();
+  harness_.Host();
+  VResourceFile* file = nullptr;
   if (resources == WindowResources::kPlugIn) {
     plugInFile_ = std::make_unique<VMacResourceFile>(plugInFileNumber_);
-    SetPlugInResourceFile(plugInFile_.get());
+    file = plugInFile_.get();
+  } else {
+    // A set searches no other file: the package finds no resource id.
+    fixtures_ = std::make_unique<DockFixtureSet>(*GetPlugInResourceFile());
+    file = &fixtures_->Set();
   }
+  Init(file, std::move(areaName), rect);
+}
+
+void DockWindowFixture::Init(VResourceFile* plugInFile, std::string areaName,
+                             standin::AreaRect rect) {
+  standin::StandInHost& host = harness_.Host();
+  previousFile_ = GetPlugInResourceFile();
+  SetPlugInResourceFile(plugInFile);
   package_ = std::make_unique<VPackage>();
   previousPackage_ = VPackage::GetPackage();
   VPackage::SetPackage(package_.get());
@@ -141,6 +200,7 @@ DockWindowFixture::~DockWindowFixture() {
   package_.reset();
   SetPlugInResourceFile(previousFile_);
   plugInFile_.reset();
+  fixtures_.reset();
 }
 
 w32::HWND DockWindowFixture::FormHwnd() const { return tbport::GetWindowHwnd(form_); }

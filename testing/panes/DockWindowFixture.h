@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/resources/VMacResourceFile.h"
+#include "foundation/resources/VMemoryResourceSet.h"
 #include "panes/VDragTypeList.h"
 #include "plugin/VDockWindow.h"
 #include "plugin/VPackage.h"
@@ -87,9 +88,29 @@ class LoggingDockWindow : public VDockWindow {
 };
 
 /// Which resources the plug-in's file gives: its own (package resource id
-/// 12250, its texts), or the dock fixtures (package resource id 0, so a
-/// window of id 900 finds 'XDOK', 'XCOM', 'XKEY' and 'XPRF' 900).
+/// 12250, its texts), or a memory set of the dock fixtures (package
+/// resource id 0, so a window of id 900 finds 'XDOK', 'XCOM', 'XKEY' and
+/// 'XPRF' 900).
 enum class WindowResources { kPlugIn, kDockFixtures };
+
+/// The dock fixtures' templates (ids 600 to 699 of the dock types), their
+/// commands (600) and the resources of the window of id 900, copied into a
+/// memory set a test may change.
+class DockFixtureSet {
+ public:
+  explicit DockFixtureSet(VResourceFile& fixtures);
+  ~DockFixtureSet();
+  DockFixtureSet(const DockFixtureSet&) = delete;
+  DockFixtureSet& operator=(const DockFixtureSet&) = delete;
+
+  VMemoryResourceSet& Set() { return *set_; }
+  /// Adds or replaces the resource.
+  void Put(uint32_t type, int16_t id, const std::vector<uint8_t>& data, VString* name = nullptr);
+
+ private:
+  VMemoryHandle image_;
+  std::unique_ptr<VMemoryResourceSet> set_;
+};
 
 /// A window of a host area, opened through the stand-in host's area driver
 /// (strict, with the pane harness's timeline and environment): the area
@@ -113,6 +134,9 @@ class DockWindowFixture {
 
   standin::StandInHost& Host() { return harness_.Host(); }
   PaneHarness& Harness() { return harness_; }
+  /// The dock fixtures' set that is the plug-in's file; null with the
+  /// plug-in's own.
+  DockFixtureSet* Fixtures() { return fixtures_.get(); }
   standin::PlugInArea& Area() { return *area_; }
   VPackage& Package() { return *package_; }
   /// The window; null before the first opening event and once deleted.
@@ -131,9 +155,12 @@ class DockWindowFixture {
   std::vector<std::string> log;
 
  private:
+  void Init(VResourceFile* plugInFile, std::string areaName, standin::AreaRect rect);
+
   int16_t plugInFileNumber_;
   PaneHarness harness_;
   std::unique_ptr<VMacResourceFile> plugInFile_;
+  std::unique_ptr<DockFixtureSet> fixtures_;
   VResourceFile* previousFile_ = nullptr;
   std::unique_ptr<VPackage> package_;
   VPackage* previousPackage_ = nullptr;
