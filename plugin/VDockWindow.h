@@ -72,6 +72,7 @@ class VDockWindow : public VDockHost {
   bool HasNoOwnerDialog() const { return noOwnerDialog_; }
   /// The window's title field (40 characters at most).
   void GetTitle(VString& title);
+  using VDockHost::GetTitle;
 
   // --- Hooks, in their slot order ---
   /// Makes the window's host binding, owned by the window; the base makes
