@@ -115,6 +115,25 @@ struct ConfiguredWindow {
     text.SetFromWinCString(name);
     window->SaveDockConfiguration(text);
   }
+  /// The x of the bar with two fixed buttons; -1 without it.
+  int32_t FixedBarX() {
+    VToolbar* bar = window->FindBar(kFixedButtons);
+    if (bar == nullptr) return -1;
+    int32_t x = 0;
+    int32_t y = 0;
+    bar->GetPosition(&x, &y);
+    return x;
+  }
+  /// Moves that bar farther along its row than the layout puts it; its
+  /// new x.
+  int32_t MoveFixedBar() {
+    VToolbar* bar = window->FindBar(kFixedButtons);
+    int32_t x = 0;
+    int32_t y = 0;
+    bar->GetPosition(&x, &y);
+    bar->MoveTo(x + 40, y, kRedrawNone);
+    return x + 40;
+  }
   VMemoryResourceSet Configuration() { return VMemoryResourceSet(window->GetDockConfiguration(), false); }
   /// The sets of that type and name stored in the layout file.
   std::vector<Bytes> Stored(const char* name) {
@@ -211,31 +230,20 @@ TEST(DockConfiguration, TheWindowsListNamesWhatTheSetHoldsAndTheSetIsStoredUnder
 TEST(DockConfiguration, AStoredSetIsReusedWhileTheVersionHoldsAndReplacedAfter) {
   ConfiguredWindow configured;
   configured.Load("Grid");
-  VToolbar* bar = configured.window->FindBar(kFixedButtons);
-  ASSERT_NE(bar, nullptr);
-  int32_t x = 0;
-  int32_t y = 0;
-  bar->GetPosition(&x, &y);
-  // Farther along its row than the layout puts it.
-  const int32_t left = x;
-  const int32_t moved = x + 40;
-  bar->MoveTo(moved, y, kRedrawNone);
+  const int32_t left = configured.FixedBarX();
+  ASSERT_GE(left, 0);
+  const int32_t moved = configured.MoveFixedBar();
   configured.Save("Grid");
 
   configured.Reopen();
   configured.Load("Grid");
-  bar = configured.window->FindBar(kFixedButtons);
-  ASSERT_NE(bar, nullptr);
-  bar->GetPosition(&x, &y);
-  EXPECT_EQ(x, moved);
+  EXPECT_EQ(configured.FixedBarX(), moved);
 
-  configured.plugIn.Put(kXprf, kResourceId, PreferencesList(4, {{kXdok, kResourceId, kResourceId}, {kXbar, -1, 0}}));
+  configured.plugIn.Put(kXprf, kResourceId,
+                        PreferencesList(4, {{kXdok, kResourceId, kResourceId}, {kXbar, -1, 0}}));
   configured.Reopen();
   configured.Load("Grid");
-  bar = configured.window->FindBar(kFixedButtons);
-  ASSERT_NE(bar, nullptr);
-  bar->GetPosition(&x, &y);
-  EXPECT_EQ(x, left) << "the template's place again";
+  EXPECT_EQ(configured.FixedBarX(), left) << "the template's place again";
   const std::vector<Bytes> stored = configured.Stored("Grid");
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(configured.window->GetLayoutFile()->CountResources(kStoredType), 1);
@@ -330,13 +338,9 @@ TEST(DockConfiguration, ACutListOrAShortStampMakesTheSetAgain) {
     SCOPED_TRACE(cutList ? "cut list" : "short stamp");
     ConfiguredWindow configured;
     configured.Load("Grid");
-    VToolbar* bar = configured.window->FindBar(kFixedButtons);
-    ASSERT_NE(bar, nullptr);
-    int32_t x = 0;
-    int32_t y = 0;
-    bar->GetPosition(&x, &y);
-    const int32_t left = x;
-    bar->MoveTo(x + 40, y, kRedrawNone);
+    const int32_t left = configured.FixedBarX();
+    ASSERT_GE(left, 0);
+    configured.MoveFixedBar();
     if (cutList) {
       Bytes list = PreferencesList(3, {{kXdok, kResourceId, kResourceId}, {kXbar, -1, 0}});
       StoreNative(list.data() + 4, static_cast<int16_t>(3));  // a third entry, cut away
@@ -351,10 +355,7 @@ TEST(DockConfiguration, ACutListOrAShortStampMakesTheSetAgain) {
     configured.Save("Grid");
     configured.Reopen();
     configured.Load("Grid");
-    bar = configured.window->FindBar(kFixedButtons);
-    ASSERT_NE(bar, nullptr);
-    bar->GetPosition(&x, &y);
-    EXPECT_EQ(x, left) << "made again";
+    EXPECT_EQ(configured.FixedBarX(), left) << "made again";
     EXPECT_EQ(configured.Stored("Grid").size(), 1u);
     VMemoryResourceSet set = configured.Configuration();
     EXPECT_EQ(VersionOf(set), 3u);

@@ -52,27 +52,25 @@ constexpr int32_t kEditUpdateAlways = 2;
 VDockWindow::VDockWindow(int32_t windowId, void* hostAreaBlock)
     : VDockHost(nullptr), windowId_(windowId) {
   InitInstance(hostAreaBlock);
+  TakeIdentity();
   VPackage* package = VPackage::GetPackage();
-  resourceId_ = (package != nullptr ? package->GetResourceID() : 0) + windowId;
-  // The item numbered by the window id; its first character marks the
-  // routine as an area's.
-  if (VResourceFile* file = VPackage::GetResourceFile()) {
-    file->GetIndexedString(title_, static_cast<int16_t>(package != nullptr ? package->GetResourceID() : 0),
-                           static_cast<int16_t>(windowId));
-    if (title_.GetLength() > 0) title_.Delete(1, 1);
-  }
-  VPane::SetTitle(title_);
   if (package != nullptr && hostAreaBlock != nullptr)
     layoutFile_ = package->AcquireSharedResourceFile(static_cast<int16_t>(windowId), title_);
 }
 
 VDockWindow::VDockWindow(int32_t windowId) : VDockHost(nullptr), windowId_(windowId) {
   InitInstance(nullptr);
+  TakeIdentity();
+}
+
+void VDockWindow::TakeIdentity() {
   VPackage* package = VPackage::GetPackage();
-  resourceId_ = (package != nullptr ? package->GetResourceID() : 0) + windowId;
+  const int32_t packageId = package != nullptr ? package->GetResourceID() : 0;
+  resourceId_ = packageId + windowId_;
+  // The routine name numbered by the window id; its first character marks
+  // the routine as an area's.
   if (VResourceFile* file = VPackage::GetResourceFile()) {
-    file->GetIndexedString(title_, static_cast<int16_t>(package != nullptr ? package->GetResourceID() : 0),
-                           static_cast<int16_t>(windowId));
+    file->GetIndexedString(title_, static_cast<int16_t>(packageId), static_cast<int16_t>(windowId_));
     if (title_.GetLength() > 0) title_.Delete(1, 1);
   }
   VPane::SetTitle(title_);

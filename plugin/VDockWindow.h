@@ -229,6 +229,8 @@ class VDockWindow : public VDockHost {
  private:
   // Initialisation (VDockWindow.cpp).
   void InitInstance(void* hostAreaBlock);
+  /// The id window's resource id and title, from the package's.
+  void TakeIdentity();
   void TakeAreaData(VHostAreaBlock& block);
   void AdoptNativeWindow();
   void LeaveNativeWindow();
@@ -251,6 +253,8 @@ class VDockWindow : public VDockHost {
   void HandleOpenedWithRecord(VHostAreaBlock& block, uint8_t* event);
   void HandleClosing(uint8_t* event);
   void HandleMouseMoved(uint8_t* event);
+  /// What 21 and 22 share: false when the event ends there.
+  bool BeginFocusEvent(uint8_t* event, bool active);
   void HandleFocusIn(uint8_t* event);
   void HandleFocusOut(uint8_t* event);
   void HandleFocusWord(uint8_t* event);

@@ -565,18 +565,25 @@ void VDockWindow::HandleResized(VHostAreaBlock& block) {
 
 // --- Focus ----------------------------------------------------------------------------
 
-void VDockWindow::HandleFocusIn(uint8_t* event) {
+bool VDockWindow::BeginFocusEvent(uint8_t* event, bool active) {
   VHostAreaEvent record(event);
+  // A placeholder gives the focus events back to the host.
   if (state_ == kPlaceholder) {
     record.SetModifiers(kNotMine);
-    return;
+    return false;
   }
   const VPaneGuard self(this);
   IdleTree(true);
   ShowTipsNow();
-  if (!self.IsAlive()) return;
-  if (record.GetWhen() == 1) Activate(true);
-  if (!self.IsAlive()) return;
+  if (!self.IsAlive()) return false;
+  if (record.GetWhen() == 1) Activate(active);
+  return self.IsAlive();
+}
+
+void VDockWindow::HandleFocusIn(uint8_t* event) {
+  if (!BeginFocusEvent(event, true)) return;
+  VHostAreaEvent record(event);
+  const VPaneGuard self(this);
   if (!HasFocus()) {
     if (CanTakeFocus()) {
       TakeFocus();
@@ -588,17 +595,9 @@ void VDockWindow::HandleFocusIn(uint8_t* event) {
 }
 
 void VDockWindow::HandleFocusOut(uint8_t* event) {
+  if (!BeginFocusEvent(event, false)) return;
   VHostAreaEvent record(event);
-  if (state_ == kPlaceholder) {
-    record.SetModifiers(kNotMine);
-    return;
-  }
   const VPaneGuard self(this);
-  IdleTree(true);
-  ShowTipsNow();
-  if (!self.IsAlive()) return;
-  if (record.GetWhen() == 1) Activate(false);
-  if (!self.IsAlive()) return;
   if (!CanLoseFocus()) {
     record.SetMessage(kFocusStaysHere);
     return;

@@ -11,7 +11,8 @@
 //     16:    the table (2 bytes), the page (2), the interprocess byte
 //     602:   the format level (2), the table (2), the page (2), the look
 //            plus 1 (2); the stored document's length as the record says it
-//            (4), then its bytes (a size of 2 bytes, then that many)
+//            (4; at most the bytes the host lends), then its bytes (a size
+//            of 2 bytes, then that many)
 //   then, until the input ends (at most kMostEvents), one event each:
 //     the code (2), the message (4), the value at 6 (4), v and h (2 each),
 //     the word at 14 (2); a byte whose bit 0 moves the area to the four

@@ -43,6 +43,8 @@ constexpr uint16_t kLastDragCode = 83;
 constexpr uint16_t kOpenCode = 16;
 constexpr uint16_t kOpenWithRecordCode = 602;
 constexpr size_t kLongestTypeName = 32;
+// The host's version between inputs.
+constexpr uint32_t kSteadyVersion = 0x673;
 
 DockWindowFixture* gWorld = nullptr;
 
@@ -63,8 +65,11 @@ AreaEvent TakeOpening(InputCursor& in) {
       const auto table = static_cast<int16_t>(in.TakeBE16());
       const auto page = static_cast<int16_t>(in.TakeBE16());
       const auto look = static_cast<int16_t>(in.TakeBE16());
-      const auto length = static_cast<int32_t>(in.TakeBE32());
+      auto length = static_cast<int32_t>(in.TakeBE32());
       std::vector<uint8_t> data = in.TakeBytes(in.TakeBE16());
+      // The host lends the document with its length: a record may say
+      // less than the host holds, never more.
+      if (length > static_cast<int32_t>(data.size())) length = static_cast<int32_t>(data.size());
       return AreaEvent::OpenWindowWithRecord(level, table, page, look)
           .WithStoredData(std::move(data), length);
     }
@@ -180,6 +185,9 @@ void Run(const uint8_t* data, size_t size) {
     gWorld->Harness().input.AdvanceClock(1);
   }
   gWorld->DropWindow();
+  // The bridge starts afresh, as it did before the input: what the host
+  // lent it on first use (its resource file) goes with the old one.
+  gWorld->SetHostVersion(kSteadyVersion);
 }
 
 }  // namespace
@@ -190,16 +198,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                                  DockWindowFixture::kFixtureWindowId, kArea);
   gWorld->Host().SetStrict(false);
   std::atexit(EndWorld);
-  // The stand-ins make their tables on first use: a window opened, drawn
-  // and closed before the first counted input.
-  const std::vector<uint8_t> warm = input::Writer(4, 0)
-                                        .OpenArea(0, 1, false)
-                                        .Event(6)
-                                        .Event(1, 0, 0, 30, 40)
-                                        .Drag(80, 30, 40, 1, {"TEXT"})
-                                        .Event(17, 130)
-                                        .Bytes();
-  Run(warm.data(), warm.size());
+  // The stand-ins and the looks make their tables on first use: a window
+  // of each look opened, drawn, clicked, focused and closed before the
+  // first counted input.
+  for (const int16_t lookPlusOne : {3, 4}) {
+    const std::vector<uint8_t> warm = input::Writer(4, 0)
+                                          .OpenWithRecord(0x606, 0, 1, lookPlusOne, 0, {})
+                                          .Event(6)
+                                          .Event(1, 0, 0, 30, 40)
+                                          .Event(38, 0, 0, 0, 0, 1)
+                                          .Event(43)
+                                          .Drag(80, 30, 40, 1, {"TEXT"})
+                                          .Event(17, 130)
+                                          .Bytes();
+    Run(warm.data(), warm.size());
+  }
   return 0;
 }
 

@@ -3,7 +3,8 @@
 // is still the window's: the set is loaded (reused, or made again from the
 // plug-in's resources), laid out at a size, idled and saved back. Whatever
 // the bytes, the layout file then holds exactly one set of the window's
-// type and name, the window's own, and nothing leaks.
+// type and name: the window's own once saved (a set without the window's
+// 'XDOK' is not saved, and the file keeps what it held), and nothing leaks.
 //
 // Input: the 'XPRF''s size (2 bytes, big-endian; 0xFFFF: none), its bytes
 // (in this machine's order, as after the swap on load), the window's width
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "foundation/memory/VMemoryManager.h"
+#include "foundation/resources/VMemoryResourceSet.h"
 #include "foundation/resources/VResourceFile.h"
 #include "plugin/VDockConfiguration.h"
 #include "plugin/VDockWindow.h"
@@ -113,9 +115,18 @@ void Run(const uint8_t* data, size_t size) {
   if (VResourceFile* layout = window->GetLayoutFile()) {
     const std::vector<Bytes> sets = Stored(*layout, name);
     if (sets.size() != 1) Finding("the layout file holds " + std::to_string(sets.size()) + " sets");
-    if (window->GetDockConfiguration() == 0) Finding("the window has no configuration");
-    if (sets[0] != HandleBytes(window->GetDockConfiguration()))
-      Finding("the stored set is not the window's");
+    const VMemoryHandle configuration = window->GetDockConfiguration();
+    if (configuration == 0) Finding("the window has no configuration");
+    // A set without the window's 'XDOK' is not saved: the file keeps what it
+    // held.
+    bool saved = false;
+    {
+      VMemoryResourceSet set(configuration, false);
+      saved = set.HasResource(VDockConfiguration::kDockType, kWindowResources);
+    }
+    const Bytes kept = HandleBytes(configuration);
+    if (saved && sets[0] != kept) Finding("the stored set is not the window's");
+    if (!saved && sets[0] != kept && sets[0] != stored) Finding("the stored set changed unsaved");
     layout->RemoveNamedResource(kStoredType, name);
     layout->Update();
   }
