@@ -37,6 +37,8 @@ class PictureMouseTest : public ::testing::Test {
   void SetUp() override {
     host_.Forms().DefinePicturesForms();
     session_ = std::make_unique<SheetSession>(host_, 10, 10, InDocumentWindow(1));
+    // Room for every drag: none reaches an edge and scrolls the cells.
+    session_->GetWindow()->SetSize(800, 600, kRedrawNone);
   }
 
   SheetArea& Area() { return session_->GetArea(); }
