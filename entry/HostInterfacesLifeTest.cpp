@@ -11,6 +11,8 @@
 #include "testing/LifeHost.h"
 #include "testing/host/StandInHost.h"
 
+namespace host_interfaces_life_test {
+
 namespace {
 
 constexpr int32_t kStart = -1;
@@ -47,3 +49,5 @@ TEST(HostInterfacesLife, StartUpInstallsTheBridgeAndThePackageAndShutDownRemoves
 }
 
 }  // namespace
+
+}  // namespace host_interfaces_life_test

@@ -21,6 +21,8 @@
 #include "testing/LifeHost.h"
 #include "testing/host/StandInHost.h"
 
+namespace norvo_pack_life_test {
+
 namespace {
 
 constexpr int32_t kStart = -1;
@@ -322,3 +324,5 @@ TEST_F(NorvoPackLife, TheTestsOwnObjectsSurviveTheStop) {
 }
 
 }  // namespace
+
+}  // namespace norvo_pack_life_test

@@ -16,6 +16,8 @@
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/RecordingLook.h"
 
+namespace vcontrol_test {
+
 namespace {
 
 using command_testing::CommandHost;
@@ -506,3 +508,5 @@ TEST(ControlDrawingTest, ARecordingLookSeesEveryElementAndStillDraws) {
 }
 
 }  // namespace
+
+}  // namespace vcontrol_test

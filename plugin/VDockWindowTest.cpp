@@ -11,6 +11,8 @@
 #include "plugin/VPackage.h"
 #include "testing/host/StandInHost.h"
 
+namespace vdock_window_test {
+
 namespace {
 
 using standin::AreaAnswer;
@@ -145,3 +147,5 @@ TEST_F(DockWindowTest, Events16And602PutTheWindowInTheSlotAndOtherEventsChangeNo
 }
 
 }  // namespace
+
+}  // namespace vdock_window_test

@@ -14,6 +14,8 @@
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace sheet_package_areas_test {
+
 namespace {
 
 VUniStr31 Name(const char* text) {
@@ -177,3 +179,5 @@ TEST_F(SheetPackageAreasTest, ANameIsCutToThirtyOneCharacters) {
 }
 
 }  // namespace
+
+}  // namespace sheet_package_areas_test
