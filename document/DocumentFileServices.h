@@ -5,7 +5,8 @@
 class VString;
 
 /// What opening, saving and closing documents ask of the running package:
-/// the save-changes question and whether templates go through the host.
+/// the save-changes question, whether templates go through the host and
+/// the names of untitled documents.
 class DocumentFileServices {
  public:
   /// Asks whether the document of the name is saved before it is closed or
@@ -17,6 +18,9 @@ class DocumentFileServices {
   /// The package lets templates load from (save into) the host's store.
   virtual bool LoadsTemplatesThroughHost() const = 0;
   virtual bool SavesTemplatesThroughHost() const = 0;
+  /// The title of the next window without a document: the package's
+  /// untitled name and a number one higher each time.
+  virtual void NextUntitledName(VString& out) = 0;
 
   /// The running package's, or null when no package that offers it runs.
   static DocumentFileServices* GetRunning();

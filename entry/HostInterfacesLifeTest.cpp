@@ -6,10 +6,12 @@
 
 #include "foundation/strings/VUniStr.h"
 #include "host/VPackageIdentity.h"
+#include "plugin/DockProcessWindowMaker.h"
 #include "services/VEnvironment.h"
 #include "services/VEnvironmentHost.h"
 #include "testing/LifeHost.h"
 #include "testing/host/StandInHost.h"
+#include "windows/VDockProcessWindow.h"
 
 namespace host_interfaces_life_test {
 
@@ -46,6 +48,18 @@ TEST(HostInterfacesLife, StartUpInstallsTheBridgeAndThePackageAndShutDownRemoves
     EXPECT_EQ(GetEnvironmentHost(), nullptr);
     EXPECT_EQ(GetPackageIdentity(), nullptr);
   }
+}
+
+// The dock hosts' process windows come from the windows' maker, which only
+// a started plug-in has.
+TEST(HostInterfacesLife, StartUpInstallsTheDockProcessWindowMakerAndShutDownRemovesIt) {
+  standin::StandInHost host;
+  life_test::PrepareToStart(host);
+  EXPECT_EQ(GetDockProcessWindowMaker(), nullptr);
+  ASSERT_TRUE(host.Start(kStart));
+  EXPECT_EQ(GetDockProcessWindowMaker(), &MakeDockProcessWindow);
+  host.Stop(kStop);
+  EXPECT_EQ(GetDockProcessWindowMaker(), nullptr);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "panes/VKeyStroke.h"
 #include "panes/menus/MenuModule.h"
 #include "platform/core/TokenRegistry.h"
+#include "plugin/DockProcessWindowMaker.h"
 #include "plugin/VHostDialog.h"
 #include "plugin/VPackage.h"
 #include "plugin/VTextServiceBridge.h"
@@ -30,6 +31,7 @@
 #include "services/VEnvironmentKeyEvents.h"
 #include "services/pictures/NewPictureData.h"
 #include "windows/MenuBarModule.h"
+#include "windows/VDockProcessWindow.h"
 
 namespace {
 
@@ -263,6 +265,8 @@ bool InitGlobals(uint8_t* parameters) {
   if (!menusReady) return false;
   MenuBarModuleInit();
   Trace("MenuBarModuleInit");
+  // Dock hosts make their floating bars' process window through it.
+  SetDockProcessWindowMaker(&MakeDockProcessWindow);
   TextEditModuleInit();
   Trace("TextEditModuleInit");
   InitFileDialogs();
@@ -281,6 +285,7 @@ void TeardownGlobals() {
   Trace("QuickTimeTeardown");
   TextEditModuleTeardown();
   Trace("TextEditModuleTeardown");
+  SetDockProcessWindowMaker(nullptr);
   MenuBarModuleTeardown();
   Trace("MenuBarModuleTeardown");
   MenuModuleTeardown();

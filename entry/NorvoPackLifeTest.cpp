@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "document/DocumentWindow.h"
 #include "foundation/memory/VBlockHeap.h"
 #include "foundation/resources/SwapRsrcProc.h"
 #include "host/VHostBridge.h"
@@ -18,6 +19,7 @@
 #include "platform/win32/GlobalMemory.h"
 #include "platform/win32/Windows.h"
 #include "plugin/VPackage.h"
+#include "sheet/SheetArea.h"
 #include "testing/LifeHost.h"
 #include "testing/host/StandInHost.h"
 
@@ -289,7 +291,7 @@ TEST(NorvoPackStop, AStopWithAnEmptyOrAForeignSlotStillEndsThePackage) {
   }
 }
 
-TEST_F(NorvoPackLife, TheSheetPackageAnswersTheToolIconAndMakesNoInstanceYet) {
+TEST_F(NorvoPackLife, TheSheetPackageAnswersTheToolIconAndMakesItsDocumentWindow) {
   Begin();
   ASSERT_TRUE(host_.Start(kStart));
   host_.ClearCalls();
@@ -299,15 +301,22 @@ TEST_F(NorvoPackLife, TheSheetPackageAnswersTheToolIconAndMakesNoInstanceYet) {
   EXPECT_EQ(icon.message, 604);
   EXPECT_EQ(icon.when, 12550);
 
-  // Its creators come with the windows and views they make.
-  for (const uint16_t modifiers : {0, 1}) {
-    const standin::AreaAnswer open =
-        host_.Areas().Send(area, standin::AreaEvent::Open(0, modifiers));
-    const auto low = static_cast<uint8_t>(modifiers);
-    const std::array<uint8_t, 16> unchanged = {16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, low, 0};
-    EXPECT_EQ(open.record, unchanged);
-    EXPECT_EQ(area.SlotToken(), 0u);
-  }
+  // The output instance comes with the view it makes.
+  const standin::AreaAnswer output = host_.Areas().Send(area, standin::AreaEvent::Open(0, 0));
+  const std::array<uint8_t, 16> unchanged = {16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(output.record, unchanged);
+  EXPECT_EQ(area.SlotToken(), 0u);
+
+  // An area window is the sheet's document window, until the host closes
+  // the area.
+  host_.Areas().Send(area, standin::AreaEvent::Open(0, 1));
+  auto* window = dynamic_cast<DocumentWindow*>(static_cast<VPane*>(
+      standin::Tokens().Resolve(area.SlotToken(), standin::TokenKind::kPane)));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->GetWindowId(), SheetArea::kTaloWindowId);
+  EXPECT_EQ(VPackage::GetPackage()->GetInstanceKind(window), kAreaWindowKind);
+  host_.Areas().Send(area, standin::AreaEvent::Close());
+  EXPECT_EQ(standin::Tokens().Resolve(area.SlotToken(), standin::TokenKind::kPane), nullptr);
   EXPECT_TRUE(host_.Calls().empty());
 
   host_.Stop(kStop);

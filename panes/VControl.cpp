@@ -35,6 +35,22 @@ bool VControl::MouseDown(VEventState&) {
 
 bool VControl::CanTakeFocus() { return IsVisible() && enabled_ && IsFocusable(); }
 
+void VControl::Draw(VGraphicsPort* port) {
+  if (drawingStyle_ == kDrawingNothing) return;
+  VContainerPane::Draw(port);
+}
+
+void VControl::SetDrawMode(int32_t mode) {
+  switch (mode) {
+    case kDrawingStandard:
+    case kDrawingPlain:
+      drawingStyle_ = static_cast<uint8_t>(mode);
+      return;
+    default:
+      drawingStyle_ = kDrawingNothing;
+  }
+}
+
 void VControl::CopyFrom(VContainerPane* newParent, VPane* source, intptr_t argument) {
   const VPaneGuard self(this);
   VContainerPane::CopyFrom(newParent, source, argument);

@@ -18,10 +18,12 @@ enum VTipState : uint8_t {
 };
 
 /// How a control draws: plain controls (tool bars, the dock) draw their
-/// element in its normal state whatever the value, press or enabled state.
+/// element in its normal state whatever the value, press or enabled state;
+/// a control drawing nothing leaves its box to what lies behind it.
 enum VDrawingStyle : uint8_t {
   kDrawingStandard = 0,
   kDrawingPlain = 1,
+  kDrawingNothing = 2,
 };
 
 /// The base of every control: a container pane bound to one command of the
@@ -63,6 +65,8 @@ class VControl : public VContainerPane {
   /// The container's copy, then the source's command and enabled state.
   void CopyFrom(VContainerPane* newParent, VPane* source, intptr_t argument) override;
   bool IsControl() const override { return true; }
+  /// Nothing while the control draws nothing (SetDrawMode).
+  void Draw(VGraphicsPort* port) override;
 
   // --- The control's own slots ---
   /// Gives the command a value (the long 0) when it has none.
@@ -96,6 +100,9 @@ class VControl : public VContainerPane {
   void SetDrawingStyle(int32_t style) { drawingStyle_ = static_cast<uint8_t>(style); }
   int32_t GetDrawingStyle() const { return drawingStyle_; }
   bool IsPlain() const { return drawingStyle_ == kDrawingPlain; }
+  /// The mode a bar hands its items: 0 normal, 1 neutral (plain, no
+  /// command state), any other value draws nothing, the items included.
+  void SetDrawMode(int32_t mode);
 
   // --- Help tip ---
   /// Enabling starts idle; disabling turns tips off for good.

@@ -12,6 +12,7 @@
 #include "panes/CommandTestSupportPrivate.h"
 #include "panes/VControlTemplate.h"
 #include "panes/VPaneGuard.h"
+#include "panes/VPushButton.h"
 #include "platform/core/TokenRegistry.h"
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/RecordingLook.h"
@@ -505,6 +506,40 @@ TEST(ControlDrawingTest, ARecordingLookSeesEveryElementAndStillDraws) {
   // The port draws with the table's look again.
   control->Invalidate(kRedrawNow);
   EXPECT_TRUE(h.UpdateRects().empty());
+}
+
+TEST(ControlDrawingTest, TheDrawModeDrawsNormallyNeutrallyOrNothingAtAll) {
+  PaneHarness h;
+  h.Window().LoadCommands(GetPlugInResourceFile(), kControlCommands, kControlCommands);
+  h.Window().SetCommandValue(kSaveCommand, 1, kRedrawNone);
+  auto* button = new VPushButton(&h.Window(), kSaveCommand);
+  button->MoveTo(30, 40, kRedrawNone);
+  button->SetSize(60, 20, kRedrawNone);
+  // An item of the control: it has no mode of its own set.
+  auto* inner = new ButtonLikeControl(button, 0);
+  inner->MoveTo(4, 4, kRedrawNone);
+  inner->SetSize(10, 10, kRedrawNone);
+  struct Case {
+    int32_t mode;
+    std::vector<int32_t> states;  // the button's, then its item's
+  };
+  const Case kCases[] = {
+      {0, {kStateOn, kStateOff}},  {1, {kStateOff, kStateOff}}, {2, {}},
+      {255, {}},                   {-1, {}},                    {0, {kStateOn, kStateOff}},
+  };
+  pane_testing::ScopedRecordingLook look(h.Window());
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.mode);
+    button->SetDrawMode(c.mode);
+    look.Clear();
+    button->Invalidate(kRedrawLater);
+    h.Update();
+    std::vector<int32_t> states;
+    for (const pane_testing::LookCall& call : look.CallsOf(kElementPushButton)) {
+      states.push_back(call.state);
+    }
+    EXPECT_EQ(states, c.states);
+  }
 }
 
 }  // namespace

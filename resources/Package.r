@@ -192,93 +192,145 @@ resource 'STR#' kStrPackageTexts = 12260 {
     "This version of SheetPack cannot run with this version of Norvo."  # 51
 }
 
-# Texts of the exchanges with host tables, by routine error: item 18
-# reports a field whose values cannot be brought into the cells; items 1,
-# 19, 76 to 78 and 80 tell why a sheet was not saved into its field, 81
-# that a sheet has nothing to print. The
-# empty items keep their numbers for texts still to come.
+# Routine error messages, by message number, 80 characters at most: routine
+# 3 answers them, and so does the error method a routine installs.
+resource 'STR#' kStrErrorMessages = 12268 {
+    "The document could not be read or written." # 1
+    "The column lies outside the area."          # 2
+    "The row lies outside the area."             # 3
+    "The display format cannot be used."         # 4
+    "The field does not exist or cannot hold a picture." # 5
+    "The cell name is not valid."                # 6
+    "The alignment is not valid."                # 7
+    "A value is not valid."                      # 8
+    "The rotation is not valid."                 # 9
+    "The cell cannot be selected."               # 10
+    "The direction is not valid."                # 11
+    "There is no table of that number."          # 12
+    "The field has no kind that can hold values." # 13
+    "The size is not valid."                     # 14
+    "A value lies outside its range."            # 15
+    "The array cannot be used."                  # 16
+    "The arrays do not match."                   # 17
+    "The count is not valid."                    # 18
+    "The statistic is not valid."                # 19
+    "The report cannot be made."                 # 20
+    "A report cannot go into the table that holds the area." # 21
+    "The table has no records to use."           # 22
+    "There is no selection of that number."      # 23
+    "The command cannot be used by a routine."   # 24
+    "The border is not valid."                   # 25
+    "The style is not valid."                    # 26
+    "The area cannot be used."                   # 27
+    "No picture was given, or it cannot be used." # 28
+    "The font is not valid."                     # 29
+    "The header or footer position is not valid." # 30
+    "The margins are not valid."                 # 31
+    "The sheet cannot be printed."               # 32
+    "The file cannot be used."                   # 33
+    "The name is not valid."                     # 34
+    "The entry direction is not valid."          # 35
+    "The sort range or the sort keys are not valid." # 36
+    "The colour is not valid."                   # 37
+    "The parameter must be 0."                   # 38
+    "The cells cannot be changed."               # 39
+    "The clipboard holds nothing to paste."      # 40
+    "The routine could not be carried out."      # 41
+}
+
+# Routine error texts, by error number: the alert of an unknown routine
+# number and the error method receive them. Items 1, 19, 76 to 78 and 80
+# also tell why a sheet was not saved into its field, 18 reports a field
+# whose values cannot be brought into the cells and 81 that a sheet has
+# nothing to print.
 resource 'STR#' kStrExchangeTexts = 12269 {
-    "The field cannot be opened."    # 1
-    ""                               # 2
-    ""                               # 3
-    ""                               # 4
-    ""                               # 5
-    ""                               # 6
-    ""                               # 7
-    ""                               # 8
-    ""                               # 9
-    ""                               # 10
-    ""                               # 11
-    ""                               # 12
-    ""                               # 13
-    ""                               # 14
-    ""                               # 15
-    ""                               # 16
-    ""                               # 17
-    "A field of the table cannot be imported."  # 18
-    "The sheet cannot be written into its field."  # 19
-    ""                               # 20
-    ""                               # 21
-    ""                               # 22
-    ""                               # 23
-    ""                               # 24
-    ""                               # 25
-    ""                               # 26
-    ""                               # 27
-    ""                               # 28
-    ""                               # 29
-    ""                               # 30
-    ""                               # 31
-    ""                               # 32
-    ""                               # 33
-    ""                               # 34
-    ""                               # 35
-    ""                               # 36
-    ""                               # 37
-    ""                               # 38
-    ""                               # 39
-    ""                               # 40
-    ""                               # 41
-    ""                               # 42
-    ""                               # 43
-    ""                               # 44
-    ""                               # 45
-    ""                               # 46
-    ""                               # 47
-    ""                               # 48
-    ""                               # 49
-    ""                               # 50
-    ""                               # 51
-    ""                               # 52
-    ""                               # 53
-    ""                               # 54
-    ""                               # 55
-    ""                               # 56
-    ""                               # 57
-    ""                               # 58
-    ""                               # 59
-    ""                               # 60
-    ""                               # 61
-    ""                               # 62
-    ""                               # 63
-    ""                               # 64
-    ""                               # 65
-    ""                               # 66
-    ""                               # 67
-    ""                               # 68
-    ""                               # 69
-    ""                               # 70
-    ""                               # 71
-    ""                               # 72
-    ""                               # 73
-    ""                               # 74
-    ""                               # 75
-    "There is no table of that number."  # 76
-    "The field has no kind that can hold a sheet."  # 77
-    "Only a picture or a blob field can hold a sheet."  # 78
-    ""                               # 79
-    "The table has no current record."  # 80
-    "There is nothing to print."     # 81
+    "The field cannot be opened."                # 1
+    "The command number is unknown."             # 2
+    "This command cannot be used by a routine."  # 3
+    "A parameter that must be 0 is not."         # 4
+    "A value lies outside its range."            # 5
+    "The array is not of a kind that can be used." # 6
+    "An array of numbers is needed."             # 7
+    "The report needs arrays of numbers."        # 8
+    "The report needs an array of texts for its titles." # 9
+    "The count is 0 or less, or more than the array holds." # 10
+    "The arrays are of different sizes."         # 11
+    "The array's kind cannot be used here."      # 12
+    "No picture was given."                      # 13
+    "The area reference names no area."          # 14
+    "The area cannot be used."                   # 15
+    "The area is not a Talo area."               # 16
+    "The area cannot be used now."               # 17
+    "A field of the table cannot be imported."   # 18
+    "The sheet cannot be written into its field." # 19
+    "The data is not a sheet document."          # 20
+    "The data is a document of the other edition." # 21
+    "The SYLK data has no ID record."            # 22
+    "The document cannot be opened as a file of that type." # 23
+    "The document was written by a newer version." # 24
+    "The document holds data of an unknown kind." # 25
+    "The file exists and may not be replaced."   # 26
+    "The file does not exist."                   # 27
+    "The routine could not be carried out."      # 28
+    "The routine could not be carried out."      # 29
+    "The entry direction must be 0, 1 or 2."     # 30
+    "The routine could not be carried out."      # 31
+    "The routine could not be carried out."      # 32
+    "The routine could not be carried out."      # 33
+    "The routine could not be carried out."      # 34
+    "The routine could not be carried out."      # 35
+    "The border line is not valid."              # 36
+    "The border colour is not valid."            # 37
+    "The attribute target must be 0, 1 or 2."    # 38
+    "The move direction must be 1 to 4."         # 39
+    "The alignment must be -1 to 3."             # 40
+    "The rotation must be -1 to 4."              # 41
+    "The border scheme must be 0 to 8."          # 42
+    "The header or footer position must be 1 to 6." # 43
+    "The cell cannot be selected."               # 44
+    "The picture cannot be used."                # 45
+    "The palette index must be 1 to 256."        # 46
+    "The routine could not be carried out."      # 47
+    "The routine could not be carried out."      # 48
+    "The routine could not be carried out."      # 49
+    "There is no custom format of that number."  # 50
+    "The routine could not be carried out."      # 51
+    "The display format cannot be used."         # 52
+    "The routine could not be carried out."      # 53
+    "There is no selection of that number."      # 54
+    "The routine could not be carried out."      # 55
+    "The routine could not be carried out."      # 56
+    "The routine could not be carried out."      # 57
+    "The routine could not be carried out."      # 58
+    "The routine could not be carried out."      # 59
+    "The column lies outside the area."          # 60
+    "The row lies outside the area."             # 61
+    "The routine could not be carried out."      # 62
+    "The routine could not be carried out."      # 63
+    "The columns or rows cannot be fitted."      # 64
+    "The count is 0 or less, or reaches past the area." # 65
+    "The area refused the entry."                # 66
+    "The routine could not be carried out."      # 67
+    "The routine could not be carried out."      # 68
+    "The cell name is not valid."                # 69
+    "The routine could not be carried out."      # 70
+    "The routine could not be carried out."      # 71
+    "The routine could not be carried out."      # 72
+    "The routine could not be carried out."      # 73
+    "The routine could not be carried out."      # 74
+    "The picture field does not exist."          # 75
+    "There is no table of that number."          # 76
+    "The field has no kind that can hold a sheet." # 77
+    "Only a picture or a blob field can hold a sheet." # 78
+    "The table has no selected records."         # 79
+    "The table has no current record."           # 80
+    "There is nothing to print."                 # 81
+    "The statistic must be 0 to 4."              # 82
+    "The report cannot be made."                 # 83
+    "A report cannot go into the table that holds the area." # 84
+    "The routine could not be carried out."      # 85
+    "The routine could not be carried out."      # 86
+    "The sort range or the sort keys are not valid." # 87
 }
 
 # Texts of the package's prompts: item 152 warns before a sheet read from an

@@ -9,8 +9,6 @@
 #include "foundation/text/VTextEncoding.h"
 #include "host/VHostBridge.h"
 #include "host/VHostMethod.h"
-#include "platform/core/TokenRegistry.h"
-#include "plugin/VDockWindow.h"
 #include "routines/dialogs/ChooseTableDialog.h"
 #include "routines/dialogs/ClipboardOptionsDialog.h"
 #include "routines/dialogs/DirtyDocumentDialog.h"
@@ -35,8 +33,7 @@ constexpr int32_t kUnset = -1;
 constexpr int32_t kDefaultRestrictedCommands[] = {101, 102, 304, 401, 402, 407, 408, 410, 412,
                                                   501, 502, 504, 505, 506, 507, 509, 510};
 
-// The one area routine, and its tool's icon.
-constexpr int32_t kSheetAreaRoutine = 1;
+// The tool's icon of the one area routine.
 constexpr int16_t kSheetAreaToolIcon = 12550;
 
 }  // namespace
@@ -61,6 +58,8 @@ SheetPackage::~SheetPackage() {
   FormulaSettings::Install(nullptr);
   PictureDialogs::Install(nullptr);
   openAreas_.RemoveAll(true);
+  delete errorMethod_;
+  errorMethod_ = nullptr;
   for (VHostMethod*& method : areaEventMethods_) {
     delete method;
     method = nullptr;
@@ -214,26 +213,6 @@ SheetArea* SheetPackage::FindAreaByName(VString& name) {
     if (area->GetName().Compare(name, kCompareLiteral) == 0) return area;
   }
   return nullptr;
-}
-
-SheetArea* SheetPackage::AreaFromReference(uint32_t instanceToken) {
-  auto* instance =
-      static_cast<VPane*>(standin::Tokens().Resolve(instanceToken, standin::TokenKind::kPane));
-  if (instance == nullptr) return nullptr;
-  switch (GetInstanceKind(instance)) {
-    case kAreaWindowKind:
-    case kDetachedKind:
-      break;
-    case kPrintingKind:
-      // The printing view answers for the document window it owns.
-      instance = instance->GetWindow();
-      break;
-    default:
-      return nullptr;
-  }
-  auto* window = dynamic_cast<VDockWindow*>(instance);
-  if (window == nullptr || window->GetWindowId() != SheetArea::kTaloWindowId) return nullptr;
-  return dynamic_cast<SheetArea*>(window->GetContentPane());
 }
 
 SheetArea* SheetPackage::GetAreaAt(int32_t position) {

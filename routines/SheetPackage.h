@@ -8,18 +8,31 @@
 #include "document/ReportTableChoice.h"
 #include "formula/FormulaSettings.h"
 #include "foundation/collections/PointerList.h"
+#include "panes/VPaneGuard.h"
 #include "plugin/VPackage.h"
 #include "routines/dialogs/PicturesDialog.h"
 #include "sheet/OpenSheetAreas.h"
 #include "sheet/SheetArea.h"
 
 class DocumentWindow;
+class VDockWindow;
 class VHostMethod;
 class VStream;
+struct RoutineCall;
+
+/// What the routine bracket keeps between entering and leaving an area.
+struct RoutineFrame {
+  /// The document window whose running-routine count was raised, and the
+  /// guard that tells whether it still lives.
+  DocumentWindow* document = nullptr;
+  VPaneGuard window{nullptr};
+  SheetArea* area = nullptr;
+  bool entered = false;
+};
 
 /// The application's package: the one VPackage of the plug-in, holding the
 /// package-wide settings that new areas and document windows consult. Its
-/// routine slot keeps the framework's behaviour until the routines arrive.
+/// routine slot runs the host language's routines and reports their errors.
 /// While it lives, the host's language names and the formula settings it
 /// fills and its pictures dialog are the installed ones; while it runs, its open areas are.
 /// It keeps area documents in host fields for the areas' field links, and
@@ -33,12 +46,64 @@ class SheetPackage : public VPackage,
   /// The command numbers of the window that the flag table covers.
   static constexpr int32_t kCommandFlagCount = 536;
   static constexpr int32_t kAreaEventMethodCount = 7;
+  /// The one area routine: the sheet area.
+  static constexpr int32_t kSheetAreaRoutine = 1;
 
   explicit SheetPackage(uint8_t* startupRecord);
   /// Removes the host names and the formula settings; the open areas are
   /// forgotten, not deleted.
   ~SheetPackage() override;
 
+  // --- Language routines (SheetPackageRoutines.cpp) -----------------------
+  /// Routine number selector with the host's parameter block and result
+  /// cell (routines/RoutineTable.h). Every routine but 3 first clears the
+  /// last error and the failing window; a routine that fails is reported
+  /// (ReportRoutineError), and numbers outside 2 to 112 fail with 1.
+  void CallRoutine(int32_t selector, void* parameters, int32_t* result) override;
+  /// The failure of routine number routine with error: kept as the last
+  /// error, then, for an error above 0, handed to the error method (which
+  /// has the routine answer its empty result) or, without one, shown in an
+  /// alert for a number outside 1 to 112.
+  void ReportRoutineError(int32_t routine, int32_t error, void* parameters, int32_t* result);
+  /// The message number (STR# 12268) of an error number; 0 outside 1 to 87.
+  static int32_t MapErrorNumber(int32_t error);
+  /// The package's last error; 0 after a routine that did not fail.
+  int32_t GetLastError() const { return lastError_; }
+  /// Keeps the number as the last error without reporting it.
+  void RecordLastError(int32_t error) { lastError_ = error; }
+  /// Replaces the error method by a new one of the name (31 characters at
+  /// most); an empty name leaves none. The remap flag stays as it is.
+  void SetErrorMethod(VString& name);
+  bool RemapsErrors() const { return remapErrors_ != 0; }
+
+  /// The window an area reference names: an area window or a detached
+  /// window itself, the document window of a printing view; null for any
+  /// other instance and for a token that names nothing.
+  VDockWindow* WindowFromReference(uint32_t reference);
+  /// The routine bracket: the reference's window must show an area (14,
+  /// thrown directly), whose last error is cleared; with requireTalo it
+  /// must be a Talo area (16). Then the window's running-routine count goes
+  /// up until LeaveRoutineArea.
+  SheetArea& EnterRoutineArea(RoutineFrame& frame, uint32_t reference, bool requireTalo);
+  /// Brings the count down again; nothing when the frame was not entered
+  /// or the window has gone.
+  void LeaveRoutineArea(RoutineFrame& frame);
+
+  /// The colour of palette entry ((index - 1) mod 256) + 1 of 'pltt' 9000;
+  /// throws 1 when the plug-in's file does not hold it.
+  uint32_t PaletteColor(int32_t index);
+  /// The 1-based entry of the palette nearest the colour; 1 without one.
+  int32_t NearestPaletteIndex(uint32_t colour);
+
+  /// Item 1 of STR# 12260 followed by the next untitled number.
+  void NextUntitledName(VString& out) override;
+  /// A path whose folder does not exist is taken as relative to the
+  /// folder of the host's path; any other stays as it is.
+  void ResolveDocumentPath(VString& path);
+
+  /// A document window of the area (id 1) for the sheet area routine; null
+  /// for others.
+  VPane* DoCreatePlugIn(int32_t areaRoutine, void* parameters) override;
   /// The icon of the area routine's tool in the host's form editor.
   int16_t GetPlugInToolIconID(int32_t areaRoutine) override;
   /// The sheet's design view for the sheet area routine; null for others.
@@ -152,6 +217,12 @@ class SheetPackage : public VPackage,
 
  private:
   void AskHostNames();
+  /// Runs the routine; throws its error.
+  void RunRoutine(int32_t routine, void* parameters, int32_t* result);
+  /// Routines 3 and 87; false for other numbers.
+  bool RunPackageRoutine(RoutineCall& call);
+  /// The pane WindowFromReference answers, not yet cast to a window.
+  VPane* ReferencedWindow(uint32_t reference);
   /// The formula settings follow the command's flag.
   void CopyRestrictedFormulaFlag();
 
@@ -176,4 +247,22 @@ class SheetPackage : public VPackage,
   HostLanguageNames hostNames_;
   FormulaSettings formulaSettings_;
   PicturesDialogRunner picturesDialogs_;
+};
+
+/// The routine bracket for the life of the scope: entered on construction
+/// (a refusal throws, nothing to leave), left on every way out.
+class RoutineAreaScope {
+ public:
+  RoutineAreaScope(SheetPackage& package, uint32_t reference)
+      : package_(package), area_(package.EnterRoutineArea(frame_, reference, true)) {}
+  ~RoutineAreaScope() { package_.LeaveRoutineArea(frame_); }
+  RoutineAreaScope(const RoutineAreaScope&) = delete;
+  RoutineAreaScope& operator=(const RoutineAreaScope&) = delete;
+
+  SheetArea& Area() { return area_; }
+
+ private:
+  SheetPackage& package_;
+  RoutineFrame frame_;
+  SheetArea& area_;
 };

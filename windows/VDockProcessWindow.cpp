@@ -7,3 +7,5 @@ VDockProcessWindow::VDockProcessWindow(VDockHost* dockHost)
                      true) {
   hostWindowKind_ = kDockHostWindow;
 }
+
+VProcessWindow* MakeDockProcessWindow(VDockHost* host) { return new VDockProcessWindow(host); }

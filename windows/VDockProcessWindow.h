@@ -11,3 +11,7 @@ class VDockProcessWindow : public VProcessWindow {
   explicit VDockProcessWindow(VDockHost* dockHost);
   ~VDockProcessWindow() override = default;
 };
+
+/// The dock hosts' process-window maker (DockProcessWindowMaker): a new
+/// VDockProcessWindow for the host.
+VProcessWindow* MakeDockProcessWindow(VDockHost* host);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/resources/ResourceData.h"
 #include "foundation/resources/VResourceFile.h"
 #include "foundation/streams/ByteOrder.h"
 #include "foundation/values/VScalarValues.h"
@@ -34,7 +35,6 @@ constexpr int32_t kEntryKindOffset = 40;
 constexpr int32_t kEntryFlagsOffset = 44;
 constexpr int32_t kEntryArgumentOffset = 46;
 constexpr int32_t kTextFieldSize = 32;
-constexpr uint8_t kLongestText = kTextFieldSize - 1;
 constexpr uint8_t kToggleFlag = 0x80;
 // A toggle's values.
 constexpr int32_t kToggleOff = 0;
@@ -148,21 +148,21 @@ void VResourceMenu::LoadFromResource(VGraphicsPort* port, VResourceFile* file, i
 
   uint8_t title[kTextFieldSize];
   std::memcpy(title, data.data() + kTitleOffset, kTextFieldSize);
-  title[0] = std::min(title[0], kLongestText);
+  title[0] = ClampLengthByte(title[0], kTextFieldSize);
   VUniStr255 resolved;
   file->ResolveStringReference(resolved, title);
   SetTitle(resolved);
   if (GetCommand() == nullptr) SetCommandId(static_cast<int32_t>(ReadLE32(data.data(), kCommandOffset)));
 
-  const int32_t held = (static_cast<int32_t>(data.size()) - kHeadSize) / kEntrySize;
   const int32_t count =
-      std::clamp<int32_t>(static_cast<int16_t>(ReadLE16(data.data(), kCountOffset)), 0, held);
+      ClampEntryCount(static_cast<int16_t>(ReadLE16(data.data(), kCountOffset)),
+                      static_cast<int32_t>(data.size()), kHeadSize, kEntrySize);
   ++gLoadDepth;
   for (int32_t k = 0; k < count; ++k) {
     const uint8_t* at = data.data() + kHeadSize + k * kEntrySize;
     Entry entry;
     std::memcpy(entry.text, at, kTextFieldSize);
-    entry.text[0] = std::min(entry.text[0], kLongestText);
+    entry.text[0] = ClampLengthByte(entry.text[0], kTextFieldSize);
     entry.icon = static_cast<int16_t>(ReadLE16(at, kEntryIconOffset));
     entry.command = static_cast<int32_t>(ReadLE32(at, kEntryCommandOffset));
     entry.kind = ReadLE32(at, kEntryKindOffset);

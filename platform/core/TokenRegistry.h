@@ -54,6 +54,9 @@ enum class TokenKind : uint32_t {
   kTextServiceContext,   // {bridge, pane} for the time of a check
   kTextServiceRange,     // the range record of range mode, for one call
   kTextServiceText,      // a text either side lends for one call
+  // --- Language routines ---
+  kRoutineResult,  // the host's result buffer of a routine call (real, text,
+                   // host text, date), named in the result cell
   // A pane, for its whole life: what its guard and the area slots hold.
   kPane,
 };

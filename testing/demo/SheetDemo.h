@@ -24,6 +24,10 @@ namespace sheet_demo {
 constexpr int32_t kColumns = 6;
 constexpr int32_t kRows = 12;
 
+/// The Talo document's file type and the sheet's creator.
+constexpr uint32_t kTaloDocumentType = 0x4C555444;  // 'LUTD'
+constexpr uint32_t kSheetCreator = 0x4E565350;      // 'NVSP'
+
 /// One line of goods: its name, quantity and unit price.
 struct Goods {
   const char* item;

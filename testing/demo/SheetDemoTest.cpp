@@ -35,6 +35,24 @@ constexpr const char* kPrinted =
     "A4\tPlums\nB4\t2\nC4\t2.75\nD4\t5.5\n"
     "D5\t14.5\n";
 
+// The routine session's steps on the saved document: references of the
+// second block, the tax on the goods' sum entered as typed and as a real,
+// read back as text, formula and real, the tax cell named and found, an
+// offset past the area failing into the error method with the column's
+// message, and routine 3 answering that message.
+constexpr const char* kRoutineSteps =
+    "routine 11: A8 0x00000007, B8 0x00010007, C8 0x00020007\n"
+    "routine 51: A8 \"Tax\", C8 \"=D5*B8\"\n"
+    "routine 75: B8 0.25\n"
+    "routine 53: C8 \"3.625\"\n"
+    "routine 54: C8 \"=D5*B8\"\n"
+    "routine 74: C8 3.625\n"
+    "routine 29: C8 named \"TaxDue\"\n"
+    "routine 30: \"TaxDue\" 0x00020007 (C8)\n"
+    "routine 87: error method \"OnErr\"\n"
+    "routine 13: C8 by (300, 0) fails: OnErr(0, 2, \"The column lies outside the area.\")\n"
+    "routine 3: 2 \"The column lies outside the area.\"\n";
+
 // The cells as tab-delimited text: each cell ended by a tab, each row by
 // CR LF.
 constexpr const char* kText =
@@ -87,21 +105,36 @@ int32_t InkIn(const testimages::Image& image, const w32::RECT& rect) {
   return total - background;
 }
 
-/// The printed lines up to the list of files, and the list's lines.
-std::pair<std::string, std::vector<std::string>> PrintedParts() {
+/// What the demo printed: the cells' lines, the routine steps' lines and
+/// the list of files.
+struct Printed {
+  std::string cells;
+  std::string routines;
+  std::vector<std::string> files;
+};
+
+Printed PrintedParts() {
   const std::string printed = ReadFile(SHEETDEMO_OUTPUT);
   const std::string heading = "sheetdemo wrote:\n";
   const size_t list = printed.find(heading);
-  std::vector<std::string> files;
-  if (list == std::string::npos) return {printed, files};
-  std::istringstream lines(printed.substr(list + heading.size()));
-  for (std::string line; std::getline(lines, line);) files.push_back(line);
-  return {printed.substr(0, list), files};
+  Printed parts;
+  std::istringstream lines(printed.substr(0, list));
+  for (std::string line; std::getline(lines, line);)
+    (line.rfind("routine ", 0) == 0 ? parts.routines : parts.cells) += line + "\n";
+  if (list == std::string::npos) return parts;
+  std::istringstream listed(printed.substr(list + heading.size()));
+  for (std::string line; std::getline(listed, line);) parts.files.push_back(line);
+  return parts;
 }
 
 // Asked with --verbose, it prints the cells once the files are written.
 TEST(SheetDemoTest, ItPrintsTheTextsOfTheFilledCellsWithTheChangeRecalculated) {
-  EXPECT_EQ(PrintedParts().first, kPrinted);
+  EXPECT_EQ(PrintedParts().cells, kPrinted);
+}
+
+// And then each routine it called on the saved document, with the answer.
+TEST(SheetDemoTest, ItPrintsEachRoutineStepOnTheSavedDocumentWithItsAnswer) {
+  EXPECT_EQ(PrintedParts().routines, kRoutineSteps);
 }
 
 TEST(SheetDemoTest, ItListsEachFileItWroteWithItsSize) {
@@ -113,7 +146,7 @@ TEST(SheetDemoTest, ItListsEachFileItWroteWithItsSize) {
     expected.push_back("  " + path + "  " + std::to_string(std::filesystem::file_size(path)) +
                        " bytes");
   }
-  EXPECT_EQ(PrintedParts().second, expected);
+  EXPECT_EQ(PrintedParts().files, expected);
 }
 
 TEST(SheetDemoTest, ItWritesTheCellsAsTabDelimitedTextBesideThePicture) {

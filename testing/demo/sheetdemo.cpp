@@ -35,6 +35,7 @@
 #include "services/VEnvironment.h"
 #include "services/VFileItem.h"
 #include "services/pictures/NewPictureData.h"
+#include "testing/demo/RoutineDemo.h"
 #include "testing/demo/SheetDemo.h"
 #include "tools/bench/BenchEnvironment.h"
 
@@ -48,8 +49,6 @@ constexpr int kUsageError = 2;
 
 // The drive the document is saved on: the image's folder.
 constexpr char kDrive = 'D';
-constexpr uint32_t kTaloDocumentType = 0x4C555444;  // 'LUTD'
-constexpr uint32_t kSheetCreator = 0x4E565350;      // 'NVSP'
 // The save dialog's first file type, the Talo document.
 constexpr int32_t kDocumentFilter = 1;
 
@@ -128,9 +127,12 @@ constexpr const char* kUsage =
     "  NAME.TAD   the document, saved as a person saves it\n"
     "  NAME.html  the area as an HTML page\n"
     "With a folder (one that exists, or a name ending in /, made when missing)\n"
-    "NAME is FOLDER/demo. At the end it prints each file it wrote with its size.\n"
+    "NAME is FOLDER/demo. Then it starts the plug-in as its host does, opens the\n"
+    "saved document and calls the host language's routines on it. At the end it\n"
+    "prints each file it wrote with its size.\n"
     "\n"
-    "  --verbose  also print each cell that shows a text (\"D2<TAB>1.5\")\n"
+    "  --verbose  also print each cell that shows a text (\"D2<TAB>1.5\") and each\n"
+    "             routine called with its answer (\"routine 53: C8 \"3.625\"\")\n"
     "  -h, --help print this and exit\n";
 
 /// The files written so far, in order, with their sizes.
@@ -350,16 +352,31 @@ std::string ImagePath(const std::string& output) {
   return (fs::path(output) / "demo.png").string();
 }
 
-/// Runs the session and writes its files; false when a cell is not what
-/// the demo computed.
-bool RunSession(const Options& options, WrittenFiles& files) {
-  const std::string imagePath = ImagePath(options.output);
+/// Where the demo writes: the picture, and the document on drive D.
+struct Paths {
+  std::string image;
+  std::filesystem::path documentFolder;
+  /// The document's path as the plug-in reads it, in the Windows
+  /// character set.
+  std::string document;
+};
+
+Paths PathsOf(const Options& options) {
+  Paths paths;
+  paths.image = ImagePath(options.output);
+  const std::filesystem::path document = PathBeside(paths.image, ".tad");
+  paths.documentFolder = std::filesystem::absolute(document).parent_path();
+  paths.document = MappedDrive::PathOf(w32::hooks::WindowsName(document.filename().string()));
+  return paths;
+}
+
+/// Runs the window session and writes its files; false when a cell is not
+/// what the demo computed.
+bool RunSession(const Options& options, const Paths& paths, WrittenFiles& files) {
+  const std::string& imagePath = paths.image;
   // Mapped while the area holds its document file.
-  const std::filesystem::path document = PathBeside(imagePath, ".tad");
-  const MappedDrive drive(std::filesystem::absolute(document).parent_path());
-  // The name as the plug-in reads it, in the Windows character set.
-  const std::string documentPath =
-      MappedDrive::PathOf(w32::hooks::WindowsName(document.filename().string()));
+  const MappedDrive drive(paths.documentFolder);
+  const std::string& documentPath = paths.document;
   DemoWindow demo;
   RunScript(demo);
   SheetArea& area = demo.Area();
@@ -403,10 +420,20 @@ int Run(int argc, char** argv) {
   WrittenFiles files;
   bool good = false;
   try {
-    bench::Environment environment(FailRun);
-    SetPictureValueMaker(&MakePictureValue);
-    good = RunSession(options, files);
-    SetPictureValueMaker(nullptr);
+    const Paths paths = PathsOf(options);
+    {
+      bench::Environment environment(FailRun);
+      SetPictureValueMaker(&MakePictureValue);
+      good = RunSession(options, paths, files);
+      SetPictureValueMaker(nullptr);
+    }
+    // The plug-in starts as its host starts it, making what the window
+    // session made for itself.
+    const MappedDrive drive(paths.documentFolder);
+    const std::vector<std::string> steps = RunRoutineSession(paths.document);
+    if (options.verbose) {
+      for (const std::string& step : steps) std::printf("%s\n", step.c_str());
+    }
   } catch (const ScriptFailure& failure) {
     SetPictureValueMaker(nullptr);
     std::fprintf(stderr, "sheetdemo: %s\n", failure.message.c_str());

@@ -23,7 +23,9 @@
 #include "formula/FormulaContent.h"
 #include "foundation/arrays/VValueArray.h"
 #include "foundation/memory/VMemoryManager.h"
+#include "foundation/resources/ResourceData.h"
 #include "foundation/resources/SwapRsrcProc.h"
+#include "foundation/resources/VMacResourceFile.h"
 #include "foundation/resources/VMemoryResourceSet.h"
 #include "foundation/streams/ByteOrder.h"
 #include "foundation/streams/LumoLanguageErrorKind.h"
@@ -77,6 +79,7 @@
 #include "testing/fuzz/FuzzCanvas.h"
 #include "testing/fuzz/FormulaFuzzArea.h"
 #include "testing/fuzz/FuzzEnvironment.h"
+#include "testing/fuzz/RoutineFuzzInput.h"
 #include "testing/host/LanguageModel.h"
 
 namespace {
@@ -359,6 +362,54 @@ void PortingResources(uint32_t type, const std::string& target, const Bytes& pre
     }
     tbport::ReleaseResource(resource);
   }
+}
+
+// fuzz_dock_resources: a pick byte (0 'XDOK', 1 an 'XBAR' as a tool bar,
+// 2 as the status bar, 3 'XMBA'), the host's size (400 x 300), then the
+// template as the bars read it, from the dock fixtures.
+void DockResources() {
+  const std::string path = SHEETPACK_PANES_FIXTURES;
+  uint8_t name[256] = {};
+  name[0] = static_cast<uint8_t>(std::min<size_t>(path.size(), 255));
+  std::memcpy(name + 1, path.data(), name[0]);
+  const int16_t current = tbport::CurResFile();
+  const int16_t file = tbport::OpenResFile(name);
+  if (file == tbport::kNoResFile) {
+    std::fprintf(stderr, "cannot open the pane fixtures %s\n", path.c_str());
+    std::exit(EXIT_FAILURE);
+  }
+  tbport::InstallSwapProc(file, SwapRsrcProc);
+  tbport::UseResFile(current);
+  {
+    VMacResourceFile fixtures(file);
+    constexpr uint32_t kDock = 0x58444F4B;     // XDOK
+    constexpr uint32_t kBar = 0x58424152;      // XBAR
+    constexpr uint32_t kMenuBar = 0x584D4241;  // XMBA
+    struct Seed {
+      const char* name;
+      uint8_t pick;
+      uint32_t type;
+      int16_t id;
+    };
+    const Seed kSeeds[] = {
+        {"dock_main", 0, kDock, 690},          {"dock_every_edge", 0, kDock, 693},
+        {"dock_short_count", 0, kDock, 692},   {"toolbar_standard", 1, kBar, 660},
+        {"toolbar_side", 1, kBar, 661},        {"toolbar_groups", 1, kBar, 668},
+        {"toolbar_window_items", 1, kBar, 670}, {"toolbar_floating", 1, kBar, 671},
+        {"toolbar_full_width", 1, kBar, 675},  {"status_bar", 2, kBar, 662},
+        {"status_both_sides", 2, kBar, 679},   {"menu_bar", 3, kMenuBar, 663},
+        {"menu_bar_long_title", 3, kMenuBar, 676},
+    };
+    Bytes data;
+    for (const Seed& seed : kSeeds) {
+      if (!CopyResourceData(&fixtures, seed.type, seed.id, &data)) {
+        std::fprintf(stderr, "the dock fixture %d is missing\n", seed.id);
+        std::exit(EXIT_FAILURE);
+      }
+      Write("fuzz_dock_resources", seed.name, Join({seed.pick, 0x01, 0x90, 0x01, 0x2C}, data));
+    }
+  }
+  tbport::CloseResFile(file);
 }
 
 void PlugInResources() {
@@ -1427,6 +1478,13 @@ void SylkWritten() {
   area.ResetToEmpty();
 }
 
+// --- Routine calls ----------------------------------------------------------------
+
+void RoutineCalls() {
+  for (const auto& [name, bytes] : fuzzing::routine_input::WellFormedCalls())
+    Write("fuzz_routine_arguments", name, bytes);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
@@ -1440,6 +1498,7 @@ int main(int argc, char** argv) {
   const tbport::format::ResourceFileImage plugIn = PlugInFile();
   ResourceFilesAndSwaps(plugIn);
   PlugInResources();
+  DockResources();
   DialogDescriptions();
   DialogTemplates(plugIn);
   DialogPaths();
@@ -1468,6 +1527,7 @@ int main(int argc, char** argv) {
   FieldDocuments();
   TabTexts();
   SylkWritten();
+  RoutineCalls();
   fuzzing::WriteLegacyDocumentSeeds(gRoot);
   // Last: it takes the other readers' seeds.
   fuzzing::WriteDocumentStreamSeeds(gRoot);

@@ -86,6 +86,8 @@ void MethodModel::Call(int32_t selector, BlockView block) {
   for (int32_t i = 1; i <= record.count; ++i)
     call.arguments.push_back(DecodeRecord(slots + kValueRecordSize * i));
   tbport::HUnlock(record.handle);
+  record.name = found->second.name;
+  record.arguments = call.arguments;
   calls_.push_back(std::move(record));
 
   found->second.method(call);

@@ -30,6 +30,8 @@ struct MethodCallRecord {
   uint32_t handle = 0;            // 266
   std::vector<uint8_t> slots;     // the handle's bytes on arrival
   bool handleLocked = false;      // the plug-in left it locked for the call
+  std::string name;               // the method's name; empty for an unknown one
+  std::vector<HostValue> arguments;  // slots 1 to count, decoded on arrival
 };
 
 /// The methods of the host's language, as the stand-in plays them: C++
@@ -55,6 +57,8 @@ class MethodModel {
   /// The method's number; 0 for a name it does not know.
   int32_t IdOf(const std::string& name) const;
   const std::vector<MethodCallRecord>& Calls() const { return calls_; }
+  /// Forgets the calls so far (a long run keeps its log short).
+  void ClearCalls() { calls_.clear(); }
 
   /// Answers the selector when it is one of the model's; false otherwise.
   bool Answer(int32_t selector, BlockView block);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "testing/host/PictureService.h"
 #include "testing/host/ProcessModel.h"
 #include "testing/host/RequestModel.h"
+#include "testing/host/RoutineDriver.h"
 #include "testing/host/TableModel.h"
 #include "testing/host/TextServiceModel.h"
 #include "testing/host/VariableModel.h"
@@ -245,6 +247,14 @@ class StandInHost {
   // --- Host text service ---
   /// The text service 184 names once a test installs it.
   TextServiceModel& TextService() { return textService_; }
+  /// The language's routines, called through the entry point.
+  RoutineDriver& Routines() { return routines_; }
+  /// Calls the routine with its arguments in declared order (see
+  /// RoutineDriver::Call).
+  RoutineResult CallRoutine(int32_t number, const std::vector<RoutineArg>& args,
+                            const std::optional<RoutineArg>& before = std::nullopt) {
+    return routines_.Call(number, args, before);
+  }
 
   // --- Start-up, as -56 tells it ------------------------------------------
 
@@ -301,6 +311,8 @@ class StandInHost {
   /// Calls the entry point with any selector and parameters; the result
   /// cell's value afterwards.
   int32_t Send(int32_t selector, void* parameters);
+  /// Calls the entry point with a result cell of the caller's.
+  void SendWithCell(int32_t selector, void* parameters, int32_t* cell);
   void*& Slot() { return slot_; }
   const std::vector<ModuleAnnouncement>& Announcements() const { return announcements_; }
 
@@ -363,6 +375,7 @@ class StandInHost {
   RequestModel requests_{*this};
   // --- Host text service ---
   TextServiceModel textService_{*this};
+  RoutineDriver routines_{*this};
 
   uint32_t hostVersion_ = 0x673;
   uint32_t hostFlags266_ = 0;

@@ -222,12 +222,16 @@ void StandInHost::Stop(int32_t selector) {
 }
 
 int32_t StandInHost::Send(int32_t selector, void* parameters) {
+  SendWithCell(selector, parameters, &result_);
+  return result_;
+}
+
+void StandInHost::SendWithCell(int32_t selector, void* parameters, int32_t* cell) {
   if (!entry_) {
     ADD_FAILURE() << "the host has no entry point to call";
-    return 0;
+    return;
   }
-  entry_(selector, parameters, &slot_, &result_);
-  return result_;
+  entry_(selector, parameters, &slot_, cell);
 }
 
 void StandInHost::AnswerHostStart(BlockView block) {

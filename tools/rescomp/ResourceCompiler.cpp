@@ -53,6 +53,34 @@ constexpr size_t kFileTypeEntrySize = 14;
 constexpr size_t kFileTypeFlagsOffset = 12;
 constexpr uint8_t kFileTypeFlagBit = 0x80;
 
+// The dock templates: an 'XDOK' names its menu bar ('XMBA'), status bar
+// and tool bars ('XBAR') by id; a bar's items name control templates.
+constexpr uint32_t kDockType = 0x58444F4B;     // 'XDOK'
+constexpr uint32_t kBarType = 0x58424152;      // 'XBAR'
+constexpr uint32_t kMenuBarType = 0x584D4241;  // 'XMBA'
+constexpr size_t kDockMenuBarOffset = 0;
+constexpr size_t kDockStatusBarOffset = 2;
+constexpr size_t kDockCountOffset = 4;
+constexpr size_t kDockBarsOffset = 6;
+constexpr size_t kBarCountOffset = 42;
+constexpr size_t kMenuBarCountOffset = 106;
+constexpr size_t kBarItemSize = 6;
+// The item types that name a control template of that type; the others are
+// markers, separators and the window's own items.
+constexpr uint32_t kControlTemplateTypes[] = {
+    0x58425554,  // 'XBUT'
+    0x58434348,  // 'XCCH'
+    0x5843484B,  // 'XCHK'
+    0x58445250,  // 'XDRP'
+    0x58454454,  // 'XEDT'
+    0x5849434F,  // 'XICO'
+    0x584B4C49,  // 'XKLI'
+    0x584C4348,  // 'XLCH'
+    0x584D4255,  // 'XMBU'
+    0x58504348,  // 'XPCH'
+    0x58545854,  // 'XTXT'
+};
+
 constexpr uint32_t kDialogTemplateType = 0x444C4F47;  // 'DLOG'
 constexpr uint32_t kItemListType = 0x4449544C;        // 'DITL'
 // An item: reserved, box, kind, the data's length byte, the data.
@@ -117,6 +145,7 @@ class Compiler {
       result_.image.resources.push_back(Encode(definition));
     }
     CheckDialogItemLists();
+    CheckDockTemplates();
     return std::move(result_);
   }
 
@@ -277,6 +306,8 @@ class Compiler {
           EncodeFileTypeMap(definition, &record.data);
         } else if (definition.type == kItemListType) {
           EncodeItemList(definition, &record.data);
+        } else if (IsDockTemplate(definition.type)) {
+          EncodeDockTemplate(definition, &record.data);
         } else {
           EncodeFields(definition.fields, &record.data);
           if (definition.type == kDialogTemplateType) CheckDialogTemplate(definition, record.data);
@@ -322,6 +353,7 @@ class Compiler {
   }
 
   void EncodeField(const Field& field, std::vector<uint8_t>* data) {
+    if (fieldStarts_ != nullptr) fieldStarts_->push_back({data->size(), field.location});
     switch (field.kind) {
       case FieldKind::kInt8: return EncodeInteger(field.value, kInt8Range, 1, data);
       case FieldKind::kUInt8: return EncodeInteger(field.value, kUInt8Range, 1, data);
@@ -336,7 +368,10 @@ class Compiler {
       case FieldKind::kPString: return EncodePStringField(field, data);
       case FieldKind::kCString: return EncodeCStringField(field, data);
       case FieldKind::kWords:
-        for (const ValueRef& word : field.words) EncodeInteger(word, kWordRange, 2, data);
+        for (const ValueRef& word : field.words) {
+          if (fieldStarts_ != nullptr) fieldStarts_->push_back({data->size(), word.location});
+          EncodeInteger(word, kWordRange, 2, data);
+        }
         return;
       case FieldKind::kList16:
         EncodeCount(field.records.size(), kLongestCountedList, 2, field.location, data);
@@ -439,6 +474,92 @@ class Compiler {
         Error(location, "'DLOG' names no 'DITL' " + std::to_string(id) + " for its items");
       }
     }
+  }
+
+  static bool IsDockTemplate(uint32_t type) {
+    return type == kDockType || type == kBarType || type == kMenuBarType;
+  }
+
+  /// Encodes the fields, noting where each starts, so that the check of
+  /// the ids it names can point at their lines.
+  void EncodeDockTemplate(const ResourceDefinition& definition, std::vector<uint8_t>* data) {
+    DockTemplate encoded{&definition, {}, {}};
+    fieldStarts_ = &encoded.starts;
+    EncodeFields(definition.fields, data);
+    fieldStarts_ = nullptr;
+    encoded.data = *data;
+    dockTemplates_.push_back(std::move(encoded));
+  }
+
+  /// Every id an 'XDOK' names is an 'XMBA' (its menu bar) or an 'XBAR' of
+  /// the sources, and every item of a bar whose type is a control
+  /// template's names a template of that type. Read as far as the data
+  /// goes: a count beyond it is the plug-in's to clamp.
+  void CheckDockTemplates() {
+    std::set<std::pair<uint32_t, int16_t>> defined;
+    for (const ResourceDefinition& definition : definitions_) {
+      defined.insert({definition.type, definition.id});
+    }
+    for (const DockTemplate& dock : dockTemplates_) {
+      const std::vector<uint8_t>& data = dock.data;
+      const auto word = [&data](size_t offset) {
+        return static_cast<int16_t>(data[offset] << 8 | data[offset + 1]);
+      };
+      const auto check = [&](size_t offset, uint32_t type, int16_t id, const std::string& what) {
+        if (defined.count({type, id}) != 0) return;
+        Error(LocationAt(dock, offset),
+              what + " names no " + FourCharCodeText(type) + " " + std::to_string(id));
+      };
+      const std::string name =
+          FourCharCodeText(dock.definition->type) + " " + std::to_string(dock.definition->id);
+      if (dock.definition->type == kDockType) {
+        if (data.size() < kDockBarsOffset) continue;
+        if (const int16_t menuBar = word(kDockMenuBarOffset); menuBar != 0) {
+          check(kDockMenuBarOffset, kMenuBarType, menuBar, name);
+        }
+        if (const int16_t statusBar = word(kDockStatusBarOffset); statusBar != 0) {
+          check(kDockStatusBarOffset, kBarType, statusBar, name);
+        }
+        const int16_t count = word(kDockCountOffset);
+        for (size_t at = kDockBarsOffset, k = 0;
+             static_cast<int64_t>(k) < count && at + 2 <= data.size(); at += 2, ++k) {
+          check(at, kBarType, word(at), name);
+        }
+        continue;
+      }
+      const size_t countOffset =
+          dock.definition->type == kMenuBarType ? kMenuBarCountOffset : kBarCountOffset;
+      if (data.size() < countOffset + 2) continue;
+      const int16_t count = word(countOffset);
+      size_t at = countOffset + 2;
+      for (int64_t k = 1; k <= count && at + kBarItemSize <= data.size(); ++k, at += kBarItemSize) {
+        const uint32_t type = static_cast<uint32_t>(data[at]) << 24 |
+                              static_cast<uint32_t>(data[at + 1]) << 16 |
+                              static_cast<uint32_t>(data[at + 2]) << 8 | data[at + 3];
+        if (std::find(std::begin(kControlTemplateTypes), std::end(kControlTemplateTypes), type) ==
+            std::end(kControlTemplateTypes)) {
+          continue;
+        }
+        check(at, type, word(at + 4), name + " item " + std::to_string(k));
+      }
+    }
+  }
+
+  struct DockTemplate {
+    const ResourceDefinition* definition;
+    std::vector<uint8_t> data;
+    /// Where each field (each word of a word list) starts, in order.
+    std::vector<std::pair<size_t, SourceLocation>> starts;
+  };
+
+  /// The location of the field holding the byte at the offset.
+  static SourceLocation LocationAt(const DockTemplate& dock, size_t offset) {
+    SourceLocation location = dock.definition->location;
+    for (const auto& [start, where] : dock.starts) {
+      if (start > offset) break;
+      location = where;
+    }
+    return location;
   }
 
   void EncodeRecords(const Field& field, std::vector<uint8_t>* data) {
@@ -577,6 +698,10 @@ class Compiler {
   /// The item list id of each 'DLOG' encoded, with where it was defined.
   std::vector<std::pair<int16_t, SourceLocation>> dialogItemLists_;
   std::map<int16_t, const ResourceDefinition*> strings_;
+  /// The dock templates encoded, for the check of the ids they name.
+  std::vector<DockTemplate> dockTemplates_;
+  /// While a dock template is encoded: where its fields start.
+  std::vector<std::pair<size_t, SourceLocation>>* fieldStarts_ = nullptr;
   CompileResult result_;
 };
 

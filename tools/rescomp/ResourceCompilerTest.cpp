@@ -475,6 +475,67 @@ TEST(RescompDialogs, EachItemOfAListEndsEvenAndEachDialogNamesItsList) {
                 "visible, close box, reference value, item list id), then its title"});
 }
 
+TEST(RescompDockTemplates, EveryIdOfADockAndEveryTemplateItemOfABarExists) {
+  // Lines 1 to 6: a button, a menu button, a bar and a menu bar.
+  const std::string kTemplates =
+      "resource 'XBUT' 600 { int32 1 }\n"
+      "resource 'XMBU' 630 { int32 2 }\n"
+      "resource 'XBAR' 660 {\n"
+      "  uint8 2 uint8 0x80 int32 0 int32 0 pstring[32] \"\" list16 { { fourcc 'XBUT' int16 600 } }\n"
+      "}\n"
+      "resource 'XMBA' 663 { uint8 2 uint8 0 int32 0 int32 0 hex \"" +
+      std::string(96 * 2, '0') + "\" list16 { } }\n";
+  const std::string kBarHead = "uint8 2 uint8 0 int32 0 int32 0 pstring[32] \"\"\n";
+  struct Case {
+    const char* what;
+    std::string source;  // from line 7
+    std::vector<std::string> errors;
+  };
+  const Case kCases[] = {
+      {"a dock of existing bars",
+       "resource 'XDOK' 690 {\n  int16 663 int16 660\n  list16 { { int16 660 } }\n}\n", {}},
+      {"no menu bar and no status bar",
+       "resource 'XDOK' 690 {\n  int16 0 int16 0\n  list16 { }\n}\n", {}},
+      {"a missing tool bar",
+       "resource 'XDOK' 690 {\n  int16 663 int16 660\n  list16 {\n    { int16 660 }\n    { int16 "
+       "661 }\n  }\n}\n",
+       {"test.r:11: error: 'XDOK' 690 names no 'XBAR' 661"}},
+      {"a bar for a menu bar",
+       "resource 'XDOK' 690 {\n  int16 660 int16 0\n  list16 { }\n}\n",
+       {"test.r:8: error: 'XDOK' 690 names no 'XMBA' 660"}},
+      {"a missing status bar in words",
+       "resource 'XDOK' 690 {\n  words { 0\n 665\n 0 }\n}\n",
+       {"test.r:9: error: 'XDOK' 690 names no 'XBAR' 665"}},
+      {"a count beyond the ids", "resource 'XDOK' 690 {\n  words { 0 0 40 660 }\n}\n", {}},
+      {"a missing button",
+       "resource 'XBAR' 661 {\n  " + kBarHead +
+           "  list16 {\n    { fourcc 'XBUT' int16 600 }\n    { fourcc 'XBUT' int16 601 }\n  "
+           "}\n}\n",
+       {"test.r:11: error: 'XBAR' 661 item 2 names no 'XBUT' 601"}},
+      {"markers, separators and the window's own items",
+       "resource 'XBAR' 661 {\n  " + kBarHead +
+           "  list16 {\n    { fourcc 'XGRP' int16 500 }\n    { fourcc 'XSPC' int16 0 }\n    { "
+           "fourcc 'XTAB' int16 0 }\n    { fourcc 'FOED' int16 9 }\n  }\n}\n",
+       {}},
+      {"a menu bar's missing menu button",
+       "resource 'XMBA' 664 {\n  uint8 2 uint8 0 int32 0 int32 0 hex \"" + std::string(96 * 2, '0') +
+           "\"\n  list16 {\n    { fourcc 'XMBU' int16 630 }\n    { fourcc 'XMBU' int16 631 }\n  }\n}\n",
+       {"test.r:11: error: 'XMBA' 664 item 2 names no 'XMBU' 631"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ErrorLines(Compile(kTemplates + c.source)), c.errors);
+  }
+
+  // The templates are looked for among the sources, not the references.
+  const CompileResult referenced = CompileSources(
+      {{"test.r", "resource 'XBAR' 661 {\n  " + kBarHead +
+                      "  list16 { { fourcc 'XBUT' int16 600 } }\n}\n"}},
+      {{"plugin.r", "resource 'XBUT' 600 { int32 1 }\n"}});
+  EXPECT_EQ(ErrorLines(referenced),
+            std::vector<std::string>{"test.r:3: error: 'XBAR' 661 item 1 names no 'XBUT' 600"});
+}
+
 TEST(RescompHeader, DeclaresTheNamedIdsSortedByName) {
   const CompileResult result = Compile(R"(
 resource 'STR#' kZeta = 9003 { "False" "True" }
