@@ -23,6 +23,8 @@
 #include "testing/LifeHost.h"
 #include "testing/host/StandInHost.h"
 
+namespace norvo_pack_life_test {
+
 namespace {
 
 constexpr int32_t kStart = -1;
@@ -335,3 +337,5 @@ TEST_F(NorvoPackLife, TheTestsOwnObjectsSurviveTheStop) {
 }
 
 }  // namespace
+
+}  // namespace norvo_pack_life_test

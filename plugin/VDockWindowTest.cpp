@@ -17,6 +17,8 @@
 #include "testing/host/StandInHost.h"
 #include "testing/panes/DockWindowFixture.h"
 
+namespace vdock_window_test {
+
 namespace {
 
 using pane_testing::DockWindowFixture;
@@ -521,3 +523,5 @@ TEST(DockWindowFocus, TheWindowDropsItsReferenceToASharedFocusGroup) {
 }
 
 }  // namespace
+
+}  // namespace vdock_window_test

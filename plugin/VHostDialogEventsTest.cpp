@@ -21,6 +21,8 @@
 #include "testing/host/FormRunModel.h"
 #include "testing/host/StandInHost.h"
 
+namespace vhost_dialog_events_test {
+
 namespace {
 
 using host_bridge_test::Selectors;
@@ -266,3 +268,5 @@ TEST_F(HostDialogEventsTest, SortArraysSendsOneItemPerNameInALongBlock) {
 }
 
 }  // namespace
+
+}  // namespace vhost_dialog_events_test

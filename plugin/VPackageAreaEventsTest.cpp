@@ -24,6 +24,8 @@
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace vpackage_area_events_test {
+
 namespace {
 
 using standin::AreaAnswer;
@@ -695,3 +697,5 @@ TEST_F(AreaEvents, Notice4With1ClosesThenDeletesEveryDetachedWindow) {
 }
 
 }  // namespace
+
+}  // namespace vpackage_area_events_test

@@ -15,6 +15,8 @@
 #include "testing/host/AreaDriver.h"
 #include "testing/host/StandInHost.h"
 
+namespace sheet_package_areas_test {
+
 namespace {
 
 VUniStr31 Name(const char* text) {
@@ -185,3 +187,5 @@ TEST_F(SheetPackageAreasTest, ANameIsCutToThirtyOneCharacters) {
 }
 
 }  // namespace
+
+}  // namespace sheet_package_areas_test

@@ -22,6 +22,8 @@
 #include "routines/RoutineTestSupport.h"
 #include "testing/host/HostValueCodec.h"
 
+namespace sheet_package_routines_test {
+
 namespace {
 
 using routine_testing::RoutineBlock;
@@ -486,3 +488,5 @@ TEST_F(SheetPackageRoutinesTest, TheSheetAreaRoutineMakesADocumentWindowWithoutA
 }
 
 }  // namespace
+
+}  // namespace sheet_package_routines_test

@@ -30,6 +30,8 @@
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/TemplateFile.h"
 
+namespace vresource_menu_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -834,3 +836,5 @@ TEST_F(ResourceMenuTest, SubMenusOfEveryKindAreMadeOnTheFirstBuildAndReleasedWit
 }
 
 }  // namespace
+
+}  // namespace vresource_menu_test

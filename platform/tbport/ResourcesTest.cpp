@@ -15,6 +15,8 @@
 #include "platform/win32/GlobalMemory.h"
 
 namespace tbport {
+
+namespace resources_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -626,4 +628,6 @@ TEST_F(TbportResourceErrors, FailedWritesAndAllocationsAreReported) {
 }
 
 }  // namespace
+
+}  // namespace resources_test
 }  // namespace tbport

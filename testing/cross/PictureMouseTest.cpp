@@ -17,6 +17,8 @@
 #include "testing/host/StandInHost.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace picture_mouse_test {
+
 namespace {
 
 using pane_testing::ClickOptions;
@@ -273,3 +275,5 @@ TEST_F(PictureMouseTest, AWindowClosedDuringTheDialogIsLeftAlone) {
 }
 
 }  // namespace
+
+}  // namespace picture_mouse_test

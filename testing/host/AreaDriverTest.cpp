@@ -14,6 +14,8 @@
 #include "testing/host/StandInHost.h"
 
 namespace standin {
+
+namespace area_driver_test {
 namespace {
 
 // The byte images below are written in the machine's order of this build.
@@ -261,4 +263,6 @@ TEST(AreaDriverDelivery, WithoutADeliveryEventsGoThroughTheEntryPointWithThePack
 }
 
 }  // namespace
+
+}  // namespace area_driver_test
 }  // namespace standin

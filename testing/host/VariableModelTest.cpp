@@ -17,6 +17,8 @@
 #include "testing/host/StandInHost.h"
 
 namespace standin {
+
+namespace variable_model_test {
 namespace {
 
 static_assert(std::endian::native == std::endian::little);
@@ -223,4 +225,6 @@ TEST_F(VariableModelTest, AFocusRequestIsRecordedAndAnsweredForAnAreaOrAVariable
 }
 
 }  // namespace
+
+}  // namespace variable_model_test
 }  // namespace standin
