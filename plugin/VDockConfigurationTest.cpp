@@ -20,6 +20,8 @@
 #include "testing/panes/DockFixture.h"
 #include "testing/panes/DockWindowFixture.h"
 
+namespace dock_configuration_test {
+
 namespace {
 
 using pane_testing::DockWindowFixture;
@@ -364,3 +366,5 @@ TEST(DockConfiguration, ACutListOrAShortStampMakesTheSetAgain) {
 }
 
 }  // namespace
+
+}  // namespace dock_configuration_test

@@ -22,6 +22,8 @@
 #include "testing/host/StandInHost.h"
 #include "testing/panes/DockWindowFixture.h"
 
+namespace dock_window_events_test {
+
 namespace {
 
 using pane_testing::DockWindowFixture;
@@ -592,3 +594,5 @@ TEST(DockWindowUpdate, AnUpdateDrawsTheHostsClipAndWhatWasPending) {
 }
 
 }  // namespace
+
+}  // namespace dock_window_events_test
