@@ -5,6 +5,7 @@
 // by a library sort, stable or not.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -47,9 +48,171 @@ bool SameKey(VValue* a, VValue* b) {
   return a->Compare(*b, false) == 0;
 }
 
+/// The rank of each key in the order's direction, none ranked above every
+/// number; false (and no ranks) when a key is neither a number nor none,
+/// since only numbers compare as one total order.
+bool RankKeys(VValue** values, int32_t count, int32_t order, std::vector<int32_t>& ranks) {
+  std::vector<std::pair<double, int32_t>> numbers;
+  numbers.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    if (values[i] == nullptr) continue;
+    if (values[i]->GetKind() != kRealKind) return false;
+    const double value = values[i]->GetReal(-1);
+    if (std::isnan(value)) return false;
+    numbers.emplace_back(order * value, i);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  ranks.assign(static_cast<size_t>(count), 0);
+  int32_t rank = 0;
+  for (size_t k = 0; k < numbers.size(); ++k) {
+    if (k > 0 && numbers[k - 1].first < numbers[k].first) ++rank;
+    ranks[numbers[k].second] = rank;
+  }
+  const int32_t none = numbers.empty() ? 0 : rank + 1;
+  for (int32_t i = 0; i < count; ++i) {
+    if (values[i] == nullptr) ranks[i] = none;
+  }
+  return true;
+}
+
+/// The least and greatest rank over spans of positions, kept as the ranks
+/// move, so a partition whose pivot is the least or the greatest of its
+/// part is done without a scan.
+class RankTree {
+ public:
+  explicit RankTree(const std::vector<int32_t>& ranks) {
+    while (size_ < ranks.size()) size_ *= 2;
+    least_.assign(2 * size_, INT32_MAX);
+    most_.assign(2 * size_, INT32_MIN);
+    for (size_t i = 0; i < ranks.size(); ++i) least_[size_ + i] = most_[size_ + i] = ranks[i];
+    for (size_t node = size_ - 1; node >= 1; --node) Pull(node);
+  }
+
+  void Set(int32_t at, int32_t rank) {
+    size_t node = size_ + static_cast<size_t>(at);
+    least_[node] = most_[node] = rank;
+    for (node /= 2; node >= 1; node /= 2) Pull(node);
+  }
+
+  int32_t Least(int32_t from, int32_t to) const {
+    int32_t out = INT32_MAX;
+    for (size_t l = size_ + from, r = size_ + to + 1; l < r; l /= 2, r /= 2) {
+      if (l & 1) out = std::min(out, least_[l++]);
+      if (r & 1) out = std::min(out, least_[--r]);
+    }
+    return out;
+  }
+
+  int32_t Most(int32_t from, int32_t to) const {
+    int32_t out = INT32_MIN;
+    for (size_t l = size_ + from, r = size_ + to + 1; l < r; l /= 2, r /= 2) {
+      if (l & 1) out = std::max(out, most_[l++]);
+      if (r & 1) out = std::max(out, most_[--r]);
+    }
+    return out;
+  }
+
+  /// The first position in from..to whose rank is above the bound; one
+  /// must exist.
+  int32_t FirstAbove(int32_t from, int32_t to, int32_t bound) const {
+    return Descend(1, 0, static_cast<int32_t>(size_) - 1, from, to, bound);
+  }
+
+ private:
+  void Pull(size_t node) {
+    least_[node] = std::min(least_[2 * node], least_[2 * node + 1]);
+    most_[node] = std::max(most_[2 * node], most_[2 * node + 1]);
+  }
+
+  int32_t Descend(size_t node, int32_t first, int32_t last, int32_t from, int32_t to,
+                  int32_t bound) const {
+    if (last < from || first > to || most_[node] <= bound) return -1;
+    if (first == last) return first;
+    const int32_t middle = first + (last - first) / 2;
+    const int32_t left = Descend(2 * node, first, middle, from, to, bound);
+    return left >= 0 ? left : Descend(2 * node + 1, middle + 1, last, from, to, bound);
+  }
+
+  size_t size_ = 1;
+  std::vector<int32_t> least_;
+  std::vector<int32_t> most_;
+};
+
+/// The quicksort below on ranks, with the same exchanges: a partition whose
+/// pivot is at least every other value of its part leaves it as it is, and
+/// one whose pivot is at most every other value exchanges it with the first
+/// value above it. These are the steps that make presorted, reversed and
+/// equal keys quadratic, and here each costs a logarithm.
+void SortRanks(std::vector<int32_t>& ranks, std::vector<int32_t>& positions, int32_t none) {
+  RankTree tree(ranks);
+  auto exchange = [&](int32_t a, int32_t b) {
+    if (a == b) return;
+    std::swap(ranks[a], ranks[b]);
+    std::swap(positions[a], positions[b]);
+    tree.Set(a, ranks[a]);
+    tree.Set(b, ranks[b]);
+  };
+  std::vector<std::pair<int32_t, int32_t>> waiting;
+  int32_t low = 0;
+  int32_t high = static_cast<int32_t>(ranks.size()) - 1;
+  for (;;) {
+    while (low < high) {
+      const int32_t pivot = ranks[high];
+      // None compares above every key, itself included: against a pivot of
+      // none, only none is above it and nothing equals it.
+      const int32_t above = pivot == none ? pivot - 1 : pivot;
+      auto scaled = [&](int32_t at) { return ranks[at] > above ? 1 : ranks[at] < pivot ? -1 : 0; };
+      int32_t pivotAt = high;
+      if (tree.Most(low, high - 1) <= above) {
+        pivotAt = high;
+      } else if (tree.Least(low, high - 1) >= pivot) {
+        pivotAt = tree.FirstAbove(low, high - 1, above);
+        exchange(pivotAt, high);
+      } else {
+        int32_t i = low;
+        int32_t j = high - 1;
+        for (;;) {
+          while (i <= j && scaled(i) <= 0) ++i;
+          while (j >= i && scaled(j) >= 0) --j;
+          if (i >= j) break;
+          exchange(i, j);
+        }
+        exchange(i, high);
+        pivotAt = i;
+      }
+      if (pivotAt - low > high - pivotAt) {
+        waiting.emplace_back(low, pivotAt - 1);
+        low = pivotAt + 1;
+      } else {
+        waiting.emplace_back(pivotAt + 1, high);
+        high = pivotAt - 1;
+      }
+    }
+    if (waiting.empty()) return;
+    low = waiting.back().first;
+    high = waiting.back().second;
+    waiting.pop_back();
+  }
+}
+
 }  // namespace
 
 void SheetArea::SortValues(VValue** values, int32_t* permutation, int32_t count, int32_t order) {
+  std::vector<int32_t> ranks;
+  if (count > 1 && RankKeys(values, count, order, ranks)) {
+    const int32_t none = *std::max_element(ranks.begin(), ranks.end());
+    const bool anyNone = std::find(values, values + count, nullptr) != values + count;
+    std::vector<int32_t> positions(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) positions[i] = i;
+    SortRanks(ranks, positions, anyNone ? none : INT32_MAX);
+    const std::vector<VValue*> before(values, values + count);
+    const std::vector<int32_t> moved(permutation, permutation + count);
+    for (int32_t i = 0; i < count; ++i) {
+      values[i] = before[positions[i]];
+      permutation[i] = moved[positions[i]];
+    }
+    return;
+  }
   auto exchange = [&](int32_t a, int32_t b) {
     std::swap(values[a], values[b]);
     std::swap(permutation[a], permutation[b]);

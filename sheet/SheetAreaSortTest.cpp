@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <numeric>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cells/CellAttributes.h"
+#include "foundation/values/VScalarValues.h"
 #include "grid/VCellRange.h"
 #include "sheet/SheetArea.h"
 #include "sheet/SortTestSupport.h"
@@ -108,6 +115,129 @@ TEST_F(SheetAreaSortTest, SortValuesMovesThePermutationWithTheValues) {
   EXPECT_EQ(values[2], &three);
   EXPECT_EQ(values[3], nullptr);
   EXPECT_EQ((std::vector<int32_t>(permutation, permutation + 4)), (std::vector<int32_t>{2, 3, 0, 1}));
+}
+
+// Keys for SortValues: numbers (none where absent), owned here.
+struct NumberKeys {
+  explicit NumberKeys(const std::vector<std::optional<double>>& keys) {
+    for (const std::optional<double>& key : keys) {
+      owned.push_back(key ? std::make_unique<VReal>(*key) : nullptr);
+      values.push_back(owned.back().get());
+    }
+    permutation.resize(keys.size());
+    std::iota(permutation.begin(), permutation.end(), 0);
+  }
+  void Sort(int32_t order) {
+    SheetArea::SortValues(values.data(), permutation.data(), static_cast<int32_t>(values.size()),
+                          order);
+  }
+  std::vector<std::unique_ptr<VValue>> owned;
+  std::vector<VValue*> values;
+  std::vector<int32_t> permutation;
+};
+
+// Where every key differs, or every key is equal, or the keys already stand
+// in their order, the quicksort's order is the stable one.
+TEST(SheetAreaSortValuesTest, OrderedReversedAndEqualKeysComeOutAsAStableSortGivesThem) {
+  constexpr int32_t kCount = 300;
+  struct Case {
+    const char* name;
+    std::function<double(int32_t)> key;
+    int32_t order;
+  };
+  const Case cases[] = {
+      {"presorted", [](int32_t i) { return static_cast<double>(i); }, 1},
+      {"presorted in runs", [](int32_t i) { return static_cast<double>(i / 7); }, 1},
+      {"reversed", [](int32_t i) { return static_cast<double>(kCount - i); }, 1},
+      {"equal", [](int32_t) { return 4.0; }, 1},
+      {"presorted, descending", [](int32_t i) { return static_cast<double>(i); }, -1},
+      {"reversed, descending", [](int32_t i) { return static_cast<double>(kCount - i); }, -1},
+      {"reversed in runs, descending", [](int32_t i) { return static_cast<double>((kCount - i) / 7); }, -1},
+      {"equal, descending", [](int32_t) { return -2.5; }, -1},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    std::vector<std::optional<double>> keys;
+    for (int32_t i = 0; i < kCount; ++i) keys.emplace_back(test.key(i));
+    std::vector<int32_t> model(kCount);
+    std::iota(model.begin(), model.end(), 0);
+    std::stable_sort(model.begin(), model.end(), [&](int32_t a, int32_t b) {
+      return test.order * *keys[a] < test.order * *keys[b];
+    });
+    NumberKeys sorted(keys);
+    sorted.Sort(test.order);
+    EXPECT_EQ(sorted.permutation, model);
+    for (int32_t i = 0; i < kCount; ++i) EXPECT_EQ(sorted.values[i], sorted.owned[model[i]].get());
+  }
+}
+
+// The sort as it stood in its plain form, every partition scanned: the order
+// of equal keys that documents rely on.
+void PlainQuicksort(std::vector<VValue*>& values, std::vector<int32_t>& permutation, int32_t order) {
+  auto scaled = [&](int32_t at, VValue* p) {
+    VValue* x = values[at];
+    if (x == nullptr) return order * order;
+    if (p == nullptr) return -order * order;
+    return order * x->Compare(*p, false);
+  };
+  auto exchange = [&](int32_t a, int32_t b) {
+    std::swap(values[a], values[b]);
+    std::swap(permutation[a], permutation[b]);
+  };
+  std::vector<std::pair<int32_t, int32_t>> waiting{{0, static_cast<int32_t>(values.size()) - 1}};
+  while (!waiting.empty()) {
+    auto [low, high] = waiting.back();
+    waiting.pop_back();
+    if (low >= high) continue;
+    VValue* pivot = values[high];
+    int32_t i = low;
+    int32_t j = high - 1;
+    for (;;) {
+      while (i <= j && scaled(i, pivot) <= 0) ++i;
+      while (j >= i && scaled(j, pivot) >= 0) --j;
+      if (i >= j) break;
+      exchange(i, j);
+    }
+    exchange(i, high);
+    waiting.emplace_back(low, i - 1);
+    waiting.emplace_back(i + 1, high);
+  }
+}
+
+// Keys of few kinds, with none among them, in both orders: equal keys come
+// out exactly where the plain quicksort leaves them.
+TEST(SheetAreaSortValuesTest, FewDistinctKeysAndNoneComeOutAsThePlainQuicksortLeavesThem) {
+  struct Case {
+    const char* name;
+    int32_t count;
+    int32_t distinct;
+    int32_t noneEvery;  // 0: no none
+  };
+  const Case cases[] = {
+      {"two kinds", 200, 2, 0},       {"three kinds with none", 200, 3, 5},
+      {"ten kinds", 257, 10, 0},      {"one kind with none", 64, 1, 3},
+      {"all none", 33, 1, 1},         {"many kinds with none", 300, 120, 11},
+      {"two values", 2, 2, 0},
+  };
+  uint64_t state = 12345;
+  for (const Case& test : cases) {
+    for (int32_t order : {1, -1}) {
+      SCOPED_TRACE(std::string(test.name) + (order > 0 ? " ascending" : " descending"));
+      std::vector<std::optional<double>> keys;
+      for (int32_t i = 0; i < test.count; ++i) {
+        state = state * 6364136223846793005 + 1442695040888963407;
+        const auto key = static_cast<double>((state >> 33) % static_cast<uint64_t>(test.distinct));
+        keys.push_back(test.noneEvery > 0 && (state >> 20) % test.noneEvery == 0
+                           ? std::nullopt
+                           : std::optional<double>(key));
+      }
+      NumberKeys sorted(keys);
+      NumberKeys model(keys);
+      sorted.Sort(order);
+      PlainQuicksort(model.values, model.permutation, order);
+      EXPECT_EQ(sorted.permutation, model.permutation);
+    }
+  }
 }
 
 TEST_F(SheetAreaSortTest, TwoKeysOrderRowsOfEqualFirstKeysByTheSecond) {

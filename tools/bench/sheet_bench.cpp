@@ -12,10 +12,9 @@
 // one line per case and size with the medians, "case N=n cpu_ms=...
 // wall_ms=...", then the growth of each case from N = 10,000
 // to 100,000 on CPU time ("growth case 10000->100000 x=..."); a growth
-// above 21 (2.5 per doubling) is marked. The cases whose cost is quadratic
-// by their own order (the sorts of presorted and of equal keys, the
-// attributes given one command at a time, and the Undo after them) run up
-// to N = 10,000 only and report their growth from 1,000.
+// above 13 is marked. The attributes given one command at a time, and the
+// Undo after them, run up to N = 10,000 only and report their growth from
+// 1,000.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -64,7 +63,7 @@ namespace {
 
 // The largest N of the cases that are quadratic by their own order.
 constexpr int64_t kQuadraticLimit = 10000;
-constexpr double kGrowthLimit = 21;
+constexpr double kGrowthLimit = 13;
 // The hidden argument by which the bench runs one group in a fresh process.
 constexpr const char* kGroupRun = "--group";
 
@@ -332,8 +331,7 @@ void SortCase(const char* name, int64_t n, const std::function<SortRow(int64_t)>
   }
 }
 
-/// Random keys, then (quadratic by the sort's own order) all equal and
-/// presorted.
+/// Random keys, all equal, presorted and reversed.
 void SortGroup(int64_t n) {
   uint64_t state = 0x9E3779B97F4A7C15;
   auto random = [&state, n] {
@@ -341,10 +339,13 @@ void SortGroup(int64_t n) {
     return static_cast<double>((state >> 33) % static_cast<uint64_t>(n));
   };
   SortCase("sort.random", n, [&](int64_t) { return SortRow{{random(), random(), random()}}; });
-  if (n > kQuadraticLimit) return;
   SortCase("sort.equal", n, [](int64_t) { return SortRow{{7, 7, 7}}; });
   SortCase("sort.presorted", n, [](int64_t row) {
     const auto key = static_cast<double>(row);
+    return SortRow{{key, key, key}};
+  });
+  SortCase("sort.reversed", n, [n](int64_t row) {
+    const auto key = static_cast<double>(n - row);
     return SortRow{{key, key, key}};
   });
 }
@@ -370,9 +371,7 @@ const std::vector<Group>& Groups() {
 
 /// The cases quadratic by their own order, and the one measured after
 /// them; their growth is shown from 1,000 to 10,000.
-bool IsQuadratic(const std::string& name) {
-  return name == "sort.equal" || name == "sort.presorted" || name == "attributes.commands";
-}
+bool IsQuadratic(const std::string& name) { return name == "attributes.commands"; }
 bool RunsWithQuadratic(const std::string& name) { return name == "attributes.undo"; }
 
 int64_t ParseCount(const char* text) {
@@ -471,14 +470,7 @@ void PrintGrowth(const Figures& figures) {
     const auto high = bySize.find(from * 10);
     if (low == bySize.end() || high == bySize.end()) continue;
     const double growth = low->second > 0 ? high->second / low->second : 0;
-    const char* note = "";
-    if (quadratic) {
-      note = " (quadratic by its order)";
-    } else if (withQuadratic) {
-      note = " (runs with the quadratic commands)";
-    } else if (growth > kGrowthLimit) {
-      note = " (above 21)";
-    }
+    const char* note = growth > kGrowthLimit ? " (above 13)" : "";
     std::printf("growth %s %" PRId64 "->%" PRId64 " x=%.1f%s\n", name.c_str(), from, from * 10,
                 growth, note);
   }
