@@ -144,6 +144,8 @@ class PrintFixture : public ::testing::Test {
   void SetUp() override {
     w32::hooks::AddPrinter(Printer());
     ASSERT_TRUE(w32::hooks::SetDefaultPrinter(kPrinterName));
+    // The cases read the pages' calls.
+    w32::hooks::KeepPrintedPages(true);
     session_ = std::make_unique<DocumentSession>(host_, DocumentPlace{1, kPixelsPerInch});
     environment_.emplace(*session_);
     Area().SetColumnCount(kColumns, true);

@@ -27,6 +27,8 @@ class PrinterPortsTest : public ::testing::Test {
     objects_ = w32::hooks::LiveObjectCount();
     w32::hooks::AddPrinter(w32::hooks::A4Printer());
     ASSERT_TRUE(w32::hooks::SetDefaultPrinter("A4 Printer"));
+    // The cases read the pages' calls.
+    w32::hooks::KeepPrintedPages(true);
   }
   void TearDown() override {
     w32::hooks::ResetPrinters();

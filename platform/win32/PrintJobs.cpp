@@ -1,6 +1,7 @@
 #include "platform/win32/PrintJobs.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/win32/GdiObjectsPrivate.h"
 #include "platform/win32/GdiPrivate.h"
@@ -11,6 +12,8 @@ namespace {
 struct JobState {
   std::vector<hooks::PrintJob> jobs;
   int32_t nextId = 1;
+  bool keepPages = false;
+  hooks::PageHandler pageHandler;
 };
 
 JobState& State() {
@@ -33,6 +36,7 @@ bool InPage(const hooks::PrintJob& job) {
 // Keeps a call made on a device context in the page it has open.
 void KeepPageCall(const hooks::GdiCallEntry& entry, const std::vector<const char*>& enclosing) {
   if (!enclosing.empty() || entry.args.empty() || entry.name == "StartPage") return;
+  if (!State().keepPages && !State().pageHandler) return;
   hooks::PrintJob* job = RunningJob(static_cast<uint32_t>(entry.args[0]));
   if (job && InPage(*job)) job->pageCalls.back().push_back(entry);
 }
@@ -74,6 +78,12 @@ int32_t EndPage(HDC dc) {
   if (call.Injected() || !job || !InPage(*job)) return call.Answer(int32_t{0});
   job->events.push_back("EndPage");
   ++job->pages;
+  if (!State().keepPages) {
+    // The page's calls go once handed on; its empty entry keeps the count.
+    std::vector<hooks::GdiCallEntry> calls;
+    calls.swap(job->pageCalls.back());
+    if (State().pageHandler) State().pageHandler(*job, calls);
+  }
   return call.Answer(int32_t{1});
 }
 
@@ -95,7 +105,18 @@ std::vector<PrintJob> PrintJobs() {
 
 void ResetPrintJobs() {
   std::lock_guard lock(gdi::Mutex());
-  State() = JobState{};
+  State().jobs.clear();
+  State().nextId = 1;
+}
+
+void KeepPrintedPages(bool keep) {
+  std::lock_guard lock(gdi::Mutex());
+  State().keepPages = keep;
+}
+
+void SetPageHandler(PageHandler handler) {
+  std::lock_guard lock(gdi::Mutex());
+  State().pageHandler = std::move(handler);
 }
 
 }  // namespace hooks

@@ -327,6 +327,8 @@ void ResetPrinters() {
   }
   ResetPrintDialogs();
   ResetPrintJobs();
+  KeepPrintedPages(false);
+  SetPageHandler(nullptr);
 }
 
 std::vector<DocumentPropertiesCall> DocumentPropertiesCalls() {

@@ -83,7 +83,7 @@ bool SetDefaultPrinter(const std::string& name);
 /// With none, no printer is installed: every lookup fails.
 void SetNoPrinter(bool none);
 /// Only the standard printer again, the default; no open handles, no calls,
-/// no dialog scripts, no jobs.
+/// no dialog scripts, no jobs, no pages kept and no page handler.
 void ResetPrinters();
 
 /// One DocumentPropertiesA call as it arrived.

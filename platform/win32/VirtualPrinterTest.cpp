@@ -25,6 +25,8 @@ class VirtualPrinterTest : public ::testing::Test {
   void SetUp() override {
     blocks_ = hooks::LiveBlockCount();
     hooks::AddPrinter(hooks::A4Printer());
+    // The cases read the pages' calls.
+    hooks::KeepPrintedPages(true);
   }
   void TearDown() override {
     EXPECT_EQ(hooks::OpenPrinterCount(), 0u);
@@ -327,6 +329,57 @@ TEST_F(VirtualPrinterTest, EachPageKeepsTheCallsMadeOnIt) {
   EXPECT_EQ(names(jobs[0].pageCalls[2]), (std::vector<std::string>{"LineTo"}));
   DeleteDC(dc);
   DeleteDC(other);
+}
+
+// Unless asked to keep them, the printer hands each page's calls on as the
+// page ends and keeps none; taking the jobs away leaves the choice as it is.
+TEST_F(VirtualPrinterTest, EndedPagesAreHandedOnAndKeptOnlyWhenAsked) {
+  std::vector<std::vector<std::string>> handed;
+  auto printTwoPages = [&] {
+    handed.clear();
+    hooks::SetPageHandler([&](const hooks::PrintJob&, const std::vector<hooks::GdiCallEntry>& calls) {
+      handed.emplace_back();
+      for (const hooks::GdiCallEntry& call : calls) handed.back().push_back(call.name);
+    });
+    const HDC dc = CreateDCA("winspool", "A4 Printer", nullptr, nullptr);
+    const DOCINFOA info{20, "Sheet", nullptr, nullptr, 0};
+    EXPECT_GE(StartDocA(dc, &info), 1);
+    EXPECT_GT(StartPage(dc), 0);
+    Rectangle(dc, 10, 20, 30, 40);
+    EXPECT_GT(EndPage(dc), 0);
+    EXPECT_GT(StartPage(dc), 0);
+    LineTo(dc, 7, 8);
+    TextOutA(dc, 5, 6, "Hi", 2);
+    EXPECT_GT(EndPage(dc), 0);
+    EXPECT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    const auto jobs = hooks::PrintJobs();
+    EXPECT_EQ(jobs.size(), 1u);
+    return jobs.empty() ? hooks::PrintJob{} : jobs.back();
+  };
+  const std::vector<std::vector<std::string>> pages = {{"Rectangle"}, {"LineTo", "TextOutA"}};
+  auto keptCounts = [](const hooks::PrintJob& printed) {
+    std::vector<size_t> out;
+    for (const auto& page : printed.pageCalls) out.push_back(page.size());
+    return out;
+  };
+
+  hooks::KeepPrintedPages(false);
+  hooks::PrintJob job = printTwoPages();
+  EXPECT_EQ(handed, pages);
+  EXPECT_EQ(job.pages, 2);
+  EXPECT_EQ(keptCounts(job), (std::vector<size_t>{0, 0}));
+
+  hooks::ResetPrintJobs();
+  hooks::KeepPrintedPages(true);
+  job = printTwoPages();
+  EXPECT_TRUE(handed.empty());
+  EXPECT_EQ(keptCounts(job), (std::vector<size_t>{1, 2}));
+
+  hooks::ResetPrintJobs();
+  job = printTwoPages();
+  EXPECT_TRUE(handed.empty());
+  EXPECT_EQ(keptCounts(job), (std::vector<size_t>{1, 2}));
 }
 
 TEST_F(VirtualPrinterTest, ADialogWithoutAPrinterShowsNothing) {
