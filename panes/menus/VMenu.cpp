@@ -1,6 +1,7 @@
 #include "panes/menus/VMenu.h"
 
 #include "foundation/values/VScalarValues.h"
+#include "graphics/port/VGraphicsPort.h"
 #include "graphics/port/VOffscreenPort.h"
 #include "panes/VCommand.h"
 #include "panes/VPane.h"
@@ -29,6 +30,11 @@ standin::NumberedTable<MenuKind>& MenuTokens() {
 constexpr uint32_t kLowWordMask = 0xFFFF;
 // Redraw mode of the notifications a choice sends: mark for a later update.
 constexpr int32_t kNotifyRedraw = 1;
+
+// Look colours of a menu's box: its face, and its lit and shaded edges.
+constexpr int32_t kMenuFaceCode = 33;
+constexpr int32_t kMenuLightEdgeCode = 0;
+constexpr int32_t kMenuDarkEdgeCode = 42;
 
 /// The window whose procedure stands in while the popup is open: the top
 /// child of the active window, or the active window itself when it has no
@@ -90,6 +96,18 @@ void VMenu::MeasureMenu(VGraphicsPort*, int32_t*, int32_t*) {}
 
 void VMenu::DrawItems(VGraphicsPort*, int32_t, int32_t) {}
 
+void VMenu::DrawBackground(VGraphicsPort* port, int32_t width, int32_t height) {
+  if (port == nullptr) return;
+  port->SetPaintColor(kMenuFaceCode);
+  port->PaintRect(0, 0, width, height);
+  port->SetLineColor(kMenuLightEdgeCode);
+  port->DrawLine(0, 0, 0, height - 1);
+  port->DrawLine(0, 0, width - 1, 0);
+  port->SetLineColor(kMenuDarkEdgeCode);
+  port->DrawLine(width - 1, 1, width - 1, height - 1);
+  port->DrawLine(1, height - 1, width - 1, height - 1);
+}
+
 int32_t VMenu::TrackItemAt(VGraphicsPort*, int32_t, int32_t, int32_t, int32_t, int32_t,
                            int32_t*) {
   return 0;
@@ -100,6 +118,8 @@ void VMenu::GetItemRect(int32_t, int32_t*, int32_t*, int32_t*, int32_t*) {}
 void VMenu::SetLook(int32_t lookIndex) { lookIndex_ = static_cast<int8_t>(lookIndex); }
 
 VMenuItem* VMenu::ItemAt(int32_t) const { return nullptr; }
+
+void VMenu::DrawItemText(VGraphicsPort*, VMenuItem*, int32_t, bool) {}
 
 void VMenu::DropItemCommand(VCommand* command) {
   if (command == command_) command_ = nullptr;

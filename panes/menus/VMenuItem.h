@@ -127,8 +127,9 @@ class VNamedMenuItem : public VMenuItem {
   virtual int32_t ContentWidth(VGraphicsPort*) { return 0; }
   virtual void DrawContent(VGraphicsPort*, bool, int32_t, int32_t, int32_t, int32_t, int32_t) {}
   /// '0' check, '2' mixed or none, from the command's value, its radio
-  /// group's value (null without a group) and the command's number.
-  uint8_t MarkChar(int32_t value, const int32_t* groupValue, int32_t commandId) const;
+  /// group's value (null without a group) and the command's number. The
+  /// drawing also knows '1', a bullet, which only items of code answer.
+  virtual uint8_t MarkChar(int32_t value, const int32_t* groupValue, int32_t commandId) const;
 
   VColorIcon* GetIcon() const { return icon_; }
 
