@@ -13,7 +13,6 @@ namespace {
 
 enum class MenuTokenKind : uint8_t { kMenuCommandId = 1 };
 
-constexpr int32_t kLastNativeId = 0xFFFF;
 
 // Tokens are never reused, so an entry left behind by a deleted record finds
 // nothing instead of a newer record.
@@ -34,8 +33,9 @@ MenuCommandId::MenuCommandId(VMenu* menu, int16_t position) : MenuCommandId() {
   const int32_t count = gMenuCommandTable->Count();
   int32_t free = 1;
   while (free <= count && gMenuCommandTable->GetLong(free) != 0) ++free;
-  // Native ids are 16-bit: past the last one the item gets none.
-  if (free > kLastNativeId) return;
+  // Ids from 0xF000 on are the system's commands, which the menu bar
+  // passes on: an item there could never be chosen.
+  if (free > kLastMenuCommandId) return;
   if (free > count) {
     gMenuCommandTable->SetCount(free, false);
     if (gMenuCommandTable->Count() < free) return;

@@ -17,8 +17,8 @@ class MenuCommandId : public VStreamable {
   /// A record outside the table: no menu, no native id.
   MenuCommandId();
   /// Registers: the first free entry of the table (from 1) takes it, or it
-  /// is appended; its native id is that entry's index. Without a table it
-  /// gets no native id.
+  /// is appended; its native id is that entry's index. Without a table, or
+  /// with every id up to kLastMenuCommandId taken, it gets no native id.
   MenuCommandId(VMenu* menu, int16_t position);
   MenuCommandId(const MenuCommandId&) = delete;
   MenuCommandId& operator=(const MenuCommandId&) = delete;
@@ -42,6 +42,9 @@ class MenuCommandId : public VStreamable {
   int16_t position_ = 0;
   int32_t nativeId_ = 0;
 };
+
+/// The last native id a menu item takes; the ids above are the system's.
+constexpr int32_t kLastMenuCommandId = 0xEFFF;
 
 /// The table of native command ids (gMenuCommandTable) as menus use it.
 class MenuCommandTable {

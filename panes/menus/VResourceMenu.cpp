@@ -379,6 +379,12 @@ void VResourceMenu::Fill(VGraphicsPort* port, bool popup) {
       }
       auto* record = new MenuCommandId(this, static_cast<int16_t>(i));
       info.wID = static_cast<uint32_t>(record->GetNativeId());
+      if (info.wID == 0) {
+        // No id is left: a choice could never come back to the item.
+        delete record;
+        info.fState |= kDisabledState;
+        item->SetEnabledFlag(false);
+      }
     }
     w32::InsertMenuItemA(GetNativeMenu(), static_cast<uint32_t>(i - 1), 1, &info);
   }
