@@ -5,17 +5,25 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/arrays/VLongArray.h"
 #include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VMacResourceFile.h"
 #include "foundation/strings/VUniStr.h"
+#include "graphics/looks/VLook.h"
+#include "graphics/port/VGraphicsModule.h"
+#include "graphics/port/VGraphicsPort.h"
 #include "panes/VCommand.h"
 #include "panes/menus/MenuModule.h"
 #include "panes/menus/VMenuItem.h"
 #include "panes/menus/VResourceMenu.h"
+#include "platform/tbport/System.h"
+#include "platform/win32/Gdi.h"
 #include "platform/win32/Menus.h"
+#include "platform/win32/Version.h"
+#include "services/VEnvironment.h"
 #include "testing/panes/PaneHarness.h"
 
 // What the menu tests share: the ids of their fixtures
@@ -190,6 +198,92 @@ inline Bytes MenuImage(const std::string& title, int32_t command, int16_t count,
   }
   return out;
 }
+
+/// A memory device context on a 32-bit bitmap, filled with one colour, and
+/// a port on it in a look.
+class Canvas {
+ public:
+  Canvas(int32_t width, int32_t height, int32_t look, uint32_t fill = 0x00FF00FF)
+      : width_(width),
+        height_(height),
+        dc_(w32::CreateCompatibleDC(w32::HDC())),
+        bitmap_(w32::CreateCompatibleBitmap(w32::HDC(), width, height)) {
+    previous_ = w32::SelectObject(dc_, bitmap_);
+    port_ = std::make_unique<VGraphicsPort>(dc_);
+    port_->SetLookIndex(look);
+    Fill(fill);
+  }
+  ~Canvas() {
+    port_.reset();
+    w32::SelectObject(dc_, previous_);
+    w32::DeleteObject(bitmap_);
+    w32::DeleteDC(dc_);
+  }
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  VGraphicsPort& Port() { return *port_; }
+  w32::HDC Dc() const { return dc_; }
+  void Fill(uint32_t color) {
+    port_->SetPaintColorRGB(color);
+    port_->PaintRect(0, 0, width_, height_);
+  }
+  uint32_t Pixel(int32_t x, int32_t y) const { return w32::GetPixel(dc_, x, y) & 0xFFFFFF; }
+  /// The points of the rectangle that have the colour.
+  std::vector<std::pair<int32_t, int32_t>> PointsOf(uint32_t color, int32_t left, int32_t top,
+                                                   int32_t width, int32_t height) const {
+    std::vector<std::pair<int32_t, int32_t>> points;
+    for (int32_t y = top; y < top + height; ++y) {
+      for (int32_t x = left; x < left + width; ++x) {
+        if (Pixel(x, y) == color) points.emplace_back(x, y);
+      }
+    }
+    return points;
+  }
+  /// Every pixel of the rectangle, row by row.
+  std::vector<uint32_t> Pixels(int32_t left, int32_t top, int32_t width, int32_t height) const {
+    std::vector<uint32_t> pixels;
+    for (int32_t y = top; y < top + height; ++y) {
+      for (int32_t x = left; x < left + width; ++x) pixels.push_back(Pixel(x, y));
+    }
+    return pixels;
+  }
+
+ private:
+  int32_t width_;
+  int32_t height_;
+  w32::HDC dc_;
+  w32::HBITMAP bitmap_;
+  w32::HGDIOBJ previous_;
+  std::unique_ptr<VGraphicsPort> port_;
+};
+
+/// The colour of a look's colour code as pixels show it.
+inline uint32_t LookColor(int32_t look, int32_t code) { return GetLook(look)->GetColor(code) & 0xFFFFFF; }
+
+/// The system kind a test runs on (a Windows version of no kind of its
+/// own leaves it to the porting layer, which answers it); the stand-ins'
+/// own version and the kind they give again afterwards.
+class ScopedSystemKind {
+ public:
+  explicit ScopedSystemKind(int32_t kind) {
+    w32::hooks::SetVerifyVersionInfoPresent(false);
+    w32::hooks::SetWindowsVersion(w32::VER_PLATFORM_WIN32_NT, 5, 2);
+    tbport::hooks::SetSystemVersion(kind);
+    Decide();
+  }
+  ~ScopedSystemKind() {
+    w32::hooks::ResetVersion();
+    tbport::hooks::ResetSystem();
+    Decide();
+  }
+  ScopedSystemKind(const ScopedSystemKind&) = delete;
+  ScopedSystemKind& operator=(const ScopedSystemKind&) = delete;
+
+ private:
+  // Each environment decides the kind when it is made.
+  static void Decide() { delete new VEnvironment(); }
+};
 
 /// A pane world whose window answers the menu fixtures' commands; leaves no
 /// native menu behind.
