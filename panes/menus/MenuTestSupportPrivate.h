@@ -20,10 +20,13 @@
 #include "panes/menus/VMenuItem.h"
 #include "panes/menus/VResourceMenu.h"
 #include "platform/tbport/System.h"
+#include "platform/win32/Blit.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/Version.h"
 #include "services/VEnvironment.h"
+#include "testing/CurrentPort.h"
+#include "testing/panes/MenuShot.h"
 #include "testing/panes/PaneHarness.h"
 
 // What the menu tests share: the ids of their fixtures
@@ -285,7 +288,8 @@ class ScopedSystemKind {
   static void Decide() { delete new VEnvironment(); }
 };
 
-/// A pane world whose window answers the menu fixtures' commands; leaves no
+/// A pane world whose window answers the menu fixtures' commands, with a
+/// current port as the host always gives (popups measure on it); leaves no
 /// native menu behind.
 class MenuTest : public ::testing::Test {
  protected:
@@ -304,6 +308,7 @@ class MenuTest : public ::testing::Test {
   }
 
   pane_testing::PaneHarness h_;
+  CurrentPort currentPort_;
   size_t menusBefore_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "panes/menus/VMenu.h"
 
+#include <cassert>
+
 #include "foundation/values/VScalarValues.h"
 #include "graphics/port/VGraphicsPort.h"
 #include "graphics/port/VOffscreenPort.h"
@@ -39,7 +41,7 @@ constexpr int32_t kMenuDarkEdgeCode = 42;
 /// The window whose procedure stands in while the popup is open: the top
 /// child of the active window, or the active window itself when it has no
 /// child window (pane windows draw their panes without child windows), or,
-/// with no window active, the owner's own window.
+/// with no window active, the owner's own window; 0 when there is none.
 w32::HWND PopupWindow(w32::HWND ownerWindow) {
   const w32::HWND active = w32::GetActiveWindow();
   if (active == 0) return ownerWindow;
@@ -128,9 +130,19 @@ void VMenu::DropItemCommand(VCommand* command) {
 void VMenu::UpdateItem(VCommand*) {}
 
 void VMenu::PopUp(int32_t x, int32_t y, bool alignRight) {
+  // One popup at a time: a second one would take the saved procedure's
+  // place, and the first window would never get its own back.
+  if (GetSavedMenuWindowProc() != nullptr) {
+    assert(!"VMenu::PopUp: one popup at a time");
+    return;
+  }
+  const w32::HWND window = PopupWindow(GetOwnerHwnd());
+  if (window == 0) return;
   SetLook(lookIndex_);
   {
     VOffscreenPort port(tbport::GetPortDC(tbport::GetPort()));
+    // Measured in the look the items are drawn in.
+    port.SetLookIndex(lookIndex_);
     Build(&port, true, 0);
     // The menu may take the screen's height; only the widths matter here.
     int32_t width = 0;
@@ -140,14 +152,14 @@ void VMenu::PopUp(int32_t x, int32_t y, bool alignRight) {
   if (native_ == 0) return;
   if (alignRight) x -= TotalWidth();
 
-  const w32::HWND window = PopupWindow(GetOwnerHwnd());
-  const w32::WNDPROC saved = window != 0 ? SetWindowProc(window, PopupMenuWindowProc) : nullptr;
+  const w32::WNDPROC saved = SetWindowProc(window, PopupMenuWindowProc);
   SetSavedMenuWindowProc(saved);
-  SetHoveredGridEntry(nullptr);
+  ResetGridTracking();
 
   VMenu* chosenMenu = nullptr;
   int16_t chosenPosition = 0;
-  if (w32::TrackPopupMenuEx(native_, w32::TPM_RIGHTBUTTON, x, y, window, nullptr)) {
+  if (saved != nullptr &&
+      w32::TrackPopupMenuEx(native_, w32::TPM_RIGHTBUTTON, x, y, window, nullptr)) {
     w32::MSG message;
     if (w32::PeekMessageA(&message, window, w32::WM_COMMAND, w32::WM_COMMAND, w32::PM_REMOVE)) {
       const auto id = static_cast<int32_t>(message.wParam & kLowWordMask);
@@ -161,13 +173,14 @@ void VMenu::PopUp(int32_t x, int32_t y, bool alignRight) {
   SetSavedMenuWindowProc(nullptr);
 
   const uint32_t self = token_;
+  VGridMenuEntry* hovered = GetHoveredGridEntry();
+  ResetGridTracking();
   if (chosenMenu != nullptr && chosenPosition != 0) {
     chosenMenu->ChooseItem(chosenPosition);
-  } else if (VGridMenuEntry* hovered = GetHoveredGridEntry()) {
+  } else if (hovered != nullptr) {
     VMenu* grid = hovered->GetMenu();
     if (grid->GetCurrentCell() > 0) grid->ChooseItem(grid->GetCurrentCell());
   }
-  SetHoveredGridEntry(nullptr);
   // The choice may have closed the window and this menu with it.
   if (FromToken(self) == nullptr) return;
   ReleaseNative(1);
