@@ -454,11 +454,11 @@ TEST_F(ResourceMenuTest, ChoosingAToggleFlipsItsValueAndARadioMemberSendsItsGrou
 }
 
 TEST_F(ResourceMenuTest, GridMenusStoreTheCellAsTheCommandsValue) {
-  VColorMenu colors(&h_.Window(), nullptr, kLineWidth);
-  colors.ChooseItem(17);
+  VGridMenu grid(&h_.Window(), kLineWidth);
+  grid.ChooseItem(17);
   EXPECT_EQ(Command(kLineWidth)->GetLongValue(), 17);
   ASSERT_EQ(h_.Window().messages.size(), 1u);
-  EXPECT_EQ(h_.Window().messages.back().sender, &colors);
+  EXPECT_EQ(h_.Window().messages.back().sender, &grid);
   EXPECT_EQ(h_.Window().messages.back().code, kLineWidth);
   EXPECT_EQ(h_.Window().messages.back().argument, 0);
   VPatternMenu none(&h_.Window(), nullptr, 777);  // no command: nothing
