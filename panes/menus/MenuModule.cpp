@@ -4,6 +4,7 @@
 #include "foundation/geometry/VShape.h"
 #include "platform/core/NumberedTable.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/SystemMetrics.h"
 
 VLongArray* gMenuCommandTable = nullptr;
 w32::HBITMAP gMixedMarkBitmap;
@@ -56,6 +57,18 @@ MenuCommandId* MenuCommandId::FromEntry(int32_t entry) {
   if (entry == 0) return nullptr;
   return static_cast<MenuCommandId*>(
       Tokens().Resolve(static_cast<uint32_t>(entry), MenuTokenKind::kMenuCommandId));
+}
+
+int32_t MenuColumnLength(int32_t count) {
+  int32_t perColumn = count;
+  const int32_t rowHeight = w32::GetSystemMetrics(w32::SM_CYMENU);
+  if (rowHeight > 0) perColumn = (w32::GetSystemMetrics(w32::SM_CYSCREEN) - 1) / rowHeight;
+  if (perColumn < 1) perColumn = 1;
+  if (count > perColumn) {
+    const int32_t columns = (count + perColumn - 1) / perColumn;
+    perColumn = (count + columns - 1) / columns;
+  }
+  return perColumn;
 }
 
 bool MenuModuleInit() {

@@ -67,6 +67,12 @@ extern w32::HBITMAP gMixedMarkBitmap;
 constexpr int32_t kMenuMarkIconCount = 3;
 extern VShape* gMenuMarkIcons[kMenuMarkIconCount];
 
+/// The items a column of a native menu of `count` items takes: as many as
+/// fit the screen's height in menu rows, balanced over the columns needed
+/// (70 items where 30 fit give 3 columns of 24); all of them without a row
+/// height, and at least 1.
+int32_t MenuColumnLength(int32_t count);
+
 /// Start-up: makes the empty command table; false when memory ran out for
 /// its storage (the table is then made again at the next start-up).
 bool MenuModuleInit();

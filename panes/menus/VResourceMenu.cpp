@@ -99,8 +99,6 @@ int16_t MenuIdOf(const uint8_t* text) {
   return static_cast<int16_t>(negative ? -value : value);
 }
 
-int32_t RoundUpDivide(int32_t a, int32_t b) { return (a + b - 1) / b; }
-
 }  // namespace
 
 VResourceMenu::VResourceMenu(VPane* owner, VGraphicsPort* port, int32_t commandId,
@@ -347,14 +345,7 @@ void MarkItem(VResourceMenu& menu, VMenuItem& item, w32::MENUITEMINFOA& info,
 
 void VResourceMenu::Fill(VGraphicsPort* port, bool popup) {
   const int32_t count = ItemCount();
-  int32_t perColumn = count;
-  const int32_t rowHeight = w32::GetSystemMetrics(w32::SM_CYMENU);
-  if (rowHeight > 0) perColumn = (w32::GetSystemMetrics(w32::SM_CYSCREEN) - 1) / rowHeight;
-  if (perColumn < 1) perColumn = 1;
-  if (count > perColumn) {
-    const int32_t columns = RoundUpDivide(count, perColumn);
-    perColumn = RoundUpDivide(count, columns);
-  }
+  const int32_t perColumn = MenuColumnLength(count);
   EnsureMixedMark();
   bool ownerDrawn = false;
   bool currentMarked = false;

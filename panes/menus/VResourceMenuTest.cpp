@@ -500,7 +500,9 @@ TEST_F(ResourceMenuTest, PopUpTracksAtThePointRunsTheChoiceAndReleasesEverything
   EXPECT_EQ(h_.Window().messages.size(), 1u);
 }
 
-TEST_F(ResourceMenuTest, GridAndFontMenusPopUpEmptyAndChooseNothing) {
+// A grid's one item carries no id, and an environment without families
+// gives an empty font menu: choosing by position chooses nothing.
+TEST_F(ResourceMenuTest, GridMenusAndAnEmptyFontMenuPopUpAtThePointWithNothingToChooseByPosition) {
   struct Case {
     const char* name;
     std::unique_ptr<VMenu> menu;

@@ -260,6 +260,15 @@ bool Contains(const RECT& rect, POINT point) {
          point.y < rect.bottom;
 }
 
+/// A check mark of 7 x 5 pixels whose lowest point is at (x + 2, y + 2).
+void DrawCheck(HDC dc, int32_t x, int32_t y, COLORREF ink) {
+  static constexpr POINT kTick[] = {{0, 0}, {1, 1}, {2, 2}, {3, 1}, {4, 0}, {5, -1}, {6, -2}};
+  for (const POINT& at : kTick) {
+    SetPixel(dc, x + at.x, y + at.y, ink);
+    SetPixel(dc, x + at.x, y + at.y - 1, ink);
+  }
+}
+
 /// The width of a text in the menu font.
 int32_t TextWidthOf(const std::string& text) {
   const HDC screen = GetDC(0);
@@ -469,7 +478,9 @@ class MenuUser {
         const RECT line{item.rect.left + 1, middle, item.rect.right - 1, middle + 1};
         FillRect(dc, &line, GetSysColorBrush(COLOR_GRAYTEXT));
       } else if (!item.IsOwnerDrawn()) {
-        SetTextColor(dc, GetSysColor((item.state & MFS_GRAYED) ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
+        const COLORREF ink = GetSysColor((item.state & MFS_GRAYED) ? COLOR_GRAYTEXT : COLOR_MENUTEXT);
+        if (item.state & MFS_CHECKED) DrawCheck(dc, item.rect.left + 3, (item.rect.top + item.rect.bottom) / 2, ink);
+        SetTextColor(dc, ink);
         const std::string label = item.text.substr(0, item.text.find('\t'));
         TextOutA(dc, item.rect.left + check, item.rect.top + 2, label.data(),
                  static_cast<int32_t>(label.size()));
