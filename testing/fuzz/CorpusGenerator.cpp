@@ -412,6 +412,53 @@ void DockResources() {
   tbport::CloseResFile(file);
 }
 
+// fuzz_menu_resources: a pick byte (0 'XMNU', 1 'pltt', 2 'PAT#'), a
+// flags byte (0: normal size), then the resource: every 'XMNU' of the menu
+// fixtures as the menus read it (the self-naming and cycling "HIER" menus
+// among them) and of the plug-in's file, and the plug-in's palette and
+// pattern list as stored.
+void MenuResources() {
+  constexpr uint32_t kMenu = 0x584D4E55;      // XMNU
+  constexpr uint32_t kPalette = 0x706C7474;   // pltt
+  constexpr uint32_t kPatterns = 0x50415423;  // PAT#
+  Bytes data;
+  const std::string path = SHEETPACK_PANES_FIXTURES;
+  uint8_t name[256] = {};
+  name[0] = static_cast<uint8_t>(std::min<size_t>(path.size(), 255));
+  std::memcpy(name + 1, path.data(), name[0]);
+  const int16_t current = tbport::CurResFile();
+  const int16_t file = tbport::OpenResFile(name);
+  if (file == tbport::kNoResFile) {
+    std::fprintf(stderr, "cannot open the pane fixtures %s\n", path.c_str());
+    std::exit(EXIT_FAILURE);
+  }
+  tbport::InstallSwapProc(file, SwapRsrcProc);
+  tbport::UseResFile(current);
+  {
+    VMacResourceFile fixtures(file);
+    fixtures.SetThisFileOnly(true);
+    for (int16_t id = 140; id <= 159; ++id) {
+      if (CopyResourceData(&fixtures, kMenu, id, &data))
+        Write("fuzz_menu_resources", "menu_" + std::to_string(id), Join({0, 0}, data));
+    }
+  }
+  tbport::CloseResFile(file);
+  PortingResources(kMenu, "fuzz_menu_resources", {0, 0});
+  PortingResources(kPatterns, "fuzz_menu_resources", {2, 0});
+  // The palette is larger than the other seeds: it is written whole, and
+  // cut to its header and three entries.
+  const ToolboxHandle palette = tbport::GetResource(kPalette, 9000);
+  if (palette == 0) {
+    std::fprintf(stderr, "the palette 'pltt' 9000 is missing\n");
+    std::exit(EXIT_FAILURE);
+  }
+  data = PortingHandleBytes(palette);
+  tbport::ReleaseResource(palette);
+  Write("fuzz_menu_resources", "pltt_9000", Join({1, 0}, data));
+  data.resize(std::min<size_t>(data.size(), 16 + 3 * 16));
+  Write("fuzz_menu_resources", "pltt_three_of_256", Join({1, 1}, data));
+}
+
 void PlugInResources() {
   PortingResources(0x6369636E, "fuzz_color_icon", {});         // cicn
   PortingResources(0x464D4150, "fuzz_plugin_resources", {0});  // FMAP
@@ -1499,6 +1546,7 @@ int main(int argc, char** argv) {
   ResourceFilesAndSwaps(plugIn);
   PlugInResources();
   DockResources();
+  MenuResources();
   DialogDescriptions();
   DialogTemplates(plugIn);
   DialogPaths();
