@@ -364,10 +364,9 @@ void PortingResources(uint32_t type, const std::string& target, const Bytes& pre
   }
 }
 
-// fuzz_dock_resources: a pick byte (0 'XDOK', 1 an 'XBAR' as a tool bar,
-// 2 as the status bar, 3 'XMBA'), the host's size (400 x 300), then the
-// template as the bars read it, from the dock fixtures.
-void DockResources() {
+/// The pane fixtures' file, open for reading as the plug-in reads its own
+/// (swapped on load), the current file left as it was.
+int16_t OpenPaneFixtures() {
   const std::string path = SHEETPACK_PANES_FIXTURES;
   uint8_t name[256] = {};
   name[0] = static_cast<uint8_t>(std::min<size_t>(path.size(), 255));
@@ -380,6 +379,14 @@ void DockResources() {
   }
   tbport::InstallSwapProc(file, SwapRsrcProc);
   tbport::UseResFile(current);
+  return file;
+}
+
+// fuzz_dock_resources: a pick byte (0 'XDOK', 1 an 'XBAR' as a tool bar,
+// 2 as the status bar, 3 'XMBA'), the host's size (400 x 300), then the
+// template as the bars read it, from the dock fixtures.
+void DockResources() {
+  const int16_t file = OpenPaneFixtures();
   {
     VMacResourceFile fixtures(file);
     constexpr uint32_t kDock = 0x58444F4B;     // XDOK
@@ -422,18 +429,7 @@ void MenuResources() {
   constexpr uint32_t kPalette = 0x706C7474;   // pltt
   constexpr uint32_t kPatterns = 0x50415423;  // PAT#
   Bytes data;
-  const std::string path = SHEETPACK_PANES_FIXTURES;
-  uint8_t name[256] = {};
-  name[0] = static_cast<uint8_t>(std::min<size_t>(path.size(), 255));
-  std::memcpy(name + 1, path.data(), name[0]);
-  const int16_t current = tbport::CurResFile();
-  const int16_t file = tbport::OpenResFile(name);
-  if (file == tbport::kNoResFile) {
-    std::fprintf(stderr, "cannot open the pane fixtures %s\n", path.c_str());
-    std::exit(EXIT_FAILURE);
-  }
-  tbport::InstallSwapProc(file, SwapRsrcProc);
-  tbport::UseResFile(current);
+  const int16_t file = OpenPaneFixtures();
   {
     VMacResourceFile fixtures(file);
     fixtures.SetThisFileOnly(true);
