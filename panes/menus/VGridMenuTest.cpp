@@ -8,6 +8,7 @@
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VScalarValues.h"
 #include "graphics/port/VGraphicsPort.h"
+#include "graphics/shapes/VColorIcon.h"
 #include "panes/VCommand.h"
 #include "panes/menus/MenuTestSupportPrivate.h"
 #include "panes/menus/PaletteResource.h"
@@ -183,6 +184,32 @@ TEST_F(GridMenuTest, APatternCellIsUnderTheGridsPointsOnlyInsideItsRowsAndColumn
     EXPECT_EQ(w, 26) << small;
     EXPECT_EQ(h, 18) << small;
   }
+  menu.ReleaseNative(1);
+}
+
+TEST_F(GridMenuTest, TheNoPatternCellHasAnIconForEachSize) {
+  struct Case {
+    int16_t id;
+    int32_t width;
+    int32_t height;
+  };
+  for (const Case& c : {Case{9016, 16, 12}, Case{9017, 12, 10}}) {
+    const VColorIcon icon(nullptr, GetPlugInResourceFile(), c.id);
+    ASSERT_TRUE(icon.IsLoaded()) << c.id;
+    EXPECT_EQ(icon.GetWidth(), c.width) << c.id;
+    EXPECT_EQ(icon.GetHeight(), c.height) << c.id;
+  }
+  // The small menu draws the small one, centred in its 16 x 12 cell.
+  Canvas canvas(110, 80, 2, kBackground);
+  VPatternMenu menu(&h_.Window(), nullptr, kPattern);
+  menu.SetSmall(true);
+  int32_t width = 0;
+  int32_t height = 0;
+  Ready(menu, canvas, &width, &height);
+  menu.DrawItems(&canvas.Port(), width, height);
+  const uint32_t red = 0x0000FF;
+  EXPECT_FALSE(canvas.PointsOf(red, 1, 1, 16, 12).empty()) << "the icon's red stroke";
+  EXPECT_TRUE(canvas.PointsOf(red, 18, 1, 16, 12).empty());
   menu.ReleaseNative(1);
 }
 
