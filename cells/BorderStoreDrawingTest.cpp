@@ -21,6 +21,8 @@
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace border_store_drawing_test {
+
 namespace {
 
 using w32::hooks::GdiCallCapture;
@@ -323,3 +325,5 @@ TEST_F(BorderDrawingTest, SamplesWithoutALineShowTheirText) {
 }
 
 }  // namespace
+
+}  // namespace border_store_drawing_test

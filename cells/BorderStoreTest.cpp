@@ -24,6 +24,8 @@ static void PrintTo(const BorderSegment& s, std::ostream* out) {
        << ", " << s.rect.lastRow << ")";
 }
 
+namespace border_store_test {
+
 namespace {
 
 using stream_test::Bytes;
@@ -604,3 +606,5 @@ TEST(BorderStoreTest, SummarisesASheetBorderedCellByCell) {
 }
 
 }  // namespace
+
+}  // namespace border_store_test

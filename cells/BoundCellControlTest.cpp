@@ -13,6 +13,8 @@
 #include "graphics/port/VGraphicsPortTestFixture.h"
 #include "panes/VControl.h"
 
+namespace bound_cell_control_test {
+
 namespace {
 
 using stream_test::Bytes;
@@ -278,3 +280,5 @@ INSTANTIATE_TEST_SUITE_P(ByteOrders, BoundCellControlStream,
                          });
 
 }  // namespace
+
+}  // namespace bound_cell_control_test

@@ -18,6 +18,8 @@
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace cell_attributes_test {
+
 namespace {
 
 using cell_area_test::TestCellArea;
@@ -752,3 +754,5 @@ TEST_F(FromSystemFontWithALook, TakesTheLooksFieldFontButNotItsStyle) {
 }
 
 }  // namespace
+
+}  // namespace cell_attributes_test

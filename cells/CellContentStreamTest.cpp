@@ -15,6 +15,8 @@
 #include "foundation/values/VScalarValues.h"
 #include "services/pictures/VPictData.h"
 
+namespace cell_content_stream_test {
+
 namespace {
 
 using stream_test::Bytes;
@@ -193,3 +195,5 @@ INSTANTIATE_TEST_SUITE_P(ByteOrders, CellContentStreamTest,
                          });
 
 }  // namespace
+
+}  // namespace cell_content_stream_test

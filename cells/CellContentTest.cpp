@@ -19,6 +19,8 @@
 #include "platform/win32/GdiObjects.h"
 #include "services/VEnvironment.h"
 
+namespace cell_content_test {
+
 namespace {
 
 using cell_area_test::TestCellArea;
@@ -224,3 +226,5 @@ TEST_F(CellContentMeasureTest, TheRoomNeededFollowsTheRotation) {
 }
 
 }  // namespace
+
+}  // namespace cell_content_test

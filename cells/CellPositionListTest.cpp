@@ -10,6 +10,8 @@ static void PrintTo(const CellPosition& p, std::ostream* out) {
   *out << "(" << p.column << ", " << p.row << ")";
 }
 
+namespace cell_position_list_test {
+
 namespace {
 
 using Positions = std::vector<CellPosition>;
@@ -129,3 +131,5 @@ TEST(CellPositionListTest, OperationsAtAndBeyondTheEnds) {
 }
 
 }  // namespace
+
+}  // namespace cell_position_list_test

@@ -8,13 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "cells/CellRectTestSupport.h"
 #include "foundation/streams/LumoLanguageErrorKind.h"
 #include "foundation/streams/StreamTestSupport.h"
 
-static void PrintTo(const CellRect& r, std::ostream* out) {
-  *out << "(" << r.firstColumn << ", " << r.firstRow << ", " << r.lastColumn << ", " << r.lastRow
-       << ")";
-}
+namespace cell_rect_list_test {
 
 namespace {
 
@@ -135,3 +133,5 @@ TEST(CellRectListTest, ACountBeyondTheBytesLeftKeepsTheWholeRectangles) {
 }
 
 }  // namespace
+
+}  // namespace cell_rect_list_test

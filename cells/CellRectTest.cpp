@@ -5,13 +5,10 @@
 #include <cstdint>
 #include <ostream>
 
+#include "cells/CellRectTestSupport.h"
 #include "grid/VCellRange.h"
 
-// Internal to this file: found by argument lookup, kept out of the others.
-static void PrintTo(const CellRect& r, std::ostream* out) {
-  *out << "(" << r.firstColumn << ", " << r.firstRow << ", " << r.lastColumn << ", " << r.lastRow
-       << ")";
-}
+namespace cell_rect_test {
 
 namespace {
 
@@ -130,3 +127,5 @@ TEST(CellRectTest, FillsACellRange) {
 }
 
 }  // namespace
+
+}  // namespace cell_rect_test

@@ -13,6 +13,8 @@
 #include "cells/CompiledFormula.h"
 #include "cells/DependencyIndex.h"
 
+namespace dependency_index_many_test {
+
 namespace {
 
 using cell_area_test::TestCellArea;
@@ -318,3 +320,5 @@ TEST(DependencyIndexManyTest, ColumnsFilledInOrderThenCutMatchAPlainList) {
 }
 
 }  // namespace
+
+}  // namespace dependency_index_many_test

@@ -17,6 +17,8 @@
 #include "foundation/text/VTextEncoding.h"
 #include "grid/VCellRange.h"
 
+namespace dependency_index_test {
+
 namespace {
 
 using cell_area_test::TestCellArea;
@@ -857,3 +859,5 @@ TEST(DependencyIndexDeathTest, ChangingTheEntriesDuringAScanStops) {
 }
 
 }  // namespace
+
+}  // namespace dependency_index_test

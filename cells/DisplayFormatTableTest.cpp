@@ -11,6 +11,8 @@
 #include "foundation/strings/VUniStr.h"
 #include "platform/win32/GlobalMemory.h"
 
+namespace display_format_table_test {
+
 namespace {
 
 using cell_tables_test::Bytes;
@@ -196,3 +198,5 @@ TEST(DisplayFormatTableTest, AFormatThatFindsNoRoomIsNotAdded) {
 }
 
 }  // namespace
+
+}  // namespace display_format_table_test

@@ -26,6 +26,8 @@
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace display_formatter_test {
+
 namespace {
 
 using cell_area_test::TestCellArea;
@@ -449,3 +451,5 @@ TEST_F(DisplayFormatterTest, ClearFormatsZeroesTheFiveFormatsOnly) {
 }
 
 }  // namespace
+
+}  // namespace display_formatter_test

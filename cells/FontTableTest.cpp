@@ -11,6 +11,8 @@
 #include "platform/win32/GlobalMemory.h"
 #include "platform/tbport/Fonts.h"
 
+namespace font_table_test {
+
 namespace {
 
 using cell_tables_test::Bytes;
@@ -193,3 +195,5 @@ TEST(FontTableTest, AFontThatFindsNoRoomIsNotAdded) {
 }
 
 }  // namespace
+
+}  // namespace font_table_test

@@ -13,6 +13,8 @@
 #include "foundation/streams/LumoLanguageErrorKind.h"
 #include "foundation/streams/StreamTestSupport.h"
 
+namespace named_cell_table_test {
+
 namespace {
 
 using stream_test::Bytes;
@@ -416,3 +418,5 @@ TEST_F(NamedCellTableTest, DamagedRecordsKeepTheWholeEntriesBeforeTheDamage) {
 }
 
 }  // namespace
+
+}  // namespace named_cell_table_test

@@ -9,13 +9,11 @@
 #include <vector>
 
 #include "cells/CellAreaTestSupport.h"
+#include "cells/CellRectTestSupport.h"
 #include "cells/CellTablesTestSupport.h"
 #include "foundation/strings/VUniStr.h"
 
-static void PrintTo(const CellRect& r, std::ostream* out) {
-  *out << "(" << r.firstColumn << ", " << r.firstRow << ", " << r.lastColumn << ", " << r.lastRow
-       << ")";
-}
+namespace range_attribute_store_test {
 
 namespace {
 
@@ -593,3 +591,5 @@ INSTANTIATE_TEST_SUITE_P(Orders, RangeAttributeStoreStream, ::testing::ValuesIn(
                          });
 
 }  // namespace
+
+}  // namespace range_attribute_store_test

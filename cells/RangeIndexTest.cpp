@@ -9,6 +9,8 @@
 
 #include "platform/win32/GlobalMemory.h"
 
+namespace range_index_test {
+
 namespace {
 
 constexpr int32_t kOpen = kCellRectOpenEnd;
@@ -224,3 +226,5 @@ TEST(RangeIndexTest, AppendingWithoutMemoryAddsToNoSide) {
 }
 
 }  // namespace
+
+}  // namespace range_index_test

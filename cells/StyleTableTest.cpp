@@ -12,6 +12,8 @@
 #include "foundation/strings/VUniStr.h"
 #include "platform/win32/GlobalMemory.h"
 
+namespace style_table_test {
+
 namespace {
 
 using cell_tables_test::Bytes;
@@ -268,3 +270,5 @@ TEST(StyleTableTest, AStyleThatFindsNoRoomIsNotAdded) {
 }
 
 }  // namespace
+
+}  // namespace style_table_test

@@ -64,7 +64,7 @@ SheetArea* DocumentWindow::MakeArea() { return new SheetArea(this); }
 
 void DocumentWindow::DocumentName(VString& out) const {
   SheetArea* area = GetArea();
-  if (madeByCode_ != 0 || tableNumber_ <= 0 || area == nullptr) {
+  if (IsMadeByCode() || GetTableNumber() <= 0 || area == nullptr) {
     out.SetFromUniCString(u"Lumo");
   } else {
     out.Assign(area->GetName());

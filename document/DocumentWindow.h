@@ -26,7 +26,7 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
 
   /// Makes the area, the window's content pane, and refreshes the command
   /// states at once.
-  void InitWithoutArea();
+  void InitWithoutArea() override;
   /// The content pane; null before the area is made.
   SheetArea* GetArea() const;
   bool IsTaloMode() const { return GetWindowId() == SheetAreaWindowId(); }
@@ -69,8 +69,8 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   /// window made by code or without a host table, followed by "_".
   void DocumentName(VString& out) const;
   /// The host table the window's area belongs to; 0 or less for none.
-  int16_t GetTableNumber() const { return tableNumber_; }
-  void SetTableNumber(int16_t table) { tableNumber_ = table; }
+  int16_t GetTableNumber() const { return GetTable(); }
+  void SetTableNumber(int16_t table) { SetTable(table); }
   bool IsMadeByCode() const { return madeByCode_ != 0; }
 
  protected:
@@ -114,6 +114,5 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   uint8_t refreshScheduled_ = 0;
   uint8_t barsShown_ = 1;
   uint8_t madeByCode_ = 0;
-  int16_t tableNumber_ = 0;
   uint32_t refreshDueTick_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,13 @@
 #include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VScalarValues.h"
+#include "panes/VCommandTarget.h"
 #include "panes/VDragTypeList.h"
 #include "platform/core/TokenRegistry.h"
 #include "services/VEnvironment.h"
 #include "sheet/SheetArea.h"
+#include "plugin/VPackage.h"
+#include "testing/HostSession.h"
 #include "testing/SheetSession.h"
 #include "testing/WaveContent.h"
 #include "testing/host/StandInHost.h"
@@ -307,6 +311,39 @@ TEST(DocumentWindowTest, TheDocumentNameIsTheAreasOnlyForAWindowOfAHostTable) {
   ASSERT_NE(hosted.VPane::GetTitle(), nullptr);
   EXPECT_EQ(hosted.VPane::GetTitle()->GetLength(), 8);
   EXPECT_EQ(kept.GetLength(), 8);
+}
+
+// A document window the host opens with event 16 is a window with docked
+// bars of its own: titled by its routine's name, standing in the area's
+// slot, with a focus group that serves its panes.
+TEST(DocumentWindowTest, AWindowOpenedByTheHostIsADockWindowWithTitleAndFocusGroup) {
+  standin::StandInHost host;
+  HostSession session(host);
+  VPackage package;
+  VPackage* saved = VPackage::GetPackage();
+  VPackage::SetPackage(&package);
+  std::unique_ptr<DocumentWindow> window;
+  host.Areas().SetDelivery([&](int32_t, void* block) {
+    if (!window) window = std::make_unique<DocumentWindow>(SheetArea::kTaloWindowId, block);
+    window->HandleAreaEvent(block);
+  });
+  standin::PlugInArea& area = host.Areas().Add(1, "Sheet", {10, 20, 110, 220});
+  host.Areas().Send(area, standin::AreaEvent::OpenArea(-1));
+  ASSERT_NE(window, nullptr);
+  VUniStr255 title;
+  window->GetTitle(title);
+  char text[64] = {};
+  title.GetCString8(text, sizeof text, kWindowsCharset);
+  EXPECT_STREQ(text, "Sheet Area");
+  EXPECT_EQ(area.SlotToken(), window->GetInstanceToken());
+  EXPECT_EQ(package.GetInstanceKind(window.get()), kAreaWindowKind);
+  VCommandTarget* group = window->GetFocusGroupObject();
+  ASSERT_NE(group, nullptr);
+  window->InitWithoutArea();
+  ASSERT_NE(window->GetArea(), nullptr);
+  EXPECT_EQ(window->GetArea()->GetFocusGroup(), group) << "its panes' group";
+  window.reset();
+  VPackage::SetPackage(saved);
 }
 
 }  // namespace

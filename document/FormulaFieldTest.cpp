@@ -18,6 +18,8 @@
 #include "testing/SheetSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace formula_field_test {
+
 namespace {
 
 VUniHandleString Text(const std::u16string& text) {
@@ -251,3 +253,5 @@ TEST_F(FormulaFieldTest, UpdateFormulaBarLeavesTheFieldAloneWhenItMayNot) {
 }
 
 }  // namespace
+
+}  // namespace formula_field_test

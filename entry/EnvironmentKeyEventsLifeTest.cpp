@@ -9,6 +9,8 @@
 #include "testing/LifeHost.h"
 #include "testing/host/StandInHost.h"
 
+namespace environment_key_events_life_test {
+
 namespace {
 
 constexpr int32_t kStart = -1;
@@ -59,3 +61,5 @@ TEST(EnvironmentKeyEventsLife, AKeyEventIsTakenFromTheHostOnlyWhenItsModifiersMa
 }
 
 }  // namespace
+
+}  // namespace environment_key_events_life_test

@@ -10,6 +10,8 @@
 #include "testing/LifeHost.h"
 #include "testing/host/StandInHost.h"
 
+namespace file_type_map_life_test {
+
 namespace {
 
 constexpr int32_t kStart = -1;
@@ -74,3 +76,5 @@ TEST_F(FileTypeMapLife, StartUpLoadsTheMapFromThePlugInsResource) {
 }
 
 }  // namespace
+
+}  // namespace file_type_map_life_test

@@ -19,6 +19,8 @@
 #include "testing/LifeHost.h"
 #include "testing/host/StandInHost.h"
 
+namespace foundation_services_life_test {
+
 namespace {
 
 constexpr int32_t kStart = -1;
@@ -94,3 +96,5 @@ TEST_F(FoundationServicesLife, ARefusedStartInstallsNoSwapperAndItsStopRemovesTh
 }
 
 }  // namespace
+
+}  // namespace foundation_services_life_test

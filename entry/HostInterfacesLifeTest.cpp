@@ -13,6 +13,8 @@
 #include "testing/host/StandInHost.h"
 #include "windows/VDockProcessWindow.h"
 
+namespace host_interfaces_life_test {
+
 namespace {
 
 constexpr int32_t kStart = -1;
@@ -61,3 +63,5 @@ TEST(HostInterfacesLife, StartUpInstallsTheDockProcessWindowMakerAndShutDownRemo
 }
 
 }  // namespace
+
+}  // namespace host_interfaces_life_test

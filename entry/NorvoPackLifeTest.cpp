@@ -23,6 +23,8 @@
 #include "testing/LifeHost.h"
 #include "testing/host/StandInHost.h"
 
+namespace norvo_pack_life_test {
+
 namespace {
 
 constexpr int32_t kStart = -1;
@@ -315,7 +317,11 @@ TEST_F(NorvoPackLife, TheSheetPackageAnswersTheToolIconAndMakesItsDocumentWindow
   EXPECT_EQ(VPackage::GetPackage()->GetInstanceKind(window), kAreaWindowKind);
   host_.Areas().Send(area, standin::AreaEvent::Close());
   EXPECT_EQ(standin::Tokens().Resolve(area.SlotToken(), standin::TokenKind::kPane), nullptr);
-  EXPECT_TRUE(host_.Calls().empty());
+  // The window asked only for the folder of its layout file and for the
+  // host's look.
+  std::vector<int32_t> selectors;
+  for (const standin::HostCall& call : host_.Calls()) selectors.push_back(call.selector);
+  EXPECT_EQ(selectors, (std::vector<int32_t>{-115, -164}));
 
   host_.Stop(kStop);
   ExpectSame(Now(), before_);
@@ -331,3 +337,5 @@ TEST_F(NorvoPackLife, TheTestsOwnObjectsSurviveTheStop) {
 }
 
 }  // namespace
+
+}  // namespace norvo_pack_life_test

@@ -30,6 +30,8 @@
 #include "testing/LifeHost.h"
 #include "testing/host/StandInHost.h"
 
+namespace norvo_pack_memory_life_test {
+
 namespace {
 
 constexpr int32_t kStart = -1;
@@ -333,3 +335,5 @@ INSTANTIATE_TEST_SUITE_P(Paths, NorvoPackSingletonsMemory, ::testing::ValuesIn(k
                          CaseName);
 
 }  // namespace
+
+}  // namespace norvo_pack_memory_life_test

@@ -22,6 +22,8 @@
 #include "testing/LifeHost.h"
 #include "testing/host/StandInHost.h"
 
+namespace package_settings_life_test {
+
 namespace {
 
 constexpr int32_t kStart = -1;
@@ -113,3 +115,5 @@ TEST_F(PackageSettingsLife, EachStartInstallsThemBeforeFirstUseAndEachStopRemove
 }
 
 }  // namespace
+
+}  // namespace package_settings_life_test

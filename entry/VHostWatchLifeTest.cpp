@@ -14,6 +14,8 @@
 #include "testing/host/HostValueCodec.h"
 #include "testing/host/StandInHost.h"
 
+namespace vhost_watch_life_test {
+
 namespace {
 
 using standin::TokenKind;
@@ -77,3 +79,5 @@ TEST(VHostWatchLife, AWatchWhoseWatcherWentLeavesTheTokensAsTheyWere) {
 }
 
 }  // namespace
+
+}  // namespace vhost_watch_life_test

@@ -5,6 +5,8 @@
 
 #include "formula/FormulaExpression.h"
 
+namespace formula_expression_groups_test {
+
 namespace {
 
 // Tokens of one word each (numbers and references without their operand
@@ -53,3 +55,5 @@ TEST(FormulaExpressionGroupsTest, AGroupDoesNotBorrowTheEnclosingOperands) {
 }
 
 }  // namespace
+
+}  // namespace formula_expression_groups_test

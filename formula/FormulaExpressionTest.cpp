@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace formula_expression_test {
+
 namespace {
 
 // A token list written by hand: each token is its code followed by as many
@@ -194,3 +196,5 @@ TEST(FormulaExpressionTest, DeepParenthesesParse) {
 }
 
 }  // namespace
+
+}  // namespace formula_expression_test

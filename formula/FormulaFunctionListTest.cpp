@@ -8,6 +8,8 @@
 #include "formula/FormulaCharMap.h"
 #include "foundation/strings/VUniStr.h"
 
+namespace formula_function_list_test {
+
 namespace {
 
 std::string Narrow(VString& text) {
@@ -100,3 +102,5 @@ TEST(FormulaCharMapTest, MapsCharactersOnBothSidesOfTheQuickTable) {
 }
 
 }  // namespace
+
+}  // namespace formula_function_list_test

@@ -6,6 +6,8 @@
 
 #include "foundation/strings/VUniStr.h"
 
+namespace formula_functions_test {
+
 namespace {
 
 std::string Narrow(VString& text) {
@@ -107,3 +109,5 @@ TEST(FormulaFunctionIds, EnglishLookupIsCaseBlindButLiteral) {
 }
 
 }  // namespace
+
+}  // namespace formula_functions_test

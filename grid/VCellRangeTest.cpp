@@ -17,6 +17,8 @@ void PrintTo(const VCellRange& range, std::ostream* out) {
        << range.lastRow << ")";
 }
 
+namespace vcell_range_test {
+
 namespace {
 
 constexpr int32_t kOpen = VCellRange::kOpenEnd;
@@ -390,3 +392,5 @@ TEST(VCellRangeTest, InsertingColumns) {
 }
 
 }  // namespace
+
+}  // namespace vcell_range_test

@@ -9,6 +9,8 @@
 #include "platform/core/Timeline.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace vdivider_tracker_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -110,3 +112,5 @@ TEST_F(VDividerTrackerTest, TheBandFollowsTheSummedMovesBetweenTheLimits) {
 }
 
 }  // namespace
+
+}  // namespace vdivider_tracker_test

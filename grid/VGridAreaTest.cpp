@@ -10,6 +10,8 @@
 #include "grid/VGridPane.h"
 #include "testing/panes/GridFixture.h"
 
+namespace vgrid_area_test {
+
 namespace {
 
 using pane_testing::GridFixture;
@@ -289,3 +291,5 @@ TEST(VGridAreaTest, BandViewsLiveInTheLastPaneRowUnzoomed) {
 }
 
 }  // namespace
+
+}  // namespace vgrid_area_test

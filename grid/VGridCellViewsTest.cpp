@@ -16,6 +16,8 @@
 #include "panes/VPane.h"
 #include "testing/panes/GridFixture.h"
 
+namespace vgrid_cell_views_test {
+
 namespace {
 
 using pane_testing::DrawCall;
@@ -584,3 +586,5 @@ TEST(VGridCellViewsTest, DeletedCellsLoseTheirViewsInEveryPane) {
 }
 
 }  // namespace
+
+}  // namespace vgrid_cell_views_test

@@ -14,6 +14,8 @@
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/ScrollerFixture.h"
 
+namespace vgrid_click_test {
+
 namespace {
 
 using pane_testing::GridOptions;
@@ -429,3 +431,5 @@ TEST(VGridClickTest, CellUnderPointPassesOverAStripThatDoesNotScroll) {
   EXPECT_EQ(f.Under(*plain, 10, 5), "0,0");
   EXPECT_EQ(f.Under(*f.Cells(), 10, 5), "1,1");
 }
+
+}  // namespace vgrid_click_test

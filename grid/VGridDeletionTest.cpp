@@ -14,6 +14,8 @@
 #include "panes/VPane.h"
 #include "testing/panes/GridFixture.h"
 
+namespace vgrid_deletion_test {
+
 namespace {
 
 using pane_testing::GridFixture;
@@ -319,3 +321,5 @@ TEST(VGridDeletionTest, DeletingRowsToTheLargestNumberKeepsTheRowViewsOfEveryRec
 }
 
 }  // namespace
+
+}  // namespace vgrid_deletion_test

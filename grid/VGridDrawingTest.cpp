@@ -18,6 +18,8 @@
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/RecordingLook.h"
 
+namespace vgrid_drawing_test {
+
 using namespace pane_testing;
 
 namespace {
@@ -482,3 +484,5 @@ TEST(VGridDrawingTest, AGridWithHeadersBandAndTwoPaneRowsInEveryLook) {
 }
 
 }  // namespace
+
+}  // namespace vgrid_drawing_test

@@ -19,6 +19,8 @@
 #include "grid/VGridRow.h"
 #include "testing/panes/GridFixture.h"
 
+namespace vgrid_geometry_test {
+
 namespace {
 
 constexpr int32_t kOpen = 2147483647;
@@ -765,3 +767,5 @@ TEST(VGridGeometryPanesTest, HeaderSizesGoToTheViewsUnzoomed) {
 }
 
 }  // namespace
+
+}  // namespace vgrid_geometry_test

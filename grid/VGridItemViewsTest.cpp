@@ -9,6 +9,8 @@
 #include "panes/VContainerPane.h"
 #include "panes/VPane.h"
 
+namespace vgrid_item_views_test {
+
 namespace {
 
 int32_t UsedHeapBlocks() {
@@ -119,3 +121,5 @@ TEST(VGridItemViewsTest, DisposeClosesAndDeletesTheViewsAfterItsHooks) {
 }
 
 }  // namespace
+
+}  // namespace vgrid_item_views_test

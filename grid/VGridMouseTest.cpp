@@ -15,6 +15,8 @@
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/ScrollerFixture.h"
 
+namespace vgrid_mouse_test {
+
 namespace {
 
 using pane_testing::GridOptions;
@@ -357,3 +359,5 @@ TEST(VGridMouseTest, AnOperationThatClosesTheWindowRunsClean) {
 }
 
 }  // namespace
+
+}  // namespace vgrid_mouse_test

@@ -11,6 +11,8 @@
 #include "grid/VGridPane.h"
 #include "testing/panes/GridFixture.h"
 
+namespace vgrid_navigation_test {
+
 using namespace pane_testing;
 
 namespace {
@@ -217,3 +219,5 @@ TEST(VGridNavigationTest, AClosingCurrentCellOverrideEndsTheMove) {
     }
   }
 }
+
+}  // namespace vgrid_navigation_test

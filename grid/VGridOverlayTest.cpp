@@ -21,6 +21,8 @@
 #include "testing/panes/GridFixture.h"
 #include "testing/panes/WindowPixels.h"
 
+namespace vgrid_overlay_test {
+
 using namespace pane_testing;
 
 namespace {
@@ -279,3 +281,4 @@ TEST(VGridOverlayTest, GetCurrentCellRect) {
   }
 }
 
+}  // namespace vgrid_overlay_test

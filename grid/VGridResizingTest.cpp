@@ -17,6 +17,8 @@
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/ScrollerFixture.h"
 
+namespace vgrid_resizing_test {
+
 namespace {
 
 using pane_testing::GridOptions;
@@ -479,3 +481,5 @@ TEST(VGridResizingTest, ADragWhoseAreaClosesWhileScrollingEndsClean) {
 }
 
 }  // namespace
+
+}  // namespace vgrid_resizing_test

@@ -19,6 +19,8 @@
 #include "testing/panes/GridFixture.h"
 #include "testing/panes/WindowPixels.h"
 
+namespace vgrid_selection_test {
+
 using namespace pane_testing;
 
 namespace {
@@ -553,3 +555,5 @@ TEST(VGridSelectionTest, SelectRangesTakesTheListInOrderAndRedrawsTheDifference)
   EXPECT_EQ(Text(Selection(*f.grid)), "");
   EXPECT_TRUE(f.grid->IsCurrentCell(0, 0));
 }
+
+}  // namespace vgrid_selection_test

@@ -12,6 +12,8 @@
 #include "panes/VPane.h"
 #include "testing/panes/GridFixture.h"
 
+namespace vgrid_stores_test {
+
 namespace {
 
 /// An item that writes each hook it receives, and its deletion, into a log
@@ -477,3 +479,5 @@ TEST(VGridStoresOfAreaTest, ClosingReleasesEveryItemOnceAndLeavesTheViewsToThePa
 }
 
 }  // namespace
+
+}  // namespace vgrid_stores_test

@@ -18,6 +18,8 @@
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/RecordingLook.h"
 
+namespace vpane_dividers_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -500,3 +502,5 @@ TEST_F(VPaneDividersTest, TheContainerMayDeleteTheViewWhileItAnswers) {
 }
 
 }  // namespace
+
+}  // namespace vpane_dividers_test

@@ -18,6 +18,8 @@
 #include "testing/panes/GridFixture.h"
 #include "testing/panes/WindowPixels.h"
 
+namespace vselection_tracker_test {
+
 using namespace pane_testing;
 
 namespace {
@@ -701,3 +703,5 @@ TEST(VSelectionTrackerTest, ASelectThatClosesTheWindowEndsTheDragCleanly) {
     EXPECT_GT(h.input.PendingSteps(), 0u);
   }
 }
+
+}  // namespace vselection_tracker_test

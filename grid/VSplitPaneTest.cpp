@@ -19,6 +19,8 @@
 #include "testing/panes/ScrollerFixture.h"
 #include "testing/panes/StripedContent.h"
 
+namespace vsplit_pane_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -847,3 +849,5 @@ TEST(VSplitPaneScrolling, AContentThatMovesItsPixelsDrawsOnlyWhatWasUncovered) {
 }
 
 }  // namespace
+
+}  // namespace vsplit_pane_test

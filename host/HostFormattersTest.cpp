@@ -12,6 +12,8 @@
 #include "platform/core/TokenRegistry.h"
 #include "testing/cross/TextTestFixtures.h"
 
+namespace host_formatters_test {
+
 namespace {
 
 using text_test::Put;
@@ -220,3 +222,5 @@ TEST_F(HostFormattersText, WithoutATableFormatsKeepTheTextWhole) {
 }
 
 }  // namespace
+
+}  // namespace host_formatters_test

@@ -16,6 +16,8 @@
 #include "testing/host/HostValueCodec.h"
 #include "testing/host/StandInHost.h"
 
+namespace vfield_list_request_test {
+
 namespace {
 
 using host_value_test::HandleBytes;
@@ -296,3 +298,5 @@ TEST_F(VFieldListRequestTest, AHandleTheTableCannotTakeBackIsFreed) {
 }
 
 }  // namespace
+
+}  // namespace vfield_list_request_test

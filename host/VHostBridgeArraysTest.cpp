@@ -17,6 +17,8 @@
 #include "platform/tbport/Memory.h"
 #include "platform/win32/GlobalMemory.h"
 
+namespace vhost_bridge_arrays_test {
+
 namespace {
 
 using namespace host_value_test;
@@ -796,3 +798,5 @@ TEST_F(HostArrays, AnElementBecomesASingleValue) {
 }
 
 }  // namespace
+
+}  // namespace vhost_bridge_arrays_test

@@ -18,6 +18,8 @@
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace vhost_bridge_calls_test {
+
 namespace {
 
 using host_value_test::Put;
@@ -167,3 +169,5 @@ TEST_F(VHostBridgeCalls, WithoutACallBackEachWrapperGivesItsFailureForm) {
 }
 
 }  // namespace
+
+}  // namespace vhost_bridge_calls_test

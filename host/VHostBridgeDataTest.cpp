@@ -14,6 +14,8 @@
 #include "testing/host/HostValueCodec.h"
 #include "testing/host/TableModel.h"
 
+namespace vhost_bridge_data_test {
+
 namespace {
 
 using namespace host_value_test;
@@ -672,3 +674,5 @@ TEST_F(VHostBridgeData, Service306MakesNoCallForALocalVariable) {
 }
 
 }  // namespace
+
+}  // namespace vhost_bridge_data_test

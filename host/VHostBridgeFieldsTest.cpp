@@ -16,6 +16,8 @@
 #include "platform/tbport/Memory.h"
 #include "testing/host/HostValueCodec.h"
 
+namespace vhost_bridge_fields_test {
+
 namespace {
 
 using namespace host_value_test;
@@ -263,3 +265,5 @@ TEST_F(VHostBridgeFields, WriteFieldPutsEachKindInItsPlace) {
 }
 
 }  // namespace
+
+}  // namespace vhost_bridge_fields_test

@@ -33,6 +33,8 @@
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace vhost_bridge_interface_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -739,3 +741,5 @@ TEST_F(VHostBridgeInterface, TheStandInHasNoTextServiceUnlessATestInstallsOne) {
 }
 
 }  // namespace
+
+}  // namespace vhost_bridge_interface_test

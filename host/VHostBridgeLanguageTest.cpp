@@ -14,6 +14,8 @@
 #include "testing/host/HostValueCodec.h"
 #include "testing/host/LanguageModel.h"
 
+namespace vhost_bridge_language_test {
+
 namespace {
 
 using namespace host_value_test;
@@ -245,3 +247,5 @@ TEST_F(VHostBridgeLanguage, EvaluateBracedExpressionEvaluatesTheFirstBracedPart)
 }
 
 }  // namespace
+
+}  // namespace vhost_bridge_language_test

@@ -28,6 +28,8 @@
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace vhost_bridge_pictures_test {
+
 namespace {
 
 using namespace host_value_test;
@@ -387,3 +389,5 @@ TEST_F(PictureConversionsTest, AMetafileBecomesAPictOfItsSize) {
 }
 
 }  // namespace
+
+}  // namespace vhost_bridge_pictures_test

@@ -22,6 +22,8 @@
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace vhost_bridge_processes_test {
+
 namespace {
 
 using host_bridge_test::Entry;
@@ -351,3 +353,5 @@ TEST_F(VHostBridgeProcesses, WithoutFlagDService102And103MakeNoCall) {
 }
 
 }  // namespace
+
+}  // namespace vhost_bridge_processes_test

@@ -21,6 +21,8 @@
 #include "services/VFileItem.h"
 #include "testing/host/StandInHost.h"
 
+namespace vhost_bridge_services_test {
+
 namespace {
 
 using host_bridge_test::WindowPane;
@@ -515,3 +517,5 @@ TEST_F(VHostBridgeServices, AnEmptyTextMakesNoCallOf534) {
 }
 
 }  // namespace
+
+}  // namespace vhost_bridge_services_test

@@ -22,6 +22,8 @@
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace vhost_bridge_start_test {
+
 namespace {
 
 constexpr uint32_t kStrList = 0x53545223;  // 'STR#'
@@ -248,3 +250,5 @@ TEST_F(VHostBridgeHostText, ANewHandleHoldsTheCharactersOrNothing) {
 }
 
 }  // namespace
+
+}  // namespace vhost_bridge_start_test

@@ -18,6 +18,8 @@
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace vhost_bridge_test {
+
 // The two sides declare the interface each for itself; they must agree.
 static_assert(std::is_same_v<HostCallBack, decltype(&standin::CallBack)>);
 static_assert(std::is_same_v<HostDateRoutine, standin::DateRoutine>);
@@ -344,3 +346,5 @@ TEST_F(VHostBridgeLook, AFailedOrRefusedCallAnswersNoIndex) {
 }
 
 }  // namespace
+
+}  // namespace vhost_bridge_test

@@ -17,6 +17,8 @@
 #include "services/pictures/VPictData.h"
 #include "testing/host/HostValueCodec.h"
 
+namespace vhost_bridge_value_pictures_test {
+
 namespace {
 
 using namespace host_value_test;
@@ -172,3 +174,5 @@ TEST_F(VHostBridgeValuePictures, APictureFieldTakesThePictureAndItsTrailer) {
 }
 
 }  // namespace
+
+}  // namespace vhost_bridge_value_pictures_test

@@ -29,6 +29,8 @@
 #include "services/pictures/VPictData.h"
 #include "testing/host/HostValueCodec.h"
 
+namespace vhost_bridge_values_test {
+
 namespace {
 
 using namespace host_value_test;
@@ -826,3 +828,5 @@ TEST_F(VHostBridgeValues, ATextArrayVariableReadStoredIntoAndWrittenBackFreesEac
 }
 
 }  // namespace
+
+}  // namespace vhost_bridge_values_test

@@ -14,6 +14,8 @@
 #include "host/VHostVariableRef.h"
 #include "testing/host/HostValueCodec.h"
 
+namespace vhost_bridge_variables_test {
+
 namespace {
 
 using namespace host_value_test;
@@ -219,3 +221,5 @@ TEST_F(VHostBridgeVariables, ReleaseHostValueLetsTheHostFreeTheRecordAt272) {
 }
 
 }  // namespace
+
+}  // namespace vhost_bridge_variables_test

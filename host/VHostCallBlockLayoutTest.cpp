@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace vhost_call_block_layout_test {
+
 // The host interface fixes the block at 452 bytes.
 static_assert(sizeof(VHostCallBlock) == 452);
 static_assert(VHostCallBlock::kSize == 452);
@@ -188,3 +190,5 @@ TEST(VHostCallBlockLayout, TextsAreReadFromTheirCountByteAtTheTablesOffsets) {
 }
 
 }  // namespace
+
+}  // namespace vhost_call_block_layout_test

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace vhost_call_block_test {
+
 namespace {
 
 // The images below are written in this machine's order, the order the host
@@ -163,3 +165,5 @@ TEST(VHostCallBlock, ReadsACountedTextNoFurtherThanItsFieldAndTheBlock) {
 }
 
 }  // namespace
+
+}  // namespace vhost_call_block_test

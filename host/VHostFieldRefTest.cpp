@@ -14,6 +14,8 @@
 #include "testing/host/HostValueCodec.h"
 #include "testing/host/LanguageModel.h"
 
+namespace vhost_field_ref_test {
+
 namespace {
 
 using namespace host_value_test;
@@ -372,3 +374,5 @@ TEST_F(VHostFieldRefTest, FormatNumbersAreNamedByTheHostsLists) {
 }
 
 }  // namespace
+
+}  // namespace vhost_field_ref_test

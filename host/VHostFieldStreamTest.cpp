@@ -13,6 +13,8 @@
 #include "platform/win32/GlobalMemory.h"
 #include "testing/host/HostValueCodec.h"
 
+namespace vhost_field_stream_test {
+
 namespace {
 
 using namespace host_value_test;
@@ -385,3 +387,5 @@ TEST_F(VHostFieldStreamTest, AHandleThatCannotGrowStopsTheStreamUntilItIsDeleted
 }
 
 }  // namespace
+
+}  // namespace vhost_field_stream_test

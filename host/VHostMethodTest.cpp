@@ -13,6 +13,8 @@
 #include "platform/tbport/Memory.h"
 #include "testing/host/HostValueCodec.h"
 
+namespace vhost_method_test {
+
 namespace {
 
 using namespace host_value_test;
@@ -177,3 +179,5 @@ TEST_F(VHostMethodTest, TheResultComesBackAsAValueAndItsHandlesAreFreed) {
 }
 
 }  // namespace
+
+}  // namespace vhost_method_test

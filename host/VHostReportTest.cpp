@@ -12,6 +12,8 @@
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace vhost_report_test {
+
 namespace {
 
 using host_bridge_test::Selectors;
@@ -194,3 +196,5 @@ TEST_F(VHostReportTest, Call441PlacesItsArgumentsBothWays) {
 }
 
 }  // namespace
+
+}  // namespace vhost_report_test

@@ -19,6 +19,8 @@
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace vhost_resource_file_test {
+
 namespace {
 
 using standin::HostCall;
@@ -602,3 +604,5 @@ TEST_F(VHostResourceFileTest, SingleCallsOnTheFileMakeNoCallWithoutOne) {
 }
 
 }  // namespace
+
+}  // namespace vhost_resource_file_test

@@ -13,6 +13,8 @@
 #include "platform/tbport/Memory.h"
 #include "testing/host/HostValueCodec.h"
 
+namespace vhost_variable_ref_test {
+
 namespace {
 
 using namespace host_value_test;
@@ -170,3 +172,5 @@ TEST_F(VHostVariableRefTest, ReferencesKnowWhatTheyNameAndCompareWithNothing) {
 }
 
 }  // namespace
+
+}  // namespace vhost_variable_ref_test

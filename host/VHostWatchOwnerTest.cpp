@@ -15,6 +15,8 @@
 #include "testing/host/HostValueCodec.h"
 #include "testing/host/StandInHost.h"
 
+namespace vhost_watch_owner_test {
+
 namespace {
 
 using namespace host_value_test;
@@ -207,3 +209,5 @@ TEST_F(VHostWatch, EachOwnerHearsOfItsOwnWatchers) {
 }
 
 }  // namespace
+
+}  // namespace vhost_watch_owner_test

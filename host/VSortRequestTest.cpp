@@ -12,6 +12,8 @@
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace vsort_request_test {
+
 namespace {
 
 using host_value_test::LiveHandles;
@@ -130,3 +132,5 @@ TEST_F(VSortRequestTest, AnExpressionSortCarriesTheBracedValuesAndFillsTheResult
 }
 
 }  // namespace
+
+}  // namespace vsort_request_test

@@ -30,6 +30,8 @@
 #include "panes/VStaticText.h"
 #include "platform/core/Timeline.h"
 
+namespace contact_sheet_test {
+
 namespace {
 
 using choice_testing::ChoiceHarness;
@@ -305,3 +307,5 @@ TEST(ContactSheetTest, EveryControlInEveryStateForEachLook) {
 }
 
 }  // namespace
+
+}  // namespace contact_sheet_test

@@ -41,6 +41,8 @@
 #include "services/VEnvironment.h"
 #include "testing/host/StandInHost.h"
 
+namespace demo_form_test {
+
 namespace {
 
 using pane_testing::DemoForm;
@@ -805,3 +807,5 @@ TEST_F(DemoFormTest, ADragBetweenTwoPanesLeavesTheDesktopAsItWas) {
 }
 
 }  // namespace
+
+}  // namespace demo_form_test

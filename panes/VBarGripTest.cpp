@@ -16,6 +16,8 @@
 #include "services/VCursorManager.h"
 #include "testing/panes/RecordingLook.h"
 
+namespace vbar_grip_test {
+
 namespace {
 
 using choice_testing::ChoiceHarness;
@@ -119,3 +121,5 @@ TEST(VBarGripTest, ShowsTheMoveCursorAndDrawsTheGripElement) {
 }
 
 }  // namespace
+
+}  // namespace vbar_grip_test

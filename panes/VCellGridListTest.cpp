@@ -14,6 +14,8 @@
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/TestWindowPane.h"
 
+namespace vcell_grid_list_test {
+
 namespace {
 
 using pane_testing::ClickOptions;
@@ -425,3 +427,5 @@ TEST(VCellGridList, ScrollStepsAreWholeCells) {
 }
 
 }  // namespace
+
+}  // namespace vcell_grid_list_test

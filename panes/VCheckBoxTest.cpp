@@ -13,6 +13,8 @@
 #include "panes/VPaneGuard.h"
 #include "testing/panes/RecordingLook.h"
 
+namespace vcheck_box_test {
+
 namespace {
 
 using button_testing::ButtonWorld;
@@ -298,3 +300,5 @@ TEST(VCheckBoxCopies, ACloneIsOfTheSameKindOnTheSameCommand) {
 }
 
 }  // namespace
+
+}  // namespace vcheck_box_test

@@ -20,6 +20,8 @@
 #include "platform/win32/Menus.h"
 #include "testing/panes/RecordingLook.h"
 
+namespace vchoice_button_test {
+
 namespace {
 
 using choice_testing::ChoiceHarness;
@@ -509,3 +511,5 @@ TEST(ChoiceButtonLivenessTest, AChosenCommandMayDeleteTheButtonOrCloseTheWindow)
 }
 
 }  // namespace
+
+}  // namespace vchoice_button_test

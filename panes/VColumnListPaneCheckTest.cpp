@@ -16,6 +16,8 @@
 #include "testing/panes/ScrollerFixture.h"
 #include "testing/panes/TestWindowPane.h"
 
+namespace vcolumn_list_pane_check_test {
+
 namespace {
 
 using pane_testing::ClickOptions;
@@ -171,3 +173,5 @@ TEST(VCheckListPane, ADoubleClickActivatesWithTheCurrentSource) {
 }
 
 }  // namespace
+
+}  // namespace vcolumn_list_pane_check_test

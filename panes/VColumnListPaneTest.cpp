@@ -17,6 +17,8 @@
 #include "testing/panes/RecordingLook.h"
 #include "testing/panes/TestWindowPane.h"
 
+namespace vcolumn_list_pane_test {
+
 namespace {
 
 using pane_testing::ClickOptions;
@@ -410,3 +412,5 @@ TEST(VColumnListPane, AHandlerThatDeletesTheListOnSelectRunsClean) {
 }
 
 }  // namespace
+
+}  // namespace vcolumn_list_pane_test

@@ -14,6 +14,8 @@
 #include "platform/win32/GlobalMemory.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace vcommand_list_test {
+
 namespace {
 
 using command_testing::NameOf;
@@ -317,3 +319,5 @@ TEST_F(CommandListTest, LoadCommandsIntoListPutsMembersAfterTheirGroup) {
 }
 
 }  // namespace
+
+}  // namespace vcommand_list_test

@@ -20,6 +20,8 @@
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/TestWindowPane.h"
 
+namespace vcommand_target_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -635,3 +637,5 @@ TEST_F(FocusGroupTest, TypedTextReachesTheFocusedPane) {
 }
 
 }  // namespace
+
+}  // namespace vcommand_target_test

@@ -15,6 +15,8 @@
 #include "panes/CommandTestSupportPrivate.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace vcommand_test {
+
 namespace {
 
 using command_testing::CommandHost;
@@ -391,3 +393,5 @@ TEST_F(CommandTest, CopyFromJoinsTheSourcesGroup) {
 }
 
 }  // namespace
+
+}  // namespace vcommand_test

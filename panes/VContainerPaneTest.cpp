@@ -12,6 +12,8 @@
 #include "panes/VEventState.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace vcontainer_pane_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -298,3 +300,5 @@ TEST(VContainerPaneTest, TheIteratorVisitsAChildBeforeItsSubtree) {
 }
 
 }  // namespace
+
+}  // namespace vcontainer_pane_test

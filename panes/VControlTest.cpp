@@ -17,6 +17,8 @@
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/RecordingLook.h"
 
+namespace vcontrol_test {
+
 namespace {
 
 using command_testing::CommandHost;
@@ -541,3 +543,5 @@ TEST(ControlDrawingTest, TheDrawModeDrawsNormallyNeutrallyOrNothingAtAll) {
 }
 
 }  // namespace
+
+}  // namespace vcontrol_test

@@ -17,6 +17,8 @@
 #include "testing/host/StandInHost.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace vcontrol_tips_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -292,3 +294,5 @@ TEST(ControlTipsLivenessTest, AHandlerMayDeleteTheControlOrCloseTheWindowWhenAsk
 }
 
 }  // namespace
+
+}  // namespace vcontrol_tips_test

@@ -10,6 +10,8 @@
 #include "panes/VStatusBar.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace vdelayed_progress_test {
+
 namespace {
 
 constexpr uint32_t kDelay = 30;
@@ -102,3 +104,5 @@ TEST_F(DelayedProgressTest, ABarDeletedMeanwhileStopsTheSteps) {
 }
 
 }  // namespace
+
+}  // namespace vdelayed_progress_test

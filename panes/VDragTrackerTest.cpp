@@ -16,6 +16,8 @@
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/ScrollerFixture.h"
 
+namespace vdrag_tracker_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -307,3 +309,5 @@ TEST_F(AutoScrollTest, OutsideTheBoxEveryPassScrollsByPagesOrLinesUntilTheEnd) {
 }
 
 }  // namespace
+
+}  // namespace vdrag_tracker_test

@@ -11,6 +11,8 @@
 #include "foundation/strings/VUniStr.h"
 #include "platform/win32/GlobalMemory.h"
 
+namespace vdrag_type_list_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -257,3 +259,5 @@ TEST(VDragTypeListTest, GrowthSurvivesMovesAndFailsCleanly) {
 }
 
 }  // namespace
+
+}  // namespace vdrag_type_list_test

@@ -10,6 +10,8 @@
 #include "panes/VPaneGuard.h"
 #include "panes/VTextField.h"
 
+namespace vdrop_down_list_keys_test {
+
 // Keys and commits of a focused drop-down list whose list is closed.
 namespace {
 
@@ -149,3 +151,5 @@ TEST(VDropDownListKeys, AHandlerThatDeletesTheListOnCommit) {
 }
 
 }  // namespace
+
+}  // namespace vdrop_down_list_keys_test

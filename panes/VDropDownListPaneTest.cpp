@@ -20,6 +20,8 @@
 #include "services/VEnvironment.h"
 #include "testing/panes/RecordingLook.h"
 
+namespace vdrop_down_list_pane_test {
+
 namespace {
 
 using namespace dropdown_testing;
@@ -264,3 +266,5 @@ TEST(VPopupListPaneTest, FontListsDrawEachNameInItsOwnFaceAtTenPoints) {
 }
 
 }  // namespace
+
+}  // namespace vdrop_down_list_pane_test

@@ -17,6 +17,8 @@
 #include "services/VEnvironment.h"
 #include "testing/host/StandInHost.h"
 
+namespace vdrop_down_list_session_test {
+
 // Drop-down lists opened and closed through the real modal loop: keys and
 // clicks are timeline steps the loop's background work delivers to the
 // popup window's procedure.
@@ -197,3 +199,5 @@ TEST(VDropDownListSession, TheListDeletedDuringAYieldEndsTheLoopClean) {
 }
 
 }  // namespace
+
+}  // namespace vdrop_down_list_session_test

@@ -18,6 +18,8 @@
 #include "services/VEnvironment.h"
 #include "testing/panes/TemplateFile.h"
 
+namespace vdrop_down_list_test {
+
 namespace {
 
 using namespace dropdown_testing;
@@ -284,3 +286,5 @@ TEST(VDropDownListHeight, RowHeightFollowsTheScreenResolution) {
 }
 
 }  // namespace
+
+}  // namespace vdrop_down_list_test

@@ -25,6 +25,8 @@
 #include "platform/tbport/Scrap.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace vedit_field_test {
+
 namespace {
 
 using command_testing::Str;
@@ -524,3 +526,5 @@ TEST_F(EditFieldTest, TheIntegerFilterTurnsLettersAway) {
 }
 
 }  // namespace
+
+}  // namespace vedit_field_test

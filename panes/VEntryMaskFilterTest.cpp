@@ -8,6 +8,8 @@
 #include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VUniStr.h"
 
+namespace ventry_mask_filter_test {
+
 namespace {
 
 std::u16string Text(VString& string) {
@@ -296,3 +298,5 @@ TEST(VEntryMaskFilterTest, MasksInTheMacCharacterSetReadTheSame) {
 }
 
 }  // namespace
+
+}  // namespace ventry_mask_filter_test

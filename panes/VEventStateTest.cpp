@@ -10,6 +10,8 @@
 #include "services/VEnvironment.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace vevent_state_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -199,3 +201,5 @@ TEST(VEventStateTest, ScriptedClicksArriveInThePanesCoordinates) {
 }
 
 }  // namespace
+
+}  // namespace vevent_state_test

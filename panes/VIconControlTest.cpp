@@ -16,6 +16,8 @@
 #include "platform/win32/GlobalMemory.h"
 #include "testing/panes/RecordingLook.h"
 
+namespace vicon_control_test {
+
 namespace {
 
 using choice_testing::ChoiceHarness;
@@ -243,3 +245,5 @@ TEST(VIconControlCopyTest, ACopySharesTheIconUntilItMakesItsOwn) {
 }
 
 }  // namespace
+
+}  // namespace vicon_control_test

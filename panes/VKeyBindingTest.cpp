@@ -14,6 +14,8 @@
 #include "platform/tbport/Resources.h"
 #include "testing/panes/TemplateFile.h"
 
+namespace vkey_binding_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -307,3 +309,5 @@ TEST(LoadKeyBindingsTest, ThePaneFixtureBindings) {
 }
 
 }  // namespace
+
+}  // namespace vkey_binding_test

@@ -18,6 +18,8 @@
 #include "platform/tbport/TextEdit.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace vkey_filter_field_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -242,3 +244,5 @@ TEST_F(FilterOnField, TheFieldSendsKeysAndValuesThroughItsFilter) {
 }
 
 }  // namespace
+
+}  // namespace vkey_filter_field_test

@@ -16,6 +16,8 @@
 #include "platform/tbport/TextEdit.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace vkey_filter_panes_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -351,3 +353,5 @@ TEST(FilterPaneLife, AClickThatDeletesThePaneEndsQuietly) {
 }
 
 }  // namespace
+
+}  // namespace vkey_filter_panes_test

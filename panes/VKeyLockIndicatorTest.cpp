@@ -13,6 +13,8 @@
 #include "platform/core/Timeline.h"
 #include "testing/panes/RecordingLook.h"
 
+namespace vkey_lock_indicator_test {
+
 namespace {
 
 using choice_testing::ChoiceHarness;
@@ -164,3 +166,5 @@ TEST(VKeyLockIndicatorTest, DrawsItsTitleNormalWhileTheKeyIsOnAndGreyedWhileOff)
 }
 
 }  // namespace
+
+}  // namespace vkey_lock_indicator_test

@@ -18,6 +18,8 @@
 #include "platform/win32/Menus.h"
 #include "testing/panes/RecordingLook.h"
 
+namespace vmenu_button_test {
+
 namespace {
 
 using button_testing::ButtonWorld;
@@ -304,3 +306,5 @@ TEST(VMenuButtonDrawing, TheStateFollowsTheValueAndTheEnabledState) {
 }
 
 }  // namespace
+
+}  // namespace vmenu_button_test

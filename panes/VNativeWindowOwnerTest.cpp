@@ -30,6 +30,8 @@
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace vnative_window_owner_test {
+
 namespace {
 
 using Log = std::vector<std::string>;
@@ -539,3 +541,5 @@ TEST(InvalidateWindowRgnTest, MarksExactlyTheRegionsPixelsOrTheWholeClientArea) 
 }
 
 }  // namespace
+
+}  // namespace vnative_window_owner_test

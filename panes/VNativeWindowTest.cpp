@@ -18,6 +18,8 @@
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace vnative_window_test {
+
 namespace {
 
 using Rects = std::vector<w32::RECT>;
@@ -432,3 +434,5 @@ TEST_F(NativeWindowTest, AResizableWindowDrawsItsGrowBoxInTheCorner) {
 }
 
 }  // namespace
+
+}  // namespace vnative_window_test

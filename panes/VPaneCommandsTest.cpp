@@ -12,6 +12,8 @@
 #include "panes/VPane.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace vpane_commands_test {
+
 namespace {
 
 using command_testing::CommandHost;
@@ -135,3 +137,5 @@ TEST_F(PaneCommandsTest, AControlReadsTheCommandsValue) {
 }
 
 }  // namespace
+
+}  // namespace vpane_commands_test

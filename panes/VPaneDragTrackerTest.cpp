@@ -17,6 +17,8 @@
 #include "services/VCursorManager.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace vpane_drag_tracker_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -224,3 +226,5 @@ TEST_F(VPaneDragTrackerTest, ATargetClosingTheSourcesWindowAtTheEndRunsClean) {
 }
 
 }  // namespace
+
+}  // namespace vpane_drag_tracker_test

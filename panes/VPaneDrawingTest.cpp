@@ -18,6 +18,8 @@
 #include "platform/win32/Windows.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace vpane_drawing_test {
+
 namespace {
 
 class Scroller : public VPane {
@@ -300,3 +302,5 @@ TEST(VPaneVisibility, AHiddenAncestorHidesItsSubtree) {
 }
 
 }  // namespace
+
+}  // namespace vpane_drawing_test

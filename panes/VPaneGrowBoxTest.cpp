@@ -7,6 +7,8 @@
 #include "panes/VPane.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace vpane_grow_box_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -46,3 +48,5 @@ TEST(VPaneGrowBox, APaneWithoutAWindowIsNot) {
 }
 
 }  // namespace
+
+}  // namespace vpane_grow_box_test

@@ -18,6 +18,8 @@
 #include "platform/win32/Imm.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace vpane_input_method_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -149,3 +151,5 @@ TEST(VPaneDropTest, TheDropZoneReachesOutByTheLeftAndTopMargins) {
 }
 
 }  // namespace
+
+}  // namespace vpane_input_method_test

@@ -12,6 +12,8 @@
 #include "platform/core/TokenRegistry.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace vpane_message_test {
+
 namespace {
 
 using pane_testing::LoggedMessage;
@@ -160,3 +162,5 @@ TEST(VPaneMessageTest, DeletionDetachesBeforeLeavingTheParent) {
 }
 
 }  // namespace
+
+}  // namespace vpane_message_test

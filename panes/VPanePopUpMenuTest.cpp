@@ -18,6 +18,8 @@
 #include "platform/win32/MessageQueue.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace vpane_pop_up_menu_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -204,3 +206,5 @@ TEST_F(PopUpMenuAtTest, AScrolledPaneTakesContentCoordinates) {
 }
 
 }  // namespace
+
+}  // namespace vpane_pop_up_menu_test

@@ -13,6 +13,8 @@
 #include "platform/core/TokenRegistry.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace vpane_tear_down_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -204,3 +206,5 @@ TEST(VPaneTearDownTest, ARootHandlerMayDeleteTheSender) {
 }
 
 }  // namespace
+
+}  // namespace vpane_tear_down_test

@@ -14,6 +14,8 @@
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/TestWindowPane.h"
 
+namespace vpane_test {
+
 namespace {
 
 struct Frame {
@@ -205,3 +207,5 @@ TEST(VPaneTest, TheMouseIsReadInPaneCoordinates) {
 }
 
 }  // namespace
+
+}  // namespace vpane_test

@@ -21,6 +21,8 @@
 #include "testing/host/StandInHost.h"
 #include "testing/panes/RecordingLook.h"
 
+namespace vpopup_list_loop_test {
+
 namespace {
 
 using namespace popup_testing;
@@ -412,3 +414,5 @@ TEST(VPopupListLoop, NoSecondListOpensWhileOneIs) {
 }
 
 }  // namespace
+
+}  // namespace vpopup_list_loop_test

@@ -13,6 +13,8 @@
 #include "panes/VTextField.h"
 #include "testing/panes/RecordingLook.h"
 
+namespace vpopup_list_test {
+
 namespace {
 
 using namespace popup_testing;
@@ -277,3 +279,5 @@ TEST(VPopupListMessages, CloseRequestAndChoiceAreTheLists) {
 }
 
 }  // namespace
+
+}  // namespace vpopup_list_test

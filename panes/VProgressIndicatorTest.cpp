@@ -12,6 +12,8 @@
 #include "panes/ChoiceTestSupportPrivate.h"
 #include "testing/panes/RecordingLook.h"
 
+namespace vprogress_indicator_test {
+
 namespace {
 
 using choice_testing::ChoiceHarness;
@@ -164,3 +166,5 @@ TEST(VProgressIndicatorTest, DrawsTheTrackTheBarAndTheLabel) {
 }
 
 }  // namespace
+
+}  // namespace vprogress_indicator_test

@@ -19,6 +19,8 @@
 #include "services/VEnvironment.h"
 #include "testing/panes/RecordingLook.h"
 
+namespace vpush_button_test {
+
 namespace {
 
 using button_testing::ButtonWorld;
@@ -728,3 +730,5 @@ TEST(VPushButtonCopies, CopiesShareTheIconsAndChainTheirGroupAfresh) {
 }
 
 }  // namespace
+
+}  // namespace vpush_button_test

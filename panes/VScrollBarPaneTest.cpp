@@ -22,6 +22,8 @@
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/ScrollerFixture.h"
 
+namespace vscroll_bar_pane_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -623,3 +625,5 @@ TEST(VScrollBarPixels, ThumbAndArrowsShowTheLooksElements) {
 }
 
 }  // namespace
+
+}  // namespace vscroll_bar_pane_test

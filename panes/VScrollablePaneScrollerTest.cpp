@@ -16,6 +16,8 @@
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/TestWindowPane.h"
 
+namespace vscrollable_pane_scroller_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -208,3 +210,5 @@ TEST(VScrollablePaneScrolling, APositionOrFitChangeLaysOutOnlyAScroller) {
 }
 
 }  // namespace
+
+}  // namespace vscrollable_pane_scroller_test

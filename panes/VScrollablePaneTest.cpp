@@ -23,6 +23,8 @@
 #include "testing/panes/StripedContent.h"
 #include "testing/panes/TestWindowPane.h"
 
+namespace vscrollable_pane_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -581,3 +583,5 @@ TEST(VScrollablePaneCopies, ACloneKeepsImageFitAndPosition) {
 }
 
 }  // namespace
+
+}  // namespace vscrollable_pane_test

@@ -20,6 +20,8 @@
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/ScrollerFixture.h"
 
+namespace vscroller_pane_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -494,3 +496,5 @@ TEST(VScrollerScrollBy, ScrollsOnlyAsFarAsTheContentAllows) {
 }
 
 }  // namespace
+
+}  // namespace vscroller_pane_test

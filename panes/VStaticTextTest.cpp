@@ -11,6 +11,8 @@
 #include "panes/ChoiceTestSupportPrivate.h"
 #include "testing/panes/RecordingLook.h"
 
+namespace vstatic_text_test {
+
 namespace {
 
 using choice_testing::ChoiceHarness;
@@ -194,3 +196,5 @@ TEST(VStaticTextTest, DrawsOnlyItsBoxWhenPlainOrWithoutText) {
 }
 
 }  // namespace
+
+}  // namespace vstatic_text_test

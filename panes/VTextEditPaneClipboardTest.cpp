@@ -9,6 +9,8 @@
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/TextPaneFixture.h"
 
+namespace vtext_edit_pane_clipboard_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -155,3 +157,5 @@ TEST_F(TextEditClipboard, SelectAllAndOtherMessages) {
 }
 
 }  // namespace
+
+}  // namespace vtext_edit_pane_clipboard_test

@@ -19,6 +19,8 @@
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/TextPaneFixture.h"
 
+namespace vtext_edit_pane_double_byte_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -213,3 +215,5 @@ TEST_F(TextEditDoubleByte, StepsAndDeletionsTakeBothBytesInBothPanes) {
 }
 
 }  // namespace
+
+}  // namespace vtext_edit_pane_double_byte_test

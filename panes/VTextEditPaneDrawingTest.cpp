@@ -16,6 +16,8 @@
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/TextPaneFixture.h"
 
+namespace vtext_edit_pane_drawing_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -331,3 +333,5 @@ TEST_F(TextEditDrawing, TheFirstPaneFoundsTheSharedWorldAndLaterOnesOwnTheirs) {
 }
 
 }  // namespace
+
+}  // namespace vtext_edit_pane_drawing_test

@@ -10,6 +10,8 @@
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/TextPaneFixture.h"
 
+namespace vtext_edit_pane_image_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -186,3 +188,5 @@ TEST(TextEditImage, PageKeysScrollWithoutFollowingTheCaret) {
 }
 
 }  // namespace
+
+}  // namespace vtext_edit_pane_image_test

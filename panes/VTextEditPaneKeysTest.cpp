@@ -11,6 +11,8 @@
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/TextPaneFixture.h"
 
+namespace vtext_edit_pane_keys_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -238,3 +240,5 @@ TEST_F(TextEditKeys, TextAccessAndCaretEdges) {
 }
 
 }  // namespace
+
+}  // namespace vtext_edit_pane_keys_test

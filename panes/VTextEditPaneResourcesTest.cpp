@@ -20,6 +20,8 @@
 #include "platform/win32/CodePage.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace vtext_edit_pane_resources_test {
+
 namespace {
 
 using help_text_test::Bytes;
@@ -333,3 +335,5 @@ TEST(VTextEditPaneResources, SavedTextAndRunsLoadBackFromTheDisk) {
 }
 
 }  // namespace
+
+}  // namespace vtext_edit_pane_resources_test

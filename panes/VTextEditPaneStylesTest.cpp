@@ -10,6 +10,8 @@
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/TextPaneFixture.h"
 
+namespace vtext_edit_pane_styles_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -161,3 +163,5 @@ TEST_F(TextEditStyles, ColourOfAStyledRange) {
 }
 
 }  // namespace
+
+}  // namespace vtext_edit_pane_styles_test

@@ -31,6 +31,8 @@
 #include "services/VEnvironment.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace vtext_field_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -998,3 +1000,5 @@ TEST_F(TextFieldDoubleByteTest, TheLimitNeverSplitsACharacter) {
 }
 
 }  // namespace
+
+}  // namespace vtext_field_test

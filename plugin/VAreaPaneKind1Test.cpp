@@ -12,6 +12,8 @@
 #include "plugin/VPackage.h"
 #include "testing/host/StandInHost.h"
 
+namespace varea_pane_kind_1_test {
+
 namespace {
 
 using standin::AreaEvent;
@@ -98,3 +100,5 @@ TEST(AreaPaneKind1, TheDesignInstanceHandles605And606AndKeepsThePort) {
 }
 
 }  // namespace
+
+}  // namespace varea_pane_kind_1_test

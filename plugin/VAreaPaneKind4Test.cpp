@@ -16,6 +16,8 @@
 #include "plugin/VPackage.h"
 #include "testing/host/StandInHost.h"
 
+namespace varea_pane_kind_4_test {
+
 namespace {
 
 using standin::AreaEvent;
@@ -139,3 +141,5 @@ TYPED_TEST(AreaPaneKinds4And5, TheDestructorLeavesTheListWithout17) {
 }
 
 }  // namespace
+
+}  // namespace varea_pane_kind_4_test

@@ -30,6 +30,8 @@
 #include "testing/ReferenceImage.h"
 #include "testing/panes/RecordingLook.h"
 
+namespace dock_host_test {
+
 namespace {
 
 using pane_testing::DockFixture;
@@ -661,3 +663,5 @@ TEST(DockHostImageTest, BarsOnEveryEdgeAroundTheContentMatchTheReviewedImage) {
 }
 
 }  // namespace
+
+}  // namespace dock_host_test

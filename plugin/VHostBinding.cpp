@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "foundation/streams/ByteOrder.h"
 #include "foundation/strings/VHandleString.h"
 #include "host/HostFieldKinds.h"
 #include "host/VHostBridge.h"
@@ -11,6 +12,8 @@ namespace {
 
 // The framework's plain comparison: case-blind, wildcards as the host has them.
 constexpr int32_t kPlainComparison = 0;
+// A stored document starts with its tag and version.
+constexpr int32_t kStoredHead = 8;
 
 }  // namespace
 
@@ -37,4 +40,18 @@ void VHostBinding::BindToHostField(int16_t newTable, VString& areaName, bool int
   const bool acceptable = (kind == host_field_kind::kPicture && AcceptsFieldKind3()) ||
                           (kind == host_field_kind::kBlob && AcceptsFieldKind30());
   accepted = acceptable ? 1 : 0;
+}
+
+bool VHostBinding::IsStoredDocument(const uint8_t* data, int32_t length) {
+  if (data == nullptr || length < kStoredHead) return false;
+  const uint32_t tag = LoadNative<uint32_t>(data);
+  const uint32_t version = LoadNative<uint32_t>(data + sizeof(uint32_t));
+  const uint32_t wantedTag = GetDataTag();
+  const uint32_t highest = GetDataVersion();
+  if (tag == wantedTag && version <= highest) return true;
+  uint32_t reversedTag = tag;
+  uint32_t reversedVersion = version;
+  SwapBytes32(&reversedTag);
+  SwapBytes32(&reversedVersion);
+  return reversedTag == wantedTag && reversedVersion <= highest;
 }

@@ -36,6 +36,11 @@ class VHostBinding : public VStreamable {
   /// the area's name followed by "_"; the one found is accepted when its
   /// kind is one the binding accepts.
   void BindToHostField(int16_t table, VString& areaName, bool interprocess);
+  /// The document the host hands over when the area opens is one for this
+  /// binding: at least 8 bytes that start with the binding's tag and a
+  /// version not above its own, the two read as stored or, failing that,
+  /// byte-reversed. No data, or less than 8 bytes, is none.
+  bool IsStoredDocument(const uint8_t* data, int32_t length);
 
   int16_t table = 0;
   int16_t field = 0;

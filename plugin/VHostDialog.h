@@ -151,6 +151,9 @@ class VHostDialog : public VStreamable {
   /// The update bracket: -226 in state 2, -227 in state 3 or more.
   void BeginObjectUpdate();
   void EndObjectUpdate();
+  /// After a command of an area window: the host redraws the dialog's
+  /// window (-227) when an update was open.
+  void RefreshAfterCommand() { EndObjectUpdate(); }
 
   int16_t GetFormPage();
   void SetFormPage(int16_t page);

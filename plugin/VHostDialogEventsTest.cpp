@@ -21,6 +21,8 @@
 #include "testing/host/FormRunModel.h"
 #include "testing/host/StandInHost.h"
 
+namespace vhost_dialog_events_test {
+
 namespace {
 
 using host_bridge_test::Selectors;
@@ -67,6 +69,10 @@ class AreaDialog : public VHostDialog {
     return new AreaWindow(this, name, parameters, trace_);
   }
   bool OnAccept(VString&, int16_t) override { return acceptEnds; }
+  bool OnAreaCommand(VStreamable*, int32_t command, intptr_t) override {
+    trace_.push_back("command " + std::to_string(command));
+    return true;
+  }
 
   std::array<int16_t, 4> seenRect{};
   int16_t currentFile = 0;
@@ -164,6 +170,34 @@ TEST_F(HostDialogEventsTest, AnAreaOfTheFormLivesAsAPaneOfTheDialogUntilEvent17)
   EXPECT_EQ(*(opened + 1), -259);
 }
 
+// A command of an area's window is the dialog's; then the host redraws the
+// dialog's window (-227) when the dialog had begun an update.
+TEST_F(HostDialogEventsTest, AnAreaWindowsCommandGoesToItsDialogWhichHasTheHostRedraw) {
+  AreaDialog dialog("Areas", trace_);
+  const int32_t form = dialog.GetFormReference();
+  const auto window = [&] {
+    const uint32_t slot = host_.FormRuns().AreaObjects().at(0).slot;
+    return dynamic_cast<VDockWindow*>(static_cast<VPane*>(Tokens().Resolve(slot, TokenKind::kPane)));
+  };
+  host_.FormRuns().Script(
+      "Areas", {FormRunModel::Check([&] { dialog.InstallAreaObject("Area1", nullptr, 1); }),
+                FormRunModel::AreaEvent("Area1", AreaEvent(16)),
+                FormRunModel::Check([&] {
+                  ASSERT_NE(window(), nullptr);
+                  const size_t ends = host_.FormRuns().UpdateEnds().size();
+                  EXPECT_TRUE(window()->HandleMessage(nullptr, 701, 0));
+                  EXPECT_EQ(host_.FormRuns().UpdateEnds().size(), ends) << "no update open";
+                  dialog.BeginObjectUpdate();
+                  EXPECT_TRUE(window()->HandleMessage(nullptr, 702, 0));
+                  ASSERT_EQ(host_.FormRuns().UpdateEnds().size(), ends + 1);
+                  EXPECT_EQ(host_.FormRuns().UpdateEnds().back(), form);
+                }),
+                FormRunModel::AreaEvent("Area1", AreaEvent(17)), FormRunModel::Accept()});
+  EXPECT_TRUE(dialog.RunModal(0));
+  EXPECT_EQ(trace_, (Trace{"NewAreaObject Area1", "event 16", "command 701", "command 702",
+                           "event 17", "window deleted"}));
+}
+
 TEST_F(HostDialogEventsTest, AModelessDialogClosesCleanlyAndItsWindowMayGoAfterIt) {
   auto* dialog = new AreaDialog("Areas", trace_);
   const int32_t form = dialog->GetFormReference();
@@ -234,3 +268,5 @@ TEST_F(HostDialogEventsTest, SortArraysSendsOneItemPerNameInALongBlock) {
 }
 
 }  // namespace
+
+}  // namespace vhost_dialog_events_test

@@ -26,6 +26,8 @@
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace vhost_dialog_objects_test {
+
 namespace {
 
 using standin::FormInstance;
@@ -791,3 +793,5 @@ TEST_F(VHostDialogObjectsTest, AMetafilePortSetsWhatItRecorded) {
 }
 
 }  // namespace
+
+}  // namespace vhost_dialog_objects_test

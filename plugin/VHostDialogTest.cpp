@@ -21,6 +21,8 @@
 #include "testing/host/FormRunModel.h"
 #include "testing/host/StandInHost.h"
 
+namespace vhost_dialog_test {
+
 namespace {
 
 using host_bridge_test::Selectors;
@@ -706,3 +708,5 @@ TEST_F(HostDialogTest, TheFrameFollowsTheWindowOnceItIsOpen) {
 }
 
 }  // namespace
+
+}  // namespace vhost_dialog_test

@@ -24,6 +24,8 @@
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace vpackage_area_events_test {
+
 namespace {
 
 using standin::AreaAnswer;
@@ -238,6 +240,9 @@ std::vector<uint8_t> NativeStrList(const std::vector<std::string>& items) {
   return out;
 }
 
+constexpr int32_t kLookSelector = -164;
+constexpr int32_t kPreferencesFolderSelector = -115;
+
 /// A package with area routines 1 ("_Area") and 3 ("%Other"), the package
 /// of the process for the test, fed by the host's area driver.
 class AreaEvents : public ::testing::Test {
@@ -269,7 +274,12 @@ class AreaEvents : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(trace_.made, trace_.deleted) << "every instance made is deleted";
     EXPECT_EQ(standin::Tokens().LiveCount(TokenKind::kPane), instances_);
-    EXPECT_TRUE(host_.Calls().empty()) << "area events ask nothing of the host";
+    // The dispatch asks nothing of the host; an opening window asks for
+    // its look and for the folder of its layout file.
+    for (const auto& call : host_.Calls()) {
+      EXPECT_TRUE(call.selector == kLookSelector || call.selector == kPreferencesFolderSelector)
+          << "area events ask nothing else of the host: " << call.selector;
+    }
     VPackage::SetPackage(savedPackage_);
     package_.reset();
     VPackage::SetResourceFile(savedFile_);
@@ -687,3 +697,5 @@ TEST_F(AreaEvents, Notice4With1ClosesThenDeletesEveryDetachedWindow) {
 }
 
 }  // namespace
+
+}  // namespace vpackage_area_events_test

@@ -22,6 +22,8 @@
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace vpackage_preferences_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -522,3 +524,5 @@ TEST_F(VPackageSharedFiles, AFolderResourceFileIsTheCallersOwn) {
 }
 
 }  // namespace
+
+}  // namespace vpackage_preferences_test

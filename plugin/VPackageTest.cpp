@@ -16,6 +16,8 @@
 #include "platform/win32/Gdi.h"
 #include "plugin/VPackage.h"
 
+namespace vpackage_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -475,3 +477,5 @@ TEST_F(VPackageInstances, TheDestructorLeavesTheInstancesAlive) {
 }
 
 }  // namespace
+
+}  // namespace vpackage_test

@@ -16,6 +16,8 @@
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/TextPaneFixture.h"
 
+namespace vtext_service_bridge_test {
+
 namespace {
 
 using host_value_test::LiveHandles;
@@ -217,3 +219,5 @@ TEST_F(VTextServiceBridgeTest, TheEditCallBackIgnoresADeadContext) {
 }
 
 }  // namespace
+
+}  // namespace vtext_service_bridge_test

@@ -24,6 +24,8 @@
 #include "testing/panes/PaneBox.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace toolbar_test {
+
 namespace {
 
 using pane_testing::DockFixture;
@@ -534,3 +536,5 @@ TEST_F(ToolbarTest, AMenuBarReadsItsTextsWithinTheirFieldsAndSavesItsHead) {
 }
 
 }  // namespace
+
+}  // namespace toolbar_test

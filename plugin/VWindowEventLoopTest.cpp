@@ -26,6 +26,8 @@
 #include "testing/host/StandInHost.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace vwindow_event_loop_test {
+
 namespace {
 
 using host_bridge_test::Entry;
@@ -642,3 +644,5 @@ TEST_F(VWindowEventLoopTest, ShowWindowsAndSleepActOnTheLoopsOwnWindowsAndProces
 }
 
 }  // namespace
+
+}  // namespace vwindow_event_loop_test

@@ -18,6 +18,8 @@
 #include "testing/RoutineSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace cell_routines_life_test {
+
 namespace {
 
 using standin::RoutineArg;
@@ -213,3 +215,5 @@ TEST(CellRoutinesLife, EveryCellRoutineRefusesColumnZeroAndRowZeroWithoutWriting
 }
 
 }  // namespace
+
+}  // namespace cell_routines_life_test

@@ -23,6 +23,8 @@
 #include "services/pictures/VPictureData.h"
 #include "testing/host/HostValueCodec.h"
 
+namespace cell_routines_test {
+
 namespace {
 
 using routine_testing::RoutineBlock;
@@ -671,3 +673,5 @@ TEST_F(CellRoutinesTest, EveryCellRoutineRefusesACellOutsideTheAreaAndChangesNot
 }
 
 }  // namespace
+
+}  // namespace cell_routines_test

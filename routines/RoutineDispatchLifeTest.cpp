@@ -19,6 +19,8 @@
 #include "testing/host/BlockView.h"
 #include "testing/host/StandInHost.h"
 
+namespace routine_dispatch_life_test {
+
 namespace {
 
 using standin::RoutineArg;
@@ -321,3 +323,5 @@ TEST(RoutineDispatchLife, TheWindowTheHostOpensForASheetAreaHasNoAreaForRoutines
 }
 
 }  // namespace
+
+}  // namespace routine_dispatch_life_test

@@ -12,7 +12,10 @@
 #include "routines/SheetPackage.h"
 #include "sheet/SheetArea.h"
 #include "testing/HostSession.h"
+#include "testing/host/AreaDriver.h"
 #include "testing/host/StandInHost.h"
+
+namespace sheet_package_areas_test {
 
 namespace {
 
@@ -119,7 +122,14 @@ TEST_F(SheetPackageAreasTest, AnInstanceReferenceNamesTheAreaOfATaloWindowOnly) 
   // Made by code: detached windows. With a host area: an area window.
   DocumentWindow detached(kTalo);
   detached.InitWithoutArea();
-  DocumentWindow inHostArea(kTalo, nullptr);
+  std::unique_ptr<DocumentWindow> opened;
+  standin::PlugInArea& place = host_.Areas().Add(0x00010001, "Sheet1");
+  host_.Areas().SetDelivery(
+      [&](int32_t, void* block) { opened = std::make_unique<DocumentWindow>(kTalo, block); });
+  host_.Areas().Send(place, standin::AreaEvent::Open());
+  host_.Areas().SetDelivery({});
+  ASSERT_NE(opened, nullptr);
+  DocumentWindow& inHostArea = *opened;
   inHostArea.InitWithoutArea();
   ASSERT_EQ(package_->GetInstanceKind(&inHostArea), kAreaWindowKind);
   ASSERT_EQ(package_->GetInstanceKind(&detached), kDetachedKind);
@@ -177,3 +187,5 @@ TEST_F(SheetPackageAreasTest, ANameIsCutToThirtyOneCharacters) {
 }
 
 }  // namespace
+
+}  // namespace sheet_package_areas_test

@@ -11,6 +11,8 @@
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace sheet_package_command_methods_test {
+
 namespace {
 
 std::string Narrow(VString& text) {
@@ -70,3 +72,5 @@ TEST_F(SheetPackageCommandMethodsTest, MethodsAreInstalledReplacedAndRemovedByCo
 }
 
 }  // namespace
+
+}  // namespace sheet_package_command_methods_test

@@ -22,6 +22,8 @@
 #include "routines/RoutineTestSupport.h"
 #include "testing/host/HostValueCodec.h"
 
+namespace sheet_package_routines_test {
+
 namespace {
 
 using routine_testing::RoutineBlock;
@@ -463,7 +465,18 @@ TEST_F(SheetPackageRoutinesTest, APathWhoseFolderIsMissingMovesIntoTheHostsFolde
 
 TEST_F(SheetPackageRoutinesTest, TheSheetAreaRoutineMakesADocumentWindowWithoutAnAreaYet) {
   EXPECT_EQ(Package().DoCreatePlugIn(2, nullptr), nullptr);
-  std::unique_ptr<VPane> made(Package().DoCreatePlugIn(1, nullptr));
+  // Without the host's block: a window made by code.
+  std::unique_ptr<VPane> byCode(Package().DoCreatePlugIn(1, nullptr));
+  ASSERT_NE(dynamic_cast<DocumentWindow*>(byCode.get()), nullptr);
+  EXPECT_EQ(Package().GetInstanceKind(byCode.get()), kDetachedKind);
+  byCode.reset();
+
+  std::unique_ptr<VPane> made;
+  standin::PlugInArea& area = host_.Areas().Add(0x00010001, "Sheet1");
+  host_.Areas().SetDelivery(
+      [&](int32_t, void* block) { made.reset(Package().DoCreatePlugIn(1, block)); });
+  host_.Areas().Send(area, standin::AreaEvent::Open());
+  host_.Areas().SetDelivery({});
   auto* window = dynamic_cast<DocumentWindow*>(made.get());
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->GetWindowId(), SheetArea::kTaloWindowId);
@@ -475,3 +488,5 @@ TEST_F(SheetPackageRoutinesTest, TheSheetAreaRoutineMakesADocumentWindowWithoutA
 }
 
 }  // namespace
+
+}  // namespace sheet_package_routines_test

@@ -16,6 +16,8 @@
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace sheet_package_test {
+
 namespace {
 
 std::string Narrow(VString& text) {
@@ -207,3 +209,5 @@ TEST_F(SheetPackageTest, AreaEventMethodsByType) {
 }
 
 }  // namespace
+
+}  // namespace sheet_package_test

@@ -9,6 +9,8 @@
 #include "services/FileDialogs.h"
 #include "services/FileDialogsTestSupport.h"
 
+namespace file_dialog_spec_test {
+
 namespace {
 
 using dialog_test::Code;
@@ -273,3 +275,5 @@ TEST_F(FileDialogSpecTest, TheOpenFilterTextListsEveryType) {
 }
 
 }  // namespace
+
+}  // namespace file_dialog_spec_test

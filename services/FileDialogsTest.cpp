@@ -11,6 +11,8 @@
 #include "services/VFileItem.h"
 #include "services/VFolderItem.h"
 
+namespace file_dialogs_test {
+
 namespace {
 
 using dialog_test::Code;
@@ -374,3 +376,5 @@ TEST_F(FileDialogsTest, TheFolderBrowserAnswersTheChosenFolder) {
 }
 
 }  // namespace
+
+}  // namespace file_dialogs_test

@@ -24,6 +24,8 @@
 #include "services/pictures/PictureImagesTestSupport.h"
 #include "services/pictures/VQuickTimeData.h"
 
+namespace quick_time_compression_test {
+
 namespace {
 
 using ByteVec = std::vector<uint8_t>;
@@ -592,3 +594,5 @@ TEST_F(QuickTimeCompressionTest, TheColourTableSizeFollowsTheHeader) {
 }
 
 }  // namespace
+
+}  // namespace quick_time_compression_test

@@ -18,6 +18,8 @@
 #include "services/VFileItem.h"
 #include "services/pictures/PictureImagesTestSupport.h"
 
+namespace quick_time_exports_test {
+
 namespace {
 
 using ByteVec = std::vector<uint8_t>;
@@ -324,3 +326,5 @@ TEST_F(QuickTimeExportsTest, ChoosesAnImageFileInTheOpenDialog) {
 }
 
 }  // namespace
+
+}  // namespace quick_time_exports_test

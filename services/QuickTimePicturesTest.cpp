@@ -20,6 +20,8 @@
 #include "services/pictures/VQuickTimeData.h"
 #include "testing/PictBuilder.h"
 
+namespace quick_time_pictures_test {
+
 namespace {
 
 using picture_images::Bytes;
@@ -374,3 +376,5 @@ TEST_F(QuickTimePicturesTest, TheFrameGivesBothPictHoldersTheirSize) {
 }
 
 }  // namespace
+
+}  // namespace quick_time_pictures_test

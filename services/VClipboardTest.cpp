@@ -18,6 +18,8 @@
 #include "services/pictures/VPictData.h"
 #include "testing/PictBuilder.h"
 
+namespace vclipboard_test {
+
 namespace {
 
 constexpr uint32_t kText = 0x54455854;  // 'TEXT'
@@ -362,3 +364,5 @@ TEST_F(VClipboardTest, GetPictureOverOddOrDamagedItems) {
 }
 
 }  // namespace
+
+}  // namespace vclipboard_test

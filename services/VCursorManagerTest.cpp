@@ -11,6 +11,8 @@
 #include "platform/tbport/Cursors.h"
 #include "platform/win32/GlobalMemory.h"
 
+namespace vcursor_manager_test {
+
 namespace {
 
 // The resource image below spells out this machine's order as little-endian.
@@ -230,3 +232,5 @@ TEST_F(VCursorManagerTest, ShowingHidingAndObscuringReachTheScreen) {
 }
 
 }  // namespace
+
+}  // namespace vcursor_manager_test

@@ -10,6 +10,8 @@
 #include "services/VFileItem.h"
 #include "services/VFolderItem.h"
 
+namespace venvironment_file_dialogs_test {
+
 namespace {
 
 using dialog_test::FileDialogTest;
@@ -129,3 +131,5 @@ TEST_F(VEnvironmentFileDialogsTest, SettingTheSameListAgainKeepsIt) {
 }
 
 }  // namespace
+
+}  // namespace venvironment_file_dialogs_test

@@ -9,6 +9,8 @@
 #include "services/VEnvironment.h"
 #include "testing/ResourceImageFile.h"
 
+namespace venvironment_file_types_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -371,3 +373,5 @@ TEST_F(VEnvironmentFileTypes, AnInventedTypeIsNeverOneTheMapHas) {
 }
 
 }  // namespace
+
+}  // namespace venvironment_file_types_test

@@ -16,6 +16,8 @@
 #include "platform/win32/Windows.h"
 #include "services/VEnvironment.h"
 
+namespace venvironment_fonts_test {
+
 namespace {
 
 // Offsets in a font record, which begins with a LOGFONTA.
@@ -270,3 +272,5 @@ TEST(VEnvironmentFontNames, FontNameFromIdAnswersThePortingLayersFaceName) {
 }
 
 }  // namespace
+
+}  // namespace venvironment_fonts_test

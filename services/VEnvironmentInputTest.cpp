@@ -10,6 +10,8 @@
 #include "services/VEnvironment.h"
 #include "services/VEnvironmentKeyEvents.h"
 
+namespace venvironment_input_test {
+
 namespace {
 
 using standin::InputState;
@@ -301,3 +303,5 @@ TEST_F(VEnvironmentInputTest, ClicksCountWhileCloseInPlaceAndTime) {
 }
 
 }  // namespace
+
+}  // namespace venvironment_input_test

@@ -4,6 +4,8 @@
 #include "platform/win32/Time.h"
 #include "services/VEnvironment.h"
 
+namespace venvironment_locks_test {
+
 namespace {
 
 using standin::InputState;
@@ -46,3 +48,5 @@ TEST(VEnvironmentLocksTest, TheLockKeysFollowTheirToggles) {
 }
 
 }  // namespace
+
+}  // namespace venvironment_locks_test

@@ -11,6 +11,8 @@
 #include "platform/win32/Windows.h"
 #include "services/VEnvironment.h"
 
+namespace venvironment_screens_test {
+
 namespace {
 
 std::tuple<int32_t, int32_t, int32_t, int32_t> Edges(const VShape& shape) {
@@ -147,3 +149,5 @@ TEST_F(VEnvironmentScreensTest, AFittedWindowKeepsClearOfTheMenuBarAndItsFrame) 
 }
 
 }  // namespace
+
+}  // namespace venvironment_screens_test

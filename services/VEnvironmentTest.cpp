@@ -23,6 +23,8 @@
 #include "platform/win32/Version.h"
 #include "platform/win32/Windows.h"
 
+namespace venvironment_test {
+
 namespace {
 
 constexpr uint32_t kStringListType = 0x53545223;  // 'STR#'
@@ -466,3 +468,5 @@ TEST_F(VEnvironmentTest, ScreenAndMainWindowRectanglesOnTheScreen) {
 }
 
 }  // namespace
+
+}  // namespace venvironment_test

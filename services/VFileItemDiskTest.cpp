@@ -21,6 +21,8 @@
 #include "services/VFolderItem.h"
 #include "testing/ScopedTimeZone.h"
 
+namespace vfile_item_disk_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -376,3 +378,5 @@ TEST_F(VFileItemDisk, TheApplicationFileIsTheHostProgram) {
 }
 
 }  // namespace
+
+}  // namespace vfile_item_disk_test

@@ -9,6 +9,8 @@
 #include "services/VFileResult.h"
 #include "services/VWin32FileHandle.h"
 
+namespace vfile_item_images_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -149,3 +151,5 @@ TEST_F(VFileItemImages, AnExistingRecordChangesOnlyTheTypeAndCreator) {
 }
 
 }  // namespace
+
+}  // namespace vfile_item_images_test

@@ -12,6 +12,8 @@
 #include "services/VFileResult.h"
 #include "services/VFolderItem.h"
 
+namespace vfile_item_links_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -196,3 +198,5 @@ TEST_F(VFileItemLinksTest, IsShellLinkByTheExtensionOfAnExistingFile) {
 }
 
 }  // namespace
+
+}  // namespace vfile_item_links_test

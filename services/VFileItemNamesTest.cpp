@@ -8,6 +8,8 @@
 #include "services/VFileItem.h"
 #include "services/VFolderItem.h"
 
+namespace vfile_item_names_test {
+
 namespace {
 
 constexpr uint32_t kText = 0x54455854;  // 'TEXT'
@@ -170,3 +172,5 @@ TEST_F(VFileItemNames, ANameInAFolderStaysInIt) {
 }
 
 }  // namespace
+
+}  // namespace vfile_item_names_test

@@ -9,6 +9,8 @@
 #include "services/VFileItem.h"
 #include "services/VFileResult.h"
 
+namespace vfile_item_porting_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -78,3 +80,5 @@ TEST_F(VFileItemPorting, AccessFollowsThePortingLayersQuery) {
 }
 
 }  // namespace
+
+}  // namespace vfile_item_porting_test

@@ -9,6 +9,8 @@
 #include "services/FileItemTestSupport.h"
 #include "services/VFileItem.h"
 
+namespace vfile_item_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -81,3 +83,5 @@ TEST_F(VFileItemTest, MakeAccessibleFailsWhenTheAccessCannotBeSet) {
 }
 
 }  // namespace
+
+}  // namespace vfile_item_test

@@ -12,6 +12,8 @@
 #include "services/VFileItem.h"
 #include "services/VFileResult.h"
 
+namespace vfile_stream_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -315,3 +317,5 @@ TEST_F(VFileStreamTest, NothingPassesTheLast32BitPosition) {
 }
 
 }  // namespace
+
+}  // namespace vfile_stream_test

@@ -16,6 +16,8 @@
 #include "services/VFileResult.h"
 #include "services/VFolderItem.h"
 
+namespace vfolder_item_disk_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -305,3 +307,5 @@ TEST_F(VFolderItemDiskTest, MakeAccessibleLetsEveryUserReadAndWriteTheFolder) {
 }
 
 }  // namespace
+
+}  // namespace vfolder_item_disk_test

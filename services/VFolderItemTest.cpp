@@ -8,6 +8,8 @@
 #include "services/FileItemTestSupport.h"
 #include "services/VFolderItem.h"
 
+namespace vfolder_item_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -117,3 +119,5 @@ TEST_F(VFolderItemTest, CreateReportsWhatStoodInItsWay) {
 }
 
 }  // namespace
+
+}  // namespace vfolder_item_test

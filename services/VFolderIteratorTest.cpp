@@ -17,6 +17,8 @@
 #include "services/FileDialogs.h"
 #include "services/VFolderIterator.h"
 
+namespace vfolder_iterator_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -249,3 +251,5 @@ TEST_F(VFolderIteratorTest, SystemsOutsideTheNtFamilyUseThe8BitSearch) {
 }
 
 }  // namespace
+
+}  // namespace vfolder_iterator_test

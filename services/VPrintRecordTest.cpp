@@ -11,6 +11,8 @@
 #include "foundation/streams/VMemoryStream.h"
 #include "services/VPrinterHost.h"
 
+namespace vprint_record_test {
+
 namespace {
 
 using stream_test::Bytes;
@@ -290,3 +292,5 @@ TEST(VPrintRecord, NoStreamAnswersMinusThree) {
 }
 
 }  // namespace
+
+}  // namespace vprint_record_test

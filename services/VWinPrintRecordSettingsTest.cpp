@@ -13,6 +13,8 @@
 #include "services/VPrinterHost.h"
 #include "services/VWinPrintRecord.h"
 
+namespace vwin_print_record_settings_test {
+
 namespace {
 
 namespace dm = w32::devmode;
@@ -392,3 +394,5 @@ TEST_F(WinPrintRecordTest, ThePrintDialogTellsTheHostFirstAndKeepsItsAnswer) {
 }
 
 }  // namespace
+
+}  // namespace vwin_print_record_settings_test

@@ -10,6 +10,8 @@
 #include "platform/win32/Time.h"
 #include "services/VEnvironment.h"
 
+namespace area_settings_test {
+
 namespace {
 
 using cell_tables_test::Bytes;
@@ -271,3 +273,5 @@ TEST(AreaSettingsTest, ResetEmptiesTheTextsAndRestampsBothPairs) {
 }
 
 }  // namespace
+
+}  // namespace area_settings_test

@@ -22,6 +22,8 @@
 #include "sheet/TableLink.h"
 #include "testing/SheetSession.h"
 
+namespace array_column_source_test {
+
 namespace {
 
 using cell_tables_test::Bytes;
@@ -421,3 +423,5 @@ TEST_F(ArrayColumnSourceTest, AClonedSourceStartsUnresolved) {
 }
 
 }  // namespace
+
+}  // namespace array_column_source_test

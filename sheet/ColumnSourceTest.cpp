@@ -18,6 +18,8 @@
 #include "testing/SheetSession.h"
 #include "testing/StubColumnSource.h"
 
+namespace column_source_test {
+
 namespace {
 
 using standin::HostValue;
@@ -160,3 +162,5 @@ TEST_F(ColumnSourceHelpersTest, WidthsOfTextsPicturesAndNothing) {
 }
 
 }  // namespace
+
+}  // namespace column_source_test

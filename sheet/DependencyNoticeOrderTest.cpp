@@ -14,6 +14,8 @@
 #include "testing/SheetSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace dependency_notice_order_test {
+
 namespace {
 
 /// What happened, in order: "heard B2" for every notice a formula got
@@ -210,3 +212,5 @@ TEST_F(DependencyNoticeOrderTest, AChangeIsToldInTheSameOrder) {
 }
 
 }  // namespace
+
+}  // namespace dependency_notice_order_test

@@ -18,6 +18,8 @@
 #include "sheet/TableLink.h"
 #include "testing/SheetSession.h"
 
+namespace expression_column_source_test {
+
 namespace {
 
 using cell_tables_test::Bytes;
@@ -311,3 +313,5 @@ TEST_F(ExpressionColumnSourceTest, TheRecordRoundTripsItsResultTypeAndMethodInEi
 }
 
 }  // namespace
+
+}  // namespace expression_column_source_test

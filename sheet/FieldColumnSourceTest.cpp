@@ -24,6 +24,8 @@
 #include "testing/SheetSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace field_column_source_test {
+
 namespace {
 
 using cell_tables_test::Bytes;
@@ -685,3 +687,5 @@ TEST_P(FieldColumnSourceRecordTest, TheLinkRecordHoldsTheFieldSource) {
 }
 
 }  // namespace
+
+}  // namespace field_column_source_test

@@ -8,6 +8,8 @@
 #include "foundation/strings/VHandleString.h"
 #include "sheet/FindCriteria.h"
 
+namespace find_criteria_test {
+
 namespace {
 
 VUniHandleString Text(const char* text) {
@@ -188,3 +190,5 @@ TEST_F(FormatCriteriaTest, IsActiveWhenEnabledWhateverTheOtherFlags) {
 }
 
 }  // namespace
+
+}  // namespace find_criteria_test

@@ -13,6 +13,8 @@
 #include "foundation/strings/VUniStr.h"
 #include "platform/win32/GlobalMemory.h"
 
+namespace id_name_table_test {
+
 namespace {
 
 using cell_tables_test::Bytes;
@@ -372,3 +374,5 @@ TEST(IdNameTableTest, AFilterThatFindsNoRoomIsNotAdded) {
 }
 
 }  // namespace
+
+}  // namespace id_name_table_test

@@ -18,6 +18,8 @@
 #include "testing/NativeImage.h"
 #include "testing/SheetSession.h"
 
+namespace page_setup_test {
+
 namespace {
 
 using cell_tables_test::Bytes;
@@ -621,3 +623,5 @@ TEST_F(PageSetupHeights, ThePortKeepsItsFont) {
 }
 
 }  // namespace
+
+}  // namespace page_setup_test

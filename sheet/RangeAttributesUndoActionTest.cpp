@@ -20,6 +20,8 @@
 #include "testing/SheetSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace range_attributes_undo_action_test {
+
 namespace {
 
 using Attr = CellAttributes;
@@ -182,3 +184,5 @@ TEST(RangeAttributesUndoActionTest, FormattingIsUndoneAndRedoneWhole) {
   undo.Undo(area);
   EXPECT_EQ(Describe(area), before);
 }
+
+}  // namespace range_attributes_undo_action_test

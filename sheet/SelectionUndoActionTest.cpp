@@ -13,6 +13,8 @@
 #include "testing/SheetSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace selection_undo_action_test {
+
 namespace {
 
 /// An area that keeps how the selection was last replaced as a whole.
@@ -145,3 +147,5 @@ TEST(SelectionUndoActionTest, TheRecorderNamesTheStepAndTheListReplaysIt) {
     EXPECT_EQ(Describe(area), "7,7-7,7; current 7,7");
   }
 }
+
+}  // namespace selection_undo_action_test

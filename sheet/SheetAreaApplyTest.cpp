@@ -15,6 +15,8 @@
 #include "testing/SheetSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace sheet_area_apply_test {
+
 namespace {
 
 using Attr = CellAttributes;
@@ -450,3 +452,5 @@ TEST(SheetAreaApplyTest, TheSelectionTakesTheRecordRangeByRange) {
   area.GetSelectionAttributes(out, false);
   EXPECT_EQ(out.size, 14);
 }
+
+}  // namespace sheet_area_apply_test

@@ -14,6 +14,8 @@
 #include "testing/SheetSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace sheet_area_attributes_test {
+
 namespace {
 
 using Attr = CellAttributes;
@@ -454,3 +456,5 @@ TEST(SheetAreaAttributesTest, ASheetFormattedCellByCellIsWalkedWhole) {
 }
 
 }  // namespace
+
+}  // namespace sheet_area_attributes_test

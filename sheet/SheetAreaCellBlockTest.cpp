@@ -27,6 +27,8 @@
 #include "testing/SheetSession.h"
 #include "testing/StubColumnSource.h"
 
+namespace sheet_area_cell_block_test {
+
 namespace {
 
 using namespace cell_block_test;
@@ -376,3 +378,5 @@ TEST_F(SheetAreaCellBlockTest, StyleAccessorsWorkByNameAndId) {
 }
 
 }  // namespace
+
+}  // namespace sheet_area_cell_block_test

@@ -20,6 +20,8 @@
 #include "sheet/SheetAreaCellBlockTestSupport.h"
 #include "testing/SheetSession.h"
 
+namespace sheet_area_cell_paste_test {
+
 namespace {
 
 using namespace cell_block_test;
@@ -550,3 +552,5 @@ TEST_F(SheetAreaCellPasteTest, DamagedBlocksEndAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace sheet_area_cell_paste_test

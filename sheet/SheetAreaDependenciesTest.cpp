@@ -17,6 +17,8 @@
 #include "testing/WaveContent.h"
 #include "testing/host/StandInHost.h"
 
+namespace sheet_area_dependencies_test {
+
 namespace {
 
 using wavetest::Heard;
@@ -500,3 +502,5 @@ TEST_F(CrossAreaTest, AnAreaNamedLaterIsFoundByItsChanges) {
 }
 
 }  // namespace
+
+}  // namespace sheet_area_dependencies_test

@@ -30,6 +30,8 @@
 #include "testing/StubColumnSource.h"
 #include "testing/host/StandInHost.h"
 
+namespace sheet_area_entry_test {
+
 namespace {
 
 constexpr int32_t kColumns = 6;
@@ -541,3 +543,5 @@ TEST(SheetAreaEntryChain, ADependentFollowsItsCellAfterManyOtherEntries) {
 }
 
 }  // namespace
+
+}  // namespace sheet_area_entry_test

@@ -24,6 +24,8 @@
 #include "testing/SheetSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace sheet_area_fill_test {
+
 namespace {
 
 constexpr int32_t kColumns = 10;
@@ -265,3 +267,5 @@ TEST(SheetAreaFillTest, AFillMarksTheDocumentModifiedWhenNoCellTakesItsEntry) {
   EXPECT_TRUE(area.IsDocumentModified());
   EXPECT_TRUE(area.IsChanged());
 }
+
+}  // namespace sheet_area_fill_test

@@ -21,6 +21,8 @@
 #include "testing/SheetSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace sheet_area_find_test {
+
 namespace {
 
 constexpr int32_t kColumns = 12;
@@ -313,3 +315,5 @@ TEST_F(SheetAreaFindTest, FormatOnlyFindNextTakesTheFirstFittingCellOfARectangle
 }
 
 }  // namespace
+
+}  // namespace sheet_area_find_test

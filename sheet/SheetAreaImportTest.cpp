@@ -14,6 +14,8 @@
 #include "testing/host/BlockView.h"
 #include "testing/host/StandInHost.h"
 
+namespace sheet_area_import_test {
+
 namespace {
 
 using standin::HostKind;
@@ -144,3 +146,5 @@ TEST_F(SheetAreaImportTest, AFieldThatCannotBeMadeIsToldAndTheNextStillFills) {
 }
 
 }  // namespace
+
+}  // namespace sheet_area_import_test

@@ -30,6 +30,8 @@
 #include "sheet/UndoAction.h"
 #include "testing/SheetSession.h"
 
+namespace sheet_area_layout_test {
+
 namespace {
 
 constexpr int32_t kAcceptEntryCommand = 209;
@@ -682,3 +684,5 @@ TEST(CornerButtonClickTest, ASingleClickAsksTheAreaToSelectAll) {
 }
 
 }  // namespace
+
+}  // namespace sheet_area_layout_test

@@ -13,6 +13,8 @@
 #include "testing/host/TableModel.h"
 #include "testing/host/WatchModel.h"
 
+namespace sheet_area_link_reading_test {
+
 namespace {
 
 using cell_tables_test::Bytes;
@@ -64,8 +66,6 @@ class SheetAreaLinkReadingTest : public ::testing::TestWithParam<cell_tables_tes
   standin::StandInHost host_;
   SheetSession session_{host_, 6, 12, InDocumentWindow(kWindowId)};
 };
-
-}  // namespace
 
 TEST_P(SheetAreaLinkReadingTest, AStoredLinkShowsTheHostsCurrentSelection) {
   const int32_t status = cell_tables_test::ReadBack(
@@ -130,3 +130,7 @@ TEST_P(SheetAreaLinkReadingTest, AnAreaWithoutALinkStoresALongZero) {
 
 INSTANTIATE_TEST_SUITE_P(Orders, SheetAreaLinkReadingTest,
                          ::testing::ValuesIn(cell_tables_test::kOrders));
+
+}  // namespace
+
+}  // namespace sheet_area_link_reading_test

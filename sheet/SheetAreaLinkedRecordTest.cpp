@@ -15,6 +15,8 @@
 // The host's current record follows the current cell through the linked
 // rows: a move and the start of an edit make the row's record current.
 
+namespace sheet_area_linked_record_test {
+
 namespace {
 
 using standin::TableModel;
@@ -138,3 +140,5 @@ TEST_F(SheetAreaLinkedRecordTest, AnEditWithoutAHostTableLeavesTheHostAlone) {
 }
 
 }  // namespace
+
+}  // namespace sheet_area_linked_record_test

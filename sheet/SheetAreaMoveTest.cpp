@@ -22,6 +22,8 @@
 #include "testing/SheetSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace sheet_area_move_test {
+
 namespace {
 
 using Attr = CellAttributes;
@@ -418,3 +420,5 @@ TEST(SheetAreaMoveTest, UndoOfAMoveRestoresEverythingInOneStep) {
   EXPECT_EQ(Describe(area), before);
   EXPECT_EQ(DescribeSelection(area), selectedBefore);
 }
+
+}  // namespace sheet_area_move_test

@@ -9,6 +9,8 @@
 #include "sheet/SheetArea.h"
 #include "sheet/SortTestSupport.h"
 
+namespace sheet_area_moved_cells_test {
+
 namespace {
 
 using namespace sort_test;
@@ -68,3 +70,5 @@ TEST_F(SheetAreaMovedCellsTest, FormulasShowTheValuesOfTheCellsWhereTheyAreNow) 
 }
 
 }  // namespace
+
+}  // namespace sheet_area_moved_cells_test

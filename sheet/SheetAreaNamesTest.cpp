@@ -18,6 +18,8 @@
 #include "testing/WaveContent.h"
 #include "testing/host/StandInHost.h"
 
+namespace sheet_area_names_test {
+
 namespace {
 
 using wavetest::Heard;
@@ -192,3 +194,5 @@ TEST_F(SheetAreaNamesTest, ExportAndRemovalByPosition) {
 }
 
 }  // namespace
+
+}  // namespace sheet_area_names_test

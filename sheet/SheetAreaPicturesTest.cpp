@@ -14,6 +14,8 @@
 #include "testing/SheetSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace sheet_area_pictures_test {
+
 namespace {
 
 constexpr int32_t kColumns = 20;
@@ -151,3 +153,5 @@ TEST(SheetAreaEventTest, OnlyTaloAreasAnswerEvents) {
 }
 
 }  // namespace
+
+}  // namespace sheet_area_pictures_test

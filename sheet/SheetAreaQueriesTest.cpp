@@ -25,6 +25,8 @@
 #include "testing/StubColumnSource.h"
 #include "testing/host/StandInHost.h"
 
+namespace sheet_area_queries_test {
+
 namespace {
 
 constexpr int32_t kColumns = 20;
@@ -502,3 +504,5 @@ TEST(SheetAreaItemsQueryTest, ABandCellIsAnEmptyContentWithoutAttributes) {
 }
 
 }  // namespace
+
+}  // namespace sheet_area_queries_test

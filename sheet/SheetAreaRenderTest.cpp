@@ -24,6 +24,8 @@
 #include "services/pictures/VPictureData.h"
 #include "sheet/SheetArea.h"
 
+namespace sheet_area_render_test {
+
 namespace {
 
 using w32::hooks::GdiCallCapture;
@@ -327,3 +329,5 @@ TEST_F(RenderedPixelsTest, PicturesLieBehindOrInFrontOfTheCells) {
 }
 
 }  // namespace
+
+}  // namespace sheet_area_render_test

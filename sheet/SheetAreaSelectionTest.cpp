@@ -17,6 +17,8 @@
 #include "testing/SheetSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace sheet_area_selection_test {
+
 namespace {
 
 constexpr int32_t kColumns = 5;
@@ -274,3 +276,5 @@ TEST_F(SheetAreaSelectionTest, AHostObjectPictureShowsOnlyAPictureValue) {
 }
 
 }  // namespace
+
+}  // namespace sheet_area_selection_test

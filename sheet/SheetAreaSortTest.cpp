@@ -11,6 +11,8 @@
 #include "testing/SheetSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace sheet_area_sort_test {
+
 namespace {
 
 using namespace sort_test;
@@ -268,3 +270,5 @@ TEST(SheetAreaSortRunsTest, EveryRunLongerThanOneRowIsSortedOnce) {
 }
 
 }  // namespace
+
+}  // namespace sheet_area_sort_test

@@ -22,6 +22,8 @@
 #include "testing/SheetSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace sheet_area_structure_test {
+
 namespace {
 
 using namespace structure_test;
@@ -48,8 +50,6 @@ std::vector<std::pair<int32_t, int32_t>> VolatileCells(SheetArea& area) {
   std::sort(cells.begin(), cells.end());
   return cells;
 }
-
-}  // namespace
 
 // --- What moves with the cells ------------------------------------------------------
 
@@ -408,8 +408,6 @@ TEST_F(SheetAreaStructureTest, AppendedLinkedRowsSpreadTheRowAboveOverThem) {
 
 // --- Undoing a deletion -------------------------------------------------------------
 
-namespace {
-
 /// Rows 3 and 4 full of what a sheet keeps by position, with rows around
 /// them that keep their own.
 void FillRows(SheetArea& area) {
@@ -436,8 +434,6 @@ void FillRows(SheetArea& area) {
     area.SetRowTitle(row, title, true);
   }
 }
-
-}  // namespace
 
 TEST(SheetAreaStructureCasesTest, DeletingRowsIsOneStepThatUndoAndRedoTakeWhole) {
   struct Case {
@@ -533,3 +529,7 @@ TEST(SheetAreaStructureCasesTest, CellsBoundToTheHostStayLostAfterUndo) {
   EXPECT_EQ(Entry(area, 3, 3), "kept");
   EXPECT_EQ(area.GetCell(2, 3), nullptr);
 }
+
+}  // namespace
+
+}  // namespace sheet_area_structure_test

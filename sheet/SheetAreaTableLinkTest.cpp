@@ -23,6 +23,8 @@
 #include "testing/host/TableModel.h"
 #include "testing/host/WatchModel.h"
 
+namespace sheet_area_table_link_test {
+
 namespace {
 
 using standin::HostKind;
@@ -107,8 +109,6 @@ class SheetAreaTableLinkTest : public ::testing::Test {
   standin::StandInHost host_;
   SheetSession session_{host_, 8, 20, InDocumentWindow(kWindowId)};
 };
-
-}  // namespace
 
 // --- Installing sources ---------------------------------------------------------------
 
@@ -384,8 +384,6 @@ TEST_F(SheetAreaTableLinkTest, ColumnsThatGoWithTheAreaStopTheirSourcesWatches) 
 
 // --- Undo -----------------------------------------------------------------------------
 
-namespace {
-
 /// The column's width, visibility, title and the entry of its row 1, as
 /// one text.
 std::string ColumnState(SheetArea& area, int32_t column) {
@@ -396,8 +394,6 @@ std::string ColumnState(SheetArea& area, int32_t column) {
   return std::to_string(record ? record->width : -1) + (area.IsColumnVisible(column) ? " shown " : " hidden ") +
          structure_test::Ascii(title) + (flag ? "+" : "") + " " + Entry(area, column, 1);
 }
-
-}  // namespace
 
 TEST_F(SheetAreaTableLinkTest, UndoingALinkedColumnsDeletionBringsItBackWithItsSourceWatching) {
   MakeLink(4);
@@ -481,3 +477,7 @@ TEST_F(SheetAreaTableLinkTest, AnUndoStepDroppedWithItsSourceDeletesIt) {
 
   EXPECT_TRUE(Journal("deleted a"));
 }
+
+}  // namespace
+
+}  // namespace sheet_area_table_link_test

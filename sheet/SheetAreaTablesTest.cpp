@@ -14,6 +14,8 @@
 #include "foundation/strings/VUniStr.h"
 #include "sheet/SheetArea.h"
 
+namespace sheet_area_tables_test {
+
 namespace {
 
 using cell_tables_test::Text;
@@ -269,3 +271,5 @@ TEST_F(SheetAreaTablesTest, CellArgumentsMustNameACellOfTheSheet) {
 }
 
 }  // namespace
+
+}  // namespace sheet_area_tables_test

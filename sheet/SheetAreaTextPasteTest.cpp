@@ -15,6 +15,8 @@
 // Text pasted into an area: fields go across and lines down from the origin,
 // each field taken whole into its cell.
 
+namespace sheet_area_text_paste_test {
+
 namespace {
 
 // A Talo area edits its cells in this selection mode.
@@ -82,3 +84,5 @@ TEST_F(SheetAreaTextPasteTest, ALongFieldIsTakenInOneStep) {
 }
 
 }  // namespace
+
+}  // namespace sheet_area_text_paste_test

@@ -21,6 +21,8 @@
 #include "testing/StubColumnSource.h"
 #include "testing/SheetSession.h"
 
+namespace sheet_area_values_test {
+
 namespace {
 
 // The built-in format "###,##0.00".
@@ -240,3 +242,5 @@ TEST(SheetAreaWithoutLinkTest, NoCellIsLinked) {
 }
 
 }  // namespace
+
+}  // namespace sheet_area_values_test

@@ -12,6 +12,8 @@
 #include "sheet/SortTestSupport.h"
 #include "sheet/SortUndoAction.h"
 
+namespace sort_undo_action_test {
+
 namespace {
 
 using namespace sort_test;
@@ -183,3 +185,5 @@ TEST_F(SortUndoActionTest, APasteThatFailsKeepsTheSnapshot) {
 }
 
 }  // namespace
+
+}  // namespace sort_undo_action_test

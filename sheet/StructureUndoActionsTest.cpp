@@ -16,6 +16,8 @@
 #include "testing/SheetSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace structure_undo_actions_test {
+
 namespace {
 
 using namespace structure_test;
@@ -32,8 +34,6 @@ class StructureUndoActionsTest : public ::testing::Test {
   standin::StandInHost host_;
   SheetSession session_{host_, 12, 20, kOtherWindowId};
 };
-
-}  // namespace
 
 TEST_F(StructureUndoActionsTest, AnInsertionIsTakenBackAndMadeAgain) {
   struct Case {
@@ -155,3 +155,7 @@ TEST_F(StructureUndoActionsTest, ALineWithoutRecordComesBackAsNothing) {
   EXPECT_EQ(area.GetColumnRecord(5), nullptr);
   EXPECT_EQ(area.GetRowRecord(5), nullptr);
 }
+
+}  // namespace
+
+}  // namespace structure_undo_actions_test

@@ -26,6 +26,8 @@
 #include "testing/SheetSession.h"
 #include "testing/StubColumnSource.h"
 
+namespace table_link_test {
+
 namespace {
 
 using cell_tables_test::Bytes;
@@ -940,3 +942,5 @@ INSTANTIATE_TEST_SUITE_P(BothOrders, TableLinkRecordTest, ::testing::ValuesIn(kO
                          });
 
 }  // namespace
+
+}  // namespace table_link_test

@@ -15,6 +15,8 @@
 #include "foundation/strings/VUniStr.h"
 #include "sheet/SheetArea.h"
 
+namespace table_undo_actions_test {
+
 namespace {
 
 using cell_tables_test::Text;
@@ -164,3 +166,5 @@ TEST(TableUndoActionsTest, FontTableRoundTrips) {
 }
 
 }  // namespace
+
+}  // namespace table_undo_actions_test

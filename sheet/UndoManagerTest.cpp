@@ -18,6 +18,8 @@
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace undo_manager_test {
+
 namespace {
 
 static_assert(kStrUndoStepTexts == UndoManager::kUndoMenuTexts);
@@ -485,3 +487,5 @@ TEST_F(UndoManagerTest, TheManagerDeletesEveryActionItHolds) {
 }
 
 }  // namespace
+
+}  // namespace undo_manager_test

@@ -75,6 +75,9 @@ class SheetSessionOf {
     area_->MoveTo(0, 0, 0);
     area_->SetSize(pane_testing::PaneHarness::kClientWidth,
                    pane_testing::PaneHarness::kClientHeight, 0);
+    // The test window's only window, so the focused one: its panes may
+    // take the focus.
+    window->TakeFocus();
     host_.ClearCalls();
   }
 
@@ -105,10 +108,41 @@ class SheetSessionOf {
   standin::StandInHost& Host() { return host_; }
 
  private:
-  /// A window that makes the session's kind of area.
+  /// A window that makes the session's kind of area. Inside the harness's
+  /// test window it stands where a host form's window would hold it: the
+  /// test window draws it, redraws it and holds its commands and keys.
   class Window : public DocumentWindow {
    public:
     using DocumentWindow::DocumentWindow;
+
+    VPane* GetWindow() const override {
+      return GetParent() != nullptr ? GetParent()->GetWindow() : DocumentWindow::GetWindow();
+    }
+    VGraphicsPort* GetPort() override {
+      return GetParent() != nullptr ? GetParent()->GetPort() : DocumentWindow::GetPort();
+    }
+    void Flush() override {
+      if (GetParent() != nullptr) {
+        GetParent()->Flush();
+        return;
+      }
+      DocumentWindow::Flush();
+    }
+    void RedrawPane(VPane* pane) override {
+      if (GetParent() != nullptr) {
+        GetParent()->RedrawPane(pane);
+        return;
+      }
+      DocumentWindow::RedrawPane(pane);
+    }
+    VCommand* FindCommand(int32_t command) override {
+      return GetParent() != nullptr ? GetParent()->FindCommand(command)
+                                    : DocumentWindow::FindCommand(command);
+    }
+    VKeyBinding* FindKeyBinding(int32_t command) override {
+      return GetParent() != nullptr ? GetParent()->FindKeyBinding(command)
+                                    : DocumentWindow::FindKeyBinding(command);
+    }
 
    protected:
     SheetArea* MakeArea() override { return new Area(this, SheetArea::kTaloWindowId); }

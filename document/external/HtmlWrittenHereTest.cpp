@@ -20,6 +20,8 @@
 #include "testing/PeerPrograms.h"
 #include "testing/PeerSheets.h"
 
+namespace html_written_here_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -167,3 +169,5 @@ TEST(HtmlWrittenHere, LibreOfficeShowsEveryText) {
 }
 
 }  // namespace
+
+}  // namespace html_written_here_test

@@ -16,6 +16,8 @@
 #include "testing/PeerSheets.h"
 #include "testing/PlainText.h"
 
+namespace sylk_round_trip_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -62,3 +64,5 @@ TEST(SylkRoundTrip, ThroughGnumericKeepsEveryValue) {
 }
 
 }  // namespace
+
+}  // namespace sylk_round_trip_test

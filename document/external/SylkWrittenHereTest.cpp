@@ -13,6 +13,8 @@
 #include "testing/PeerPrograms.h"
 #include "testing/PeerSheets.h"
 
+namespace sylk_written_here_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -173,3 +175,5 @@ TEST(SylkWrittenHere, AChangedExpectationIsReportedCellByCell) {
 }
 
 }  // namespace
+
+}  // namespace sylk_written_here_test

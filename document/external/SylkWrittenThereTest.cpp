@@ -26,6 +26,8 @@
 #include "testing/PeerPrograms.h"
 #include "testing/PlainText.h"
 
+namespace sylk_written_there_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -242,3 +244,5 @@ TEST(SylkWrittenThere, LibreOfficeFormulaStaysInErrorAndTheRestReads) {
 }
 
 }  // namespace
+
+}  // namespace sylk_written_there_test

@@ -14,6 +14,8 @@
 #include "testing/PeerPrograms.h"
 #include "testing/PeerSheets.h"
 
+namespace tab_text_written_here_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -69,3 +71,5 @@ TEST(TabTextWrittenHere, LibreOfficeReadsEveryCell) {
 }
 
 }  // namespace
+
+}  // namespace tab_text_written_here_test

@@ -12,6 +12,8 @@
 #include "foundation/values/VScalarValues.h"
 #include "platform/win32/Files.h"
 
+namespace document_files_test_cases {
+
 namespace {
 
 using namespace document_files_test;
@@ -171,3 +173,5 @@ TEST_F(OpenByTypeTest, AStreamReadsOnlyTheTypesAStreamCanHold) {
 }
 
 }  // namespace
+
+}  // namespace document_files_test_cases

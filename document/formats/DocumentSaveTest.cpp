@@ -19,6 +19,8 @@
 #include "testing/host/FormRunModel.h"
 #include "testing/host/VariableModel.h"
 
+namespace document_save_test {
+
 namespace {
 
 using namespace document_files_test;
@@ -356,3 +358,5 @@ TEST_F(SaveDocumentTest, ClosingAsksAboutUnsavedChangesAndFollowsTheAnswer) {
 }
 
 }  // namespace
+
+}  // namespace document_save_test

@@ -24,6 +24,8 @@
 #include "testing/host/FormRunModel.h"
 #include "testing/host/StandInHost.h"
 
+namespace host_report_import_test {
+
 namespace {
 
 using standin::FormRunModel;
@@ -403,3 +405,5 @@ TEST_F(HostReportImportTest, EmptyingTheAreaReleasesItsRequest) {
 }
 
 }  // namespace
+
+}  // namespace host_report_import_test

@@ -19,6 +19,8 @@
 #include "testing/DocumentSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace html_writer_test {
+
 namespace {
 
 using exchange_test::Visible;
@@ -407,3 +409,5 @@ TEST_F(HtmlWriterTest, ANumberIsWrittenAsItIsShown) {
 }
 
 }  // namespace
+
+}  // namespace html_writer_test

@@ -27,6 +27,8 @@
 #include "testing/fuzz/FormulaFuzzArea.h"
 #include "testing/host/StandInHost.h"
 
+namespace legacy_reader_test {
+
 namespace {
 
 using legacy_test::ByteList;
@@ -553,3 +555,5 @@ TEST_F(LegacyReaderTest, DamagedDocumentsAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace legacy_reader_test

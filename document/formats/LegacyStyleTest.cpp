@@ -18,6 +18,8 @@
 #include "testing/PlainText.h"
 #include "testing/host/StandInHost.h"
 
+namespace legacy_style_test {
+
 namespace {
 
 using legacy_document::FormatWords;
@@ -214,3 +216,5 @@ TEST_F(LegacyStyleReadingTest, FormatCodesNameBuiltInAndCustomFormats) {
 }
 
 }  // namespace
+
+}  // namespace legacy_style_test

@@ -9,6 +9,8 @@
 #include "document/formats/NativeReadingTestSupport.h"
 #include "sheet/LineInfo.h"
 
+namespace native_document_blocks_test {
+
 namespace {
 
 using native_reading_test::kLumo;
@@ -174,3 +176,5 @@ TEST_F(NativeDocumentBlocksTest, PreferencesApplyTheirFourOptions) {
 }
 
 }  // namespace
+
+}  // namespace native_document_blocks_test

@@ -22,6 +22,8 @@
 #include "sheet/TableLink.h"
 #include "testing/host/TableModel.h"
 
+namespace native_document_reader_test {
+
 namespace {
 
 using native_reading_test::kLumo;
@@ -536,3 +538,5 @@ TEST_F(NativeDocumentReaderTest, ResetToEmptyLeavesNoSelectionCurrentCellOrPrint
 }
 
 }  // namespace
+
+}  // namespace native_document_reader_test

@@ -27,6 +27,8 @@
 #include "testing/NativeImage.h"
 #include "testing/host/StandInHost.h"
 
+namespace native_document_writer_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -487,3 +489,5 @@ TEST(NativeDocumentWriterTest, ADocumentReachingTheLargestPositionStopsThere) {
 }
 
 }  // namespace
+
+}  // namespace native_document_writer_test

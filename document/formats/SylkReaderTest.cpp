@@ -33,6 +33,8 @@
 #include "testing/DocumentSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace sylk_reader_test {
+
 namespace {
 
 constexpr int32_t kSylkWithoutId = 22;
@@ -765,3 +767,5 @@ TEST(SylkColorsTest, ColourNumbersMapToStandardColours) {
 }
 
 }  // namespace
+
+}  // namespace sylk_reader_test

@@ -26,6 +26,8 @@
 #include "testing/PlainText.h"
 #include "testing/host/StandInHost.h"
 
+namespace sylk_writer_test {
+
 namespace {
 
 using exchange_test::ScopedLocale;
@@ -395,3 +397,5 @@ TEST(SylkWriterShippedTest, OnlyTheSeventeenthBuiltInFormatHoldsSections) {
 }
 
 }  // namespace
+
+}  // namespace sylk_writer_test

@@ -13,6 +13,8 @@
 #include "testing/NativeDocumentIO.h"
 #include "testing/host/InterfaceModel.h"
 
+namespace templates_test {
+
 namespace {
 
 using namespace document_files_test;
@@ -199,3 +201,5 @@ TEST_F(TemplatesTest, StoringInTheHostAsksBeforeReplacing) {
 }
 
 }  // namespace
+
+}  // namespace templates_test

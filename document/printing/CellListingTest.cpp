@@ -19,6 +19,8 @@
 #include "testing/PrintFixture.h"
 #include "testing/host/VariableModel.h"
 
+namespace cell_listing_test {
+
 namespace {
 
 using print_testing::PrintedPage;
@@ -242,3 +244,5 @@ TEST_F(CellListingTest, DialogsDecideWhetherAndFromWhichPageTheListingPrints) {
 }
 
 }  // namespace
+
+}  // namespace cell_listing_test

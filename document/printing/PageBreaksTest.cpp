@@ -9,6 +9,8 @@
 #include "sheet/SheetArea.h"
 #include "testing/PrintFixture.h"
 
+namespace page_breaks_test {
+
 namespace {
 
 using print_testing::PrintFixture;
@@ -123,3 +125,5 @@ TEST_F(PageBreaksTest, MarkedColumnsAndRowsBreakOnScreen) {
 }
 
 }  // namespace
+
+}  // namespace page_breaks_test

@@ -18,6 +18,8 @@
 #include "testing/PlainText.h"
 #include "testing/PrintFixture.h"
 
+namespace page_geometry_test {
+
 namespace {
 
 using print_testing::PrintFixture;
@@ -354,3 +356,5 @@ TEST_F(PageGeometryTest, EmptyRangesAreAskedAboutOnce) {
 }
 
 }  // namespace
+
+}  // namespace page_geometry_test

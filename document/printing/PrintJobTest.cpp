@@ -27,6 +27,8 @@
 #include "services/pictures/VPictureData.h"
 #include "testing/PrintFixture.h"
 
+namespace print_job_test {
+
 namespace {
 
 using print_testing::PrintedPage;
@@ -738,3 +740,5 @@ TEST_F(PrintJobTest, AHostPageDrawsTheUsedColumnsOfItsRows) {
 }
 
 }  // namespace
+
+}  // namespace print_job_test

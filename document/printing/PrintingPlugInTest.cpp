@@ -16,6 +16,8 @@
 #include "testing/DocumentSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace printing_plug_in_test {
+
 namespace {
 
 constexpr int32_t kRowHeight = 15;
@@ -139,3 +141,5 @@ TEST_F(PrintingPlugInTest, AnAreaWithoutUsedCellsHasOnlyTheFrameLeftAndPrintsNoR
 }
 
 }  // namespace
+
+}  // namespace printing_plug_in_test

@@ -17,6 +17,8 @@
 #include "foundation/arrays/VTimeArray.h"
 #include "testing/AllocationSweep.h"
 
+namespace varray_stream_memory_test {
+
 namespace {
 
 using arraytest::Be32;
@@ -94,3 +96,5 @@ TEST(VArrayStreamMemory, EveryArrayReadsWholeOrKeepsWhatItHad) {
 }
 
 }  // namespace
+
+}  // namespace varray_stream_memory_test

@@ -12,6 +12,8 @@
 #include "foundation/arrays/ArrayTestSupportPrivate.h"
 #include "foundation/values/VScalarValues.h"
 
+namespace vboolean_array_test {
+
 namespace {
 
 using namespace arraytest;
@@ -214,3 +216,5 @@ TEST(VBooleanArrayValue, IsABooleanArrayThatIsData) {
 }
 
 }  // namespace
+
+}  // namespace vboolean_array_test

@@ -9,6 +9,8 @@
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VScalarValues.h"
 
+namespace vdate_array_test {
+
 namespace {
 
 using namespace arraytest;
@@ -108,3 +110,5 @@ TEST(VDateArrayStream, ElementsTravelDayMonthYear) {
 }
 
 }  // namespace
+
+}  // namespace vdate_array_test

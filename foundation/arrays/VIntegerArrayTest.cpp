@@ -10,6 +10,8 @@
 #include "foundation/arrays/ArrayTestSupportPrivate.h"
 #include "foundation/values/VScalarValues.h"
 
+namespace vinteger_array_test {
+
 namespace {
 
 using namespace arraytest;
@@ -104,3 +106,5 @@ TEST(VIntegerArrayFind, SearchesThroughTheValuesShort) {
 }
 
 }  // namespace
+
+}  // namespace vinteger_array_test

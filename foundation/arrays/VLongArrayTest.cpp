@@ -10,6 +10,8 @@
 #include "foundation/arrays/ArrayTestSupportPrivate.h"
 #include "foundation/values/VScalarValues.h"
 
+namespace vlong_array_test {
+
 namespace {
 
 using namespace arraytest;
@@ -191,3 +193,5 @@ TEST(VLongArrayStream, WritesAndReadsTheDocumentedImages) {
 }
 
 }  // namespace
+
+}  // namespace vlong_array_test

@@ -10,6 +10,8 @@
 #include "foundation/arrays/ArrayTestSupportPrivate.h"
 #include "foundation/values/VScalarValues.h"
 
+namespace vpicture_array_test {
+
 namespace {
 
 using namespace arraytest;
@@ -228,3 +230,5 @@ TEST_F(VPictureArrayTest, PicturesHaveNoOrderSearchOrStreamForm) {
 }
 
 }  // namespace
+
+}  // namespace vpicture_array_test

@@ -10,6 +10,8 @@
 #include "foundation/arrays/ArrayTestSupportPrivate.h"
 #include "foundation/values/VScalarValues.h"
 
+namespace vreal_array_test {
+
 namespace {
 
 using namespace arraytest;
@@ -157,3 +159,5 @@ TEST(VRealArrayValue, IsANumericArrayOfReals) {
 }
 
 }  // namespace
+
+}  // namespace vreal_array_test

@@ -17,6 +17,8 @@
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VScalarValues.h"
 
+namespace vtext_array_test {
+
 namespace {
 
 using namespace arraytest;
@@ -477,3 +479,5 @@ TEST(VTextArrayValue, IsATextArrayThatIsData) {
 }
 
 }  // namespace
+
+}  // namespace vtext_array_test

@@ -9,6 +9,8 @@
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/VScalarValues.h"
 
+namespace vtime_array_test {
+
 namespace {
 
 using namespace arraytest;
@@ -56,3 +58,5 @@ TEST(VTimeArrayStream, WritesThirtyTwoBitSeconds) {
 }
 
 }  // namespace
+
+}  // namespace vtime_array_test

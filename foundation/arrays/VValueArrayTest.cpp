@@ -18,6 +18,8 @@
 #include "foundation/collections/PointerList.h"
 #include "foundation/values/VScalarValues.h"
 
+namespace vvalue_array_test {
+
 namespace {
 
 using namespace arraytest;
@@ -733,3 +735,5 @@ TEST(VValueArrayStream, AFailedStreamLeavesTheArrayAlone) {
 }
 
 }  // namespace
+
+}  // namespace vvalue_array_test

@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+namespace pointer_list_test {
+
 namespace {
 
 class Counted : public VStreamable {
@@ -245,3 +247,5 @@ TEST_F(PointerListTest, PositionsFollowEveryChange) {
 }
 
 }  // namespace
+
+}  // namespace pointer_list_test

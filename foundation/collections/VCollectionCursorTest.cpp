@@ -8,6 +8,8 @@
 #include "foundation/collections/VLongList.h"
 #include "foundation/collections/VPairList.h"
 
+namespace vcollection_cursor_test {
+
 namespace {
 
 using Op = VCursorOperation;
@@ -318,3 +320,5 @@ TEST(VCursorBoundaryTest, CollectionsWithoutACursorAnswerNull) {
 }
 
 }  // namespace
+
+}  // namespace vcollection_cursor_test

@@ -7,6 +7,8 @@
 #include "foundation/memory/VMemoryManager.h"
 #include "platform/win32/GlobalMemory.h"
 
+namespace vgrowable_stack_test {
+
 namespace {
 
 // Shows the size of the storage, which the stacks keep to themselves.
@@ -212,3 +214,5 @@ TEST_F(VStackOwningTest, ARefusedPushLeavesTheItemWithTheCaller) {
 }
 
 }  // namespace
+
+}  // namespace vgrowable_stack_test

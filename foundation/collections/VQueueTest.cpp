@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace vqueue_test {
+
 namespace {
 
 class Counted : public VStreamable {
@@ -65,3 +67,5 @@ TEST_F(VQueueTest, RemoveAllAndTheDestructorDeleteTheItems) {
 }
 
 }  // namespace
+
+}  // namespace vqueue_test

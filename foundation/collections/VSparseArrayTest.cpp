@@ -8,6 +8,8 @@
 
 #include "platform/win32/GlobalMemory.h"
 
+namespace vsparse_array_test {
+
 namespace {
 
 // An item that counts the live ones, so deletes and leaks show.
@@ -425,3 +427,5 @@ TEST_F(VSparseArrayTest, RemoveAllDeletesUnlessKeptAndTheDestructorKeeps) {
 }
 
 }  // namespace
+
+}  // namespace vsparse_array_test

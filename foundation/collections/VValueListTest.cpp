@@ -10,6 +10,8 @@
 #include "foundation/collections/VPairList.h"
 #include "platform/win32/GlobalMemory.h"
 
+namespace vvalue_list_test {
+
 namespace {
 
 using Items = std::vector<int32_t>;
@@ -405,3 +407,5 @@ TEST_F(VCollectionTest, ACollectionIsAValueThatHoldsNothing) {
 }
 
 }  // namespace
+
+}  // namespace vvalue_list_test

@@ -10,6 +10,8 @@
 #include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VUniStr.h"
 
+namespace vfile_system_item_test {
+
 namespace {
 
 std::u16string Uni(VString& text) {
@@ -160,3 +162,5 @@ TEST(VFileSystemItemTest, AFullPathThatDoesNotFitGivesAnEmptyStringNotACutOne) {
 }
 
 }  // namespace
+
+}  // namespace vfile_system_item_test

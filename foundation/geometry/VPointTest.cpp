@@ -8,6 +8,8 @@
 #include <ostream>
 #include <vector>
 
+namespace vpoint_test {
+
 namespace {
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
@@ -105,3 +107,5 @@ TEST(VPointTest, CopiesAreIndependent) {
 }
 
 }  // namespace
+
+}  // namespace vpoint_test

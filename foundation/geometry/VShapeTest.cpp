@@ -8,6 +8,8 @@
 
 #include "foundation/geometry/VPoint.h"
 
+namespace vshape_test {
+
 namespace {
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
@@ -162,3 +164,5 @@ TEST(VShapeTest, RightAndBottomAreTheExclusiveEdges) {
 }
 
 }  // namespace
+
+}  // namespace vshape_test

@@ -12,6 +12,8 @@
 
 #include "platform/win32/GlobalMemory.h"
 
+namespace vblock_heap_sizes_test {
+
 namespace {
 
 using H = VBlockHeap;
@@ -210,3 +212,5 @@ TEST_F(VBlockHeapSizesTest, FindsTheChunkOfItsFirstAndLastBytes) {
 }
 
 }  // namespace
+
+}  // namespace vblock_heap_sizes_test

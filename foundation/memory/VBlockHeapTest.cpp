@@ -13,6 +13,8 @@
 
 #include "platform/win32/GlobalMemory.h"
 
+namespace vblock_heap_test {
+
 namespace {
 
 using H = VBlockHeap;
@@ -635,3 +637,5 @@ TEST(VBlockHeapGlobalTest, TheGlobalHeapCarvesChunksExactlyOnTheHeapPass) {
   EXPECT_EQ(VBlockHeap::DefaultPassThrough(), !chunked);
   EXPECT_EQ(gBlockHeap->GetHeapBytes() > 0, chunked);
 }
+
+}  // namespace vblock_heap_test

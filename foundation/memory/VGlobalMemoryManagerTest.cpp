@@ -10,6 +10,8 @@
 #include "platform/tbport/Memory.h"
 #include "platform/win32/GlobalMemory.h"
 
+namespace vglobal_memory_manager_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -572,3 +574,5 @@ TEST_F(VGlobalMemoryManagerTest, DeletingTheManagerFreesLockedAndUnlockedBlocks)
 }
 
 }  // namespace
+
+}  // namespace vglobal_memory_manager_test

@@ -8,6 +8,8 @@
 #include "foundation/memory/VHandleObject.h"
 #include "platform/win32/GlobalMemory.h"
 
+namespace vhandle_object_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -294,3 +296,5 @@ TEST_F(VMemoryBlockTest, DetachHandsOverWithoutFreeing) {
 }
 
 }  // namespace
+
+}  // namespace vhandle_object_test

@@ -11,6 +11,8 @@
 #include "platform/win32/NamedObjects.h"
 #include "platform/win32/Registry.h"
 
+namespace vmemory_manager_shared_memory_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -92,3 +94,5 @@ TEST_F(NewHandleFromSharedMemoryTest, AnswersNoHandleAndError100WhenItCannotCopy
 }
 
 }  // namespace
+
+}  // namespace vmemory_manager_shared_memory_test

@@ -9,6 +9,8 @@
 #include "foundation/memory/VMemoryManager.h"
 #include "platform/win32/GlobalMemory.h"
 
+namespace vmemory_manager_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -106,3 +108,5 @@ TEST_F(VMemoryManagerSharing, NewEmptyHandleIsAHandleOfSizeZero) {
 }
 
 }  // namespace
+
+}  // namespace vmemory_manager_test

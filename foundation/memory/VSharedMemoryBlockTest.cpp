@@ -18,6 +18,8 @@
 #include "platform/win32/NamedObjects.h"
 #include "platform/win32/Registry.h"
 
+namespace vshared_memory_block_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -578,3 +580,5 @@ TEST(VSharedMemoryBlockTwoProcessTest, AddsOfBothProcessesAllCount) {
 }
 
 }  // namespace
+
+}  // namespace vshared_memory_block_test

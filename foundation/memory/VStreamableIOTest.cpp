@@ -10,6 +10,8 @@
 #include "foundation/streams/VStream.h"
 #include "platform/win32/GlobalMemory.h"
 
+namespace vstreamable_io_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -165,3 +167,5 @@ TEST_F(VStreamableIOTest, WriterFailuresAreTheAnswer) {
 }
 
 }  // namespace
+
+}  // namespace vstreamable_io_test

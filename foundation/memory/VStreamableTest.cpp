@@ -7,6 +7,8 @@
 #include "foundation/memory/VBlockHeap.h"
 #include "platform/win32/GlobalMemory.h"
 
+namespace vstreamable_test {
+
 namespace {
 
 struct Small : VStreamable {
@@ -158,3 +160,5 @@ TEST(VStreamableDeathTest, StopsInOrderRatherThanAnswerNull) {
 }
 
 }  // namespace
+
+}  // namespace vstreamable_test

@@ -12,6 +12,8 @@
 
 #include "foundation/resources/VResourceSwapper.h"
 
+namespace swap_rsrc_proc_test {
+
 namespace {
 
 // The fixtures below spell out native order as little-endian.
@@ -550,3 +552,5 @@ TEST_F(SwapRsrcProcPackage, KnownTypesNeverReachPackage) {
 }
 
 }  // namespace
+
+}  // namespace swap_rsrc_proc_test

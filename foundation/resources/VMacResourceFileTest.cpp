@@ -18,6 +18,8 @@
 #include "platform/tbport/Resources.h"
 #include "platform/win32/GlobalMemory.h"
 
+namespace vmac_resource_file_test {
+
 namespace {
 
 using namespace resource_test;
@@ -573,3 +575,5 @@ TEST_F(VMacResourceFileTest, SetFileNumberLeavesTheOwnedFileWrittenAndClosed) {
 }
 
 }  // namespace
+
+}  // namespace vmac_resource_file_test

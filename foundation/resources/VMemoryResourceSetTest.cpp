@@ -22,6 +22,8 @@
 #include "platform/tbport/System.h"
 #include "platform/win32/GlobalMemory.h"
 
+namespace vmemory_resource_set_test {
+
 namespace {
 
 // The images below spell out this machine's order as little-endian.
@@ -941,3 +943,5 @@ TEST_F(VMemoryResourceSetTextTest, CachedListFollowsChangesToTheList) {
 }
 
 }  // namespace
+
+}  // namespace vmemory_resource_set_test

@@ -16,6 +16,8 @@
 #include "foundation/strings/VUniStr.h"
 #include "platform/win32/Modules.h"
 
+namespace vmodule_resource_file_test {
+
 namespace {
 
 using namespace resource_test;
@@ -307,3 +309,5 @@ TEST_F(VResourceListsModuleTest, NoModuleListsNothing) {
 }
 
 }  // namespace
+
+}  // namespace vmodule_resource_file_test

@@ -22,6 +22,8 @@
 #include "foundation/strings/VUniStr.h"
 #include "platform/win32/GlobalMemory.h"
 
+namespace vresource_file_lists_test {
+
 namespace {
 
 using namespace resource_test;
@@ -406,3 +408,5 @@ TEST(VResourceListsSetTest, AscendingAndNoneWhenAbsent) {
 }
 
 }  // namespace
+
+}  // namespace vresource_file_lists_test

@@ -21,6 +21,8 @@
 #include "foundation/strings/VUniStr.h"
 #include "testing/AllocationSweep.h"
 
+namespace vresource_file_memory_test {
+
 namespace {
 
 using namespace resource_test;
@@ -247,3 +249,5 @@ INSTANTIATE_TEST_SUITE_P(Containers, VResourceFileMemoryTest,
                          });
 
 }  // namespace
+
+}  // namespace vresource_file_memory_test

@@ -15,6 +15,8 @@
 #include "foundation/strings/VUniStr.h"
 #include "platform/win32/GlobalMemory.h"
 
+namespace vresource_file_test {
+
 namespace {
 
 using namespace resource_test;
@@ -321,3 +323,5 @@ TEST_F(VResourceFileTest, SetSwapProcAnswersThePreviousOne) {
 }
 
 }  // namespace
+
+}  // namespace vresource_file_test

@@ -13,6 +13,8 @@
 #include "foundation/streams/VMemoryStream.h"
 #include "platform/win32/GlobalMemory.h"
 
+namespace vhandle_stream_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -361,3 +363,5 @@ TEST_F(VHandleStreamTest, FindSearchesWhatWasWritten) {
 }
 
 }  // namespace
+
+}  // namespace vhandle_stream_test

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace vmemory_stream_test {
+
 namespace {
 
 const uint8_t kData[] = {1, 2, 3, 4, 5};
@@ -113,3 +115,5 @@ TEST(VMemoryStreamTest, AbortKeepsTheStreamStopped) {
 }
 
 }  // namespace
+
+}  // namespace vmemory_stream_test

@@ -15,6 +15,8 @@
 #include "foundation/streams/StreamTestSupport.h"
 #include "platform/win32/GlobalMemory.h"
 
+namespace vstream_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -764,3 +766,5 @@ TEST_F(VStreamTest, FindSearchesRawBytesFromThePosition) {
 }
 
 }  // namespace
+
+}  // namespace vstream_test

@@ -9,6 +9,8 @@
 #include "foundation/strings/VString.h"
 #include "testing/AllocationSweep.h"
 
+namespace vstream_values_memory_test {
+
 namespace {
 
 using stream_test::Bytes;
@@ -75,3 +77,5 @@ TEST(VStreamValuesMemory, ConvertedTextReadsWholeOrFails) {
 }
 
 }  // namespace
+
+}  // namespace vstream_values_memory_test

@@ -16,6 +16,8 @@
 #include "foundation/values/VScalarValues.h"
 #include "foundation/values/VValue.h"
 
+namespace vstream_values_test {
+
 namespace {
 
 using stream_test::Bytes;
@@ -467,3 +469,5 @@ TEST(VStreamValuesExtraction, StoresTheAnswerUnlessTheStreamFailed) {
 }
 
 }  // namespace
+
+}  // namespace vstream_values_test

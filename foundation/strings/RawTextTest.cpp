@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace raw_text_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -79,3 +81,5 @@ TEST(VStringConvertRawText, CStringToPascalStopsAt255) {
 }
 
 }  // namespace
+
+}  // namespace raw_text_test

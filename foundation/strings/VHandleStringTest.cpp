@@ -10,6 +10,8 @@
 #include "foundation/strings/VStringTestSupportPrivate.h"
 #include "platform/win32/GlobalMemory.h"
 
+namespace vhandle_string_test {
+
 namespace {
 
 using namespace string_test;
@@ -190,3 +192,5 @@ TEST_F(VHandleStringTest, CopyThatCannotDuplicateIsEmpty) {
 }
 
 }  // namespace
+
+}  // namespace vhandle_string_test

@@ -14,6 +14,8 @@
 #include "foundation/strings/VUniStr.h"
 #include "foundation/strings/VWinStr.h"
 
+namespace vstring_compare_test {
+
 namespace {
 
 using namespace string_test;
@@ -172,3 +174,5 @@ TEST(VStringCompare, ValueCompareUsesTheOthersText) {
 }
 
 }  // namespace
+
+}  // namespace vstring_compare_test

@@ -20,6 +20,8 @@
 #include "foundation/text/VTextEncoding.h"
 #include "platform/win32/GlobalMemory.h"
 
+namespace vstring_convert_test {
+
 namespace {
 
 using namespace string_test;
@@ -653,3 +655,5 @@ TEST(VStringConvert, WriteHtmlEncodedEncodesEachCharacter) {
 }
 
 }  // namespace
+
+}  // namespace vstring_convert_test

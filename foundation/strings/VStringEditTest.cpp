@@ -15,6 +15,8 @@
 #include "foundation/strings/VWinStr.h"
 #include "platform/win32/GlobalMemory.h"
 
+namespace vstring_edit_test {
+
 namespace {
 
 using namespace string_test;
@@ -405,3 +407,5 @@ TEST(VStringEdit, CaseChangesKeepTheCharset) {
 }
 
 }  // namespace
+
+}  // namespace vstring_edit_test

@@ -13,6 +13,8 @@
 #include "foundation/strings/VStringTestSupportPrivate.h"
 #include "foundation/text/VTextEncoding.h"
 
+namespace vstring_flat_test {
+
 namespace {
 
 using namespace string_test;
@@ -225,3 +227,5 @@ TEST_F(VStringFlatLossy, SizeMatchesWhatAMacStringWithoutAWindowsCounterpartWrit
 }
 
 }  // namespace
+
+}  // namespace vstring_flat_test

@@ -15,6 +15,8 @@
 #include "foundation/strings/VUniStr.h"
 #include "platform/win32/GlobalMemory.h"
 
+namespace vstring_resources_test {
+
 namespace {
 
 using namespace resource_test;
@@ -205,3 +207,5 @@ TEST_F(VStringResourcesTest, ListsAndModulesAreNotWritten) {
 }
 
 }  // namespace
+
+}  // namespace vstring_resources_test

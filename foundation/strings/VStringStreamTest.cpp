@@ -10,6 +10,8 @@
 #include "foundation/strings/VStringTestSupportPrivate.h"
 #include "platform/win32/GlobalMemory.h"
 
+namespace vstring_stream_test {
+
 namespace {
 
 using namespace string_test;
@@ -235,3 +237,5 @@ TEST(VStringStream, ReadsTextOfAnotherCharset) {
 }
 
 }  // namespace
+
+}  // namespace vstring_stream_test

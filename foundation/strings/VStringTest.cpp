@@ -19,6 +19,8 @@
 #include "foundation/strings/VWinStr.h"
 #include "platform/win32/GlobalMemory.h"
 
+namespace vstring_test {
+
 namespace {
 
 using namespace string_test;
@@ -494,3 +496,5 @@ TYPED_TEST(VStringSizedCopy, AssignmentOwnsItsBufferAndTakesTheNullFlag) {
 }
 
 }  // namespace
+
+}  // namespace vstring_test

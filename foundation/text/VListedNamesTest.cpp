@@ -16,6 +16,8 @@
 #include "foundation/text/VListedNames.h"
 #include "platform/tbport/Resources.h"
 
+namespace vlisted_names_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -146,3 +148,5 @@ TEST(VListedNamesFromASetTest, FirstMatchBoundedAndKept) {
 }
 
 }  // namespace
+
+}  // namespace vlisted_names_test

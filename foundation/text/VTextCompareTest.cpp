@@ -10,6 +10,8 @@
 #include "foundation/text/VTextEncoding.h"
 #include "platform/win32/Locale.h"
 
+namespace vtext_compare_test {
+
 namespace {
 
 constexpr int32_t kCaseBlind = 0;
@@ -321,3 +323,5 @@ TEST_F(VTextCompareTest, CompareStringsCopiesLongTextsWhole) {
 }
 
 }  // namespace
+
+}  // namespace vtext_compare_test

@@ -7,6 +7,8 @@
 
 #include "foundation/text/VTextEncodingTestSupportPrivate.h"
 
+namespace vtext_encoding_tables_test {
+
 namespace {
 
 using text_tables::IsValidTable;
@@ -183,3 +185,5 @@ TEST(TextEncodingTables, KeyedNamesListTheLanguagesOfTheWesternTable) {
 }
 
 }  // namespace
+
+}  // namespace vtext_encoding_tables_test

@@ -12,6 +12,8 @@
 #include "foundation/values/ValueTestSupportPrivate.h"
 #include "platform/win32/GlobalMemory.h"
 
+namespace vblob_value_test {
+
 namespace {
 
 using valuetest::Bytes;
@@ -158,3 +160,5 @@ TEST_F(VBlobValueTest, HasNoStreamForm) {
 }
 
 }  // namespace
+
+}  // namespace vblob_value_test

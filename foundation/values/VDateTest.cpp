@@ -9,6 +9,8 @@
 #include "foundation/values/ValueTestSupportPrivate.h"
 #include "platform/win32/Time.h"
 
+namespace vdate_test {
+
 namespace {
 
 using valuetest::Bytes;
@@ -533,3 +535,5 @@ TEST_F(VDateTodayTest, TakesTheLocalDateAsItIs) {
 }
 
 }  // namespace
+
+}  // namespace vdate_test

@@ -11,6 +11,8 @@
 #include "foundation/values/VScalarValues.h"
 #include "foundation/values/ValueTestSupportPrivate.h"
 
+namespace vfixed_decimal_test {
+
 namespace {
 
 using valuetest::Bytes;
@@ -200,3 +202,5 @@ TEST(VFixedDecimalStream, HasNoStreamForm) {
 }
 
 }  // namespace
+
+}  // namespace vfixed_decimal_test

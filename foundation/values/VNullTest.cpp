@@ -11,6 +11,8 @@
 #include "foundation/streams/VHandleStream.h"
 #include "foundation/streams/VMemoryStream.h"
 
+namespace vnull_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -139,3 +141,5 @@ TEST(VNull, ReadsNothing) {
 }
 
 }  // namespace
+
+}  // namespace vnull_test

@@ -15,6 +15,8 @@
 #include "foundation/values/VDateTime.h"
 #include "foundation/values/ValueTestSupportPrivate.h"
 
+namespace vscalar_values_test {
+
 namespace {
 
 using valuetest::Bytes;
@@ -631,3 +633,5 @@ TEST(VScalarKinds, AnswerTheirKindAndClass) {
 }
 
 }  // namespace
+
+}  // namespace vscalar_values_test

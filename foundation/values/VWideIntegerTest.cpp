@@ -18,6 +18,8 @@
 #include "foundation/values/VWideInteger.h"
 #include "foundation/values/ValueTestSupportPrivate.h"
 
+namespace vwide_integer_test {
+
 namespace {
 
 using valuetest::Bytes;
@@ -728,3 +730,5 @@ TEST(VWideIntegerStream, HasNoStreamForm) {
 }
 
 }  // namespace
+
+}  // namespace vwide_integer_test

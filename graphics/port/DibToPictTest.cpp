@@ -17,6 +17,8 @@
 #include "services/pictures/VPictData.h"
 #include "testing/AllocationSweep.h"
 
+namespace dib_to_pict_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -500,3 +502,5 @@ TEST_F(VDibPortConvertToPict, WhatThePortDrewReadsBack) {
 }
 
 }  // namespace
+
+}  // namespace dib_to_pict_test

@@ -11,6 +11,8 @@
 #include "foundation/memory/VMemoryManager.h"
 #include "platform/win32/GlobalMemory.h"
 
+namespace vbitmap_rotation_test {
+
 namespace {
 
 /// A pixel buffer with its geometry: rows top down, packed MSB first.
@@ -300,3 +302,5 @@ TEST(RotateBitmap, UnsupportedDepthCopiesNothing) {
 }
 
 }  // namespace
+
+}  // namespace vbitmap_rotation_test

@@ -13,6 +13,8 @@
 #include "platform/win32/Blit.h"
 #include "platform/win32/DeviceBitmaps.h"
 
+namespace vgraphics_port_bitmaps_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -462,3 +464,5 @@ TEST_F(MacImageTest, CopyHasTheSizeFormatAndPixels) {
 }
 
 }  // namespace
+
+}  // namespace vgraphics_port_bitmaps_test

@@ -24,6 +24,8 @@
 #include "services/VWinPrintRecordTestSupport.h"
 #include "services/Win32Utilities.h"
 
+namespace vgraphics_port_fonts_test {
+
 namespace {
 
 using w32::hooks::GdiCallCapture;
@@ -559,3 +561,5 @@ TEST_F(PortFontsTest, APrintRecordReportsChangesOfItsUser) {
 }
 
 }  // namespace
+
+}  // namespace vgraphics_port_fonts_test

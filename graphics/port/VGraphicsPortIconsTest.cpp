@@ -17,6 +17,8 @@
 #include "platform/win32/Palette.h"
 #include "platform/win32/PngWriter.h"
 
+namespace vgraphics_port_icons_test {
+
 namespace {
 
 using icon_test::IconSpec;
@@ -381,3 +383,5 @@ TEST_F(GrowBoxTest, SquareOnlyOnTheOldestSystemsOrWithoutTheIcon) {
 }
 
 }  // namespace
+
+}  // namespace vgraphics_port_icons_test

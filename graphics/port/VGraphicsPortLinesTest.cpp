@@ -11,6 +11,8 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Regions.h"
 
+namespace vgraphics_port_lines_test {
+
 namespace {
 
 using w32::RECT;
@@ -249,3 +251,5 @@ TEST_F(VGraphicsPortPolygons, PolygonInversion) {
 }
 
 }  // namespace
+
+}  // namespace vgraphics_port_lines_test

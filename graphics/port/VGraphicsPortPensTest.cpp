@@ -15,6 +15,8 @@
 #include "platform/win32/GdiDrawing.h"
 #include "platform/win32/Pens.h"
 
+namespace vgraphics_port_pens_test {
+
 namespace {
 
 using Pattern = VGraphicsPort::Pattern;
@@ -650,3 +652,5 @@ TEST_F(VGraphicsPortPens, ShadeRectPaintsTheCheckerAndRestoresTheAttributes) {
 }
 
 }  // namespace
+
+}  // namespace vgraphics_port_pens_test

@@ -29,6 +29,8 @@
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace vgraphics_port_pictures_test {
+
 namespace {
 
 using w32::RECT;
@@ -665,3 +667,5 @@ TEST_F(VGraphicsPortPixels, PixelsFollowTheOriginOnly) {
 }
 
 }  // namespace
+
+}  // namespace vgraphics_port_pictures_test

@@ -15,6 +15,8 @@
 #include "platform/win32/GdiDrawing.h"
 #include "platform/win32/Regions.h"
 
+namespace vgraphics_port_shapes_test {
+
 namespace {
 
 using w32::RECT;
@@ -397,3 +399,5 @@ TEST_F(VGraphicsPortShapes, AdvancePenXCarriesTheFraction) {
 }
 
 }  // namespace
+
+}  // namespace vgraphics_port_shapes_test

@@ -22,6 +22,8 @@ void PrintTo(const RECT& r, std::ostream* out) {
 }
 }  // namespace w32
 
+namespace vgraphics_port_test {
+
 namespace {
 
 using w32::RECT;
@@ -601,3 +603,5 @@ TEST_F(VGraphicsPortTest, PaletteIsCheckedOncePerModuleRun) {
 }
 
 }  // namespace
+
+}  // namespace vgraphics_port_test

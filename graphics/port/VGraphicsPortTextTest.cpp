@@ -26,6 +26,8 @@
 #include "services/VEnvironment.h"
 #include "services/VWinPrintRecordTestSupport.h"
 
+namespace vgraphics_port_text_test {
+
 namespace {
 
 using w32::RECT;
@@ -970,3 +972,5 @@ TEST_F(PortTextTest, ShowcaseImage) {
 }
 
 }  // namespace
+
+}  // namespace vgraphics_port_text_test

@@ -15,6 +15,8 @@
 #include "platform/win32/PngWriter.h"
 #include "platform/win32/Regions.h"
 
+namespace voffscreen_port_test {
+
 namespace {
 
 using w32::RECT;
@@ -367,3 +369,5 @@ TEST_F(VOffscreenPortTest, BufferedDrawingLooksLikeDirectDrawing) {
 }
 
 }  // namespace
+
+}  // namespace voffscreen_port_test

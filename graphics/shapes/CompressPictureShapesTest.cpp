@@ -12,6 +12,8 @@
 #include "services/pictures/VPictData.h"
 #include "services/pictures/VQuickTimeData.h"
 
+namespace compress_picture_shapes_test {
+
 namespace {
 
 using picture_images::kBigEndian42;
@@ -148,3 +150,5 @@ TEST_F(CompressPictureShapesTest, OnePictureInBothShapesIsCopiedOnce) {
 }
 
 }  // namespace
+
+}  // namespace compress_picture_shapes_test

@@ -13,6 +13,8 @@
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace vcolor_icon_test {
+
 namespace {
 
 using icon_test::Bytes;
@@ -251,3 +253,5 @@ TEST(ColorIconLayout, SizesThatDoNotFitTheDataMakeTheIconMalformed) {
 }
 
 }  // namespace
+
+}  // namespace vcolor_icon_test

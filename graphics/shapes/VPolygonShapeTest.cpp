@@ -11,6 +11,8 @@
 #include "foundation/streams/VMemoryStream.h"
 #include "platform/win32/GlobalMemory.h"
 
+namespace vpolygon_shape_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -238,3 +240,5 @@ TEST(VPolygonShapeTest, ReadingBadFormsIsSafe) {
 }
 
 }  // namespace
+
+}  // namespace vpolygon_shape_test

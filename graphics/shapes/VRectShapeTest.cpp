@@ -11,6 +11,8 @@
 #include "graphics/shapes/VLineShape.h"
 #include "platform/win32/GdiObjects.h"
 
+namespace vrect_shape_test {
+
 namespace {
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
@@ -199,3 +201,5 @@ TEST(VRectShapeTest, CombiningGoesThroughSetOriginThenSetSize) {
 }
 
 }  // namespace
+
+}  // namespace vrect_shape_test

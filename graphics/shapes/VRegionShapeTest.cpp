@@ -16,6 +16,8 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Regions.h"
 
+namespace vregion_shape_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -406,3 +408,5 @@ TEST_F(VRegionShapeTest, CorruptPackedRegionsAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace vregion_shape_test

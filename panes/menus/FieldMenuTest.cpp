@@ -13,6 +13,8 @@
 #include "testing/host/StandInHost.h"
 #include "testing/host/TableModel.h"
 
+namespace field_menu_test {
+
 namespace {
 
 using namespace menu_testing;
@@ -101,3 +103,5 @@ TEST_F(FieldMenuTest, WithEveryKindLeftOutThereIsNoMenu) {
 }
 
 }  // namespace
+
+}  // namespace field_menu_test

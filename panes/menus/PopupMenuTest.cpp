@@ -19,6 +19,8 @@
 #include "platform/win32/SystemMetrics.h"
 #include "testing/panes/TemplateFile.h"
 
+namespace popup_menu_test {
+
 namespace {
 
 using namespace menu_testing;
@@ -260,3 +262,5 @@ TEST_F(PopupDeathTest, APopUpWhileAPopupIsOpenIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace popup_menu_test

@@ -20,6 +20,8 @@
 #include "platform/win32/Windows.h"
 #include "testing/panes/TemplateFile.h"
 
+namespace vgrid_menu_test {
+
 namespace {
 
 using namespace menu_testing;
@@ -468,3 +470,5 @@ TEST_F(GridMenuTest, ASecondGridDrawnIntoTheSameMenuWindowIsHeardAndIgnored) {
 }
 
 }  // namespace
+
+}  // namespace vgrid_menu_test

@@ -19,6 +19,8 @@
 #include "platform/win32/SystemMetrics.h"
 #include "testing/panes/TemplateFile.h"
 
+namespace vmenu_item_draw_test {
+
 namespace {
 
 using namespace menu_testing;
@@ -401,3 +403,5 @@ TEST_F(MenuListTest, TheHighlightFollowsTheItemUnderThePointButNotToADisabledOne
 }
 
 }  // namespace
+
+}  // namespace vmenu_item_draw_test

@@ -17,6 +17,8 @@
 #include "platform/win32/SystemMetrics.h"
 #include "testing/panes/TemplateFile.h"
 
+namespace vresource_menu_build_test {
+
 namespace {
 
 using namespace menu_testing;
@@ -196,3 +198,5 @@ TEST_F(MenuBuildTest, AMarkedMenuChecksOnlyTheFirstItemOfTheValue) {
 }
 
 }  // namespace
+
+}  // namespace vresource_menu_build_test

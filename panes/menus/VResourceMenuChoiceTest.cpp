@@ -13,6 +13,8 @@
 #include "panes/menus/VResourceMenu.h"
 #include "testing/panes/TemplateFile.h"
 
+namespace vresource_menu_choice_test {
+
 namespace {
 
 using namespace menu_testing;
@@ -196,3 +198,5 @@ TEST_F(MenuTemplateTest, MarkCharComesFromTheGroupOrTheToggleValue) {
 }
 
 }  // namespace
+
+}  // namespace vresource_menu_choice_test

@@ -31,6 +31,8 @@
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/TemplateFile.h"
 
+namespace vresource_menu_test {
+
 namespace {
 
 using namespace menu_testing;
@@ -672,3 +674,5 @@ TEST_F(ResourceMenuTest, SubMenusOfEveryKindAreMadeOnTheFirstBuildAndReleasedWit
 }
 
 }  // namespace
+
+}  // namespace vresource_menu_test

@@ -13,6 +13,8 @@
 #include "platform/win32/SystemMetrics.h"
 #include "services/VEnvironment.h"
 
+namespace vsub_menu_test {
+
 namespace {
 
 using namespace menu_testing;
@@ -196,3 +198,5 @@ TEST_F(FontMenuTest, AFontMenuOfTwoColumnsMatchesItsReference) {
 }
 
 }  // namespace
+
+}  // namespace vsub_menu_test

@@ -10,6 +10,8 @@
 #include "platform/win32/Input.h"
 #include "platform/win32/Time.h"
 
+namespace timeline_test {
+
 namespace {
 
 using standin::InputState;
@@ -50,7 +52,7 @@ TEST(TimelineClockTest, TickAdvanceLandsOnTheFirstMillisecondOfTheNextTick) {
       {4294967295u, 1, 4},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(testing::Message() << c.milliseconds << " + " << c.ticks);
+    SCOPED_TRACE(::testing::Message() << c.milliseconds << " + " << c.ticks);
     EXPECT_EQ(standin::AdvanceTickCount(c.milliseconds, c.ticks), c.expected);
   }
 }
@@ -248,3 +250,5 @@ TEST_F(TimelineTest, AScopedTimelinePutsBackTheOneBefore) {
 }
 
 }  // namespace
+
+}  // namespace timeline_test

@@ -25,6 +25,8 @@ enum class TokenKind : uint32_t {
   kAreaName,          // the area's counted name
   kAreaSlot,          // the 32-bit cell that holds the area's instance token
   kAreaOpeningRecord, // event 602: the record its message names
+  kAreaDragRecord,    // events 80 to 83: the drag record their message names
+  kAreaStoredData,    // event 602: the stored document the opening record names
   kHostValueRecord,   // a value record the plug-in lends the host
   // Functions the plug-in gives the host: permanent, registered when the
   // library loads (tests register their own).

@@ -15,6 +15,8 @@
 #include "platform/tbport/Resources.h"
 
 namespace tbport {
+
+namespace color_icons_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -224,4 +226,6 @@ TEST_F(TbportColorIconFileTest, TheLayerHandsOutTheIconInTheMachinesOrderAndStor
 }
 
 }  // namespace
+
+}  // namespace color_icons_test
 }  // namespace tbport

@@ -18,6 +18,8 @@
 #include "platform/win32/Time.h"
 
 namespace tbport {
+
+namespace dialogs_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -372,4 +374,6 @@ TEST_F(ToolboxDialogTest, OnlyEventsOfADialogAreDialogEvents) {
 }
 
 }  // namespace
+
+}  // namespace dialogs_test
 }  // namespace tbport

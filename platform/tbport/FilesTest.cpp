@@ -11,6 +11,8 @@
 #include "platform/win32/Files.h"
 
 namespace tbport {
+
+namespace files_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -100,4 +102,6 @@ TEST_F(PortFilesTest, TheFileSecurityQueryAnswersOneUntilSet) {
 }
 
 }  // namespace
+
+}  // namespace files_test
 }  // namespace tbport

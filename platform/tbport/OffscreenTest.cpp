@@ -13,6 +13,8 @@
 #include "platform/win32/Text.h"
 
 namespace tbport {
+
+namespace offscreen_test {
 namespace {
 
 constexpr ToolboxRgbColor kSlate{0x1100, 0x2200, 0x3300};
@@ -225,4 +227,6 @@ TEST_F(TbportOffscreenTest, DrawingIntoAWorldAndBlittingItMatchesDrawingIntoTheW
 }
 
 }  // namespace
+
+}  // namespace offscreen_test
 }  // namespace tbport

@@ -5,6 +5,8 @@
 #include <vector>
 
 namespace tbport {
+
+namespace pack_bits_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -161,4 +163,6 @@ TEST(TbportPackBitsTest, RowsComeBackWholeAndWithinTheWorstCase) {
 }
 
 }  // namespace
+
+}  // namespace pack_bits_test
 }  // namespace tbport

@@ -13,6 +13,8 @@
 #include "platform/win32/PngWriter.h"
 
 namespace tbport {
+
+namespace pict_to_metafile_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -518,4 +520,6 @@ TEST_F(PictToMetafileTest, TheConversionMakesNoCallsOfTheCallers) {
 }
 
 }  // namespace
+
+}  // namespace pict_to_metafile_test
 }  // namespace tbport

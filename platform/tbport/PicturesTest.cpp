@@ -12,6 +12,8 @@
 #include "platform/win32/GlobalMemory.h"
 
 namespace tbport {
+
+namespace pictures_test {
 namespace {
 
 using picture_layout::Bytes;
@@ -221,4 +223,6 @@ TEST_F(TbportPicturesTest, ASuspendedRecordingLetsThePortDrawAndComesBack) {
 }
 
 }  // namespace
+
+}  // namespace pictures_test
 }  // namespace tbport

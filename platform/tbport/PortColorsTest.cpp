@@ -10,6 +10,8 @@
 #include "platform/win32/Windows.h"
 
 namespace tbport {
+
+namespace port_colors_test {
 namespace {
 
 constexpr ToolboxRgbColor kBlackRgb{0, 0, 0};
@@ -259,4 +261,6 @@ TEST_F(TbportPortColorsTest, WithoutAPortNothingIsDrawn) {
 }
 
 }  // namespace
+
+}  // namespace port_colors_test
 }  // namespace tbport

@@ -229,6 +229,18 @@ int16_t FailOpen(int16_t code) {
   return kNoResFile;
 }
 
+// A closed file's number stays unused while fresh ones remain, so that a
+// stale number names no file; a long session that opened the last one
+// starts again from the lowest number no open file holds.
+int16_t TakeFileNumber(ResourceManager& m) {
+  for (int32_t tried = 0; tried < kMaxRefNum; ++tried) {
+    if (m.nextRefNum > kMaxRefNum) m.nextRefNum = 1;
+    const auto number = static_cast<int16_t>(m.nextRefNum++);
+    if (FindFile(number) == nullptr) return number;
+  }
+  return kNoResFile;
+}
+
 }  // namespace
 
 int16_t CurResFile() { return Manager().current; }
@@ -261,10 +273,11 @@ int16_t OpenResFile(const uint8_t* path) {
   if (bytes.empty()) return FailOpen(eofErr);
   format::ResourceFileImage image;
   if (!format::DecodeResourceFile(bytes, &image, nullptr)) return FailOpen(mapReadErr);
-  if (m.nextRefNum > kMaxRefNum) return FailOpen(tmfoErr);
+  const int16_t number = TakeFileNumber(m);
+  if (number == kNoResFile) return FailOpen(tmfoErr);
 
   std::unique_ptr<ResourceFile> file = FileFromImage(where, std::move(image));
-  file->refNum = static_cast<int16_t>(m.nextRefNum++);
+  file->refNum = number;
   m.current = file->refNum;
   m.chain.insert(m.chain.begin(), std::move(file));
   return m.current;
@@ -335,6 +348,8 @@ std::vector<int16_t> OpenFileChain() {
   for (const auto& file : Manager().chain) chain.push_back(file->refNum);
   return chain;
 }
+
+void SetNextFileNumber(int32_t number) { Manager().nextRefNum = number; }
 
 void Reset() {
   ResourceManager& m = Manager();

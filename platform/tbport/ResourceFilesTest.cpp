@@ -12,6 +12,8 @@
 // Resource files named by Windows-style paths live in the folders the file
 // system stand-in maps drives to.
 namespace tbport {
+
+namespace resource_files_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -75,4 +77,6 @@ TEST_F(DriveResourceFilesTest, AFileInAMissingFolderIsNotCreated) {
 }
 
 }  // namespace
+
+}  // namespace resource_files_test
 }  // namespace tbport

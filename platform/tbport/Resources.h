@@ -165,6 +165,9 @@ int32_t SwapProcCallCount();
 void ResetSwapProcCallCount();
 /// Every open file, the most recently opened first.
 std::vector<int16_t> OpenFileChain();
+/// The number the next opened file takes when no open file holds it (a
+/// number past the last starts again from 1).
+void SetNextFileNumber(int32_t number);
 /// Closes every file without writing, disposes every resource block and
 /// clears the controls; file numbers are not reused.
 void Reset();

@@ -15,6 +15,8 @@
 #include "platform/win32/GlobalMemory.h"
 
 namespace tbport {
+
+namespace resources_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -236,6 +238,30 @@ TEST_F(TbportResourceFiles, CreateOpenAndCloseKeepTheChain) {
   CloseResFile(d);
   EXPECT_EQ(CurResFile(), kNoResFile);
   EXPECT_TRUE(hooks::OpenFileChain().empty());
+}
+
+TEST_F(TbportResourceFiles, FileNumbersStartAgainAfterTheLastSkippingOpenFiles) {
+  CreateResFile(PStr(PathOf("a.rsr")));
+  CreateResFile(PStr(PathOf("b.rsr")));
+  const int16_t a = Open("a.rsr");
+  ASSERT_NE(a, kNoResFile);
+  hooks::SetNextFileNumber(INT16_MAX);
+  const int16_t last = Open("b.rsr");
+  EXPECT_EQ(last, INT16_MAX);
+  CloseResFile(last);
+  // A long session opens and closes its files again and again: the numbers
+  // run out, and the next open takes the lowest free one.
+  hooks::SetNextFileNumber(a);
+  const int16_t again = Open("b.rsr");
+  ASSERT_NE(again, kNoResFile) << "error " << ResError();
+  EXPECT_EQ(again, a + 1) << "the open file's number is skipped";
+  EXPECT_EQ(hooks::OpenFileChain(), (std::vector<int16_t>{again, a}));
+  CloseResFile(again);
+  hooks::SetNextFileNumber(INT16_MAX + 1);
+  const int16_t wrapped = Open("b.rsr");
+  EXPECT_EQ(wrapped, a == 1 ? 2 : 1) << "past the last number, the lowest free";
+  CloseResFile(wrapped);
+  CloseResFile(a);
 }
 
 TEST_F(TbportResourceLookup, AllFilesSearchTheCurrentFileThenEarlierOnes) {
@@ -626,4 +652,6 @@ TEST_F(TbportResourceErrors, FailedWritesAndAllocationsAreReported) {
 }
 
 }  // namespace
+
+}  // namespace resources_test
 }  // namespace tbport

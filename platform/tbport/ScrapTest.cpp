@@ -6,6 +6,8 @@
 #include <vector>
 
 namespace tbport {
+
+namespace scrap_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -63,4 +65,6 @@ TEST_F(TbportScrapTest, ZeroScrapEmptiesItAndCountsAGeneration) {
 }
 
 }  // namespace
+
+}  // namespace scrap_test
 }  // namespace tbport

@@ -7,6 +7,8 @@
 #include "platform/win32/CodePage.h"
 
 namespace tbport {
+
+namespace text_edit_charset_test {
 namespace {
 
 using testing::FontProbe;
@@ -149,4 +151,6 @@ TEST_F(TextEditCharsetTest, DoubleByteTextGoesAsItIs) {
 }
 
 }  // namespace
+
+}  // namespace text_edit_charset_test
 }  // namespace tbport

@@ -7,6 +7,8 @@
 #include "platform/win32/Time.h"
 
 namespace tbport {
+
+namespace text_edit_clicks_test {
 namespace {
 
 using testing::FontProbe;
@@ -154,4 +156,6 @@ TEST_F(TextEditClicksTest, ACallBackThatEndsTheRecordEndsTheTracking) {
 }
 
 }  // namespace
+
+}  // namespace text_edit_clicks_test
 }  // namespace tbport

@@ -11,6 +11,8 @@
 #include "platform/win32/Time.h"
 
 namespace tbport {
+
+namespace text_edit_drawing_test {
 namespace {
 
 using testing::FontProbe;
@@ -293,4 +295,6 @@ TEST_F(TextEditDrawingTest, StyledRunsShareTheLinesBaselineInTheirColours) {
 }
 
 }  // namespace
+
+}  // namespace text_edit_drawing_test
 }  // namespace tbport

@@ -5,6 +5,8 @@
 #include "platform/win32/GlobalMemory.h"
 
 namespace tbport {
+
+namespace text_edit_edits_test {
 namespace {
 
 using testing::TextEditFixture;
@@ -192,4 +194,6 @@ TEST_F(TextEditEditsTest, TheDumpShowsLinesRunsAndSelection) {
 }
 
 }  // namespace
+
+}  // namespace text_edit_edits_test
 }  // namespace tbport

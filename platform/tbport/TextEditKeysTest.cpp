@@ -5,6 +5,8 @@
 #include "platform/win32/CodePage.h"
 
 namespace tbport {
+
+namespace text_edit_keys_test {
 namespace {
 
 using testing::FontProbe;
@@ -108,4 +110,6 @@ TEST_F(TextEditKeysTest, DoubleByteCharactersMoveAndDeleteWhole) {
 }
 
 }  // namespace
+
+}  // namespace text_edit_keys_test
 }  // namespace tbport

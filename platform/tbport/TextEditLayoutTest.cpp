@@ -5,6 +5,8 @@
 #include "platform/tbport/TextEditTestSupport.h"
 
 namespace tbport {
+
+namespace text_edit_layout_test {
 namespace {
 
 using testing::FontProbe;
@@ -197,4 +199,6 @@ TEST_F(TextEditLayoutTest, AlignmentPlacesEachLineWithoutItsReturnOrBreakingSpac
 }
 
 }  // namespace
+
+}  // namespace text_edit_layout_test
 }  // namespace tbport

@@ -6,6 +6,8 @@
 #include "platform/tbport/TextEditTestSupport.h"
 
 namespace tbport {
+
+namespace text_edit_scrap_test {
 namespace {
 
 using testing::TextEditFixture;
@@ -148,4 +150,6 @@ TEST_F(TextEditScrapTest, APasteThatCannotBeDoneChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace text_edit_scrap_test
 }  // namespace tbport

@@ -15,6 +15,8 @@
 #include "platform/tbport/Resources.h"
 
 namespace tbport {
+
+namespace text_edit_style_images_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -296,4 +298,6 @@ TEST_F(TbportStyleResourceTest, ReadsAsTheSameRunsAndWritesTheSameBytes) {
 }
 
 }  // namespace
+
+}  // namespace text_edit_style_images_test
 }  // namespace tbport

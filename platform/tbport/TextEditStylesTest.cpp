@@ -8,6 +8,8 @@
 #include "platform/tbport/TextEditTestSupport.h"
 
 namespace tbport {
+
+namespace text_edit_styles_test {
 namespace {
 
 using testing::FontProbe;
@@ -612,4 +614,6 @@ TEST_F(TextEditStylesTest, HandlesAnImageNamesAreNeverTouched) {
 }
 
 }  // namespace
+
+}  // namespace text_edit_styles_test
 }  // namespace tbport

@@ -200,7 +200,7 @@ struct PartCase {
 template <size_t N>
 void ExpectParts(const PartCase (&cases)[N]) {
   for (const PartCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "(" << c.h << ", " << c.v << ")");
+    SCOPED_TRACE(::testing::Message() << "(" << c.h << ", " << c.v << ")");
     ToolboxWindow found = 77;
     EXPECT_EQ(FindWindow(ToolboxPoint{c.v, c.h}, &found), c.part);
     EXPECT_EQ(found, c.window);

@@ -6,6 +6,8 @@
 #include "platform/win32/Gdi.h"
 
 namespace w32 {
+
+namespace bitmap_bits_test {
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -247,4 +249,6 @@ TEST_F(Win32BitmapBitsTest, BadRequestsFail) {
 }
 
 }  // namespace
+
+}  // namespace bitmap_bits_test
 }  // namespace w32

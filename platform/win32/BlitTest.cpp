@@ -11,6 +11,8 @@
 #include "platform/win32/TextTestSupport.h"
 
 namespace w32 {
+
+namespace blit_test {
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -294,4 +296,6 @@ TEST_F(Win32BlitTest, PatternOperationsNeedNoSource) {
 }
 
 }  // namespace
+
+}  // namespace blit_test
 }  // namespace w32

@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace w32 {
+namespace code_page_test {
 namespace {
 
 // Turns the switch on for the test's life.
@@ -59,9 +60,11 @@ TEST(Win32CodePageSwitchTest, OffByDefaultAndOffAgainAfterTheSwitch) {
 }
 
 }  // namespace
+}  // namespace code_page_test
 }  // namespace w32
 
 namespace w32 {
+namespace code_page_test {
 namespace {
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
@@ -132,4 +135,5 @@ TEST(Win32CodePageConversionTest, RoomAndUnknownCodePages) {
 }
 
 }  // namespace
+}  // namespace code_page_test
 }  // namespace w32

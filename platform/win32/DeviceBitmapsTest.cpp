@@ -8,6 +8,8 @@
 #include "platform/win32/GdiDrawingTestSupport.h"
 
 namespace w32 {
+
+namespace device_bitmaps_test {
 namespace {
 
 using testing::kBlack;
@@ -339,4 +341,6 @@ TEST_F(Win32DeviceBitmapsTest, TheCallsAreLogged) {
 }
 
 }  // namespace
+
+}  // namespace device_bitmaps_test
 }  // namespace w32

@@ -8,6 +8,8 @@
 #include "platform/win32/TextTestSupport.h"
 
 namespace w32 {
+
+namespace draw_text_test {
 namespace {
 
 using testing::LogFont;
@@ -239,4 +241,6 @@ TEST_F(Win32DrawTextSpecimen, BoxesOfWrappedAndAlignedTextAreLegible) {
 }
 
 }  // namespace
+
+}  // namespace draw_text_test
 }  // namespace w32

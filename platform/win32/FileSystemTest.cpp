@@ -13,6 +13,8 @@
 #include "platform/win32/Finds.h"
 
 namespace w32 {
+
+namespace file_system_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -378,4 +380,6 @@ TEST_F(FileSystemTest, SearchPathLooksInTheOneFolderOnly) {
 }
 
 }  // namespace
+
+}  // namespace file_system_test
 }  // namespace w32

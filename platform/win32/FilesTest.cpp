@@ -17,6 +17,8 @@
 #include "platform/win32/NamedObjects.h"
 
 namespace w32 {
+
+namespace files_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -224,7 +226,7 @@ TEST_F(FilesTest, SharingIsCheckedBothWaysAndOpensWithoutAccessTakeNoPart) {
   };
   Put("f.txt", "1");
   for (const Case& c : kCases) {
-    SCOPED_TRACE(testing::Message() << c.firstAccess << "/" << c.firstShare << " then "
+    SCOPED_TRACE(::testing::Message() << c.firstAccess << "/" << c.firstShare << " then "
                                     << c.secondAccess << "/" << c.secondShare);
     const HANDLE first = Open("M:\\f.txt", c.firstAccess, c.firstShare);
     ASSERT_NE(first, INVALID_HANDLE_VALUE);
@@ -264,7 +266,7 @@ TEST_F(FilesTest, DispositionsCreateOpenOrReplaceAndSayWhetherTheFileExisted) {
       {"M:\\new.txt:AFP_AfpInfo", OPEN_ALWAYS, ERROR_INVALID_NAME, false, nullptr},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(testing::Message() << c.path << " " << c.disposition);
+    SCOPED_TRACE(::testing::Message() << c.path << " " << c.disposition);
     fs::remove_all(root_);
     fs::create_directories(root_ / "sub");
     Put("old.txt", "old");
@@ -648,4 +650,6 @@ TEST_F(FilesTest, CallsAreLoggedWithTheirPathAndBytes) {
 }
 
 }  // namespace
+
+}  // namespace files_test
 }  // namespace w32

@@ -14,6 +14,8 @@
 #include "platform/win32/Finds.h"
 
 namespace w32 {
+
+namespace finds_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -237,4 +239,6 @@ TEST_F(FindsTest, RemoveDirectoryTakesOnlyAnEmptyFolderNobodyUses) {
 }
 
 }  // namespace
+
+}  // namespace finds_test
 }  // namespace w32

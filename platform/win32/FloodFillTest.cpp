@@ -6,6 +6,8 @@
 #include "platform/win32/Palette.h"
 
 namespace w32 {
+
+namespace flood_fill_test {
 namespace {
 
 using testing::DrawingFixture;
@@ -110,4 +112,6 @@ TEST_F(FloodFillTest, ColoursCompareAsTheBitmapStoresThem) {
 }
 
 }  // namespace
+
+}  // namespace flood_fill_test
 }  // namespace w32

@@ -5,6 +5,8 @@
 #include "platform/win32/GdiDrawingTestSupport.h"
 
 namespace w32 {
+
+namespace gdi_drawing_test {
 namespace {
 
 using testing::kBlack;
@@ -588,4 +590,6 @@ TEST_F(Win32DrawingTest, DrawingCallsLogTheirArgumentsAndSelection) {
 }
 
 }  // namespace
+
+}  // namespace gdi_drawing_test
 }  // namespace w32

@@ -9,6 +9,8 @@
 #include "platform/win32/GdiDrawingTestSupport.h"
 
 namespace w32 {
+
+namespace icons_test {
 namespace {
 
 using testing::kBlack;
@@ -241,4 +243,6 @@ TEST_F(Win32IconsTest, TheCallsAreLogged) {
 }
 
 }  // namespace
+
+}  // namespace icons_test
 }  // namespace w32

@@ -11,6 +11,8 @@
 #include "platform/win32/Input.h"
 #include "platform/win32/Time.h"
 
+namespace input_messages_test {
+
 namespace {
 
 using standin::Timeline;
@@ -222,3 +224,5 @@ TEST_F(InputMessagesTest, APointParamKeepsNegativeCoordinates) {
 }
 
 }  // namespace
+
+}  // namespace input_messages_test

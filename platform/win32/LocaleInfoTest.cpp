@@ -31,7 +31,7 @@ TEST_F(Win32LocaleInfoTest, AnswersUnitedStatesSettingsForTheMachineLocales) {
   };
   for (LCID locale : {LCID{LOCALE_USER_DEFAULT}, LCID{LOCALE_SYSTEM_DEFAULT}, kEnglishUnitedStates}) {
     for (const Case& c : kCases) {
-      SCOPED_TRACE(testing::Message() << "locale " << locale << " type " << c.type);
+      SCOPED_TRACE(::testing::Message() << "locale " << locale << " type " << c.type);
       EXPECT_EQ(Query(locale, c.type), c.expected);
     }
   }
@@ -53,7 +53,7 @@ TEST_F(Win32LocaleInfoTest, AnswersFullAndAbbreviatedEnglishDayAndMonthNames) {
       {LOCALE_IFIRSTDAYOFWEEK, "6"},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(testing::Message() << "type " << c.type);
+    SCOPED_TRACE(::testing::Message() << "type " << c.type);
     EXPECT_EQ(Query(LOCALE_USER_DEFAULT, c.type), c.expected);
   }
   // The four runs follow each other; the type after the last stays unknown.
@@ -78,7 +78,7 @@ TEST_F(Win32LocaleInfoTest, GermanSettingsReplaceTheEnglishOnesUntilReset) {
       {LOCALE_SMONTHNAME1 + 2, "M\xE4rz"}, {LOCALE_SABBREVMONTHNAME1 + 9, "Okt"},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(testing::Message() << "type " << c.type);
+    SCOPED_TRACE(::testing::Message() << "type " << c.type);
     EXPECT_EQ(Query(LOCALE_USER_DEFAULT, c.type), c.expected);
   }
   EXPECT_EQ(Query(kGermanGermany, LOCALE_SDECIMAL), ",");

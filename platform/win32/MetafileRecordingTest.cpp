@@ -18,6 +18,8 @@
 #include "platform/win32/Text.h"
 
 namespace w32 {
+
+namespace metafile_recording_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -632,4 +634,6 @@ TEST_F(MetafileRecordingTest, OriginsAnywhereInThirtyTwoBitsMovePointsWithoutWra
 }
 
 }  // namespace
+
+}  // namespace metafile_recording_test
 }  // namespace w32

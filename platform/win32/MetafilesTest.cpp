@@ -8,6 +8,8 @@
 #include "platform/win32/MetafileTestSupport.h"
 
 namespace w32 {
+
+namespace metafiles_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -109,4 +111,6 @@ TEST_F(MetafilesTest, CopiesAreIndependentAndDeletingTwiceFails) {
 }
 
 }  // namespace
+
+}  // namespace metafiles_test
 }  // namespace w32

@@ -15,6 +15,8 @@
 #include "platform/win32/ErrorCodes.h"
 
 namespace w32 {
+
+namespace modules_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -307,4 +309,6 @@ TEST_F(Win32ModulesTest, Advapi32ExportsTheSecurityCallsUntilATestRemovesIt) {
 }
 
 }  // namespace
+
+}  // namespace modules_test
 }  // namespace w32

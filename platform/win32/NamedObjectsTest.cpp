@@ -296,7 +296,7 @@ TEST_F(Win32NamedObjectsTest, AMutexHeldElsewhereCostsTheWaitOnTheClock) {
   };
   HANDLE mutex = CreateMutexA(nullptr, 0, "elsewhere");
   for (const Case& c : kCases) {
-    SCOPED_TRACE(testing::Message() << c.releaseAfter << " against " << c.timeout);
+    SCOPED_TRACE(::testing::Message() << c.releaseAfter << " against " << c.timeout);
     hooks::ResetNamedObjects();
     hooks::HoldMutexElsewhere("elsewhere", c.releaseAfter);
     EXPECT_EQ(WaitForSingleObject(mutex, c.timeout), c.result);

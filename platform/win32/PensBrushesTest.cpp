@@ -5,6 +5,8 @@
 #include "platform/win32/Pens.h"
 
 namespace w32 {
+
+namespace pens_brushes_test {
 namespace {
 
 using testing::kBlack;
@@ -270,4 +272,6 @@ TEST_F(Win32PensBrushesTest, CreationIsLoggedAndCounted) {
 }
 
 }  // namespace
+
+}  // namespace pens_brushes_test
 }  // namespace w32

@@ -12,6 +12,8 @@
 #include "platform/win32/Gdi.h"
 
 namespace w32 {
+
+namespace png_writer_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -139,4 +141,6 @@ TEST(Win32PngTest, TestImagesGoWhereTheVariableSays) {
 }
 
 }  // namespace
+
+}  // namespace png_writer_test
 }  // namespace w32

@@ -11,6 +11,8 @@
 #include "platform/win32/Regions.h"
 
 namespace w32 {
+
+namespace region_shapes_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -215,4 +217,6 @@ TEST_F(Win32RegionShapesTest, RefusedShapesMakeNoRegion) {
 }
 
 }  // namespace
+
+}  // namespace region_shapes_test
 }  // namespace w32

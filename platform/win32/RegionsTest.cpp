@@ -8,6 +8,8 @@
 #include "platform/win32/Gdi.h"
 
 namespace w32 {
+
+namespace regions_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -361,4 +363,6 @@ TEST_F(Win32RegionClipTest, ExtSelectClipRgnModes) {
 }
 
 }  // namespace
+
+}  // namespace regions_test
 }  // namespace w32

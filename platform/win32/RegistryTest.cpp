@@ -109,7 +109,7 @@ TEST_F(Win32RegistryTest, EnumerationSaysWhenABufferIsTooSmall) {
       {5, 2, ERROR_MORE_DATA, 3},  // the size needed comes back
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(testing::Message() << c.nameBytes << " " << c.dataBytes);
+    SCOPED_TRACE(::testing::Message() << c.nameBytes << " " << c.dataBytes);
     char name[8] = {};
     uint8_t data[8] = {};
     DWORD nameLength = c.nameBytes;

@@ -82,7 +82,7 @@ TEST_F(ScrollDCTest, PixelsOfTheBoxMoveAndTheUncoveredPartIsAnswered) {
       {40, 0, box},                {-45, 3, box},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+    SCOPED_TRACE(::testing::Message() << c.dx << ", " << c.dy);
     Paint();
     const HRGN update = CreateRectRgn(0, 0, 0, 0);
     RECT updateBox{-1, -1, -1, -1};

@@ -13,6 +13,8 @@
 #include "platform/win32/ShellLinks.h"
 
 namespace w32 {
+
+namespace shell_links_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -205,4 +207,6 @@ TEST_F(ShellLinksTest, TheObjectLivesUntilItsLastInterfaceIsReleased) {
 }
 
 }  // namespace
+
+}  // namespace shell_links_test
 }  // namespace w32

@@ -8,6 +8,8 @@
 #include "platform/win32/TextTestSupport.h"
 
 namespace w32 {
+
+namespace text_measure_test {
 namespace {
 
 using testing::LogFont;
@@ -220,4 +222,6 @@ TEST(Win32CodePageTest, BytesAndUnitsMapBothWays) {
 }
 
 }  // namespace
+
+}  // namespace text_measure_test
 }  // namespace w32

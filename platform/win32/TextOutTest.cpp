@@ -9,6 +9,8 @@
 #include "platform/win32/TextTestSupport.h"
 
 namespace w32 {
+
+namespace text_out_test {
 namespace {
 
 using testing::LogFont;
@@ -326,4 +328,6 @@ TEST_F(Win32TextSpecimen, FacesSizesAndStylesAreLegible) {
 }
 
 }  // namespace
+
+}  // namespace text_out_test
 }  // namespace w32

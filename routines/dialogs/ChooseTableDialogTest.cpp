@@ -11,6 +11,8 @@
 #include "testing/host/FormRunModel.h"
 #include "testing/host/StandInHost.h"
 
+namespace choose_table_dialog_test {
+
 namespace {
 
 using standin::FormRunModel;
@@ -157,3 +159,5 @@ TEST_F(ChooseTableDialogTest, TheHostsShownNumbersNameTheTablesTheUserSees) {
 }
 
 }  // namespace
+
+}  // namespace choose_table_dialog_test

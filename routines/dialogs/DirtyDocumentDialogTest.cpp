@@ -15,6 +15,8 @@
 #include "testing/host/FormRunModel.h"
 #include "testing/host/StandInHost.h"
 
+namespace dirty_document_dialog_test {
+
 namespace {
 
 using standin::FormRunModel;
@@ -150,3 +152,5 @@ TEST_F(DirtyDocumentDialogTest, ThePackageAsksInTheEditionsFormAndPassesTheAnswe
 }
 
 }  // namespace
+
+}  // namespace dirty_document_dialog_test

@@ -19,6 +19,8 @@
 #include "services/pictures/VQuickTimeData.h"
 #include "services/pictures/VWmfData.h"
 
+namespace picture_stream_forms_test {
+
 namespace {
 
 using picture_images::Bytes;
@@ -231,3 +233,5 @@ TEST_F(PictureStreamFormsTest, AMetafileWritesItsOwnAndItsWindowsMetafileBits) {
 }
 
 }  // namespace
+
+}  // namespace picture_stream_forms_test

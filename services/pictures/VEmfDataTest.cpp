@@ -16,6 +16,8 @@
 #include "services/pictures/VPictData.h"
 #include "testing/EmfBuilder.h"
 
+namespace vemf_data_test {
+
 namespace {
 
 using stream_test::Bytes;
@@ -226,3 +228,5 @@ TEST_F(VEmfDataTest, WithoutABufferTheStreamStaysInStep) {
 }
 
 }  // namespace
+
+}  // namespace vemf_data_test

@@ -7,6 +7,8 @@
 #include "services/pictures/VPictData.h"
 #include "testing/PictBuilder.h"
 
+namespace vpict_data_scans_test {
+
 namespace {
 
 using pict_test::Be16;
@@ -94,3 +96,5 @@ TEST(VPictDataScansTest, NothingToScanFindsNothing) {
 }
 
 }  // namespace
+
+}  // namespace vpict_data_scans_test

@@ -12,6 +12,8 @@
 #include "platform/win32/GlobalMemory.h"
 #include "services/pictures/VEmptyPictureData.h"
 
+namespace vpict_data_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -222,3 +224,5 @@ TEST(VPictDataTest, TheConversionGoesWithEveryChangeOfPicture) {
 }
 
 }  // namespace
+
+}  // namespace vpict_data_test

@@ -11,6 +11,8 @@
 #include "foundation/streams/VMemoryStream.h"
 #include "testing/PictBuilder.h"
 
+namespace vpict_reader_test {
+
 namespace {
 
 using pict_test::Be16;
@@ -399,3 +401,5 @@ TEST(VPictReaderTest, LengthsReadFromTheDataAtTheEdgesOfTheirRanges) {
 }
 
 }  // namespace
+
+}  // namespace vpict_reader_test

@@ -12,6 +12,8 @@
 #include "testing/SheetSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace apply_attributes_formula_bar_test {
+
 namespace {
 
 // A Talo area edits only in this selection mode.
@@ -56,3 +58,5 @@ TEST(ApplyAttributesFormulaBarTest, TheBarFollowsWhetherTheCurrentCellMayBeEdite
   area.ClearRangeAttributes();
   session.GetWindow()->runningRoutines = 0;
 }
+
+}  // namespace apply_attributes_formula_bar_test

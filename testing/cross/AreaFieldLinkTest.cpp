@@ -23,6 +23,8 @@
 #include "testing/host/ConversionWarningForm.h"
 #include "testing/host/StandInHost.h"
 
+namespace area_field_link_test {
+
 namespace {
 
 using field_test::ByteList;
@@ -371,3 +373,5 @@ TEST_F(AreaFieldLinkTest, ThePackageMakesTheDesignViewForItsAreaRoutineOnly) {
 }
 
 }  // namespace
+
+}  // namespace area_field_link_test

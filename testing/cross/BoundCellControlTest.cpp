@@ -17,6 +17,8 @@
 #include "testing/host/StandInHost.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace bound_cell_control_test {
+
 namespace {
 
 using standin::HostKind;
@@ -340,3 +342,5 @@ TEST_F(BoundCellControlHostTest, ACopyKeepsTheBindingWithACommandOfItsOwn) {
 }
 
 }  // namespace
+
+}  // namespace bound_cell_control_test

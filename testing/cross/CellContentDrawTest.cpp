@@ -19,6 +19,8 @@
 #include "testing/SheetSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace cell_content_draw_test {
+
 namespace {
 
 using standin::HostKind;
@@ -165,3 +167,5 @@ TEST_F(CellContentDrawTest, ATimestampConstantReadsAsDateAndTime) {
 }
 
 }  // namespace
+
+}  // namespace cell_content_draw_test

@@ -35,6 +35,8 @@
 #include "testing/host/TextServiceModel.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace cell_editing_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -830,3 +832,5 @@ TEST_F(CellEditingFormulaBarTest, CyclingAReferenceGoesToTheField) {
 }
 
 }  // namespace
+
+}  // namespace cell_editing_test

@@ -17,6 +17,8 @@
 #include "testing/WaveContent.h"
 #include "testing/host/StandInHost.h"
 
+namespace dependency_wave_test {
+
 namespace {
 
 using wavetest::Heard;
@@ -424,3 +426,5 @@ TEST_F(DependencyWaveTest, TheIndexIsMarkedWhileItsScansAreOpen) {
 }
 
 }  // namespace
+
+}  // namespace dependency_wave_test

@@ -20,6 +20,8 @@
 #include "platform/win32/GdiObjects.h"
 #include "sheet/SheetArea.h"
 
+namespace draw_cell_text_test {
+
 namespace {
 
 using w32::hooks::GdiCallCapture;
@@ -369,3 +371,5 @@ TEST_F(DrawCellTextTest, AnUnknownRotationPutsTheTextOutsideItsClippedCell) {
 }
 
 }  // namespace
+
+}  // namespace draw_cell_text_test

@@ -13,6 +13,8 @@
 #include "testing/SheetSession.h"
 #include "testing/host/HostValueCodec.h"
 
+namespace exchange_formula_cache_test {
+
 namespace {
 
 std::u16string Units(VString& text) {
@@ -165,3 +167,5 @@ TEST_F(ExchangeFormulaCacheTest, HostVariablesAreAskedForEveryCell) {
 }
 
 }  // namespace
+
+}  // namespace exchange_formula_cache_test

@@ -21,6 +21,8 @@
 #include "testing/cross/FieldDocumentFixture.h"
 #include "testing/host/StandInHost.h"
 
+namespace field_document_test {
+
 namespace {
 
 using field_test::ByteList;
@@ -281,3 +283,5 @@ TEST_F(FieldDocumentTest, AFieldTheHostRefusesKeepsWhatItHad) {
 }
 
 }  // namespace
+
+}  // namespace field_document_test

@@ -12,6 +12,8 @@
 #include "foundation/values/VScalarValues.h"
 #include "testing/SheetSession.h"
 
+namespace formula_cached_result_test {
+
 namespace {
 
 using stream_test::Bytes;
@@ -107,3 +109,5 @@ TEST_F(FormulaCachedResultTest, AKeptResultAnswersAsTheValueKeptAsItIs) {
 }
 
 }  // namespace
+
+}  // namespace formula_cached_result_test

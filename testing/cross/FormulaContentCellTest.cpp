@@ -22,6 +22,8 @@
 #include "foundation/values/VScalarValues.h"
 #include "testing/SheetSession.h"
 
+namespace formula_content_cell_test {
+
 namespace {
 
 using stream_test::Bytes;
@@ -729,3 +731,5 @@ TEST_F(FormulaCellTest, AReferenceIntoAnotherAreaFollowsItsChanges) {
 }
 
 }  // namespace
+
+}  // namespace formula_content_cell_test

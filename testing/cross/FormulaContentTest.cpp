@@ -19,6 +19,8 @@
 #include "testing/SheetSession.h"
 #include "testing/host/HostValueCodec.h"
 
+namespace formula_content_test {
+
 namespace {
 
 VUniHandleString Text(const std::u16string& text) {
@@ -544,3 +546,5 @@ TEST(IsValidCellNameTest, NamesFollowTheCharacterRules) {
 }
 
 }  // namespace
+
+}  // namespace formula_content_test

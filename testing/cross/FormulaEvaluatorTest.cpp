@@ -23,6 +23,8 @@
 #include "testing/SheetSession.h"
 #include "testing/host/HostValueCodec.h"
 
+namespace formula_evaluator_test {
+
 namespace {
 
 using standin::HostValue;
@@ -591,3 +593,5 @@ TEST_F(FormulaEvaluatorTest, RestrictedTaloAreasRefuseHostCallsWhenRun) {
 }
 
 }  // namespace
+
+}  // namespace formula_evaluator_test

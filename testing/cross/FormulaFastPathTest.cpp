@@ -30,6 +30,8 @@
 #include "testing/StubColumnSource.h"
 #include "testing/SheetSession.h"
 
+namespace formula_fast_path_test {
+
 namespace {
 
 VUniHandleString Text(const std::u16string& text) {
@@ -639,3 +641,5 @@ TEST(FormulaFastPathTest, EveryFunctionAnswersAsTheGeneralRun) {
 }
 
 }  // namespace
+
+}  // namespace formula_fast_path_test

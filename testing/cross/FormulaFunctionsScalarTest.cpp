@@ -23,6 +23,8 @@
 #include "testing/SheetSession.h"
 #include "testing/host/HostValueCodec.h"
 
+namespace formula_functions_scalar_test {
+
 namespace {
 
 using standin::HostValue;
@@ -561,3 +563,5 @@ TEST(FormulaFunctionsNestingTest, AReferenceChainFromTextStopsAsCircular) {
 }
 
 }  // namespace
+
+}  // namespace formula_functions_scalar_test

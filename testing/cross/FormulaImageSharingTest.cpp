@@ -12,6 +12,8 @@
 #include "foundation/values/VScalarValues.h"
 #include "testing/SheetSession.h"
 
+namespace formula_image_sharing_test {
+
 namespace {
 
 VUniHandleString Text(const std::u16string& text) {
@@ -144,3 +146,5 @@ TEST_F(FormulaImageSharingTest, ACellCopiedToAnotherAreaOutlivesTheFirst) {
 }
 
 }  // namespace
+
+}  // namespace formula_image_sharing_test

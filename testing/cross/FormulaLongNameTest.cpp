@@ -9,6 +9,8 @@
 #include "foundation/strings/VHandleString.h"
 #include "testing/SheetSession.h"
 
+namespace formula_long_name_test {
+
 namespace {
 
 VUniHandleString Text(const std::u16string& text) {
@@ -51,3 +53,5 @@ TEST(FormulaLongNameTest, NamesPastAFixedStringAreLookedUpWhole) {
 }
 
 }  // namespace
+
+}  // namespace formula_long_name_test

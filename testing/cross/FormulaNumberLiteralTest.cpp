@@ -8,6 +8,8 @@
 #include "foundation/strings/VHandleString.h"
 #include "testing/SheetSession.h"
 
+namespace formula_number_literal_test {
+
 namespace {
 
 VUniHandleString Text(const std::u16string& text) {
@@ -93,3 +95,5 @@ TEST(FormulaNumberLiteralTest, ShortNumbersReadAsTheirText) {
 }
 
 }  // namespace
+
+}  // namespace formula_number_literal_test

@@ -27,6 +27,8 @@
 #include "testing/StubColumnSource.h"
 #include "testing/SheetSession.h"
 
+namespace formula_range_functions_test {
+
 namespace {
 
 // Built-in numeric formats: "0" and "###,##0.00".
@@ -506,3 +508,5 @@ TEST_F(FormulaRangeFunctionsTest, LookupByTextMatchesTheDisplayedText) {
 }
 
 }  // namespace
+
+}  // namespace formula_range_functions_test

@@ -13,6 +13,8 @@
 // The formula tables as the package loads them when it is built and frees
 // them when it goes.
 
+namespace formula_tables_test {
+
 namespace {
 
 std::string Narrow(VString& text) {
@@ -86,3 +88,5 @@ TEST_F(FormulaTablesTest, ThePackageLoadsBothListsAndAnEmptyMapAndFreesThem) {
 }
 
 }  // namespace
+
+}  // namespace formula_tables_test

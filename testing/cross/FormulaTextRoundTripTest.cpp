@@ -22,6 +22,8 @@
 // the evaluator recompiles formulas with unresolved names from their text,
 // and exchange files carry nothing else.
 
+namespace formula_text_round_trip_test {
+
 namespace {
 
 std::u16string Text(VString& string) {
@@ -189,3 +191,5 @@ TEST_F(FormulaTextRoundTrip, ContentWithoutBlockWritesNothing) {
 }
 
 }  // namespace
+
+}  // namespace formula_text_round_trip_test

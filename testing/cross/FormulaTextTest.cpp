@@ -21,6 +21,8 @@
 #include "testing/SheetSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace formula_text_test {
+
 namespace {
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
@@ -507,3 +509,5 @@ TEST_F(FormulaTextTest, ImagesThatCannotBeWalkedGiveNoText) {
 }
 
 }  // namespace
+
+}  // namespace formula_text_test

@@ -16,6 +16,8 @@
 #include "host/HostFormatters.h"
 #include "testing/SheetSession.h"
 
+namespace legacy_formula_converter_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -415,3 +417,5 @@ TEST_F(LegacyFormulaConverterTest, DamagedFormulasAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace legacy_formula_converter_test

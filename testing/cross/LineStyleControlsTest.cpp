@@ -24,6 +24,8 @@
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/TestWindowPane.h"
 
+namespace line_style_controls_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -301,3 +303,5 @@ TEST(LineStyleButtonTest, AClickPopsThePopupUpBelowTheButton) {
 }
 
 }  // namespace
+
+}  // namespace line_style_controls_test

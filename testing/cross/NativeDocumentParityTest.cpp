@@ -30,6 +30,8 @@
 #include "testing/host/StandInHost.h"
 #include "testing/host/TableModel.h"
 
+namespace native_document_parity_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -335,3 +337,5 @@ TEST(NativeImageReverserTest, AFlagCountBeyondTheBytesLeftIsACut) {
 }
 
 }  // namespace
+
+}  // namespace native_document_parity_test

@@ -29,6 +29,8 @@
 #include "testing/host/HostValueCodec.h"
 #include "testing/host/StandInHost.h"
 
+namespace picture_drawing_test {
+
 namespace {
 
 using picture_layout::Bytes;
@@ -284,3 +286,5 @@ TEST_F(PictureDrawingTest, OnAMetafileTheBitmapHoldsTheWholeZoomedPicture) {
 }
 
 }  // namespace
+
+}  // namespace picture_drawing_test

@@ -17,6 +17,8 @@
 #include "testing/host/StandInHost.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace picture_mouse_test {
+
 namespace {
 
 using pane_testing::ClickOptions;
@@ -37,6 +39,8 @@ class PictureMouseTest : public ::testing::Test {
   void SetUp() override {
     host_.Forms().DefinePicturesForms();
     session_ = std::make_unique<SheetSession>(host_, 10, 10, InDocumentWindow(1));
+    // Room for every drag: none reaches an edge and scrolls the cells.
+    session_->GetWindow()->SetSize(800, 600, kRedrawNone);
   }
 
   SheetArea& Area() { return session_->GetArea(); }
@@ -271,3 +275,5 @@ TEST_F(PictureMouseTest, AWindowClosedDuringTheDialogIsLeftAlone) {
 }
 
 }  // namespace
+
+}  // namespace picture_mouse_test

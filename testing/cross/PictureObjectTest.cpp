@@ -23,6 +23,8 @@
 #include "testing/SheetSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace picture_object_test {
+
 namespace {
 
 using stream_test::Bytes;
@@ -762,3 +764,5 @@ TEST_F(PictureObjectTest, OnAMetafileThePictureGoesThroughABitmap) {
 }
 
 }  // namespace
+
+}  // namespace picture_object_test

@@ -15,6 +15,8 @@
 #include "testing/host/AreaDriver.h"
 #include "testing/host/StandInHost.h"
 
+namespace printing_plug_in_field_test {
+
 namespace {
 
 using field_test::Document;
@@ -123,3 +125,5 @@ TEST_F(PrintingPlugInFieldTest, TheHostsPrintingAreaShowsTheDocumentOfItsField) 
 }
 
 }  // namespace
+
+}  // namespace printing_plug_in_field_test

@@ -16,6 +16,8 @@
 #include "testing/SheetSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace reference_content_test {
+
 namespace {
 
 using standin::HostKind;
@@ -276,3 +278,5 @@ TEST_F(ReferenceContentTest, AContentGoneWithoutStoppingItsWatchIsSkipped) {
 }
 
 }  // namespace
+
+}  // namespace reference_content_test

@@ -17,6 +17,8 @@
 #include "sheet/SheetArea.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace reference_pick_tracker_test {
+
 namespace {
 
 std::u16string TextOf(VTextEditPane& editor) {
@@ -168,3 +170,5 @@ TEST(ReferencePickTrackerTest, ADragPicksTheCellsUnderTheMouseAndLeavesTheScreen
 }
 
 }  // namespace
+
+}  // namespace reference_pick_tracker_test

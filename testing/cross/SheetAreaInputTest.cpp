@@ -23,6 +23,8 @@
 #include "testing/host/StandInHost.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace sheet_area_input_test {
+
 namespace {
 
 constexpr int32_t kAcceptEntryCommand = 209;
@@ -496,3 +498,5 @@ TEST(SheetAreaInputTest, InvertingARangeTwiceRestoresEveryPane) {
 }
 
 }  // namespace
+
+}  // namespace sheet_area_input_test

@@ -23,6 +23,8 @@
 #include "testing/host/StandInHost.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace sheet_area_keys_test {
+
 namespace {
 
 using pane_testing::ClickOptions;
@@ -466,3 +468,5 @@ TEST_F(SheetAreaKeysTest, AFormulaBeingTypedTakesTheDraggedReference) {
 }
 
 }  // namespace
+
+}  // namespace sheet_area_keys_test

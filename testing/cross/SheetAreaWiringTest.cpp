@@ -28,6 +28,8 @@
 #include "testing/host/StandInHost.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace sheet_area_wiring_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -301,3 +303,5 @@ TEST_F(SheetAreaWiringTest, AHeaderDragEndsTheEditBeforeTheWidthChanges) {
 }
 
 }  // namespace
+
+}  // namespace sheet_area_wiring_test

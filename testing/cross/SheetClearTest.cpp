@@ -23,6 +23,8 @@
 #include "testing/cross/SheetEditFixture.h"
 #include "testing/host/HostValueCodec.h"
 
+namespace sheet_clear_test {
+
 namespace {
 
 using namespace edit_test;
@@ -282,3 +284,5 @@ TEST_F(SheetClearTest, CuttingSelectedPicturesCopiesTheFirstAndDeletesThem) {
 }
 
 }  // namespace
+
+}  // namespace sheet_clear_test

@@ -38,6 +38,8 @@
 #include "testing/panes/GridFixture.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace sheet_drawing_test {
+
 namespace {
 
 using w32::hooks::GdiCallCapture;
@@ -593,3 +595,5 @@ TEST(SheetCheckGlyphTest, TheFontLogShowsTheSymbolFaceOnlyWhenItIsListed) {
 }
 
 }  // namespace
+
+}  // namespace sheet_drawing_test

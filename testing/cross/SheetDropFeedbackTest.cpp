@@ -22,6 +22,8 @@
 #include "testing/host/StandInHost.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace sheet_drop_feedback_test {
+
 namespace {
 
 using pane_testing::PaneHarness;
@@ -559,3 +561,5 @@ TEST_F(SheetDropFeedbackTest, ADragFromAnotherAreaTakesThatAreasSourceThroughIts
 }
 
 }  // namespace
+
+}  // namespace sheet_drop_feedback_test

@@ -20,6 +20,8 @@
 #include "testing/cross/SheetEditFixture.h"
 #include "testing/host/FormRunModel.h"
 
+namespace sheet_edit_commands_test {
+
 namespace {
 
 using namespace edit_test;
@@ -520,3 +522,5 @@ TEST_F(SheetEditCommandsTest, CloseDeletesTheTableLinkAndThrowsAnOpenEditAway) {
 }
 
 }  // namespace
+
+}  // namespace sheet_edit_commands_test

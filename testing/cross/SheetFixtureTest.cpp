@@ -10,6 +10,8 @@
 #include "testing/host/StandInHost.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace sheet_fixture_test {
+
 namespace {
 
 constexpr uint32_t kRed = 0x000000FF;
@@ -56,3 +58,5 @@ TEST_F(SheetFixtureTest, ClosingTheTestWindowFirstTakesTheSheetWithIt) {
 }
 
 }  // namespace
+
+}  // namespace sheet_fixture_test

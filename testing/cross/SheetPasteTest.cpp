@@ -9,6 +9,8 @@
 #include "sheet/SheetArea.h"
 #include "testing/cross/SheetEditFixture.h"
 
+namespace sheet_paste_test {
+
 namespace {
 
 using namespace edit_test;
@@ -94,3 +96,5 @@ TEST_F(SheetPasteTest, ACutBlockPastesBackElsewhereAndTheBlockWinsOverItsText) {
 }
 
 }  // namespace
+
+}  // namespace sheet_paste_test

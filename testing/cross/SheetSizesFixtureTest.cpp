@@ -22,6 +22,8 @@
 #include "testing/host/StandInHost.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace sheet_sizes_fixture_test {
+
 namespace {
 
 constexpr int32_t kSelectAllCommand = 7;
@@ -120,3 +122,5 @@ TEST_F(SheetSizesFixtureTest, ALinkedColumnOf100RecordsIsMeasuredOn21) {
 }
 
 }  // namespace
+
+}  // namespace sheet_sizes_fixture_test

@@ -34,6 +34,8 @@
 #include "testing/host/StandInHost.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace sheet_sizes_test {
+
 namespace {
 
 constexpr int32_t kOpenEnd = 2147483647;
@@ -811,3 +813,5 @@ TEST_F(SheetSizesTest, TheCornerButtonFitsOnADoubleClickAndSelectsAllOnOne) {
 }
 
 }  // namespace
+
+}  // namespace sheet_sizes_test

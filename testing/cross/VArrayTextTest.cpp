@@ -19,6 +19,8 @@
 #include "foundation/values/VScalarValues.h"
 #include "testing/cross/TextTestFixtures.h"
 
+namespace varray_text_test {
+
 namespace {
 
 using text_test::Put;
@@ -97,3 +99,5 @@ TEST_F(VArrayTextTest, FormatGivenAsAnotherValueFormatsByItsText) {
 }
 
 }  // namespace
+
+}  // namespace varray_text_test

@@ -13,6 +13,8 @@
 #include "foundation/values/VScalarValues.h"
 #include "testing/cross/TextTestFixtures.h"
 
+namespace vscalar_text_test {
+
 namespace {
 
 using text_test::Put;
@@ -199,3 +201,5 @@ TEST_F(VScalarTextTest, ADateFromATextIsNormalised) {
 }
 
 }  // namespace
+
+}  // namespace vscalar_text_test

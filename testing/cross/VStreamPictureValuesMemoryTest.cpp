@@ -7,6 +7,8 @@
 #include "foundation/streams/ValueSweepTestSupport.h"
 #include "services/pictures/PictureTestSupport.h"
 
+namespace vstream_picture_values_memory_test {
+
 namespace {
 
 using stream_test::Bytes;
@@ -31,3 +33,5 @@ TEST_F(VStreamPictureValuesMemory, PicturesReadWholeOrFail) {
 }
 
 }  // namespace
+
+}  // namespace vstream_picture_values_memory_test

@@ -16,6 +16,8 @@
 #include "services/pictures/VEmfData.h"
 #include "services/pictures/VPictData.h"
 
+namespace vstream_picture_values_test {
+
 namespace {
 
 using stream_test::Bytes;
@@ -145,3 +147,5 @@ TEST_F(VStreamPictureValuesTest, AStreamEndingEarlyStopsAtItsEnd) {
 }
 
 }  // namespace
+
+}  // namespace vstream_picture_values_test

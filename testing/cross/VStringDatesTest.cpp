@@ -7,6 +7,8 @@
 #include "foundation/values/VDateTime.h"
 #include "testing/cross/TextTestFixtures.h"
 
+namespace vstring_dates_test {
+
 namespace {
 
 using text_test::Put;
@@ -175,3 +177,5 @@ TEST_F(VStringDatesTime, SuffixesAndSeparatorComeFromTheLocale) {
 }
 
 }  // namespace
+
+}  // namespace vstring_dates_test

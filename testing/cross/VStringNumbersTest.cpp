@@ -11,6 +11,8 @@
 #include "foundation/strings/VWinStr.h"
 #include "testing/cross/TextTestFixtures.h"
 
+namespace vstring_numbers_test {
+
 namespace {
 
 using text_test::Put;
@@ -366,3 +368,5 @@ TEST_F(VStringNumbersParse, FourCharacterCodesAndHexadecimal) {
 }
 
 }  // namespace
+
+}  // namespace vstring_numbers_test

@@ -11,6 +11,8 @@
 #include "foundation/values/VScalarValues.h"
 #include "testing/cross/TextTestFixtures.h"
 
+namespace vstring_values_test {
+
 namespace {
 
 using text_test::Put;
@@ -270,3 +272,5 @@ TEST_F(VStringValuesProtocol, AppendValueTextUsesTheValuesText) {
 }
 
 }  // namespace
+
+}  // namespace vstring_values_test

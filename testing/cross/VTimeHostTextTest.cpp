@@ -12,6 +12,8 @@
 #include "testing/HostSession.h"
 #include "testing/host/StandInHost.h"
 
+namespace vtime_host_text_test {
+
 namespace {
 
 void SetText(VString& string, const std::u16string& text) {
@@ -131,3 +133,5 @@ TEST_F(VTimeHostTest, SetFromStringOfATextTheHostCannotReadIsNull) {
 }
 
 }  // namespace
+
+}  // namespace vtime_host_text_test

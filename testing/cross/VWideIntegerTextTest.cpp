@@ -11,6 +11,8 @@
 #include "foundation/values/VWideInteger.h"
 #include "testing/cross/TextTestFixtures.h"
 
+namespace vwide_integer_text_test {
+
 namespace {
 
 using text_test::Put;
@@ -61,3 +63,5 @@ TEST_F(VWideIntegerTextTest, EmptyFormatLeavesTheDigits) {
 }
 
 }  // namespace
+
+}  // namespace vwide_integer_text_test

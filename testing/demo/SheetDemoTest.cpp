@@ -19,6 +19,8 @@
 #include "testing/ReferenceImage.h"
 #include "testing/demo/SheetDemo.h"
 
+namespace sheet_demo_test {
+
 namespace {
 
 using namespace sheet_demo;
@@ -245,3 +247,5 @@ TEST(SheetDemoTest, ThePictureShowsTextInEveryFilledCellAndNoneInTheEmptyOnes) {
 }
 
 }  // namespace
+
+}  // namespace sheet_demo_test

@@ -76,6 +76,7 @@
 #include "testing/fuzz/CorpusDocumentStream.h"
 #include "testing/fuzz/CorpusFormula.h"
 #include "testing/fuzz/CorpusLegacy.h"
+#include "testing/fuzz/CorpusWindows.h"
 #include "testing/fuzz/FuzzCanvas.h"
 #include "testing/fuzz/FormulaFuzzArea.h"
 #include "testing/fuzz/FuzzEnvironment.h"
@@ -1535,6 +1536,9 @@ int main(int argc, char** argv) {
   }
   gRoot = argv[1];
   fuzzing::StartFuzzEnvironment();
+  // First: their fixture brings a stand-in host of its own, which must be
+  // the only one.
+  fuzzing::WriteWindowCorpora(gRoot);
   InitGraphics();
   ValueStreams();
   ResourceSets();

@@ -119,7 +119,13 @@ void Check(SheetArea& area, SheetArea& other, const std::vector<uint8_t>& bytes)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzing::StartFuzzEnvironment();
-  TheWindows();
+  // A window without a host area keeps the port (and its pens) it draws
+  // feedback into from its first drag: make them now, before any input
+  // counts.
+  for (const std::unique_ptr<DocumentWindow>* window :
+       {&TheWindows().target, &TheWindows().other, &TheWindows().lumo}) {
+    PrepareOther(*(*window)->GetArea());
+  }
   return 0;
 }
 

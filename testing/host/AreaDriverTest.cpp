@@ -7,9 +7,15 @@
 #include <vector>
 
 #include "platform/core/TokenRegistry.h"
+#include "platform/tbport/Drawing.h"
+#include "platform/tbport/Memory.h"
+#include "platform/win32/GlobalMemory.h"
+#include "platform/tbport/Windows.h"
 #include "testing/host/StandInHost.h"
 
 namespace standin {
+
+namespace area_driver_test {
 namespace {
 
 // The byte images below are written in the machine's order of this build.
@@ -142,6 +148,101 @@ TEST_F(AreaDriverTest, ABlockThatComesBackChangedFailsTheTest) {
   EXPECT_FALSE(answer.blockRestored);
 }
 
+// The window's events carry their area data in the event record, and 602
+// its table, page, look and stored document in the opening record, whose
+// document the host lends by a token of its own for the call.
+TEST_F(AreaDriverTest, TheWindowsOpeningEventsCarryTheirAreaData) {
+  area_ = &host_.Areas().Add(1);
+  host_.Areas().Send(*area_, AreaEvent::OpenArea(-1, 3, true));
+  EXPECT_EQ(seen_.event, (Bytes{16, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 3, 0, 1, 0}))
+      << "table -1 at 6, the interprocess byte at 10, page 3 at 12, an area window";
+
+  Bytes document{'N', 'V', 'L', 'U', 0, 0, 1, 0, 9};
+  Bytes seenDocument;
+  answer_ = [&](uint8_t*) {
+    const uint32_t data = Word(seen_.opening.data() + 16);
+    seenDocument = Copy(Tokens().Resolve(data, TokenKind::kAreaStoredData), document.size());
+  };
+  const size_t live = Tokens().LiveCount();
+  host_.Areas().Send(*area_,
+                     AreaEvent::OpenWindowWithRecord(0x606, 5, 2, 3).WithStoredData(document, 8));
+  ASSERT_EQ(seen_.opening.size(), 38u);
+  EXPECT_EQ(seen_.opening[0] | seen_.opening[1] << 8, 0x606);
+  EXPECT_EQ(Word(seen_.opening.data() + 20), 8u) << "the length as given";
+  EXPECT_EQ(seen_.opening[24], 1) << "an area window";
+  EXPECT_EQ(seen_.opening[26] | seen_.opening[27] << 8, 2) << "page";
+  EXPECT_EQ(seen_.opening[28] | seen_.opening[29] << 8, 5) << "table";
+  EXPECT_EQ(seen_.opening[36] | seen_.opening[37] << 8, 3) << "look plus 1";
+  EXPECT_EQ(seenDocument, document);
+  EXPECT_EQ(Tokens().LiveCount(), live);
+
+  answer_ = nullptr;
+  host_.Areas().Send(*area_, AreaEvent::OpenWithoutRecord());
+  EXPECT_EQ(Word(seen_.event.data() + 2), 0u) << "602 without a record names none";
+}
+
+// The drag records are the stand-in's own: the type list goes in as a
+// porting-layer handle of the drag type list's layout, and the record and
+// the list live for the call alone; the record comes back as the plug-in
+// left it.
+TEST_F(AreaDriverTest, DragEventsNameTheirRecordAndTypeListForTheCall) {
+  area_ = &host_.Areas().Add(1);
+  Bytes record;
+  Bytes list;
+  answer_ = [&](uint8_t*) {
+    auto* bytes = static_cast<uint8_t*>(
+        Tokens().Resolve(Word(seen_.event.data() + 2), TokenKind::kAreaDragRecord));
+    ASSERT_NE(bytes, nullptr);
+    const bool feedback = seen_.event[0] == 83;
+    record = Copy(bytes, feedback ? 22 : 90);
+    list = HandleBytes(Word(bytes + (feedback ? 0 : 78)));
+    bytes[9] = 0x42;  // an answer in the rectangle
+  };
+  const size_t live = Tokens().LiveCount();
+  const size_t handles = w32::hooks::LiveBlockCount();
+
+  host_.Areas().Send(*area_, AreaEvent::Drop(30, 40, 6, {"LUMD", "TEXT"}));
+  EXPECT_EQ(record[32] | record[33] << 8, 30);
+  EXPECT_EQ(record[34] | record[35] << 8, 40);
+  EXPECT_EQ(Word(record.data() + 86), 6u);
+  ASSERT_EQ(list.size(), 26u + 2 * 70);
+  EXPECT_EQ(list[24] | list[25] << 8, 2) << "the count";
+  EXPECT_EQ(list[26], 1) << "offered";
+  EXPECT_EQ(list[28] | list[29] << 8, 4) << "the name's length";
+  EXPECT_EQ(list[30], 'L');
+  EXPECT_EQ(list[26 + 70 + 4], 'T');
+
+  AreaEvent claimed = AreaEvent::DragOver(1, 2, 3, {"TEXT"});
+  claimed.dragTypeClaim = 300;
+  host_.Areas().Send(*area_, claimed);
+  EXPECT_EQ(list.size(), 26u + 70) << "one entry held";
+  EXPECT_EQ(list[24] | list[25] << 8, 300) << "claimed";
+
+  host_.Areas().Send(*area_, AreaEvent::DragFeedback({1, 2, 3, 4}, 5, 6, 1, 7, {"PICT"}));
+  EXPECT_EQ(record, (Bytes{record[0], record[1], record[2], record[3], 7, 0, 0, 0, 1, 0, 2, 0, 3,
+                           0, 4, 0, 5, 0, 6, 0, 1, 0}));
+  EXPECT_EQ(list.size(), 26u + 70);
+  EXPECT_EQ(host_.Areas().LastDragRecord()[9], 0x42);
+
+  EXPECT_EQ(Tokens().LiveCount(), live);
+  EXPECT_EQ(w32::hooks::LiveBlockCount(), handles) << "the type lists are gone";
+}
+
+// The area's form window is current while its events go, and the port
+// before it afterwards.
+TEST_F(AreaDriverTest, TheAreasWindowIsCurrentForItsEvents) {
+  area_ = &host_.Areas().Add(1);
+  const ToolboxPort window = tbport::NewWindow({10, 10, 110, 210}, "Form", true, 0, 0);
+  area_->SetWindow(window);
+  ToolboxPort during = 0;
+  answer_ = [&](uint8_t*) { during = tbport::GetPort(); };
+  const ToolboxPort before = tbport::GetPort();
+  host_.Areas().Send(*area_, AreaEvent::Idle());
+  EXPECT_EQ(during, window);
+  EXPECT_EQ(tbport::GetPort(), before);
+  tbport::DisposeWindow(window);
+}
+
 TEST(AreaDriverDelivery, WithoutADeliveryEventsGoThroughTheEntryPointWithThePackageSlot) {
   static void* seenSlot = nullptr;
   static int32_t seenSelector = 0;
@@ -162,4 +263,6 @@ TEST(AreaDriverDelivery, WithoutADeliveryEventsGoThroughTheEntryPointWithThePack
 }
 
 }  // namespace
+
+}  // namespace area_driver_test
 }  // namespace standin

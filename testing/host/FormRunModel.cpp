@@ -373,6 +373,7 @@ void FormRunModel::Bracket(int32_t selector, BlockView block) {
   }
   if (*depth != 1) ADD_FAILURE() << "-227 without -226 on form " << form;
   *depth = 0;
+  updateEnds_.push_back(form);
 }
 
 void FormRunModel::RunSteps(int32_t selector, BlockView block) {

@@ -177,6 +177,9 @@ class FormRunModel {
   /// The dialog token -258 registered for the reference (0: none).
   uint32_t DialogToken(int32_t form) const;
   const std::vector<AreaObject>& AreaObjects() const { return areas_; }
+  /// The forms -227 closed the update bracket of (and so asked the host to
+  /// redraw), oldest first.
+  const std::vector<int32_t>& UpdateEnds() const { return updateEnds_; }
   /// References -200 made so far.
   int32_t CountReferences() const { return nextReference_ - kFirstReference; }
   /// Whether -200 made the reference.
@@ -211,6 +214,7 @@ class FormRunModel {
   std::map<std::string, FormRect> areaRects_;
   std::vector<AreaObject> areas_;
   std::vector<int32_t> currentForms_;  // forms whose step is running
+  std::vector<int32_t> updateEnds_;
   int32_t lastOpened_ = 0;
   std::map<int32_t, int32_t> looseDepths_;  // brackets of forms open without a run
 

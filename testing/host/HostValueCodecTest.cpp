@@ -12,6 +12,8 @@
 #include "platform/win32/GlobalMemory.h"
 
 namespace standin {
+
+namespace host_value_codec_test {
 namespace {
 
 static_assert(std::endian::native == std::endian::little);
@@ -278,4 +280,6 @@ TEST_F(HostValueCodec, RecordHandlesNamesOnlyTheTopLevel) {
 }
 
 }  // namespace
+
+}  // namespace host_value_codec_test
 }  // namespace standin

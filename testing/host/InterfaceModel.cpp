@@ -87,6 +87,10 @@ bool InterfaceModel::Answer(int32_t selector, BlockView block) {
       editMenus_.push_back(
           EditMenu{block.I32(kFirst), block.Text(kName), block.Text(kTipText)});
       return true;
+    case kWindowTitle:
+      windowTitles_.push_back(
+          WindowTitle{block.Text(kName), block.U32(kWindow), block.I32(kFifth)});
+      return true;
     case kSetFocusable:
       if (block.U8(kFlag) != 0)
         focusable_.insert(block.U32(kWindow));

@@ -22,7 +22,9 @@ class StandInHost;
 /// 272 to 284: message, answer buffer, default, second; the next queued
 /// answer sets the byte at 8 and, when accepted, writes at most 255
 /// characters into the buffer), -305 (the text at 310, the kHostRect token
-/// at 272, 'WHER' or 0 at 276 and the point at 280 and 284), -307, -418,
+/// at 272, 'WHER' or 0 at 276 and the point at 280 and 284), 66 (a window's
+/// title: the text at 10, the window's token at 266 and its porting-layer
+/// window at 304), -307, -418,
 /// -419, -421, -422, -178, -179, 535, -357, 180, 524; -411, -427, -335 (the
 /// paths at 10), -127, -100 and -101 (documents by exact name) and 184.
 /// Alerts (-249) stay with StandInHost. An empty queue of -250 or -407
@@ -34,6 +36,7 @@ class InterfaceModel {
     kRequest = -407,
     kHelpTip = -305,
     kEditMenu = -307,
+    kWindowTitle = 66,
     kSetFocusable = -418,
     kFocusable = -419,
     kAnnounceWindow = -421,
@@ -72,6 +75,13 @@ class InterfaceModel {
     bool where = false;
     int32_t h = 0;
     int32_t v = 0;
+  };
+  /// A window's title (66): the text, the window's token and its
+  /// porting-layer window.
+  struct WindowTitle {
+    std::string title;
+    uint32_t window = 0;
+    int32_t portWindow = 0;
   };
   /// The edit menu's texts (-307).
   struct EditMenu {
@@ -117,6 +127,8 @@ class InterfaceModel {
   // --- Help tips and windows --------------------------------------------
   const std::vector<HelpTip>& HelpTips() const { return helpTips_; }
   const std::vector<EditMenu>& EditMenus() const { return editMenus_; }
+  void ClearEditMenus() { editMenus_.clear(); }
+  const std::vector<WindowTitle>& WindowTitles() const { return windowTitles_; }
   /// The flag -418 set for the window; -419 answers it.
   bool IsFocusable(uint32_t window) const { return focusable_.count(window) != 0; }
   /// The windows -421 announced.
@@ -172,6 +184,7 @@ class InterfaceModel {
   std::vector<Request> requests_;
   std::vector<HelpTip> helpTips_;
   std::vector<EditMenu> editMenus_;
+  std::vector<WindowTitle> windowTitles_;
   std::set<uint32_t> focusable_;
   std::set<uint32_t> flagged_;
   std::vector<uint32_t> announced_;

@@ -171,5 +171,23 @@ TEST_F(InterfaceModelTest, TheShapeRecordsTokenLivesAsLongAsTheHost) {
   EXPECT_EQ(Tokens().Resolve(answered, TokenKind::kHostShapeRecord), nullptr);
 }
 
+// 66 names the window twice, by its object token and its porting-layer
+// window; the stand-in keeps the three fields apart, the title as written.
+TEST_F(InterfaceModelTest, AWindowTitleIsRecordedWithBothOfItsWindowNumbers) {
+  for (const std::string& title : {std::string("Sales"), std::string()}) {
+    BlockImage block;
+    block.PutText(10, title);
+    block.Put32(266, 0x1234);
+    block.Put32(304, 77);
+    block.Send(InterfaceModel::kWindowTitle);
+    EXPECT_EQ(block.Get16(270), 0);
+  }
+  ASSERT_EQ(Ui().WindowTitles().size(), 2u);
+  EXPECT_EQ(Ui().WindowTitles()[0].title, "Sales");
+  EXPECT_EQ(Ui().WindowTitles()[0].window, 0x1234u);
+  EXPECT_EQ(Ui().WindowTitles()[0].portWindow, 77);
+  EXPECT_EQ(Ui().WindowTitles()[1].title, "");
+}
+
 }  // namespace
 }  // namespace standin

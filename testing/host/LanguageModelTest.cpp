@@ -15,6 +15,8 @@
 #include "testing/host/StandInHost.h"
 
 namespace standin {
+
+namespace language_model_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -137,4 +139,6 @@ TEST_F(LanguageModelTest, TheComparisonTakesTheWildcardInTheSecondText) {
 }
 
 }  // namespace
+
+}  // namespace language_model_test
 }  // namespace standin

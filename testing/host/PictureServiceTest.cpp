@@ -12,6 +12,8 @@
 #include "testing/host/StandInHost.h"
 
 namespace standin {
+namespace picture_service_test {
+
 namespace {
 
 using picture_layout::Bytes;
@@ -123,4 +125,6 @@ TEST_F(PictureServiceTest, WhatCannotBeConvertedAnswersNoHandle) {
 }
 
 }  // namespace
+
+}  // namespace picture_service_test
 }  // namespace standin

@@ -17,6 +17,8 @@
 #include "testing/host/StandInHost.h"
 
 namespace standin {
+
+namespace process_model_test {
 namespace {
 
 // A block as the plug-in hands it over, written without the host's reader.
@@ -451,4 +453,6 @@ TEST(ProcessModelEnd, TheHostEndsAndJoinsItsProcessesAndFailsForOneThatWillNotEn
 }
 
 }  // namespace
+
+}  // namespace process_model_test
 }  // namespace standin

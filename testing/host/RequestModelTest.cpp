@@ -14,6 +14,8 @@
 #include "testing/host/StandInHost.h"
 
 namespace standin {
+
+namespace request_model_test {
 namespace {
 
 constexpr int16_t kTable = 3;
@@ -109,4 +111,6 @@ TEST_F(RequestModelTest, AReportRefusesAReferenceItDoesNotKnow) {
 }
 
 }  // namespace
+
+}  // namespace request_model_test
 }  // namespace standin

@@ -14,6 +14,8 @@
 #include "testing/host/StandInHost.h"
 
 namespace standin {
+namespace routine_driver_test {
+
 namespace {
 
 // The byte images below are written in the machine's order of this build.
@@ -362,4 +364,6 @@ TEST(RoutineDriverDelivery, WithoutADeliveryACallGoesThroughTheEntryPointWithThe
 }
 
 }  // namespace
+
+}  // namespace routine_driver_test
 }  // namespace standin

@@ -11,6 +11,8 @@
 #include "platform/core/TokenRegistry.h"
 
 namespace standin {
+
+namespace stand_in_host_calls_test {
 namespace {
 
 static_assert(std::endian::native == std::endian::little);
@@ -162,4 +164,6 @@ TEST(StandInHostCallsNames, AnswersTheSetNameAt10AndFailsAnUnknownNumber) {
 }
 
 }  // namespace
+
+}  // namespace stand_in_host_calls_test
 }  // namespace standin

@@ -9,6 +9,8 @@
 #include "testing/host/HostResourceModel.h"
 
 namespace standin {
+
+namespace stand_in_host_resources_test {
 namespace {
 
 constexpr uint32_t kPict = 0x50494354;
@@ -114,4 +116,6 @@ TEST(StandInHostResources, OtherSelectorsAreNotAnswered) {
 }
 
 }  // namespace
+
+}  // namespace stand_in_host_resources_test
 }  // namespace standin

@@ -13,6 +13,8 @@
 #include "testing/host/BlockImage.h"
 
 namespace standin {
+
+namespace stand_in_host_test {
 namespace {
 
 // The byte images below are written by hand in this machine's order.
@@ -428,4 +430,6 @@ TEST(StandInHostFailure, FailureTakesPrecedenceOverAnOverride) {
 }
 
 }  // namespace
+
+}  // namespace stand_in_host_test
 }  // namespace standin

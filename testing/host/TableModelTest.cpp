@@ -14,6 +14,8 @@
 #include "testing/host/StandInHost.h"
 
 namespace standin {
+
+namespace table_model_test {
 namespace {
 
 constexpr int16_t kTable = 2;
@@ -230,4 +232,6 @@ TEST_F(TableModelTest, FieldQueriesRunOverTheSelection) {
 }
 
 }  // namespace
+
+}  // namespace table_model_test
 }  // namespace standin

@@ -187,9 +187,14 @@ void VariableModel::AnswerService(int32_t selector, BlockView block) {
   const std::string name = block.Text(kNameOffset);
   const Variable* variable = nullptr;
   switch (selector) {
-    case kService306:
-      variable = Find(block.I32(kScopeOffset) == kInterprocessScope ? Scope::kInterprocess : Scope::kProcess, name);
+    case kService306: {
+      const bool interprocess = block.I32(kScopeOffset) == kInterprocessScope;
+      focusRequests_.push_back(FocusRequest{name, interprocess});
+      // A plug-in area is an object of the form the host can focus.
+      if (host_.Areas().Find(name) != nullptr) return;
+      variable = Find(interprocess ? Scope::kInterprocess : Scope::kProcess, name);
       break;
+    }
     case kService532:
       variable = Find(
           block.U8(kInterprocessFlagOffset) == kInterprocessFlag ? Scope::kInterprocess : Scope::kProcess, name);

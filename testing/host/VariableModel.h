@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "testing/host/BlockView.h"
 #include "testing/host/HostValueCodec.h"
@@ -21,8 +22,10 @@ class StandInHost;
 ///
 /// Setting a variable reaches the watches of it.
 ///
-/// -306 (272 = 1 for an interprocess name), -514 and -511 (either scope)
-/// only check that the variable named at 10 is there; 532 answers at 10 the
+/// -306 asks the host to put its focus on the form object named at 10
+/// (272 = 1 for an interprocess name): the stand-in records it and
+/// answers it when a variable or a plug-in area has that name. -514 and
+/// -511 (either scope) only check that the variable named at 10 is there; 532 answers at 10 the
 /// text of the variable named there (interprocess when byte 8 is 1), as it
 /// is kept. An unknown name fails each (-1 at 270).
 ///
@@ -48,6 +51,12 @@ class VariableModel {
   };
 
   enum class Scope : int32_t { kProcess = 1, kInterprocess = 2 };
+
+  /// A -306 as the host saw it.
+  struct FocusRequest {
+    std::string name;
+    bool interprocess = false;
+  };
 
   /// The reference record -513 answers.
   enum ReferenceField : int32_t {
@@ -75,6 +84,8 @@ class VariableModel {
   /// The variable's record as the host keeps it (its live handles); null for
   /// an unknown name.
   const uint8_t* Record(Scope scope, const std::string& name) const;
+  /// The -306 calls so far, oldest first.
+  const std::vector<FocusRequest>& FocusRequests() const { return focusRequests_; }
   /// The id -513 answers for the variable; 0 for an unknown name.
   int32_t IdOf(Scope scope, const std::string& name) const;
 
@@ -108,6 +119,7 @@ class VariableModel {
   Variables process_;
   Variables interprocess_;
   int32_t nextId_ = 1;
+  std::vector<FocusRequest> focusRequests_;
 };
 
 }  // namespace standin

@@ -17,6 +17,8 @@
 #include "testing/host/StandInHost.h"
 
 namespace standin {
+
+namespace variable_model_test {
 namespace {
 
 static_assert(std::endian::native == std::endian::little);
@@ -193,5 +195,36 @@ TEST_F(VariableModelTest, FurtherServicesFindTheVariable) {
   EXPECT_EQ(unknown.Get16(270), -1);
 }
 
+// -306 asks the host to focus a form object: a plug-in area's name is one
+// the host knows besides its variables, and every call is kept with its
+// scope.
+TEST_F(VariableModelTest, AFocusRequestIsRecordedAndAnsweredForAnAreaOrAVariable) {
+  host_->Areas().Add(1, "Grid");
+  Variables().Set(Scope::kProcess, "Count", HostValue::Long(1));
+  struct Case {
+    const char* name;
+    int32_t at272;
+    int16_t error;
+  };
+  const Case kCases[] = {{"Grid", 0, 0}, {"Grid", 1, 0}, {"Count", 0, 0}, {"Count", 1, -1},
+                         {"Nothing", 0, -1}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.name << " " << c.at272);
+    BlockImage block;
+    block.PutText(10, c.name);
+    block.Put32(272, static_cast<uint32_t>(c.at272));
+    block.Send(VariableModel::kService306);
+    EXPECT_EQ(block.Get16(270), c.error);
+  }
+  const auto& requests = Variables().FocusRequests();
+  ASSERT_EQ(requests.size(), std::size(kCases));
+  for (size_t i = 0; i < requests.size(); ++i) {
+    EXPECT_EQ(requests[i].name, kCases[i].name);
+    EXPECT_EQ(requests[i].interprocess, kCases[i].at272 == 1);
+  }
+}
+
 }  // namespace
+
+}  // namespace variable_model_test
 }  // namespace standin

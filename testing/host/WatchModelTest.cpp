@@ -11,6 +11,8 @@
 #include "testing/host/StandInHost.h"
 
 namespace standin {
+
+namespace watch_model_test {
 namespace {
 
 constexpr int16_t kTable = 1;
@@ -111,4 +113,6 @@ TEST_F(WatchModelTest, VariableWatchesTellTheScopesApart) {
 }
 
 }  // namespace
+
+}  // namespace watch_model_test
 }  // namespace standin

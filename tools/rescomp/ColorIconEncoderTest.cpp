@@ -9,6 +9,8 @@
 #include "tools/rescomp/ResourceCompiler.h"
 
 namespace rescomp {
+
+namespace color_icon_encoder_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -191,4 +193,6 @@ TEST(RescompColorIcon, AllowsTwoHundredAndFiftyFiveColoursBesidesNone) {
 }
 
 }  // namespace
+
+}  // namespace color_icon_encoder_test
 }  // namespace rescomp

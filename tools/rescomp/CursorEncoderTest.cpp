@@ -8,6 +8,8 @@
 #include "tools/rescomp/ResourceCompiler.h"
 
 namespace rescomp {
+
+namespace cursor_encoder_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -89,4 +91,6 @@ TEST(RescompCursor, ReportsWhatCannotBeACursor) {
 }
 
 }  // namespace
+
+}  // namespace cursor_encoder_test
 }  // namespace rescomp

@@ -10,6 +10,8 @@
 #include "platform/tbport/ResourceFileFormat.h"
 
 namespace rescomp {
+
+namespace resource_compiler_test {
 namespace {
 
 using tbport::format::ResourceFileImage;
@@ -552,4 +554,6 @@ resource 'XTST' kAlpha = -3 { }
 }
 
 }  // namespace
+
+}  // namespace resource_compiler_test
 }  // namespace rescomp
