@@ -48,8 +48,6 @@ constexpr int32_t kCentred = 1;
 constexpr uint32_t kColorNameFlags = 0xFF000000;
 constexpr uint32_t kColorBits = 0x00FFFFFF;
 
-// The pattern list: a big-endian count, then 8-byte patterns.
-constexpr size_t kPatternCountSize = 2;
 constexpr int32_t kNoPatternValue = 1;
 
 // A line choice starts as the thinnest line.
@@ -58,11 +56,6 @@ constexpr int32_t kFirstLineValue = 1;
 constexpr int32_t kLineClearance = 2;
 
 constexpr int16_t kNoResource = 0;
-
-/// The list's count, stored big-endian and left so by the resource manager.
-int16_t ReadBigEndian16(const uint8_t* data) {
-  return static_cast<int16_t>((data[0] << 8) | data[1]);
-}
 
 }  // namespace
 
@@ -237,34 +230,13 @@ VMenu* VColorChoiceButton::NewChoiceMenu(VGraphicsPort* port) {
 VPatternChoiceButton::VPatternChoiceButton(VContainerPane* parent, VGraphicsPort* port,
                                            VResourceFile* file, int16_t templateId,
                                            int32_t commandNumber)
-    : VChoiceButton(parent, port, file, templateId, commandNumber) {
-  HoldPatterns();
-}
+    : VChoiceButton(parent, port, file, templateId, commandNumber),
+      patterns_(GetPlugInResourceFile()) {}
 
 VPatternChoiceButton::VPatternChoiceButton(VContainerPane* parent, int32_t commandNumber)
     : VChoiceButton(parent, commandNumber) {}
 
-void VPatternChoiceButton::HoldPatterns() {
-  // A copy, not the resource: every pattern button and menu shares the
-  // one resource, and none of them may release it under the others.
-  VResourceFile* file = GetPlugInResourceFile();
-  if (file == nullptr) return;
-  const ResHandle list = file->GetResource(kPatternListType, kPatternListId, nullptr);
-  if (list == kNoResHandle) return;
-  const int32_t size = file->GetDataSize(list);
-  const auto* data = static_cast<const uint8_t*>(file->LockData(list));
-  if (data != nullptr && size > 0) patterns_.assign(data, data + size);
-  file->UnlockData(list);
-}
-
-int32_t VPatternChoiceButton::CountPatterns() const {
-  if (patterns_.size() < kPatternCountSize) return 0;
-  // The count is trusted no further than the patterns the list holds.
-  const int32_t held = static_cast<int32_t>((patterns_.size() - kPatternCountSize) /
-                                            VGraphicsPort::kPatternBytes);
-  const int16_t claimed = ReadBigEndian16(patterns_.data());
-  return std::clamp<int32_t>(claimed, 0, held);
-}
+int32_t VPatternChoiceButton::CountPatterns() const { return patterns_.Count(); }
 
 void VPatternChoiceButton::DrawSwatch(VGraphicsPort* port, const VRectShape& box) {
   int32_t value = 0;
@@ -287,9 +259,7 @@ void VPatternChoiceButton::DrawSwatch(VGraphicsPort* port, const VRectShape& box
     return;
   }
   VGraphicsPort::Pattern pattern;
-  const size_t at = kPatternCountSize + static_cast<size_t>(index - 1) * VGraphicsPort::kPatternBytes;
-  std::copy_n(patterns_.begin() + static_cast<std::ptrdiff_t>(at), VGraphicsPort::kPatternBytes,
-              pattern);
+  patterns_.PatternAt(index, pattern);
   VGraphicsPort::Pattern saved;
   port->GetPaintPattern(saved);
   port->SetBackColor(kBackgroundCode);

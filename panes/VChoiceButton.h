@@ -5,6 +5,7 @@
 
 #include "foundation/strings/VUniStr.h"
 #include "panes/VControl.h"
+#include "panes/menus/PatternList.h"
 
 class VColorIcon;
 class VControlTemplate;
@@ -93,8 +94,6 @@ class VColorChoiceButton : public VChoiceButton {
 /// pattern list.
 class VPatternChoiceButton : public VChoiceButton {
  public:
-  static constexpr uint32_t kPatternListType = 0x50415423;  // PAT#
-  static constexpr int16_t kPatternListId = 9000;
   static constexpr int16_t kNoPatternTextId = 9016;
 
   VPatternChoiceButton(VContainerPane* parent, VGraphicsPort* port, VResourceFile* file,
@@ -112,10 +111,7 @@ class VPatternChoiceButton : public VChoiceButton {
   VMenu* NewChoiceMenu(VGraphicsPort* port) override;
 
  private:
-  /// Keeps a copy of the plug-in's pattern list.
-  void HoldPatterns();
-
-  std::vector<uint8_t> patterns_;
+  PatternList patterns_;
 };
 
 /// The line choice: a menu of the 'XMNU' named by the template, whose items'

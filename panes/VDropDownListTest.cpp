@@ -123,9 +123,9 @@ TEST(VDropDownListSources, ResourceNamesListTheTypeOfItemOne) {
     if (!name.empty()) named.push_back(name);
   }
   std::sort(named.begin(), named.end());
-  const std::vector<std::string> expected = {"Align",     "ButtonGroup", "DemoSizeGroup",
-                                             "DockAlign", "Menu side",   "Pair",
-                                             "Selfish"};
+  const std::vector<std::string> expected = {"Align",     "ButtonGroup", "Choice",
+                                             "DemoSizeGroup", "DockAlign", "Menu side",
+                                             "Pair",      "Selfish"};
   EXPECT_EQ(named, expected);
   EXPECT_GT(choices->Count(), static_cast<int32_t>(expected.size()));
   EXPECT_EQ(w.CommandText(kCommand), ElementText(*choices, 1));

@@ -1118,3 +1118,123 @@ resource 'cicn' 9144 "CopRadioDisabledMixed" {
         "....sssss...."
     }
 }
+
+# The marks of owner-drawn menu items, found by name: a check, a bullet and
+# the mixed state, 13 x 13 with only the glyph opaque, so the row's colour
+# shows around it and the selected and disabled forms (the silhouette in
+# white or shaded) take the glyph's shape.
+# The check mark.
+resource 'cicn' 9145 "WinCheck" {
+    colors {
+        "." none
+        "k"   0   0   0
+    }
+    pixels {
+        "............."
+        "............."
+        "............."
+        "...........k."
+        "..........kk."
+        "...k.....kkk."
+        "...kk...kkk.."
+        "...kkk.kkk..."
+        "....kkkkk...."
+        ".....kkk....."
+        "......k......"
+        "............."
+        "............."
+    }
+}
+
+# The bullet.
+resource 'cicn' 9146 "WinBullet" {
+    colors {
+        "." none
+        "k"   0   0   0
+    }
+    pixels {
+        "............."
+        "............."
+        "............."
+        "............."
+        ".....kkk....."
+        "....kkkkk...."
+        "....kkkkk...."
+        "....kkkkk...."
+        ".....kkk....."
+        "............."
+        "............."
+        "............."
+        "............."
+    }
+}
+
+# The mixed state.
+resource 'cicn' 9147 "WinMixed" {
+    colors {
+        "." none
+        "k"   0   0   0
+    }
+    pixels {
+        "............."
+        "............."
+        "............."
+        "............."
+        "............."
+        "...kkkkkkk..."
+        "...kkkkkkk..."
+        "............."
+        "............."
+        "............."
+        "............."
+        "............."
+        "............."
+    }
+}
+
+# The cell of the pattern menus that stands for no pattern: a white box
+# crossed out in red, 16 x 12 in the normal menu and 12 x 10 in the small one.
+# Normal size.
+resource 'cicn' 9016 {
+    colors {
+        "k"   0   0   0
+        "w" 255 255 255
+        "r" 255   0   0
+    }
+    pixels {
+        "kkkkkkkkkkkkkkkk"
+        "kwwwwwwwwwwwwrrk"
+        "kwwwwwwwwwwwrrwk"
+        "kwwwwwwwwwrrrwwk"
+        "kwwwwwwwwrrwwwwk"
+        "kwwwwwwwrrwwwwwk"
+        "kwwwwwrrwwwwwwwk"
+        "kwwwwrrwwwwwwwwk"
+        "kwwrrrwwwwwwwwwk"
+        "kwrrwwwwwwwwwwwk"
+        "krrwwwwwwwwwwwwk"
+        "kkkkkkkkkkkkkkkk"
+    }
+}
+
+# Small size.
+resource 'cicn' 9017 {
+    colors {
+        "k"   0   0   0
+        "w" 255 255 255
+        "r" 255   0   0
+    }
+    pixels {
+        "kkkkkkkkkkkk"
+        "kwwwwwwwwrrk"
+        "kwwwwwwwrrwk"
+        "kwwwwwwrrwwk"
+        "kwwwwwrrwwwk"
+        "kwwwrrwwwwwk"
+        "kwwrrwwwwwwk"
+        "kwrrwwwwwwwk"
+        "krrwwwwwwwwk"
+        "kkkkkkkkkkkk"
+    }
+}
+

@@ -4,6 +4,7 @@
 #include "foundation/geometry/VShape.h"
 #include "platform/core/NumberedTable.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/SystemMetrics.h"
 
 VLongArray* gMenuCommandTable = nullptr;
 w32::HBITMAP gMixedMarkBitmap;
@@ -13,7 +14,6 @@ namespace {
 
 enum class MenuTokenKind : uint8_t { kMenuCommandId = 1 };
 
-constexpr int32_t kLastNativeId = 0xFFFF;
 
 // Tokens are never reused, so an entry left behind by a deleted record finds
 // nothing instead of a newer record.
@@ -34,8 +34,9 @@ MenuCommandId::MenuCommandId(VMenu* menu, int16_t position) : MenuCommandId() {
   const int32_t count = gMenuCommandTable->Count();
   int32_t free = 1;
   while (free <= count && gMenuCommandTable->GetLong(free) != 0) ++free;
-  // Native ids are 16-bit: past the last one the item gets none.
-  if (free > kLastNativeId) return;
+  // Ids from 0xF000 on are the system's commands, which the menu bar
+  // passes on: an item there could never be chosen.
+  if (free > kLastMenuCommandId) return;
   if (free > count) {
     gMenuCommandTable->SetCount(free, false);
     if (gMenuCommandTable->Count() < free) return;
@@ -56,6 +57,18 @@ MenuCommandId* MenuCommandId::FromEntry(int32_t entry) {
   if (entry == 0) return nullptr;
   return static_cast<MenuCommandId*>(
       Tokens().Resolve(static_cast<uint32_t>(entry), MenuTokenKind::kMenuCommandId));
+}
+
+int32_t MenuColumnLength(int32_t count) {
+  int32_t perColumn = count;
+  const int32_t rowHeight = w32::GetSystemMetrics(w32::SM_CYMENU);
+  if (rowHeight > 0) perColumn = (w32::GetSystemMetrics(w32::SM_CYSCREEN) - 1) / rowHeight;
+  if (perColumn < 1) perColumn = 1;
+  if (count > perColumn) {
+    const int32_t columns = (count + perColumn - 1) / perColumn;
+    perColumn = (count + columns - 1) / columns;
+  }
+  return perColumn;
 }
 
 bool MenuModuleInit() {

@@ -17,8 +17,8 @@ class MenuCommandId : public VStreamable {
   /// A record outside the table: no menu, no native id.
   MenuCommandId();
   /// Registers: the first free entry of the table (from 1) takes it, or it
-  /// is appended; its native id is that entry's index. Without a table it
-  /// gets no native id.
+  /// is appended; its native id is that entry's index. Without a table, or
+  /// with every id up to kLastMenuCommandId taken, it gets no native id.
   MenuCommandId(VMenu* menu, int16_t position);
   MenuCommandId(const MenuCommandId&) = delete;
   MenuCommandId& operator=(const MenuCommandId&) = delete;
@@ -43,6 +43,9 @@ class MenuCommandId : public VStreamable {
   int32_t nativeId_ = 0;
 };
 
+/// The last native id a menu item takes; the ids above are the system's.
+constexpr int32_t kLastMenuCommandId = 0xEFFF;
+
 /// The table of native command ids (gMenuCommandTable) as menus use it.
 class MenuCommandTable {
  public:
@@ -63,6 +66,12 @@ extern w32::HBITMAP gMixedMarkBitmap;
 /// The mark icons check, bullet and mixed, loaded on first use.
 constexpr int32_t kMenuMarkIconCount = 3;
 extern VShape* gMenuMarkIcons[kMenuMarkIconCount];
+
+/// The items a column of a native menu of `count` items takes: as many as
+/// fit the screen's height in menu rows, balanced over the columns needed
+/// (70 items where 30 fit give 3 columns of 24); all of them without a row
+/// height, and at least 1.
+int32_t MenuColumnLength(int32_t count);
 
 /// Start-up: makes the empty command table; false when memory ran out for
 /// its storage (the table is then made again at the next start-up).

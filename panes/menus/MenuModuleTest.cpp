@@ -4,7 +4,11 @@
 
 #include "foundation/arrays/VLongArray.h"
 #include "foundation/geometry/VShape.h"
+#include "foundation/strings/VUniStr.h"
 #include "panes/menus/VMenu.h"
+#include "panes/menus/VMenuItem.h"
+#include "panes/menus/VResourceMenu.h"
+#include "platform/win32/Menus.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/GlobalMemory.h"
 
@@ -103,6 +107,24 @@ TEST_F(MenuModuleTest, TeardownFreesTheMarksAndEveryRecordLeftInTheTable) {
   EXPECT_FALSE(gMixedMarkBitmap);
   for (VShape* icon : gMenuMarkIcons) EXPECT_EQ(icon, nullptr);
   EXPECT_EQ(gMenuCommandTable, nullptr);
+}
+
+TEST_F(MenuModuleTest, AfterTeardownNoMenuOrBitmapOfTheMenusIsLeft) {
+  const size_t menusBefore = w32::hooks::LiveMenuCount();
+  MenuModuleInit();
+  {
+    VResourceMenu menu(static_cast<VPane*>(nullptr), nullptr, 0, nullptr, 0);
+    VUniStr255 text;
+    text.SetFromWinCString("Item");
+    new VNamedMenuItem(&menu, 0, text, nullptr);
+    menu.Build(nullptr, true, 0);
+    ASSERT_TRUE(gMixedMarkBitmap);
+    EXPECT_EQ(w32::hooks::LiveMenuCount(), menusBefore + 1);
+  }
+  EXPECT_EQ(w32::hooks::LiveMenuCount(), menusBefore);
+  MenuModuleTeardown();
+  EXPECT_FALSE(gMixedMarkBitmap);
+  EXPECT_EQ(w32::hooks::LiveObjectCount(w32::GdiKind::Bitmap), 0u);
 }
 
 TEST_F(MenuModuleTest, TeardownWithoutInitFreesTheMarksAlone) {

@@ -1,6 +1,9 @@
 #include "panes/menus/VMenu.h"
 
+#include <cassert>
+
 #include "foundation/values/VScalarValues.h"
+#include "graphics/port/VGraphicsPort.h"
 #include "graphics/port/VOffscreenPort.h"
 #include "panes/VCommand.h"
 #include "panes/VPane.h"
@@ -30,10 +33,15 @@ constexpr uint32_t kLowWordMask = 0xFFFF;
 // Redraw mode of the notifications a choice sends: mark for a later update.
 constexpr int32_t kNotifyRedraw = 1;
 
+// Look colours of a menu's box: its face, and its lit and shaded edges.
+constexpr int32_t kMenuFaceCode = 33;
+constexpr int32_t kMenuLightEdgeCode = 0;
+constexpr int32_t kMenuDarkEdgeCode = 42;
+
 /// The window whose procedure stands in while the popup is open: the top
 /// child of the active window, or the active window itself when it has no
 /// child window (pane windows draw their panes without child windows), or,
-/// with no window active, the owner's own window.
+/// with no window active, the owner's own window; 0 when there is none.
 w32::HWND PopupWindow(w32::HWND ownerWindow) {
   const w32::HWND active = w32::GetActiveWindow();
   if (active == 0) return ownerWindow;
@@ -90,6 +98,18 @@ void VMenu::MeasureMenu(VGraphicsPort*, int32_t*, int32_t*) {}
 
 void VMenu::DrawItems(VGraphicsPort*, int32_t, int32_t) {}
 
+void VMenu::DrawBackground(VGraphicsPort* port, int32_t width, int32_t height) {
+  if (port == nullptr) return;
+  port->SetPaintColor(kMenuFaceCode);
+  port->PaintRect(0, 0, width, height);
+  port->SetLineColor(kMenuLightEdgeCode);
+  port->DrawLine(0, 0, 0, height - 1);
+  port->DrawLine(0, 0, width - 1, 0);
+  port->SetLineColor(kMenuDarkEdgeCode);
+  port->DrawLine(width - 1, 1, width - 1, height - 1);
+  port->DrawLine(1, height - 1, width - 1, height - 1);
+}
+
 int32_t VMenu::TrackItemAt(VGraphicsPort*, int32_t, int32_t, int32_t, int32_t, int32_t,
                            int32_t*) {
   return 0;
@@ -101,6 +121,8 @@ void VMenu::SetLook(int32_t lookIndex) { lookIndex_ = static_cast<int8_t>(lookIn
 
 VMenuItem* VMenu::ItemAt(int32_t) const { return nullptr; }
 
+void VMenu::DrawItemText(VGraphicsPort*, VMenuItem*, int32_t, bool) {}
+
 void VMenu::DropItemCommand(VCommand* command) {
   if (command == command_) command_ = nullptr;
 }
@@ -108,9 +130,19 @@ void VMenu::DropItemCommand(VCommand* command) {
 void VMenu::UpdateItem(VCommand*) {}
 
 void VMenu::PopUp(int32_t x, int32_t y, bool alignRight) {
+  // One popup at a time: a second one would take the saved procedure's
+  // place, and the first window would never get its own back.
+  if (GetSavedMenuWindowProc() != nullptr) {
+    assert(!"VMenu::PopUp: one popup at a time");
+    return;
+  }
+  const w32::HWND window = PopupWindow(GetOwnerHwnd());
+  if (window == 0) return;
   SetLook(lookIndex_);
   {
     VOffscreenPort port(tbport::GetPortDC(tbport::GetPort()));
+    // Measured in the look the items are drawn in.
+    port.SetLookIndex(lookIndex_);
     Build(&port, true, 0);
     // The menu may take the screen's height; only the widths matter here.
     int32_t width = 0;
@@ -120,14 +152,14 @@ void VMenu::PopUp(int32_t x, int32_t y, bool alignRight) {
   if (native_ == 0) return;
   if (alignRight) x -= TotalWidth();
 
-  const w32::HWND window = PopupWindow(GetOwnerHwnd());
-  const w32::WNDPROC saved = window != 0 ? SetWindowProc(window, PopupMenuWindowProc) : nullptr;
+  const w32::WNDPROC saved = SetWindowProc(window, PopupMenuWindowProc);
   SetSavedMenuWindowProc(saved);
-  SetHoveredGridEntry(nullptr);
+  ResetGridTracking();
 
   VMenu* chosenMenu = nullptr;
   int16_t chosenPosition = 0;
-  if (w32::TrackPopupMenuEx(native_, w32::TPM_RIGHTBUTTON, x, y, window, nullptr)) {
+  if (saved != nullptr &&
+      w32::TrackPopupMenuEx(native_, w32::TPM_RIGHTBUTTON, x, y, window, nullptr)) {
     w32::MSG message;
     if (w32::PeekMessageA(&message, window, w32::WM_COMMAND, w32::WM_COMMAND, w32::PM_REMOVE)) {
       const auto id = static_cast<int32_t>(message.wParam & kLowWordMask);
@@ -141,13 +173,14 @@ void VMenu::PopUp(int32_t x, int32_t y, bool alignRight) {
   SetSavedMenuWindowProc(nullptr);
 
   const uint32_t self = token_;
+  VGridMenuEntry* hovered = GetHoveredGridEntry();
+  ResetGridTracking();
   if (chosenMenu != nullptr && chosenPosition != 0) {
     chosenMenu->ChooseItem(chosenPosition);
-  } else if (VGridMenuEntry* hovered = GetHoveredGridEntry()) {
+  } else if (hovered != nullptr) {
     VMenu* grid = hovered->GetMenu();
     if (grid->GetCurrentCell() > 0) grid->ChooseItem(grid->GetCurrentCell());
   }
-  SetHoveredGridEntry(nullptr);
   // The choice may have closed the window and this menu with it.
   if (FromToken(self) == nullptr) return;
   ReleaseNative(1);

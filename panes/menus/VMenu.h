@@ -61,6 +61,9 @@ class VMenu : public VStreamable {
   /// Width and height of the menu; on entry height is the room there is.
   virtual void MeasureMenu(VGraphicsPort* port, int32_t* width, int32_t* height);
   virtual void DrawItems(VGraphicsPort* port, int32_t width, int32_t height);
+  /// The menu's box: filled in colour code 33, its left and top edges in
+  /// code 0, its right and bottom edges in code 42.
+  virtual void DrawBackground(VGraphicsPort* port, int32_t width, int32_t height);
   /// The index under (x, y); 0 here.
   virtual int32_t TrackItemAt(VGraphicsPort* port, int32_t width, int32_t height, int32_t x,
                               int32_t y, int32_t current, int32_t* under);
@@ -72,6 +75,9 @@ class VMenu : public VStreamable {
   /// The item at a position from 1; null out of range.
   virtual VMenuItem* ItemAt(int32_t index) const;
   virtual int32_t TotalWidth() const { return 0; }
+  /// Draws one item of the menu at the port's origin, `width` wide;
+  /// nothing here.
+  virtual void DrawItemText(VGraphicsPort* port, VMenuItem* item, int32_t width, bool selected);
   virtual bool IsGridMenu() const { return false; }
   /// The command is going: whatever shows it must let it go.
   virtual void DropItemCommand(VCommand* command);

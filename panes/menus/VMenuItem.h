@@ -107,6 +107,10 @@ class VSeparatorMenuItem : public VMenuItem {
   /// Half the row height; no widths.
   int32_t Measure(VGraphicsPort* port, int32_t rowHeight, int32_t* mark, int32_t* text,
                   int32_t* keyModifiers, int32_t* keyName) override;
+  /// The look's menu separator across the middle; nothing in the looks
+  /// that leave it to the system from the system kinds 0x1000 up.
+  void Draw(VGraphicsPort* port, bool selected, int32_t width, int32_t markWidth,
+            int32_t textWidth, int32_t keyModifierWidth, int32_t keyNameWidth) override;
 };
 
 /// "TEXT": a text and an optional colour icon.
@@ -122,13 +126,19 @@ class VNamedMenuItem : public VMenuItem {
 
   int32_t Measure(VGraphicsPort* port, int32_t rowHeight, int32_t* mark, int32_t* text,
                   int32_t* keyModifiers, int32_t* keyName) override;
+  /// The row in the look's menu colours: the mark, the icon, the text and
+  /// the key binding's text in their columns; a disabled item of look 2
+  /// embossed.
+  void Draw(VGraphicsPort* port, bool selected, int32_t width, int32_t markWidth,
+            int32_t textWidth, int32_t keyModifierWidth, int32_t keyNameWidth) override;
   void GetText(VString& text) override;
   bool IsOwnerDrawn() const override { return icon_ != nullptr; }
   virtual int32_t ContentWidth(VGraphicsPort*) { return 0; }
   virtual void DrawContent(VGraphicsPort*, bool, int32_t, int32_t, int32_t, int32_t, int32_t) {}
   /// '0' check, '2' mixed or none, from the command's value, its radio
-  /// group's value (null without a group) and the command's number.
-  uint8_t MarkChar(int32_t value, const int32_t* groupValue, int32_t commandId) const;
+  /// group's value (null without a group) and the command's number. The
+  /// drawing also knows '1', a bullet, which only items of code answer.
+  virtual uint8_t MarkChar(int32_t value, const int32_t* groupValue, int32_t commandId) const;
 
   VColorIcon* GetIcon() const { return icon_; }
 

@@ -57,6 +57,17 @@ constexpr int32_t kTightLookLast = 4;
 // Redraw mode of the notifications a choice sends: mark for a later update.
 constexpr int32_t kNotifyRedraw = 1;
 
+// The arrow rows of a list taller than its room, and their look colours.
+constexpr int32_t kNoArrow = 0;
+constexpr int32_t kUpperArrow = 1;
+constexpr int32_t kLowerArrow = 2;
+constexpr int32_t kFastScrollStep = 3;
+constexpr int32_t kArrowPlainCode = 33;
+constexpr int32_t kArrowHighlightCode = 34;
+constexpr int32_t kArrowTextCode = 25;
+constexpr int32_t kArrowHighlightTextCode = 28;
+constexpr int32_t kArrowDisabledTextCode = 29;
+
 // The mixed mark: 8 x 7 pixels, two bytes a row, top row first.
 constexpr int32_t kMixedMarkWidth = 8;
 constexpr int32_t kMixedMarkHeight = 7;
@@ -87,8 +98,6 @@ int16_t MenuIdOf(const uint8_t* text) {
   }
   return static_cast<int16_t>(negative ? -value : value);
 }
-
-int32_t RoundUpDivide(int32_t a, int32_t b) { return (a + b - 1) / b; }
 
 }  // namespace
 
@@ -336,14 +345,7 @@ void MarkItem(VResourceMenu& menu, VMenuItem& item, w32::MENUITEMINFOA& info,
 
 void VResourceMenu::Fill(VGraphicsPort* port, bool popup) {
   const int32_t count = ItemCount();
-  int32_t perColumn = count;
-  const int32_t rowHeight = w32::GetSystemMetrics(w32::SM_CYMENU);
-  if (rowHeight > 0) perColumn = (w32::GetSystemMetrics(w32::SM_CYSCREEN) - 1) / rowHeight;
-  if (perColumn < 1) perColumn = 1;
-  if (count > perColumn) {
-    const int32_t columns = RoundUpDivide(count, perColumn);
-    perColumn = RoundUpDivide(count, columns);
-  }
+  const int32_t perColumn = MenuColumnLength(count);
   EnsureMixedMark();
   bool ownerDrawn = false;
   bool currentMarked = false;
@@ -379,6 +381,12 @@ void VResourceMenu::Fill(VGraphicsPort* port, bool popup) {
       }
       auto* record = new MenuCommandId(this, static_cast<int16_t>(i));
       info.wID = static_cast<uint32_t>(record->GetNativeId());
+      if (info.wID == 0) {
+        // No id is left: a choice could never come back to the item.
+        delete record;
+        info.fState |= kDisabledState;
+        item->SetEnabledFlag(false);
+      }
     }
     w32::InsertMenuItemA(GetNativeMenu(), static_cast<uint32_t>(i - 1), 1, &info);
   }
@@ -539,6 +547,135 @@ int32_t VResourceMenu::ItemCount() const { return items_.Count(); }
 VMenuItem* VResourceMenu::ItemAt(int32_t index) const {
   if (index < 1 || index > items_.Count()) return nullptr;
   return static_cast<VMenuItem*>(items_.GetAt(index));
+}
+
+void VResourceMenu::DrawItemText(VGraphicsPort* port, VMenuItem* item, int32_t width,
+                                 bool selected) {
+  if (item == nullptr) return;
+  item->Draw(port, selected, width, markWidth_, textWidth_, keyModifierWidth_, keyNameWidth_);
+}
+
+int32_t VResourceMenu::ListTop() const { return firstVisible_ <= 1 ? 0 : rowHeight_; }
+
+void VResourceMenu::DrawArrowRow(VGraphicsPort* port, int32_t y, int32_t width, bool highlighted) {
+  port->SetPaintColor(highlighted ? kArrowHighlightCode : kArrowPlainCode);
+  port->PaintRect(0, y, width, rowHeight_);
+  int32_t textCode = kArrowDisabledTextCode;
+  if (highlighted) {
+    textCode = kArrowHighlightTextCode;
+  } else if (GetCommand() != nullptr && GetCommand()->IsEnabled()) {
+    textCode = kArrowTextCode;
+  }
+  port->SetTextColor(textCode);
+}
+
+void VResourceMenu::DrawListItem(VGraphicsPort* port, int32_t index, int32_t width,
+                                 bool selected) {
+  VMenuItem* item = ItemAt(index);
+  if (item == nullptr) return;
+  int32_t x = 0;
+  int32_t y = 0;
+  GetItemRect(index, &x, &y, &width, nullptr);
+  port->PushOrigin(x, y);
+  DrawItemText(port, item, width, selected);
+  port->PopOrigin();
+}
+
+void VResourceMenu::DrawItems(VGraphicsPort* port, int32_t width, int32_t height) {
+  if (port == nullptr) return;
+  port->SetFontByCode(IsSmall() ? 1 : 0);
+  if (height >= totalHeight_) {
+    int32_t y = 0;
+    for (int32_t i = 1; i <= ItemCount(); ++i) {
+      port->PushOrigin(0, y);
+      DrawItemText(port, ItemAt(i), width, false);
+      port->PopOrigin();
+      y += ItemAt(i)->GetHeight();
+    }
+    return;
+  }
+  if (firstVisible_ >= 2) DrawArrowRow(port, 0, width, false);
+  for (int32_t i = firstVisible_; i <= lastVisible_; ++i) DrawListItem(port, i, width, false);
+  if (lastVisible_ < ItemCount()) DrawArrowRow(port, height - rowHeight_, width, false);
+}
+
+void VResourceMenu::GetItemRect(int32_t index, int32_t* x, int32_t* y, int32_t*, int32_t* height) {
+  if (index < 1) return;
+  int32_t top = ListTop();
+  for (int32_t i = firstVisible_; i < index; ++i) {
+    if (VMenuItem* item = ItemAt(i)) top += item->GetHeight();
+  }
+  *x = 0;
+  *y = top;
+  if (height != nullptr) *height = ItemAt(index) != nullptr ? ItemAt(index)->GetHeight() : 0;
+}
+
+bool VResourceMenu::ItemEnabled(VMenuItem* item) const {
+  return item != nullptr && item->IsEnabled() && item->GetCommand() != nullptr &&
+         item->GetCommand()->IsEnabled();
+}
+
+int32_t VResourceMenu::TrackItemAt(VGraphicsPort* port, int32_t width, int32_t height, int32_t x,
+                                   int32_t y, int32_t current, int32_t* under) {
+  const int32_t count = ItemCount();
+  const bool scrolled = height < totalHeight_;
+  const bool inside = scrolled ? (x >= 0 && x <= width && y >= 0 && y <= height)
+                               : (x > 0 && x < width && y > 0 && y < height);
+  int32_t arrow = kNoArrow;
+  int32_t item = 0;
+  if (inside) {
+    if (scrolled && firstVisible_ >= 2 && y <= rowHeight_) {
+      arrow = kUpperArrow;
+    } else if (scrolled && lastVisible_ < count && y >= height - rowHeight_) {
+      arrow = kLowerArrow;
+    } else {
+      int32_t top = scrolled ? ListTop() : 0;
+      for (int32_t i = scrolled ? firstVisible_ : 1; i <= count; ++i) {
+        const int32_t bottom = top + ItemAt(i)->GetHeight();
+        if (y >= top && y < bottom) {
+          item = i;
+          break;
+        }
+        top = bottom;
+      }
+    }
+  }
+  if (under != nullptr && arrow == kNoArrow) *under = item;
+  const int32_t index = ItemEnabled(ItemAt(item)) ? item : 0;
+  if (port == nullptr || (index == current && arrow == kNoArrow && arrowState_ == kNoArrow))
+    return index;
+
+  port->SetFontByCode(IsSmall() ? 1 : 0);
+  // The old highlight goes.
+  if (arrowState_ == kUpperArrow && arrow != kUpperArrow) DrawArrowRow(port, 0, width, false);
+  if (arrowState_ == kLowerArrow && arrow != kLowerArrow)
+    DrawArrowRow(port, height - rowHeight_, width, false);
+  if (current >= 1 && current != index && (!scrolled || (current >= firstVisible_ &&
+                                                         current <= lastVisible_)))
+    DrawListItem(port, current, width, false);
+  arrowState_ = kNoArrow;
+  if (arrow != kNoArrow) {
+    const bool outerHalf = arrow == kUpperArrow ? y < rowHeight_ / 2 : y > height - rowHeight_ / 2;
+    // Upward the first visible item counts, downward the items beyond.
+    const bool far = arrow == kUpperArrow ? firstVisible_ > kFastScrollStep
+                                          : count - lastVisible_ > kFastScrollStep;
+    const int32_t beyond = arrow == kUpperArrow ? firstVisible_ - 1 : count - lastVisible_;
+    const int32_t step = std::min(outerHalf && far ? kFastScrollStep : 1, beyond);
+    const int32_t move = arrow == kUpperArrow ? -step : step;
+    firstVisible_ = static_cast<int16_t>(firstVisible_ + move);
+    lastVisible_ = static_cast<int16_t>(lastVisible_ + move);
+    // The rows moved: the list is drawn again as a whole.
+    DrawBackground(port, width, height);
+    DrawItems(port, width, height);
+    const bool stillShown = arrow == kUpperArrow ? firstVisible_ >= 2 : lastVisible_ < count;
+    if (stillShown) {
+      DrawArrowRow(port, arrow == kUpperArrow ? 0 : height - rowHeight_, width, true);
+      arrowState_ = static_cast<int16_t>(arrow);
+    }
+    return 0;
+  }
+  if (index >= 1) DrawListItem(port, index, width, true);
+  return index;
 }
 
 int32_t VResourceMenu::TotalWidth() const {

@@ -52,11 +52,25 @@ class VResourceMenu : public VMenu {
   void ChooseItem(int32_t index) override;
   void SetSmall(bool small) override;
   void MeasureMenu(VGraphicsPort* port, int32_t* width, int32_t* height) override;
+  /// The items as a list from the top; taller than `height`, the visible
+  /// ones between arrow rows.
+  void DrawItems(VGraphicsPort* port, int32_t width, int32_t height) override;
+  /// The item under (x, y), 0 for none, an arrow row or a disabled item
+  /// (`under` still names the item). A change of item moves the highlight;
+  /// an arrow row scrolls the list, by 3 from its outer half while more
+  /// than 3 items lie beyond, else by 1.
+  int32_t TrackItemAt(VGraphicsPort* port, int32_t width, int32_t height, int32_t x, int32_t y,
+                      int32_t current, int32_t* under) override;
+  /// Where the item lies in the list as drawn; the width is left alone.
+  void GetItemRect(int32_t index, int32_t* x, int32_t* y, int32_t* width,
+                   int32_t* height) override;
   void SetLook(int32_t lookIndex) override;
   bool HasItems() const override { return true; }
   int32_t ItemCount() const override;
   VMenuItem* ItemAt(int32_t index) const override;
   int32_t TotalWidth() const override;
+  /// The item's own drawing with the menu's column widths.
+  void DrawItemText(VGraphicsPort* port, VMenuItem* item, int32_t width, bool selected) override;
   void DropItemCommand(VCommand* command) override;
   void UpdateItem(VCommand* command) override;
 
@@ -69,6 +83,10 @@ class VResourceMenu : public VMenu {
   int16_t GetKeyModifierWidth() const { return keyModifierWidth_; }
   int16_t GetKeyNameWidth() const { return keyNameWidth_; }
   int16_t GetTotalHeight() const { return totalHeight_; }
+  int16_t GetFirstVisible() const { return firstVisible_; }
+  int16_t GetLastVisible() const { return lastVisible_; }
+  /// The arrow row highlighted: 0 none, 1 the upper one, 2 the lower one.
+  int16_t GetArrowState() const { return arrowState_; }
 
  private:
   /// What every constructor does once the menu has its owner.
@@ -79,6 +97,13 @@ class VResourceMenu : public VMenu {
   void Refresh();
   /// Refresh through the owner's port, when the native menu exists.
   void RefreshNative();
+  /// List drawing: an arrow row at y, an item at its place.
+  void DrawArrowRow(VGraphicsPort* port, int32_t y, int32_t width, bool highlighted);
+  void DrawListItem(VGraphicsPort* port, int32_t index, int32_t width, bool selected);
+  /// The list's top for the first visible item: below the upper arrow row
+  /// once scrolled.
+  int32_t ListTop() const;
+  bool ItemEnabled(VMenuItem* item) const;
 
   mutable PointerList items_;  // VMenuItem*, owned
   PointerList watched_;        // VCommand* the items show, not owned

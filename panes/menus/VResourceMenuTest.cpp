@@ -18,6 +18,7 @@
 #include "panes/VCommandList.h"
 #include "panes/VContainerPane.h"
 #include "panes/menus/MenuModule.h"
+#include "panes/menus/MenuTestSupportPrivate.h"
 #include "panes/menus/PopupMenuWindowProc.h"
 #include "panes/menus/VColorMenu.h"
 #include "panes/menus/VMenuItem.h"
@@ -34,176 +35,11 @@ namespace vresource_menu_test {
 
 namespace {
 
+using namespace menu_testing;
 using pane_testing::PaneHarness;
-using Bytes = std::vector<uint8_t>;
-using pane_testing::TemplateFile;
 using w32::hooks::MenuChoice;
-
-// The menu fixtures (testing/fixtures/PanesMenus.r).
-constexpr int16_t kMenuCommands = 140;
-constexpr int16_t kButtonMenu = 140;
-constexpr int16_t kListMenu = 142;
-constexpr int16_t kEveryKindMenu = 143;
-constexpr int16_t kShortEntriesMenu = 144;
-constexpr int16_t kTooShortMenu = 145;
-constexpr int16_t kSidesMenu = 147;
-constexpr int32_t kCut = 41;
-constexpr int32_t kCopy = 42;
-constexpr int32_t kBold = 44;
-constexpr int32_t kDeeper = 46;
-constexpr int32_t kLineWidth = 50;
-constexpr int32_t kMenuCommand = 51;
-constexpr int32_t kSides = 52;
-constexpr int32_t kLeft = 53;
-constexpr int32_t kRight = 54;
-
-std::string Text(VString& text) {
-  char buffer[512] = {};
-  text.GetCString8(buffer, sizeof buffer, kWindowsCharset);
-  return buffer;
-}
-
-std::string TitleOf(VMenu& menu) {
-  VUniStr255 title;
-  menu.GetTitle(title);
-  return Text(title);
-}
-
-/// An item as "KIND text command argument", with " toggle" for toggles.
-std::string Describe(VMenuItem* item) {
-  std::string kind = "ITEM";
-  if (item->IsSeparator()) {
-    kind = "LINE";
-  } else if (dynamic_cast<VCommandNameMenuItem*>(item)) {
-    kind = "NAME";
-  } else if (dynamic_cast<VColorSubMenuItem*>(item)) {
-    kind = "HCOL";
-  } else if (dynamic_cast<VPatternSubMenuItem*>(item)) {
-    kind = "HPAT";
-  } else if (auto* font = dynamic_cast<VFontSubMenuItem*>(item)) {
-    kind = font->IsAllFonts() ? "FONT" : "FNTT";
-  } else if (dynamic_cast<VHierSubMenuItem*>(item)) {
-    kind = "HIER";
-  } else if (dynamic_cast<VNamedMenuItem*>(item)) {
-    kind = "TEXT";
-  }
-  VUniStr255 text;
-  item->GetText(text);
-  const int32_t command = item->GetCommand() ? item->GetCommand()->GetId() : 0;
-  std::string out = kind + " " + Text(text) + " " + std::to_string(command) + " " +
-                    std::to_string(item->GetArgument());
-  if (item->IsToggle()) out += " toggle";
-  return out;
-}
-
-std::vector<std::string> Describe(VMenu& menu) {
-  std::vector<std::string> out;
-  for (int32_t i = 1; i <= menu.ItemCount(); ++i) out.push_back(Describe(menu.ItemAt(i)));
-  return out;
-}
-
-/// One native item as the stand-in keeps it.
-struct Native {
-  w32::UINT type = 0;
-  w32::UINT state = 0;
-  w32::UINT id = 0;
-  w32::HMENU subMenu = 0;
-  w32::HBITMAP checked;
-  std::string text;
-};
-
-Native NativeAt(w32::HMENU menu, int32_t position) {
-  char buffer[128] = {};
-  w32::MENUITEMINFOA info;
-  info.fMask = w32::MIIM_TYPE | w32::MIIM_STATE | w32::MIIM_ID | w32::MIIM_SUBMENU |
-               w32::MIIM_CHECKMARKS;
-  info.dwTypeData = buffer;
-  info.cch = sizeof buffer;
-  Native native;
-  if (!w32::GetMenuItemInfoA(menu, static_cast<w32::UINT>(position), 1, &info)) return native;
-  native.type = info.fType;
-  native.state = info.fState;
-  native.id = info.wID;
-  native.subMenu = info.hSubMenu;
-  native.checked = info.hbmpChecked;
-  native.text = buffer;
-  return native;
-}
-
-/// Every entry of the command table is free.
-bool TableIsFree() {
-  for (int32_t id = 1; id <= gMenuCommandTable->Count(); ++id) {
-    if (gMenuCommandTable->GetLong(id) != 0) return false;
-  }
-  return true;
-}
-
-void PutBE(Bytes& out, uint32_t value, int32_t bytes) {
-  for (int32_t i = bytes - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-/// A 32-byte text field: the length byte as given, then the characters.
-void PutText(Bytes& out, uint8_t length, const std::string& text) {
-  Bytes field(32, 0);
-  field[0] = length;
-  for (size_t i = 0; i < text.size() && i + 1 < field.size(); ++i) field[i + 1] = text[i];
-  out.insert(out.end(), field.begin(), field.end());
-}
-
-void PutText(Bytes& out, const std::string& text) {
-  PutText(out, static_cast<uint8_t>(text.size()), text);
-}
-
-struct ImageEntry {
-  std::string text;
-  int16_t icon;
-  int32_t command;
-  const char* kind;
-  uint8_t flags;
-  int16_t argument;
-};
-
-/// An 'XMNU' as stored: big-endian, the head and 48-byte entries.
-Bytes MenuImage(const std::string& title, int32_t command, int16_t count,
-                const std::vector<ImageEntry>& entries) {
-  Bytes out;
-  PutText(out, title);
-  PutBE(out, static_cast<uint32_t>(command), 4);
-  PutBE(out, static_cast<uint16_t>(count), 2);
-  for (const ImageEntry& entry : entries) {
-    PutText(out, entry.text);
-    PutBE(out, static_cast<uint16_t>(entry.icon), 2);
-    PutBE(out, 0xBEEF, 2);  // reserved, never read
-    PutBE(out, static_cast<uint32_t>(entry.command), 4);
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(entry.kind[i]));
-    out.push_back(entry.flags);
-    out.push_back(0x55);  // not read
-    PutBE(out, static_cast<uint16_t>(entry.argument), 2);
-  }
-  return out;
-}
-
-/// A pane world whose window answers the menu fixtures' commands; leaves no
-/// native menu behind.
-class ResourceMenuTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    menusBefore_ = w32::hooks::LiveMenuCount();
-    h_.Window().LoadCommands(Fixtures(), kMenuCommands, kMenuCommands);
-  }
-  void TearDown() override {
-    EXPECT_EQ(w32::hooks::LiveMenuCount(), menusBefore_) << "a native menu was left";
-  }
-
-  static VResourceFile* Fixtures() { return GetPlugInResourceFile(); }
-  VCommand* Command(int32_t id) { return h_.Window().FindCommand(id); }
-  std::unique_ptr<VResourceMenu> Menu(int16_t id, int32_t command = 0) {
-    return std::make_unique<VResourceMenu>(&h_.Window(), nullptr, command, Fixtures(), id);
-  }
-
-  PaneHarness h_;
-  size_t menusBefore_ = 0;
-};
+using pane_testing::TemplateFile;
+using ResourceMenuTest = MenuTest;
 
 // --- Reading ---
 
@@ -620,11 +456,11 @@ TEST_F(ResourceMenuTest, ChoosingAToggleFlipsItsValueAndARadioMemberSendsItsGrou
 }
 
 TEST_F(ResourceMenuTest, GridMenusStoreTheCellAsTheCommandsValue) {
-  VColorMenu colors(&h_.Window(), nullptr, kLineWidth);
-  colors.ChooseItem(17);
+  VGridMenu grid(&h_.Window(), kLineWidth);
+  grid.ChooseItem(17);
   EXPECT_EQ(Command(kLineWidth)->GetLongValue(), 17);
   ASSERT_EQ(h_.Window().messages.size(), 1u);
-  EXPECT_EQ(h_.Window().messages.back().sender, &colors);
+  EXPECT_EQ(h_.Window().messages.back().sender, &grid);
   EXPECT_EQ(h_.Window().messages.back().code, kLineWidth);
   EXPECT_EQ(h_.Window().messages.back().argument, 0);
   VPatternMenu none(&h_.Window(), nullptr, 777);  // no command: nothing
@@ -666,7 +502,9 @@ TEST_F(ResourceMenuTest, PopUpTracksAtThePointRunsTheChoiceAndReleasesEverything
   EXPECT_EQ(h_.Window().messages.size(), 1u);
 }
 
-TEST_F(ResourceMenuTest, GridAndFontMenusPopUpEmptyAndChooseNothing) {
+// A grid's one item carries no id, and an environment without families
+// gives an empty font menu: choosing by position chooses nothing.
+TEST_F(ResourceMenuTest, GridMenusAndAnEmptyFontMenuPopUpAtThePointWithNothingToChooseByPosition) {
   struct Case {
     const char* name;
     std::unique_ptr<VMenu> menu;

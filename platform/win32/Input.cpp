@@ -1,6 +1,9 @@
 #include "platform/win32/Input.h"
 
+#include <optional>
+
 #include "platform/core/Timeline.h"
+#include "platform/win32/InputPrivate.h"
 
 namespace w32 {
 namespace {
@@ -12,6 +15,9 @@ constexpr uint8_t kStateToggled = 0x01;
 constexpr int32_t kVirtualKeyCount = 256;
 
 int16_t Down(bool down) { return down ? kKeyDown : int16_t{0}; }
+
+// Where a menu loop's user rests the mouse; only the one thread sets it.
+std::optional<POINT> gMenuLoopCursor;
 
 /// The top bit for the keys and buttons the timeline holds; 0 for the rest.
 int16_t KeyState(const standin::InputState& input, int32_t virtualKey) {
@@ -64,9 +70,21 @@ BOOL GetKeyboardState(uint8_t* keyState) {
 
 BOOL GetCursorPos(POINT* point) {
   if (!point) return 0;
+  if (gMenuLoopCursor) {
+    *point = *gMenuLoopCursor;
+    return 1;
+  }
   const standin::InputState input = standin::CurrentInput();
   *point = {input.mouseX, input.mouseY};
   return 1;
+}
+
+void SetMenuLoopCursor(const POINT* point) {
+  if (point == nullptr) {
+    gMenuLoopCursor.reset();
+  } else {
+    gMenuLoopCursor = *point;
+  }
 }
 
 }  // namespace w32

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/GdiObjects.h"
@@ -14,8 +15,8 @@
 // of the stand-in's menu table, 0 meaning none; numbers are never reused in
 // a run, so a destroyed menu's number finds nothing. A menu holds an ordered
 // list of items; each item keeps its type, state, id, sub-menu, check-mark
-// bitmaps, item data and text. Nothing is drawn: TrackPopupMenuEx writes a
-// record of what would have been shown and lets the test play the user.
+// bitmaps, item data and text. TrackPopupMenuEx plays a scripted user of the
+// popup (hooks::SetMenuChooser) and writes a record of what was shown.
 //
 // Rules chosen where the system's use leaves the platform open:
 // - Inserting by position appends when the position is past the end; by
@@ -23,11 +24,26 @@
 //   sub-menus too) and fails when there is none.
 // - DestroyMenu destroys the sub-menus still alive below the menu too.
 // - Tracking sends WM_ENTERMENULOOP, WM_INITMENU (wParam the menu) and
-//   WM_INITMENUPOPUP before the choice and WM_EXITMENULOOP after it to the
-//   window; owner-drawn items are not measured or drawn yet.
-// - The chooser (hooks::SetMenuChooser) may pick any item of the popup or
-//   of its sub-menus; a separator, a grayed or disabled item, an item that
-//   opens a sub-menu or an item that is not there chooses nothing.
+//   WM_INITMENUPOPUP to the window. Each menu the user opens (the popup,
+//   then the sub-menus along the script's path) gets WM_INITMENUPOPUP (but
+//   the popup's first), WM_MEASUREITEM for each owner-drawn item, and a
+//   window of its own: a top-level WS_POPUP window at the top of the Z
+//   order, its items laid out in columns (text rows SM_CYMENU high,
+//   separators half as high, owner-drawn items as their answer says and
+//   SM_CXMENUCHECK wider; a new column at each MFT_MENUBARBREAK or
+//   MFT_MENUBREAK). Text items and separators are drawn by the stand-in;
+//   each owner-drawn item gets WM_DRAWITEM (ODA_DRAWENTIRE) into the
+//   window's device context. The popup's window is at (x, y); a sub-menu's
+//   is at the right of its item's window, level with the item.
+// - The user then rests the mouse at each point of the script in turn:
+//   GetCursorPos answers it, the owner-drawn item under it is drawn again
+//   selected (ODA_SELECT with ODS_SELECTED, the one before it without), and
+//   the window gets WM_ENTERIDLE (MSGF_MENU, the top menu window).
+// - The choice (an item of the popup or of its sub-menus; a separator, a
+//   grayed or disabled item, an item that opens a sub-menu or an item that
+//   is not there chooses nothing) posts WM_COMMAND and answers TRUE; no
+//   choice answers FALSE. Before the windows go, their pixels are kept in
+//   the record; then WM_EXITMENULOOP.
 namespace w32 {
 
 // MENUITEMINFOA.fMask.
@@ -79,6 +95,18 @@ constexpr UINT WM_ENTERMENULOOP = 0x0211;
 constexpr UINT WM_EXITMENULOOP = 0x0212;
 constexpr UINT WM_PALETTECHANGED = 0x0311;
 
+// Owner-drawn menu items: WM_MEASUREITEM and WM_DRAWITEM.
+constexpr UINT ODT_MENU = 1;
+constexpr UINT ODA_DRAWENTIRE = 0x0001;
+constexpr UINT ODA_SELECT = 0x0002;
+constexpr UINT ODA_FOCUS = 0x0004;
+constexpr UINT ODS_SELECTED = 0x0001;
+constexpr UINT ODS_GRAYED = 0x0002;
+constexpr UINT ODS_DISABLED = 0x0004;
+constexpr UINT ODS_CHECKED = 0x0008;
+// WM_ENTERIDLE's wParam while a menu is shown.
+constexpr UINT MSGF_MENU = 2;
+
 constexpr DWORD ERROR_INVALID_MENU_HANDLE = 1401;
 constexpr DWORD ERROR_MENU_ITEM_NOT_FOUND = 1456;
 
@@ -99,6 +127,29 @@ struct MENUITEMINFOA {
   uintptr_t dwItemData = 0;
   char* dwTypeData = nullptr;
   UINT cch = 0;
+};
+
+/// WM_MEASUREITEM's lParam: the item's size is written back.
+struct MEASUREITEMSTRUCT {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemWidth = 0;
+  UINT itemHeight = 0;
+  uintptr_t itemData = 0;
+};
+
+/// WM_DRAWITEM's lParam. For a menu item hwndItem is the menu.
+struct DRAWITEMSTRUCT {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemAction = 0;
+  UINT itemState = 0;
+  HMENU hwndItem = 0;
+  HDC hDC;
+  RECT rcItem{};
+  uintptr_t itemData = 0;
 };
 
 /// Accepted and ignored: the popup is never kept away from a rectangle.
@@ -122,9 +173,9 @@ BOOL GetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFOA* inf
 BOOL SetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOA* info);
 /// Shows the popup at the screen point for `window`. Without TPM_RETURNCMD
 /// a chosen item's id is posted to the window's queue as WM_COMMAND (wParam
-/// the id, lParam 0) and the answer is TRUE; with it the answer is the id,
-/// 0 when nothing was chosen. FALSE (0) with an error for a menu or window
-/// that does not exist.
+/// the id, lParam 0) and the answer is TRUE, FALSE when nothing was chosen;
+/// with it the answer is the id, 0 when nothing was chosen. FALSE (0) with
+/// an error for a menu or window that does not exist.
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int32_t x, int32_t y, HWND window,
                       const TPMPARAMS* params);
 
@@ -147,6 +198,15 @@ struct ShownMenuItem {
   std::vector<ShownMenuItem> subItems;
 };
 
+/// A menu window as it was when the popup closed.
+struct MenuWindowShot {
+  HMENU menu = 0;
+  /// On the screen.
+  RECT rect{};
+  /// 0x00BBGGRR, row by row from the top.
+  std::vector<COLORREF> pixels;
+};
+
 /// One call of TrackPopupMenuEx.
 struct PopupRecord {
   HMENU menu = 0;
@@ -159,23 +219,56 @@ struct PopupRecord {
   std::vector<ShownMenuItem> items;
   /// The id chosen; 0 for none.
   UINT chosen = 0;
+  /// The windows of the menus the user opened, the popup's first.
+  std::vector<MenuWindowShot> windows;
 };
 
-/// What the test's user does with a popup.
+/// Where the user rests the mouse: a point of a menu window's client area
+/// (0 the popup's, k the k-th sub-menu opened), or of the screen (-1).
+struct CursorStep {
+  int32_t window = 0;
+  POINT point{};
+};
+
+/// What the test's user does with a popup: the sub-menus it opens, where
+/// it rests the mouse, and what it chooses.
 struct MenuChoice {
-  enum class By : uint8_t { kNothing, kId, kPosition, kText };
+  enum class By : uint8_t { kNothing, kId, kPosition, kText, kTextPath, kPositionPath };
   By by = By::kNothing;
   /// kId: the item's id.
   UINT id = 0;
   /// kPosition: the top level's item from 0.
   int32_t position = 0;
   /// kText: the first item with this text, depth first through sub-menus.
+  /// kTextPath: the texts level by level, joined by "/" ("Format/Colour").
   std::string text;
+  /// kPositionPath: the positions level by level, each from 0.
+  std::vector<int32_t> positions;
+  /// The sub-menus opened, level by level, by their items' positions; a
+  /// path's sub-menus open by themselves.
+  std::vector<int32_t> open;
+  /// Where the mouse rests, in turn, before the choice.
+  std::vector<CursorStep> cursor;
 
   static MenuChoice Nothing() { return {}; }
-  static MenuChoice Id(UINT id) { return {By::kId, id, 0, {}}; }
-  static MenuChoice Position(int32_t position) { return {By::kPosition, 0, position, {}}; }
-  static MenuChoice Text(std::string text) { return {By::kText, 0, 0, std::move(text)}; }
+  static MenuChoice Id(UINT id) { return {By::kId, id, 0, {}, {}, {}, {}}; }
+  static MenuChoice Position(int32_t position) {
+    return {By::kPosition, 0, position, {}, {}, {}, {}};
+  }
+  static MenuChoice Text(std::string text) {
+    return {By::kText, 0, 0, std::move(text), {}, {}, {}};
+  }
+  static MenuChoice TextPath(std::string path) {
+    return {By::kTextPath, 0, 0, std::move(path), {}, {}, {}};
+  }
+  static MenuChoice PositionPath(std::vector<int32_t> positions) {
+    return {By::kPositionPath, 0, 0, {}, std::move(positions), {}, {}};
+  }
+  /// Opens the sub-menus, rests the mouse at each point, and closes the
+  /// popup without a choice.
+  static MenuChoice Hover(std::vector<int32_t> open, std::vector<CursorStep> cursor) {
+    return {By::kNothing, 0, 0, {}, {}, std::move(open), std::move(cursor)};
+  }
 };
 
 /// Answers a popup while it is open; the record holds its items.

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/ErrorCodes.h"
+#include "platform/win32/Brushes.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/GdiDrawing.h"
+#include "platform/win32/Input.h"
+#include "platform/win32/SystemMetrics.h"
 #include "platform/win32/MessageQueue.h"
 
 namespace w32 {
@@ -90,6 +96,14 @@ class Win32MenusTest : public ::testing::Test {
     Append(menu, TextItem(2, "Gone", MFS_GRAYED));
     Append(menu, SubMenuItem(9, "More", sub));
     return menu;
+  }
+
+  /// The sub-menu of the popup's last item.
+  static HMENU NativeSub(HMENU menu) {
+    MENUITEMINFOA info;
+    info.fMask = MIIM_SUBMENU;
+    GetMenuItemInfoA(menu, static_cast<UINT>(GetMenuItemCount(menu) - 1), 1, &info);
+    return info.hSubMenu;
   }
 
   /// The window's messages go to SeeingProc.
@@ -194,7 +208,7 @@ TEST_F(Win32MenusTest, DestroyingAMenuDestroysItsSubMenusAndTheNumbersFindNothin
 TEST_F(Win32MenusTest, APopupIsRecordedWithItsItemsMarksAndPlace) {
   const HMENU menu = Sample();
   Subclass();
-  EXPECT_TRUE(TrackPopupMenuEx(menu, TPM_RIGHTBUTTON, 30, 40, window_, nullptr));
+  EXPECT_FALSE(TrackPopupMenuEx(menu, TPM_RIGHTBUTTON, 30, 40, window_, nullptr)) << "no choice";
   ASSERT_EQ(hooks::Popups().size(), 1u);
   const hooks::PopupRecord& popup = hooks::Popups().back();
   EXPECT_EQ(popup.menu, menu);
@@ -238,11 +252,17 @@ TEST_F(Win32MenusTest, TheChooserPicksByIdPositionOrTextAndOnlyWhatAUserCouldCho
       {"a negative position", hooks::MenuChoice::Position(-1), 0},
       {"an id nobody has", hooks::MenuChoice::Id(77), 0},
       {"a text nobody has", hooks::MenuChoice::Text("Close"), 0},
+      {"by text path", hooks::MenuChoice::TextPath("More/Open"), 4},
+      {"by text path at the top", hooks::MenuChoice::TextPath("Open"), 1},
+      {"by position path", hooks::MenuChoice::PositionPath({3, 0}), 3},
+      {"a text path that goes astray", hooks::MenuChoice::TextPath("Open/Deep"), 0},
+      {"a position path past the end", hooks::MenuChoice::PositionPath({3, 2}), 0},
   };
   const HMENU menu = Sample();
   for (const Case& c : cases) {
     hooks::SetMenuChooser([&c](const hooks::PopupRecord&) { return c.choice; });
-    EXPECT_TRUE(TrackPopupMenuEx(menu, TPM_RIGHTBUTTON, 0, 0, window_, nullptr)) << c.name;
+    EXPECT_EQ(TrackPopupMenuEx(menu, TPM_RIGHTBUTTON, 0, 0, window_, nullptr) != 0, c.chosen != 0)
+        << c.name;
     EXPECT_EQ(hooks::Popups().back().chosen, c.chosen) << c.name;
     MSG message;
     const BOOL posted = PeekMessageA(&message, window_, WM_COMMAND, WM_COMMAND, PM_REMOVE);
@@ -277,6 +297,196 @@ TEST_F(Win32MenusTest, TrackingFailsForAMenuOrWindowThatIsNotThere) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_MENU_HANDLE);
   EXPECT_TRUE(hooks::Popups().empty());
   EXPECT_EQ(hooks::QueuedMessageCount(), 0u);
+}
+
+// --- The menu user: owner-drawn items, windows and the mouse ---
+
+/// What the window heard of owner-drawn items.
+struct Drawn {
+  UINT id = 0;
+  UINT action = 0;
+  UINT state = 0;
+  RECT rect{};
+  HWND window = 0;
+  bool operator==(const Drawn&) const = default;
+};
+std::vector<UINT> gMeasured;
+std::vector<Drawn> gDrawn;
+std::vector<POINT> gIdleCursor;
+std::vector<LPARAM> gIdleWindow;
+std::vector<HMENU> gOpened;
+
+// The colour an owner-drawn item fills its rectangle with: its data.
+LRESULT OwnerProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+  gSeen.push_back(message);
+  if (message == WM_MEASUREITEM) {
+    auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    gMeasured.push_back(measure->itemID);
+    measure->itemWidth = 40 + measure->itemID;
+    measure->itemHeight = 30;
+    return 1;
+  }
+  if (message == WM_DRAWITEM) {
+    auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+    gDrawn.push_back({draw->itemID, draw->itemAction, draw->itemState, draw->rcItem,
+                      WindowFromDC(draw->hDC)});
+    const HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(draw->itemData));
+    FillRect(draw->hDC, &draw->rcItem, brush);
+    DeleteObject(brush);
+    return 1;
+  }
+  if (message == WM_ENTERIDLE) {
+    EXPECT_EQ(wParam, MSGF_MENU);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    gIdleCursor.push_back(cursor);
+    gIdleWindow.push_back(lParam);
+    EXPECT_EQ(static_cast<LPARAM>(GetTopWindow(0)), lParam) << "the menu's window is on top";
+  }
+  if (message == WM_INITMENUPOPUP) gOpened.push_back(static_cast<HMENU>(wParam));
+  return 0;
+}
+
+MENUITEMINFOA OwnerItem(UINT id, COLORREF color, UINT type = 0, UINT state = 0) {
+  MENUITEMINFOA info;
+  info.fMask = MIIM_TYPE | MIIM_ID | MIIM_DATA | MIIM_STATE;
+  info.fType = MFT_OWNERDRAW | type;
+  info.wID = id;
+  info.fState = state;
+  info.dwItemData = color;
+  return info;
+}
+
+class Win32MenuUserTest : public Win32MenusTest {
+ protected:
+  void SetUp() override {
+    Win32MenusTest::SetUp();
+    gMeasured.clear();
+    gDrawn.clear();
+    gIdleCursor.clear();
+    gIdleWindow.clear();
+    gOpened.clear();
+    SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&OwnerProc));
+  }
+
+  /// Text "Top" (1), owner-drawn red 5 and a separator, then a new column:
+  /// owner-drawn green 6 (grayed) and "Sub" opening owner-drawn blue 7.
+  HMENU Columns() {
+    const HMENU sub = CreatePopupMenu();
+    Append(sub, OwnerItem(7, RGB(0, 0, 255)));
+    const HMENU menu = CreatePopupMenu();
+    Append(menu, TextItem(1, "Top"));
+    Append(menu, OwnerItem(5, RGB(255, 0, 0)));
+    Append(menu, Separator());
+    Append(menu, OwnerItem(6, RGB(0, 255, 0), MFT_MENUBARBREAK, MFS_GRAYED));
+    Append(menu, SubMenuItem(9, "Sub", sub));
+    return menu;
+  }
+};
+
+TEST_F(Win32MenuUserTest, OwnerDrawnItemsAreMeasuredLaidOutInColumnsAndDrawnIntoTheWindow) {
+  const HMENU menu = Columns();
+  EXPECT_FALSE(TrackPopupMenuEx(menu, TPM_RIGHTBUTTON, 300, 200, window_, nullptr));
+  const int32_t row = GetSystemMetrics(SM_CYMENU);
+  const int32_t check = GetSystemMetrics(SM_CXMENUCHECK);
+  EXPECT_EQ(gMeasured, (std::vector<UINT>{5, 6}));
+  ASSERT_EQ(gDrawn.size(), 2u);
+  ASSERT_EQ(hooks::Popups().back().windows.size(), 1u);
+  const hooks::MenuWindowShot& shot = hooks::Popups().back().windows[0];
+  const int32_t first = std::max(40 + 5 + check, 2 * check);  // the wider of red and "Top"
+  EXPECT_EQ(gDrawn[0].id, 5u);
+  EXPECT_EQ(gDrawn[0].action, ODA_DRAWENTIRE);
+  EXPECT_EQ(gDrawn[0].state, 0u);
+  EXPECT_EQ(gDrawn[0].rect.top, row);
+  EXPECT_EQ(gDrawn[0].rect.bottom, row + 30);
+  EXPECT_EQ(gDrawn[0].rect.left, 0);
+  EXPECT_GE(gDrawn[0].rect.right, first);
+  // The second column starts at the break, right of the first.
+  EXPECT_EQ(gDrawn[1].id, 6u);
+  EXPECT_EQ(gDrawn[1].state, ODS_GRAYED | ODS_DISABLED);
+  EXPECT_EQ(gDrawn[1].rect.top, 0);
+  EXPECT_EQ(gDrawn[1].rect.left, gDrawn[0].rect.right);
+  EXPECT_EQ(gDrawn[1].rect.right - gDrawn[1].rect.left, std::max(40 + 6 + check, 3 * check));
+  EXPECT_NE(gDrawn[0].window, 0u) << "drawn into the menu's own window";
+  EXPECT_EQ(gDrawn[1].window, gDrawn[0].window);
+  // The window: at the point, as tall as the taller column (a row, the red
+  // item and half a row of separator).
+  EXPECT_EQ(shot.menu, menu);
+  EXPECT_EQ(shot.rect.left, 300);
+  EXPECT_EQ(shot.rect.top, 200);
+  EXPECT_EQ(shot.rect.right, 300 + gDrawn[1].rect.right);
+  EXPECT_EQ(shot.rect.bottom - shot.rect.top, row + 30 + row / 2);
+  const int32_t width = shot.rect.right - shot.rect.left;
+  const auto pixel = [&](int32_t x, int32_t y) {
+    return shot.pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+  };
+  EXPECT_EQ(pixel(5, row + 5), RGB(255, 0, 0));
+  EXPECT_EQ(pixel(gDrawn[1].rect.left + 5, 5), RGB(0, 255, 0));
+  EXPECT_EQ(hooks::LiveWindowCount(), 1u) << "the menu's window is gone";
+  DestroyMenu(menu);
+}
+
+TEST_F(Win32MenuUserTest, TheUserOpensTheSubMenusOnItsPathAndRestsTheMouseStepByStep) {
+  const HMENU menu = Columns();
+  const HMENU sub = NativeSub(menu);
+  hooks::SetMenuChooser([](const hooks::PopupRecord&) {
+    hooks::MenuChoice choice = hooks::MenuChoice::Hover(
+        {4}, {{0, {5, 1}}, {1, {3, 4}}, {1, {4, 5}}, {-1, {1, 1}}});
+    return choice;
+  });
+  EXPECT_FALSE(TrackPopupMenuEx(menu, TPM_RIGHTBUTTON, 300, 200, window_, nullptr))
+      << "closed while hovering: no choice";
+  EXPECT_EQ(hooks::QueuedMessageCount(), 0u);
+  EXPECT_EQ(gOpened, (std::vector<HMENU>{menu, sub}));
+  EXPECT_EQ(gMeasured, (std::vector<UINT>{5, 6, 7}));
+  const std::vector<hooks::MenuWindowShot>& windows = hooks::Popups().back().windows;
+  ASSERT_EQ(windows.size(), 2u);
+  EXPECT_EQ(windows[1].menu, sub);
+  // Level with "Sub", below the green item in the second column, right of
+  // the popup.
+  EXPECT_EQ(windows[1].rect.left, windows[0].rect.right);
+  EXPECT_EQ(windows[1].rect.top, 200 + 30);
+  ASSERT_EQ(gIdleCursor.size(), 4u);
+  const POINT expected[] = {{305, 201},
+                            {windows[1].rect.left + 3, windows[1].rect.top + 4},
+                            {windows[1].rect.left + 4, windows[1].rect.top + 5},
+                            {1, 1}};
+  for (size_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(gIdleCursor[k].x, expected[k].x) << k;
+    EXPECT_EQ(gIdleCursor[k].y, expected[k].y) << k;
+  }
+  // Entering the blue item draws it selected once; resting on it again
+  // draws nothing.
+  const std::vector<Drawn> selections(gDrawn.begin() + 3, gDrawn.end());
+  ASSERT_EQ(selections.size(), 1u);
+  EXPECT_EQ(selections[0].id, 7u);
+  EXPECT_EQ(selections[0].action, ODA_SELECT);
+  EXPECT_EQ(selections[0].state, ODS_SELECTED);
+  POINT now{};
+  GetCursorPos(&now);
+  EXPECT_EQ(now.x, 0) << "the mouse is the timeline's again";
+  DestroyMenu(menu);
+}
+
+TEST_F(Win32MenuUserTest, LeavingAnOwnerDrawnItemDrawsItUnselected) {
+  const HMENU menu = CreatePopupMenu();
+  Append(menu, OwnerItem(5, RGB(255, 0, 0)));
+  Append(menu, OwnerItem(6, RGB(0, 255, 0)));
+  hooks::SetMenuChooser([](const hooks::PopupRecord&) {
+    hooks::MenuChoice choice = hooks::MenuChoice::Id(6);
+    choice.cursor = {{0, {2, 2}}, {0, {2, 32}}};
+    return choice;
+  });
+  EXPECT_TRUE(TrackPopupMenuEx(menu, TPM_RIGHTBUTTON, 0, 0, window_, nullptr));
+  std::vector<std::pair<UINT, UINT>> selections;
+  for (size_t k = 2; k < gDrawn.size(); ++k)
+    selections.emplace_back(gDrawn[k].id, gDrawn[k].state);
+  EXPECT_EQ(selections, (std::vector<std::pair<UINT, UINT>>{{5, ODS_SELECTED}, {5, 0},
+                                                            {6, ODS_SELECTED}}));
+  MSG message;
+  ASSERT_TRUE(PeekMessageA(&message, window_, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  EXPECT_EQ(message.wParam, 6u);
+  DestroyMenu(menu);
 }
 
 // --- Message queue ---

@@ -70,6 +70,7 @@ struct State {
   std::vector<HWND> topLevel;
   HWND foreground = 0;
   Screen screen;
+  std::vector<UINT> beeps;
 };
 
 State& TheState() {
@@ -527,6 +528,28 @@ HDC GetDC(HWND handle) {
   return GetWindowDC(*window);
 }
 
+HWND WindowFromDC(HDC dc) {
+  State& state = TheState();
+  Lock lock(state.mutex);
+  if (!dc) return 0;
+  std::vector<HWND> pending(state.topLevel.begin(), state.topLevel.end());
+  while (!pending.empty()) {
+    const HWND handle = pending.back();
+    pending.pop_back();
+    const Window* window = Find(handle);
+    if (!window) continue;
+    if (window->dcUses > 0 && window->dc == dc) return handle;
+    pending.insert(pending.end(), window->children.begin(), window->children.end());
+  }
+  return 0;
+}
+
+BOOL MessageBeep(UINT type) {
+  Lock lock(TheState().mutex);
+  TheState().beeps.push_back(type);
+  return 1;
+}
+
 int32_t ReleaseDC(HWND handle, HDC dc) {
   Lock lock(TheState().mutex);
   if (handle == 0) return ReleaseScreenDC(dc);
@@ -667,6 +690,11 @@ BOOL GetUpdateRect(HWND handle, RECT* rect, BOOL /*erase*/) {
 namespace hooks {
 
 size_t LiveWindowCount() { return TheState().table.LiveCount(); }
+
+std::vector<UINT> MessageBeeps() {
+  Lock lock(TheState().mutex);
+  return TheState().beeps;
+}
 
 void ResetScreen() {
   Lock lock(TheState().mutex);

@@ -141,6 +141,9 @@ BOOL ClientToScreen(HWND window, POINT* point);
 /// A device context on the window's client area, or on the screen for 0;
 /// null when the window does not exist or GDI fails.
 HDC GetDC(HWND window);
+/// The window whose device context GetDC gave and is still out; 0 for any
+/// other context, the screen's included.
+HWND WindowFromDC(HDC dc);
 /// 1 when the device context was the window's (the screen's for 0) and is
 /// released; 0 otherwise.
 int32_t ReleaseDC(HWND window, HDC dc);
@@ -189,8 +192,14 @@ BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);
 BOOL ScrollDC(HDC dc, int32_t dx, int32_t dy, const RECT* scroll, const RECT* clip, HRGN update,
               RECT* updateRect);
 
+/// Sounds nothing: the call is counted (hooks::MessageBeeps).
+BOOL MessageBeep(UINT type);
+
 /// Observations of the stand-in, for tests.
 namespace hooks {
+
+/// The types of the MessageBeep calls so far, oldest first.
+std::vector<UINT> MessageBeeps();
 
 /// Windows created and not yet destroyed.
 size_t LiveWindowCount();

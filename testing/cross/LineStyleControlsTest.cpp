@@ -19,6 +19,8 @@
 #include "panes/VPane.h"
 #include "platform/win32/GdiObjects.h"
 #include "platform/win32/Menus.h"
+#include "testing/CurrentPort.h"
+#include "testing/panes/MenuShot.h"
 #include "testing/panes/PaneHarness.h"
 #include "testing/panes/TestWindowPane.h"
 
@@ -188,6 +190,31 @@ TEST(LineStylePopupTest, ChoosingSetsTheValueAndTellsTheOwnerUnlessItIsTheValue)
     EXPECT_EQ(command->GetValue()->GetKind(), kLongKind);
     EXPECT_EQ(command->GetLongValue(), c.chosen);
   }
+}
+
+// Through the menu user: the popup measures and draws the grid in its
+// window, and a hover that closes without a choice chooses the item under
+// the mouse.
+TEST(LineStylePopupTest, AHoverOverAnItemClosedWithoutAChoiceChoosesIt) {
+  LineStyleHarness h;
+  CurrentPort current;
+  LineStylePopup popup(&h.Window(), nullptr, kLineStyle);
+  h.Window().messages.clear();
+  // Item 3 is the band from y 24 to 36.
+  h.ChooseMenuItem(w32::hooks::MenuChoice::Hover({}, {{0, {30, 30}}}));
+  popup.PopUp(200, 150, false);
+  ASSERT_NE(h.LastPopup(), nullptr);
+  EXPECT_EQ(h.LastPopup()->chosen, 0u);
+  ASSERT_EQ(h.LastPopup()->windows.size(), 1u);
+  const w32::RECT& shown = h.LastPopup()->windows[0].rect;
+  EXPECT_EQ(shown.right - shown.left, LineStylePopup::kItemWidth);
+  EXPECT_EQ(shown.bottom - shown.top, LineStylePopup::kItemHeight * LineStylePopup::kItemCount);
+  EXPECT_TRUE(pane_testing::ShotMatchesReference(h.LastPopup()->windows[0], "line-style-popup"));
+  EXPECT_EQ(h.Command()->GetLongValue(), 3);
+  const auto messages = h.MessagesOf(kLineStyle);
+  ASSERT_EQ(messages.size(), 1U);
+  EXPECT_EQ(messages[0].argument, 3);
+  EXPECT_EQ(popup.GetNativeMenu(), 0u);
 }
 
 // The drawing calls of a capture with their arguments; handles of pens and

@@ -365,10 +365,9 @@ void PortingResources(uint32_t type, const std::string& target, const Bytes& pre
   }
 }
 
-// fuzz_dock_resources: a pick byte (0 'XDOK', 1 an 'XBAR' as a tool bar,
-// 2 as the status bar, 3 'XMBA'), the host's size (400 x 300), then the
-// template as the bars read it, from the dock fixtures.
-void DockResources() {
+/// The pane fixtures' file, open for reading as the plug-in reads its own
+/// (swapped on load), the current file left as it was.
+int16_t OpenPaneFixtures() {
   const std::string path = SHEETPACK_PANES_FIXTURES;
   uint8_t name[256] = {};
   name[0] = static_cast<uint8_t>(std::min<size_t>(path.size(), 255));
@@ -381,6 +380,14 @@ void DockResources() {
   }
   tbport::InstallSwapProc(file, SwapRsrcProc);
   tbport::UseResFile(current);
+  return file;
+}
+
+// fuzz_dock_resources: a pick byte (0 'XDOK', 1 an 'XBAR' as a tool bar,
+// 2 as the status bar, 3 'XMBA'), the host's size (400 x 300), then the
+// template as the bars read it, from the dock fixtures.
+void DockResources() {
+  const int16_t file = OpenPaneFixtures();
   {
     VMacResourceFile fixtures(file);
     constexpr uint32_t kDock = 0x58444F4B;     // XDOK
@@ -411,6 +418,42 @@ void DockResources() {
     }
   }
   tbport::CloseResFile(file);
+}
+
+// fuzz_menu_resources: a pick byte (0 'XMNU', 1 'pltt', 2 'PAT#'), a
+// flags byte (0: normal size), then the resource: every 'XMNU' of the menu
+// fixtures as the menus read it (the self-naming and cycling "HIER" menus
+// among them) and of the plug-in's file, and the plug-in's palette and
+// pattern list as stored.
+void MenuResources() {
+  constexpr uint32_t kMenu = 0x584D4E55;      // XMNU
+  constexpr uint32_t kPalette = 0x706C7474;   // pltt
+  constexpr uint32_t kPatterns = 0x50415423;  // PAT#
+  Bytes data;
+  const int16_t file = OpenPaneFixtures();
+  {
+    VMacResourceFile fixtures(file);
+    fixtures.SetThisFileOnly(true);
+    for (int16_t id = 140; id <= 159; ++id) {
+      if (CopyResourceData(&fixtures, kMenu, id, &data))
+        Write("fuzz_menu_resources", "menu_" + std::to_string(id), Join({0, 0}, data));
+    }
+  }
+  tbport::CloseResFile(file);
+  PortingResources(kMenu, "fuzz_menu_resources", {0, 0});
+  PortingResources(kPatterns, "fuzz_menu_resources", {2, 0});
+  // The palette is larger than the other seeds: it is written whole, and
+  // cut to its header and three entries.
+  const ToolboxHandle palette = tbport::GetResource(kPalette, 9000);
+  if (palette == 0) {
+    std::fprintf(stderr, "the palette 'pltt' 9000 is missing\n");
+    std::exit(EXIT_FAILURE);
+  }
+  data = PortingHandleBytes(palette);
+  tbport::ReleaseResource(palette);
+  Write("fuzz_menu_resources", "pltt_9000", Join({1, 0}, data));
+  data.resize(std::min<size_t>(data.size(), 16 + 3 * 16));
+  Write("fuzz_menu_resources", "pltt_three_of_256", Join({1, 1}, data));
 }
 
 void PlugInResources() {
@@ -1503,6 +1546,7 @@ int main(int argc, char** argv) {
   ResourceFilesAndSwaps(plugIn);
   PlugInResources();
   DockResources();
+  MenuResources();
   DialogDescriptions();
   DialogTemplates(plugIn);
   DialogPaths();
