@@ -150,3 +150,18 @@ void DocumentWindow::WatchOwner::HostChanged(VHostWatcher* const* watchers, int3
 }
 
 VHostBinding* DocumentWindow::NewHostBinding() { return new AreaFieldLink(*this); }
+
+bool DocumentWindow::CanClose(bool notQuitting) {
+  SheetArea* area = GetArea();
+  if (area == nullptr) return true;
+  area->EndEditing(true);
+  if (!area->IsDocumentModified()) return true;
+  switch (area->AskSaveChanges(notQuitting ? 1 : 0)) {
+    case 0:
+      return area->SaveDocument();
+    case 1:
+      return false;
+    default:
+      return true;
+  }
+}

@@ -61,6 +61,10 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   uint32_t GetRefreshDueTick() const { return refreshDueTick_; }
   /// The window's binding: an AreaFieldLink of this window.
   VHostBinding* NewHostBinding() override;
+  /// Whether the window may close: an entry being typed is discarded; with
+  /// unsaved changes the user chooses to save (a save that fails or is
+  /// cancelled keeps the window open), to stop, or to go on without saving.
+  bool CanClose(bool notQuitting) override;
   /// Shows or hides the window's tool bars. Until the docked bars come the
   /// window only keeps the state, which Talo documents store.
   void ShowBars(bool shown) { barsShown_ = shown ? 1 : 0; }

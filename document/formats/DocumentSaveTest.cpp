@@ -13,6 +13,7 @@
 #include "foundation/strings/VUniStr.h"
 #include "foundation/values/VScalarValues.h"
 #include "grid/VGridPane.h"
+#include "sheet/CellTextEditor.h"
 #include "platform/win32/CommDlg.h"
 #include "platform/win32/Files.h"
 #include "testing/NativeDocumentIO.h"
@@ -355,6 +356,59 @@ TEST_F(SaveDocumentTest, ClosingAsksAboutUnsavedChangesAndFollowsTheAnswer) {
   Open(kTalo);
   AdoptDocument(1);
   EXPECT_TRUE(Area().CloseDocument(SheetArea::kTaloWindowId));
+}
+
+TEST_F(SaveDocumentTest, AWindowClosesOnlyOnceItsChangesAreSavedOrLetGo) {
+  using standin::FormRunModel;
+  struct Case {
+    const char* name;
+    bool withFile;  // the area has adopted "doc.TAD"
+    FormRunModel::Step answer;
+    bool fileChoiceCancelled;
+    bool mayClose;
+    std::optional<double> inFile;  // (1, 1) of "doc.TAD" afterwards
+  };
+  const Case cases[] = {
+      {"stop", true, FormRunModel::Click("b1"), false, false, 1},
+      {"go on without saving", true, FormRunModel::Click("b2"), false, true, 1},
+      {"save first", true, FormRunModel::Accept("bOK"), false, true, 7},
+      {"save, the file choice cancelled", false, FormRunModel::Accept("bOK"), true, false,
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(kTalo);
+    if (c.withFile) AdoptDocument(1);
+    PutNumber(1, 1, 7);
+    Host().Forms().DefineDirtyDocumentForms();
+    Host().FormRuns().Script("TaloDirtyDocument", {c.answer});
+    if (c.fileChoiceCancelled) w32::hooks::ScriptFileCancel();
+    EXPECT_EQ(Window().CanClose(true), c.mayClose);
+    EXPECT_EQ(Number(1, 1), 7) << "the window does not empty the area";
+    EXPECT_EQ(Area().IsDocumentModified(), c.inFile != 7);
+    if (c.withFile) {
+      EXPECT_EQ(NumberInFile("doc.TAD"), c.inFile);
+    } else {
+      EXPECT_TRUE(Files().empty()) << "nothing written";
+    }
+  }
+}
+
+TEST_F(SaveDocumentTest, AWindowWithoutChangesClosesAndDropsTheEntryBeingTyped) {
+  Open(kTalo);
+  AdoptDocument(1);
+  Area().SetCurrentCellRaw(1, 1);
+  ASSERT_TRUE(Area().BeginEditing(true));
+  ASSERT_NE(Area().GetActiveTextEditor(), nullptr);
+  VUniStr255 typed;
+  typed.SetFromUniCString(u"99");
+  Area().GetActiveTextEditor()->SetText(typed, true);
+  Area().GetActiveTextEditor()->SetModified(true);
+  // No dirty-document form is scripted: asking would fail the test.
+  EXPECT_TRUE(Window().CanClose(true));
+  EXPECT_EQ(Area().GetActiveEditor(), nullptr) << "the entry was ended";
+  EXPECT_EQ(Number(1, 1), 1) << "and discarded";
+  EXPECT_FALSE(Area().IsDocumentModified());
 }
 
 }  // namespace
