@@ -83,6 +83,29 @@ void DocumentWindow::UpdateCommandStates(bool now) {
   refreshDueTick_ = gEnvironment->ElapsedTicks() + kRefreshDelayTicks;
 }
 
+void DocumentWindow::IdleTree(bool mouseDown) {
+  // The tick count wraps: the difference says whether the refresh is due.
+  if (refreshScheduled_ != 0 &&
+      static_cast<int32_t>(gEnvironment->ElapsedTicks() - refreshDueTick_) >= 0) {
+    UpdateCommandStates(true);
+  }
+  SheetArea* area = GetArea();
+  if (area != nullptr && area->IsChanged() && runningRoutines <= 0) {
+    area->ClearChanged();
+    area->Invalidate(kRedrawNow);
+    area->UpdateFormulaBar();
+  }
+  VDockWindow::IdleTree(mouseDown);
+}
+
+void DocumentWindow::MarkWindowRect(w32::HWND hwnd, const VRectShape& rect, bool validate) {
+  if (runningRoutines > 0) {
+    SheetArea* area = GetArea();
+    if (area != nullptr && area->DefersRedraw()) return;
+  }
+  VDockWindow::MarkWindowRect(hwnd, rect, validate);
+}
+
 void DocumentWindow::HandleAreaEvent(void* hostAreaBlock) {
   VHostAreaBlock block(hostAreaBlock);
   uint8_t* record = block.GetEvent();

@@ -61,6 +61,12 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   uint32_t GetRefreshDueTick() const { return refreshDueTick_; }
   /// The window's binding: an AreaFieldLink of this window.
   VHostBinding* NewHostBinding() override;
+  /// At idle: a refresh that has come due runs, and an area changed since
+  /// it was last drawn is drawn now, unless a routine runs in the window.
+  void IdleTree(bool mouseDown) override;
+  /// While a routine runs in a window whose area defers its redraw, nothing
+  /// drawn or invalidated reaches the host's window.
+  void MarkWindowRect(w32::HWND hwnd, const VRectShape& rect, bool validate) override;
   /// Whether the window may close: an entry being typed is discarded; with
   /// unsaved changes the user chooses to save (a save that fails or is
   /// cancelled keeps the window open), to stop, or to go on without saving.

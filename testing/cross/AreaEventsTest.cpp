@@ -11,6 +11,7 @@
 #include "foundation/strings/VHandleString.h"
 #include "foundation/strings/VUniStr.h"
 #include "platform/core/Timeline.h"
+#include "plugin/VHostAreaBlock.h"
 #include "sheet/SheetArea.h"
 #include "testing/SheetSession.h"
 #include "testing/host/AreaDriver.h"
@@ -332,7 +333,9 @@ TEST_F(AreaEventsTest, AChangedAreaIsDrawnAfterTheEventUnlessARoutineRuns) {
     VUniHandleString empty;
     field->ShowText(empty);
     Area().SetModified();
-    Send(standin::kAreaFocusGainedEvent);
+    // An event the window handles without idling: an idle draws a changed
+    // area itself.
+    Send(kAreaEditUpdate);
     EXPECT_EQ(Area().IsChanged(), c.changedAfter);
     VUniHandleString shown;
     field->GetFieldText(shown);
