@@ -101,7 +101,11 @@ void DocumentWindow::IdleTree(bool mouseDown) {
 void DocumentWindow::MarkWindowRect(w32::HWND hwnd, const VRectShape& rect, bool validate) {
   if (runningRoutines > 0) {
     SheetArea* area = GetArea();
-    if (area != nullptr && area->DefersRedraw()) return;
+    if (area != nullptr && area->DefersRedraw()) {
+      // Remembered: the first idle after the routine draws the area.
+      area->SetModified();
+      return;
+    }
   }
   VDockWindow::MarkWindowRect(hwnd, rect, validate);
 }

@@ -65,7 +65,8 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   /// it was last drawn is drawn now, unless a routine runs in the window.
   void IdleTree(bool mouseDown) override;
   /// While a routine runs in a window whose area defers its redraw, nothing
-  /// drawn or invalidated reaches the host's window.
+  /// drawn or invalidated reaches the host's window; the area is marked
+  /// changed instead.
   void MarkWindowRect(w32::HWND hwnd, const VRectShape& rect, bool validate) override;
   /// Whether the window may close: an entry being typed is discarded; with
   /// unsaved changes the user chooses to save (a save that fails or is

@@ -23,7 +23,7 @@ class CountingArea : public SheetArea {
 };
 
 // A routine drawing into a frozen area reaches nothing of the host's
-// window; the first idle after it draws the changed area, once.
+// window; the first idle after it draws the area, once.
 TEST(DocumentWindowIdleTest, AFrozenAreaIsDrawnAtTheFirstIdleAfterTheRoutine) {
   pane_testing::PaneHarness harness;
   standin::StandInHost host;
@@ -38,7 +38,6 @@ TEST(DocumentWindowIdleTest, AFrozenAreaIsDrawnAtTheFirstIdleAfterTheRoutine) {
   window.runningRoutines = 1;
   area.SetDeferRedraw(true);
   area.InvalidateRect(0, 0, 50, 20, kRedrawLater);
-  area.SetModified();
   harness.Idle(1);
   EXPECT_TRUE(harness.UpdateRects().empty()) << "nothing reached the window";
   EXPECT_TRUE(area.IsChanged()) << "kept for after the routine";
