@@ -83,6 +83,11 @@ void DocumentWindow::UpdateCommandStates(bool now) {
   refreshDueTick_ = gEnvironment->ElapsedTicks() + kRefreshDelayTicks;
 }
 
+bool DocumentWindow::HandleClick(VEventState& event) {
+  UpdateCommandStates(true);
+  return VDockWindow::HandleClick(event);
+}
+
 void DocumentWindow::IdleTree(bool mouseDown) {
   // The tick count wraps: the difference says whether the refresh is due.
   if (refreshScheduled_ != 0 &&

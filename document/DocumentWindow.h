@@ -61,6 +61,8 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   uint32_t GetRefreshDueTick() const { return refreshDueTick_; }
   /// The window's binding: an AreaFieldLink of this window.
   VHostBinding* NewHostBinding() override;
+  /// A click refreshes the command states at once, before it is handled.
+  bool HandleClick(VEventState& event) override;
   /// At idle: a refresh that has come due runs, and an area changed since
   /// it was last drawn is drawn now, unless a routine runs in the window.
   void IdleTree(bool mouseDown) override;

@@ -73,4 +73,17 @@ TEST(DocumentWindowIdleTest, ABurstOfRefreshRequestsComesDueAfterTheLast) {
   EXPECT_FALSE(window.IsRefreshScheduled()) << "due at 110";
 }
 
+TEST(DocumentWindowIdleTest, AClickRefreshesAtOnce) {
+  pane_testing::PaneHarness harness;
+  standin::StandInHost host;
+  SheetSession session(harness, host, 5, 5);
+  DocumentWindow& window = *session.GetWindow();
+  // Beside the area: the window's own click, not a cell's.
+  session.GetArea().SetSize(100, 100, kRedrawNone);
+  window.UpdateCommandStates(false);
+  ASSERT_TRUE(window.IsRefreshScheduled());
+  harness.Click(window, 300, 300);
+  EXPECT_FALSE(window.IsRefreshScheduled());
+}
+
 }  // namespace
