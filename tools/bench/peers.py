@@ -161,6 +161,8 @@ def write_ods(path, rows):
         archive.writestr(zipfile.ZipInfo("mimetype"), "application/vnd.oasis.opendocument.spreadsheet",
                          compress_type=zipfile.ZIP_STORED)
         archive.writestr("META-INF/manifest.xml", MANIFEST, compress_type=zipfile.ZIP_DEFLATED)
+        # Stored unpacked: at a million rows deflating hundreds of megabytes
+        # of XML only adds time.
         with archive.open(zipfile.ZipInfo("content.xml", date_time=time.localtime()[:6]), "w",
                           force_zip64=True) as raw:
             stream = io.TextIOWrapper(io.BufferedWriter(raw, 1 << 20), encoding="utf-8")
