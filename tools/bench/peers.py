@@ -565,12 +565,15 @@ def main():
             wrapper, why = build_wrapper(ssconvert, folder)
             if wrapper is None:
                 note("Gnumeric's recalculation alone is not timed: " + why)
+        office_found = bridge is not None and office_binary is not None
         for shape in SHAPES:
+            if not office_found and not ssconvert:
+                break
             rows, count = BUILDERS[shape](n)
             path = os.path.join(folder, shape + ".ods")
             write_ods(path, rows)
             del rows
-            if bridge is not None and office_binary is not None:
+            if office_found:
                 # A fresh office per shape, so that no shape reuses another's memory.
                 with Office(office_binary, bridge, args.core) as office:
                     lo[shape] = measure_office(office, path, shape, n, count)
