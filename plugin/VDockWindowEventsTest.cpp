@@ -91,7 +91,7 @@ class LoggingPane : public VPane {
 
 /// A window of the dock fixtures in an area at (20, 10), 200 x 100,
 /// opened with event 16 for `table` (or with the test's own opening
-/// event), a drop specification given.
+/// event), with the drag types it accepts.
 struct OpenWindow {
   explicit OpenWindow(int32_t table = 0, std::function<void(DockWindowFixture&)> before = {},
                       const AreaEvent* opening = nullptr)
@@ -232,7 +232,7 @@ TEST(DockWindowEvents, ClosingFollowsCanCloseUnlessForcedAndWaitsForADetachedWin
 
 // --- Drags ---------------------------------------------------------------------------
 
-/// The drag events need host 0x671 and a drop specification; their points
+/// The drag events need host 0x671 and the drag types the window accepts; their points
 /// come from the screen into the window; 83's rectangle goes back moved
 /// as the window left it, unless the phase keeps it.
 TEST(DockWindowEvents, DragEventsReachTheWindowInItsCoordinates) {

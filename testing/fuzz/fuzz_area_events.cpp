@@ -1,6 +1,6 @@
 // The host's area events as a window with docked bars receives them: a
 // live window of an area in a host form, with its dock built from the dock
-// fixtures' configuration, its commands and keys and a drop specification,
+// fixtures' configuration, its commands and keys and the drag types it accepts,
 // gets the opening event and then a sequence of events whose codes,
 // messages, values, points and words come from the input, and for 80 to 83
 // and 602 their records (the drag record and its type list, the opening
