@@ -202,6 +202,10 @@ bool VContainerPane::HandleClick(VEventState& event) {
 }
 
 void VContainerPane::HandleMouseWheel(VEventState& event) {
+  if (!GiveWheelToChild(event)) MouseWheel(event);
+}
+
+bool VContainerPane::GiveWheelToChild(VEventState& event) {
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
     VPane* child = *it;
     if (!child->IsVisible() || !child->ContainsPoint(event)) continue;
@@ -210,9 +214,21 @@ void VContainerPane::HandleMouseWheel(VEventState& event) {
     child->GetPosition(&cx, &cy);
     event.Offset(-cx, -cy);
     child->HandleMouseWheel(event);
-    return;
+    return true;
   }
-  MouseWheel(event);
+  return false;
+}
+
+bool VContainerPane::FocusHoldsClick(VPane* focus, bool canHold, int32_t h, int32_t v) {
+  if (canHold) {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    focus->GetOrigin(&x, &y);
+    focus->GetSize(&width, &height);
+    if (h >= x && h < x + width && v >= y && v < y + height) return false;
+  }
+  const VPaneGuard self(this);
+  const bool gives = focus->CanLoseFocus();
+  return !self.IsAlive() || !gives;
 }
 
 VPane* VContainerPane::Clone(VContainerPane* newParent, intptr_t argument) {

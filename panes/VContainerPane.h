@@ -53,6 +53,16 @@ class VContainerPane : public VPane {
   VPane* GetChild(int32_t index) const;
   bool HasChild(const VPane* pane) const;
 
+ protected:
+  /// The front visible child under the point takes the wheel, in its own
+  /// coordinates; false when no child lies there.
+  bool GiveWheelToChild(VEventState& event);
+  /// Whether a press at (h, v) in window coordinates is swallowed for the
+  /// focused pane: it lies outside that pane (always, when the pane cannot
+  /// hold it, being in another window), and the pane will not give the
+  /// focus up, or this pane went while it was asked.
+  bool FocusHoldsClick(VPane* focus, bool canHold, int32_t h, int32_t v);
+
  private:
   std::vector<uint32_t> ChildTokens() const;
   /// The child behind a snapshot token while it lives and is still ours.

@@ -357,34 +357,15 @@ bool VNativeWindow::HandleClick(VEventState& event) {
     VPane* focus = nullptr;
     group_->HandleMessage(this, kMsgGetFocus, reinterpret_cast<intptr_t>(&focus));
     if (focus && focus != this && focus->GetWindow() == this) {
-      int32_t x = 0, y = 0, width = 0, height = 0;
-      focus->GetOrigin(&x, &y);
-      focus->GetSize(&width, &height);
       int32_t h = 0, v = 0;
       event.Get(&h, &v);
-      const bool inside = h >= x && h < x + width && v >= y && v < y + height;
-      if (!inside) {
-        const VPaneGuard self(this);
-        const bool gives = focus->CanLoseFocus();
-        if (!self.IsAlive() || !gives) return true;
-      }
+      if (FocusHoldsClick(focus, true, h, v)) return true;
     }
   }
   return VContainerPane::HandleClick(event);
 }
 
-void VNativeWindow::HandleMouseWheel(VEventState& event) {
-  for (int32_t index = CountChildren(); index >= 1; --index) {
-    VPane* child = GetChild(index);
-    if (!child->IsVisible() || !child->ContainsPoint(event)) continue;
-    int32_t x = 0;
-    int32_t y = 0;
-    child->GetPosition(&x, &y);
-    event.Offset(-x, -y);
-    child->HandleMouseWheel(event);
-    return;
-  }
-}
+void VNativeWindow::HandleMouseWheel(VEventState& event) { GiveWheelToChild(event); }
 
 VPane* VNativeWindow::GetWindow() const { return const_cast<VNativeWindow*>(this); }
 

@@ -42,8 +42,6 @@ constexpr int32_t kWindowTitleSelector = 66;
 constexpr int32_t kWindowTitleMax = 80;
 // Commands the window answers itself.
 constexpr int32_t kCommandDetach = 20;
-// Update modes of UpdateEditCommands.
-constexpr int32_t kEditUpdateAlways = 2;
 
 }  // namespace
 
@@ -399,38 +397,15 @@ bool VDockWindow::HandleClick(VEventState& event) {
     group_->HandleMessage(this, kMsgGetFocus, reinterpret_cast<intptr_t>(&focus));
   if (focus != nullptr && focus != this) {
     // A focused pane in another window never holds the click.
-    bool inside = false;
-    if (focus->GetMacPort() == GetMacPort()) {
-      int32_t fx = 0, fy = 0, width = 0, height = 0, ox = 0, oy = 0, h = 0, v = 0;
-      focus->GetOrigin(&fx, &fy);
-      focus->GetSize(&width, &height);
-      GetOrigin(&ox, &oy);
-      event.Get(&h, &v);
-      h += ox;
-      v += oy;
-      inside = h >= fx && h < fx + width && v >= fy && v < fy + height;
-    }
-    if (!inside) {
-      const VPaneGuard self(this);
-      const bool gives = focus->CanLoseFocus();
-      if (!self.IsAlive() || !gives) return true;
-    }
+    int32_t ox = 0, oy = 0, h = 0, v = 0;
+    GetOrigin(&ox, &oy);
+    event.Get(&h, &v);
+    if (FocusHoldsClick(focus, focus->GetMacPort() == GetMacPort(), h + ox, v + oy)) return true;
   }
   return VDockHost::HandleClick(event);
 }
 
-void VDockWindow::HandleMouseWheel(VEventState& event) {
-  for (int32_t index = CountChildren(); index >= 1; --index) {
-    VPane* child = GetChild(index);
-    if (!child->IsVisible() || !child->ContainsPoint(event)) continue;
-    int32_t x = 0;
-    int32_t y = 0;
-    child->GetPosition(&x, &y);
-    event.Offset(-x, -y);
-    child->HandleMouseWheel(event);
-    return;
-  }
-}
+void VDockWindow::HandleMouseWheel(VEventState& event) { GiveWheelToChild(event); }
 
 VKeyBinding* VDockWindow::FindKeyBinding(int32_t command) {
   return FindBindingOfCommand(keyBindings_, command);

@@ -159,8 +159,10 @@ class VDockWindow : public VDockHost {
   virtual void Detach();
   /// The binding, made and bound on first use.
   VHostBinding* GetHostBinding();
-  /// Brings the Edit commands in step with the focused pane (mode 1: when
-  /// they changed; mode 2: always) and tells the host.
+  /// When UpdateEditCommands tells the host.
+  enum EditUpdateMode : int32_t { kEditUpdateChanged = 1, kEditUpdateAlways = 2 };
+  /// Brings the Edit commands in step with the focused pane and tells the
+  /// host as the mode says.
   void UpdateEditCommands(int32_t mode);
   /// Finds or makes the command (in the group's radio group when not 0).
   VCommand* AddCommand(int32_t id, int32_t group);
@@ -269,6 +271,11 @@ class VDockWindow : public VDockHost {
   /// Moves and sizes the window to the block's rectangle, a pixel wider or
   /// higher when asked; true when it changed.
   bool FollowAreaRect(VHostAreaBlock& block, bool addColumn, bool addLine);
+  /// The host's geometry takes a pixel more each way for a detached window
+  /// and for an id window without table or status bar.
+  bool TakesExtraPixel() const;
+  /// Loads the document from the host's field when the binding accepted it.
+  void LoadFieldIfAccepted();
   /// Event 6 with value 0 (VDockWindowDrawing.cpp).
   void DrawUpdate(VHostAreaBlock& block);
   /// Idle past the deadline: the pending region is invalidated.

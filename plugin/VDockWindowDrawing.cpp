@@ -22,8 +22,6 @@ namespace {
 // Without a native window the port draws into a scrap bitmap of this side.
 constexpr int32_t kScrapSide = 16;
 constexpr int32_t kScrapDepth = 32;
-// UpdateEditCommands: only what changed.
-constexpr int32_t kEditUpdateChanged = 1;
 
 uint32_t Now() { return gEnvironment != nullptr ? gEnvironment->ElapsedTicks() : 0; }
 
@@ -112,7 +110,7 @@ void VDockWindow::DrawUpdate(VHostAreaBlock& block) {
   const bool detached = state_ == kDetached;
   if (!detached && nativeWindow_ != nullptr) nativeWindow_->UpdateOrigin(false);
   const bool ownPort = detached || (!dialogWindow_ && table_ == 0);
-  const bool addLine = detached || (!dialogWindow_ && table_ <= 0 && GetStatusBar() == nullptr);
+  const bool addLine = TakesExtraPixel();
   if (FollowAreaRect(block, addLine, addLine)) {
     if (!self.IsAlive()) return;
     UpdateLiveState();

@@ -61,8 +61,6 @@ constexpr int16_t kDialogLook = 2;
 constexpr int32_t kUpdateDraw = 0;
 constexpr int32_t kUpdateNothing = 1;
 constexpr int32_t kUpdateLoad = 2;
-// Mode 2 of selector 535 gives a disabled command's key to the host.
-constexpr int32_t kEditUpdateChanged = 1;
 constexpr int32_t kCursorNone = -1;
 
 // The drag records of 80 and 82, and of 83.
@@ -216,12 +214,10 @@ void VDockWindow::DispatchAreaEvent(VHostAreaBlock& block, uint8_t* event) {
     case kAreaEditUpdate:
       UpdateEditCommands(kEditUpdateChanged);
       return;
-    case kAreaLoadField: {
-      VHostBinding* binding = GetHostBinding();
-      if (binding != nullptr && binding->accepted != 0) binding->LoadFromField();
+    case kAreaLoadField:
+      LoadFieldIfAccepted();
       record.SetModifiers(kFieldLoaded);
       return;
-    }
     case kAreaSaveField: {
       VHostBinding* binding = GetHostBinding();
       if (binding == nullptr || binding->accepted == 0) return;
@@ -298,7 +294,7 @@ void VDockWindow::HandleIdle() {
 void VDockWindow::HandleMouseDown(uint8_t* event) {
   if (state_ == kPlaceholder) {
     // The window opens in one of its own at the end of the event.
-    state_ = kDetachRequested;
+    RequestDetach();
     return;
   }
   VHostAreaEvent record(event);
@@ -469,10 +465,7 @@ void VDockWindow::HandleUpdateEvent(VHostAreaBlock& block, uint8_t* event) {
     case kUpdateNothing:
       return;
     case kUpdateLoad:
-      if (HostVersion() < kUpdateLoadsBefore) {
-        VHostBinding* binding = GetHostBinding();
-        if (binding != nullptr && binding->accepted != 0) binding->LoadFromField();
-      }
+      if (HostVersion() < kUpdateLoadsBefore) LoadFieldIfAccepted();
       return;
     default:
       record.SetModifiers(kNotMine);
@@ -483,7 +476,9 @@ void VDockWindow::HandleUpdateEvent(VHostAreaBlock& block, uint8_t* event) {
 void VDockWindow::HandleOpened(VHostAreaBlock& block) {
   const VPaneGuard self(this);
   UpdateLiveState();
-  VHostBinding* binding = GetHostBinding();
+  // The binding is made, and bound to the host's field, before the area
+  // opens.
+  GetHostBinding();
   SetAppearance(static_cast<int16_t>(dialogWindow_ ? kDialogLook : VHostBridge::GetLookIndex()));
   madeWithoutArea_ = false;
   OnAreaOpened(nullptr, 0);
@@ -491,7 +486,7 @@ void VDockWindow::HandleOpened(VHostAreaBlock& block) {
   block.SetInstance(GetInstanceToken());
   Activate(true);
   if (!self.IsAlive()) return;
-  if (binding != nullptr && binding->accepted != 0) binding->LoadFromField();
+  LoadFieldIfAccepted();
   if (self.IsAlive()) MoveDeadline();
 }
 
@@ -524,7 +519,7 @@ void VDockWindow::HandleOpenedWithRecord(VHostAreaBlock& block, uint8_t* event) 
     record.SetModifiers(kOpenedNewHost);
     return;
   }
-  if (binding != nullptr && binding->accepted != 0) binding->LoadFromField();
+  LoadFieldIfAccepted();
   record.SetModifiers(kOpenedOldHost);
 }
 
@@ -559,8 +554,17 @@ void VDockWindow::HandleClosing(uint8_t* event) {
 void VDockWindow::HandleResized(VHostAreaBlock& block) {
   const VPaneGuard self(this);
   if (state_ != kDetached && nativeWindow_ != nullptr) nativeWindow_->UpdateOrigin(false);
-  const bool addLine = !dialogWindow_ && table_ <= 0 && GetStatusBar() == nullptr;
+  const bool addLine = TakesExtraPixel();
   if (FollowAreaRect(block, addLine, addLine) && self.IsAlive()) UpdateLiveState();
+}
+
+bool VDockWindow::TakesExtraPixel() const {
+  return state_ == kDetached || (!dialogWindow_ && table_ <= 0 && GetStatusBar() == nullptr);
+}
+
+void VDockWindow::LoadFieldIfAccepted() {
+  VHostBinding* binding = GetHostBinding();
+  if (binding != nullptr && binding->accepted != 0) binding->LoadFromField();
 }
 
 // --- Focus ----------------------------------------------------------------------------

@@ -534,10 +534,18 @@ TEST(DockWindowEvents, Event71ShowsTheWindowOnItsPageOnly) {
 
 /// 25 follows the area to its new place and size, a pixel more each way
 /// for an area without table.
+/// The area's new place and size, a pixel more each way for an area
+/// without table or for a detached window, as the update's geometry.
 TEST(DockWindowEvents, Event25FollowsTheArea) {
-  for (const int32_t table : {0, 5}) {
-    SCOPED_TRACE(table);
-    OpenWindow open(table);
+  struct Case {
+    int32_t table;
+    bool detached;
+    int32_t extra;
+  };
+  for (const Case& c : {Case{0, false, 1}, Case{5, false, 0}, Case{5, true, 1}}) {
+    SCOPED_TRACE(testing::Message() << "table " << c.table << (c.detached ? ", detached" : ""));
+    OpenWindow open(c.table);
+    if (c.detached) open.window->SetState(VDockWindow::kDetached);
     open.fixture.Area().SetRect({30, 40, 90, 140});
     open.fixture.Send(AreaEvent::Resized());
     int32_t x = 0, y = 0, width = 0, height = 0;
@@ -545,8 +553,9 @@ TEST(DockWindowEvents, Event25FollowsTheArea) {
     open.window->GetSize(&width, &height);
     EXPECT_EQ(x, 40);
     EXPECT_EQ(y, 30);
-    EXPECT_EQ(width, table == 0 ? 101 : 100);
-    EXPECT_EQ(height, table == 0 ? 61 : 60);
+    EXPECT_EQ(width, 100 + c.extra);
+    EXPECT_EQ(height, 60 + c.extra);
+    open.window->SetState(VDockWindow::kLive);
   }
 }
 

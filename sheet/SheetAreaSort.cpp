@@ -138,6 +138,51 @@ class RankTree {
   std::vector<int32_t> most_;
 };
 
+/// One partition of the part low..high around its last value: those that
+/// scale at or below it go before it, those at or above after. `scaled`
+/// compares a position with the pivot; the bounds are tested before each
+/// comparison, so j never reads below the part. Answers where the pivot
+/// ends.
+template <typename Scaled, typename Exchange>
+int32_t PartitionPart(int32_t low, int32_t high, Scaled scaled, Exchange exchange) {
+  int32_t i = low;
+  int32_t j = high - 1;
+  for (;;) {
+    while (i <= j && scaled(i) <= 0) ++i;
+    while (j >= i && scaled(j) >= 0) --j;
+    if (i >= j) break;
+    exchange(i, j);
+  }
+  exchange(i, high);
+  return i;
+}
+
+/// The quicksort's parts: `step` partitions one and answers where its pivot
+/// ended. The smaller part is sorted first and the larger one waits, so the
+/// stack stays logarithmic.
+template <typename Step>
+void SortParts(int32_t count, Step step) {
+  std::vector<std::pair<int32_t, int32_t>> waiting;
+  int32_t low = 0;
+  int32_t high = count - 1;
+  for (;;) {
+    while (low < high) {
+      const int32_t pivotAt = step(low, high);
+      if (pivotAt - low > high - pivotAt) {
+        waiting.emplace_back(low, pivotAt - 1);
+        low = pivotAt + 1;
+      } else {
+        waiting.emplace_back(pivotAt + 1, high);
+        high = pivotAt - 1;
+      }
+    }
+    if (waiting.empty()) return;
+    low = waiting.back().first;
+    high = waiting.back().second;
+    waiting.pop_back();
+  }
+}
+
 /// The quicksort below on ranks, with the same exchanges: a partition whose
 /// pivot is at least every other value of its part leaves it as it is, and
 /// one whose pivot is at most every other value exchanges it with the first
@@ -152,47 +197,20 @@ void SortRanks(std::vector<int32_t>& ranks, std::vector<int32_t>& positions, int
     tree.Set(a, ranks[a]);
     tree.Set(b, ranks[b]);
   };
-  std::vector<std::pair<int32_t, int32_t>> waiting;
-  int32_t low = 0;
-  int32_t high = static_cast<int32_t>(ranks.size()) - 1;
-  for (;;) {
-    while (low < high) {
-      const int32_t pivot = ranks[high];
-      // None compares above every key, itself included: against a pivot of
-      // none, only none is above it and nothing equals it.
-      const int32_t above = pivot == none ? pivot - 1 : pivot;
-      auto scaled = [&](int32_t at) { return ranks[at] > above ? 1 : ranks[at] < pivot ? -1 : 0; };
-      int32_t pivotAt = high;
-      if (tree.Most(low, high - 1) <= above) {
-        pivotAt = high;
-      } else if (tree.Least(low, high - 1) >= pivot) {
-        pivotAt = tree.FirstAbove(low, high - 1, above);
-        exchange(pivotAt, high);
-      } else {
-        int32_t i = low;
-        int32_t j = high - 1;
-        for (;;) {
-          while (i <= j && scaled(i) <= 0) ++i;
-          while (j >= i && scaled(j) >= 0) --j;
-          if (i >= j) break;
-          exchange(i, j);
-        }
-        exchange(i, high);
-        pivotAt = i;
-      }
-      if (pivotAt - low > high - pivotAt) {
-        waiting.emplace_back(low, pivotAt - 1);
-        low = pivotAt + 1;
-      } else {
-        waiting.emplace_back(pivotAt + 1, high);
-        high = pivotAt - 1;
-      }
+  SortParts(static_cast<int32_t>(ranks.size()), [&](int32_t low, int32_t high) {
+    const int32_t pivot = ranks[high];
+    // None compares above every key, itself included: against a pivot of
+    // none, only none is above it and nothing equals it.
+    const int32_t above = pivot == none ? pivot - 1 : pivot;
+    if (tree.Most(low, high - 1) <= above) return high;
+    if (tree.Least(low, high - 1) >= pivot) {
+      const int32_t pivotAt = tree.FirstAbove(low, high - 1, above);
+      exchange(pivotAt, high);
+      return pivotAt;
     }
-    if (waiting.empty()) return;
-    low = waiting.back().first;
-    high = waiting.back().second;
-    waiting.pop_back();
-  }
+    auto scaled = [&](int32_t at) { return ranks[at] > above ? 1 : ranks[at] < pivot ? -1 : 0; };
+    return PartitionPart(low, high, scaled, exchange);
+  });
 }
 
 }  // namespace
@@ -217,42 +235,11 @@ void SheetArea::SortValues(VValue** values, int32_t* permutation, int32_t count,
     std::swap(values[a], values[b]);
     std::swap(permutation[a], permutation[b]);
   };
-  // The bounds are tested before each comparison, so j never reads below
-  // the part.
-  auto scaled = [&](int32_t at, VValue* pivot) {
-    return order * CompareKey(values[at], pivot, order);
-  };
-  // The smaller part is sorted first and the larger one waits here, so the
-  // stack stays logarithmic.
-  std::vector<std::pair<int32_t, int32_t>> waiting;
-  int32_t low = 0;
-  int32_t high = count - 1;
-  for (;;) {
-    while (low < high) {
-      VValue* pivot = values[high];
-      int32_t i = low;
-      int32_t j = high - 1;
-      for (;;) {
-        while (i <= j && scaled(i, pivot) <= 0) ++i;
-        while (j >= i && scaled(j, pivot) >= 0) --j;
-        if (i >= j) break;
-        exchange(i, j);
-      }
-      exchange(i, high);
-      const int32_t pivotAt = i;
-      if (pivotAt - low > high - pivotAt) {
-        waiting.emplace_back(low, pivotAt - 1);
-        low = pivotAt + 1;
-      } else {
-        waiting.emplace_back(pivotAt + 1, high);
-        high = pivotAt - 1;
-      }
-    }
-    if (waiting.empty()) return;
-    low = waiting.back().first;
-    high = waiting.back().second;
-    waiting.pop_back();
-  }
+  SortParts(count, [&](int32_t low, int32_t high) {
+    VValue* pivot = values[high];
+    auto scaled = [&](int32_t at) { return order * CompareKey(values[at], pivot, order); };
+    return PartitionPart(low, high, scaled, exchange);
+  });
 }
 
 void SheetArea::SwapCells(int32_t column1, int32_t row1, int32_t column2, int32_t row2) {
