@@ -6,6 +6,7 @@
 #include "document/AreaFieldStore.h"
 #include "document/DocumentFileServices.h"
 #include "document/ReportTableChoice.h"
+#include "document/WindowCommandDialogs.h"
 #include "formula/FormulaSettings.h"
 #include "foundation/collections/PointerList.h"
 #include "panes/VPaneGuard.h"
@@ -41,7 +42,8 @@ class SheetPackage : public VPackage,
                      public OpenSheetAreas,
                      public AreaFieldStore,
                      public ReportTableChoice,
-                     public DocumentFileServices {
+                     public DocumentFileServices,
+                     public WindowCommandDialogs {
  public:
   /// The command numbers of the window that the flag table covers.
   static constexpr int32_t kCommandFlagCount = 536;
@@ -158,6 +160,16 @@ class SheetPackage : public VPackage,
 
   /// The table dialog of a host report import, in the edition's form.
   bool ChooseReportTable(SheetArea& area, bool taloEdition, int16_t& table) override;
+
+  // --- The window commands' dialogs (SheetPackageDialogs.cpp) ---
+  /// Each runs the dialog's class over its form, the edition's class where
+  /// the editions have their own.
+  bool RunCommandDialog(Dialog dialog, SheetArea& area, bool taloMode) override;
+  bool AskDeleteCellsDirection(SheetArea& area, int32_t& answer) override;
+  bool AskColumnOrRowSize(int16_t& size, int32_t standardSize, bool columns,
+                          bool taloMode) override;
+  bool ChoosePictureField(SheetArea& area, bool taloMode, VHostFieldRef*& picture) override;
+  // --- End of the window commands' dialogs ---
 
   // --- Document files ---
   /// The save-changes dialog in the edition's form.

@@ -1,0 +1,7 @@
+#include "document/WindowCommandDialogs.h"
+
+#include "plugin/VPackage.h"
+
+WindowCommandDialogs* WindowCommandDialogs::GetRunning() {
+  return dynamic_cast<WindowCommandDialogs*>(VPackage::GetPackage());
+}
