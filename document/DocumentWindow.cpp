@@ -16,12 +16,6 @@ constexpr uint32_t kRefreshDelayTicks = 6;
 constexpr uint16_t kNullEvent = 0;
 constexpr uint16_t kUpdateEvent = 6;
 
-// The modifier flags a command's host method gets.
-constexpr int32_t kControlModifier = 256;
-constexpr int32_t kShiftModifier = 512;
-constexpr int32_t kCapsLockModifier = 1024;
-constexpr int32_t kAltModifier = 2048;
-
 }  // namespace
 
 DocumentWindow::DocumentWindow(int32_t windowId, void* hostAreaBlock)
@@ -142,39 +136,6 @@ void DocumentWindow::HandleAreaEvent(void* hostAreaBlock) {
     area->UpdateFormulaBar();
   }
   if (IsTaloMode() && !nullOrUpdate) area->DispatchEventMethods();
-}
-
-bool DocumentWindow::DoCommand(VStreamable* sender, int32_t command, intptr_t argument) {
-  (void)sender;
-  (void)argument;
-  if (!IsRoutineRunning()) {
-    OpenSheetAreas* package = OpenSheetAreas::GetRunning();
-    if (VHostMethod* method = package != nullptr ? package->HostMethodForCommand(command) : nullptr) {
-      CallCommandMethod(*method, command);
-      return true;
-    }
-  }
-  // The command the area's Clear sends.
-  if (command == SheetArea::kClearDialogCommand) {
-    if (SheetArea* area = GetArea()) area->ClearWithOptions();
-    return true;
-  }
-  return false;
-}
-
-void DocumentWindow::CallCommandMethod(VHostMethod& method, int32_t command) {
-  int32_t modifiers = 0;
-  if (gEnvironment != nullptr) {
-    if (gEnvironment->IsControlDown()) modifiers |= kControlModifier;
-    if (gEnvironment->IsShiftDown()) modifiers |= kShiftModifier;
-    if (gEnvironment->IsCapsLockOn()) modifiers |= kCapsLockModifier;
-    if (gEnvironment->IsAltDown()) modifiers |= kAltModifier;
-  }
-  // The window as routines and the area events name it.
-  VLong window(static_cast<int32_t>(GetPaneToken()));
-  VLong number(command);
-  VLong flags(modifiers);
-  VHostMethod::Call(method, &window, &number, &flags);
 }
 
 void DocumentWindow::WatchOwner::HostChanged(VHostWatcher* const* watchers, int32_t count) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "document/WindowCommandDialogs.h"
 #include "host/VHostWatchOwner.h"
 #include "plugin/VDockWindow.h"
 #include "sheet/SheetWindow.h"
@@ -47,10 +48,11 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   /// (unless a routine runs) and the formula bar updated; in a Talo window
   /// the area's event methods follow events other than 0 and 6.
   void HandleAreaEvent(void* hostAreaBlock) override;
-  /// The window commands. A host method a routine installed for the
-  /// command runs instead, unless a routine runs in the window; command 206
-  /// clears the parts of the selection the clear dialog chooses. Other
-  /// commands are not handled here yet.
+  /// The window commands (DocumentCommands.cpp). A host method a routine
+  /// installed for the command runs instead, unless a routine runs in the
+  /// window; Shift makes 3, 4 and 5 their Shift forms. False for a command
+  /// the window does not handle, or that needs one selected range (two for
+  /// the move) when there is another count.
   bool DoCommand(VStreamable* sender, int32_t command, intptr_t argument) override;
   /// The drag types the area's drop operations work with; null for none.
   VDragTypeList* GetDropSpec() override { return dropTypes_; }
@@ -85,6 +87,47 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   int16_t GetTableNumber() const { return GetTable(); }
   void SetTableNumber(int16_t table) { SetTable(table); }
   bool IsMadeByCode() const { return madeByCode_ != 0; }
+
+  // --- Commands ---
+ private:
+  /// Cut, copy or paste to the focus pane, else the default focus pane.
+  void PassEditCommand(int32_t code);
+  /// Runs the dialog for the area; what the user answered, which a
+  /// running routine gets as its success too.
+  bool RunCommandDialog(WindowCommandDialogs::Dialog dialog);
+  /// 51 accepts the entry in the formula field or the cell, 50 drops it.
+  void EndEntryCommand(bool accept);
+  /// Prints; an error is shown by its kind's text.
+  void PrintCommand();
+  void PastePictureCommand();
+  /// Clears (405) or sets (406) the grid-joining flag of the selection.
+  void GridJoiningCommand(bool join);
+  /// Whole columns or rows before the selected ones, as one undo step; a
+  /// Talo sheet keeps its counts.
+  bool InsertColumnsOrRows();
+  /// Whole columns or rows, or a range whose neighbours close up as the
+  /// user chooses, as one undo step; a Talo sheet keeps its counts.
+  bool DeleteColumnsRowsOrCells();
+  /// Fills the current range down (or right) from its first row (column),
+  /// as one undo step (FillCommands.cpp).
+  bool FillCommand(bool down);
+  /// The page setup's margins through the print record's dialog, in whole
+  /// millimetres.
+  void PageSetupCommand();
+  /// The common size of the selected columns (rows) in the size dialog;
+  /// the size confirmed goes to all of them.
+  void SizeCommand(bool columns);
+  /// The last used cell, in a Talo window the first beyond it; (1, 1) on
+  /// an empty area.
+  void GoToEnd();
+  /// Shows or hides the menu bar and the formula bar with it; false
+  /// without a menu bar.
+  bool MenuBarCommand();
+  /// The host table of the area's report request, then its import.
+  void HostReportTableCommand();
+
+ public:
+  // --- End of commands ---
 
  protected:
   /// The area InitWithoutArea makes, a child of the window.

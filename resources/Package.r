@@ -135,7 +135,8 @@ resource 'STR#' kStrRoutineNames = 12250 {
 # the line kinds "no line" and "none" (17 also names the "none" entries of
 # popups), items 22 to 24 head the clipboard options dialog for a cut, a
 # paste and a clear, 21 asks whether empty print ranges are printed, 31
-# heads the text of a formula error, 46, 48 and 49
+# heads the text of a formula error, 47 tells that an opened document could
+# not be read, 46, 48 and 49
 # refuse or question a paste or a clear, and 50 and 51 refuse a start-up.
 # The empty items keep their numbers for texts still to come.
 resource 'STR#' kStrPackageTexts = 12260 {
@@ -185,7 +186,7 @@ resource 'STR#' kStrPackageTexts = 12260 {
     "The file could not be created." # 44
     ""                               # 45
     "The cells on the clipboard do not fit the selection." # 46
-    ""                               # 47
+    "The document could not be read; the sheet is left empty." # 47
     "Locked cells cannot be changed." # 48
     "This paste changes 300 cells or more and cannot be undone. Paste anyway?" # 49
     "SheetPack needs a newer version of Norvo."                        # 50

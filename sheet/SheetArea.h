@@ -1826,6 +1826,12 @@ class SheetArea : public VGridArea, public CellArea {
   int16_t AskSaveChanges(int16_t mode);
   /// Stores the area as the template named after the document.
   void SaveTemplate();
+  /// The window's open command: a document chosen in the open dialog
+  /// replaces the area's, after the changes are saved or given up. A file
+  /// of a type the area adopts must open for writing. A document that
+  /// cannot be read leaves the area empty with its kind's layout. False
+  /// when cancelled before anything was read.
+  bool OpenDocumentCommand();
   /// The area's document file, or null.
   VFileItem* GetDocumentFile() const { return documentFile_.get(); }
 

@@ -437,12 +437,13 @@ TEST_F(SheetCommandMethodsTest, WhileARoutineRunsOrOutsideTaloTheCommandRuns) {
   EXPECT_EQ(ValueAt(2, 2), "");
 }
 
-TEST_F(SheetCommandMethodsTest, TheWindowHandlesOnlyCommandsWithAMethodOrItsClear) {
-  EXPECT_FALSE(Window().DoCommand(nullptr, 311, 0));
-  Install(311);
-  EXPECT_TRUE(Window().DoCommand(nullptr, 311, 0));
+// 313 is no command of the window's.
+TEST_F(SheetCommandMethodsTest, AMethodMakesEvenAnUnlistedCommandHandled) {
+  EXPECT_FALSE(Window().DoCommand(nullptr, 313, 0));
+  Install(313);
+  EXPECT_TRUE(Window().DoCommand(nullptr, 313, 0));
   ASSERT_EQ(heard_.size(), 1u);
-  EXPECT_EQ(heard_[0][1], 311);
+  EXPECT_EQ(heard_[0][1], 313);
   EXPECT_EQ(heard_[0][2], 0) << "no modifier held";
 }
 
