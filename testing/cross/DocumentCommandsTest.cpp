@@ -14,7 +14,9 @@
 #include "platform/win32/CommDlg.h"
 #include "routines/dialogs/AreaFormDialog.h"
 #include "routines/dialogs/ColRowSizeDialog.h"
+#include "sheet/CellTextEditor.h"
 #include "sheet/SheetArea.h"
+#include "testing/host/BlockView.h"
 #include "testing/cross/SheetEditFixture.h"
 #include "testing/host/FormObjectModel.h"
 #include "testing/host/FormRunModel.h"
@@ -545,6 +547,93 @@ TEST_F(DocumentCommandsTest, TogglesAndRangesFollowTheirCommands) {
   Area().Select({1, 1, 1, 1}, VGridArea::kSelectAdd, 1, 1, false);
   Area().Select({5, 5, 5, 5}, VGridArea::kSelectAdd, 5, 5, false);
   EXPECT_FALSE(Command(216));
+}
+
+TEST_F(DocumentCommandsTest, TheReportsTableIsChosenFromTheDefaultThenStoredAndImported) {
+  constexpr int16_t kOrders = 3;
+  host_.Forms().DefineChooseTableForms();
+  host_.Tables().AddTable(1, "Customers");
+  host_.Tables().AddTable(2, "Lines");
+  host_.Tables().AddTable(kOrders, "Orders");
+  host_.Tables().SetDefaultTable(kOrders);
+  // The host runs every report into one SYLK cell.
+  const std::string sylk = "ID;P\r\nC;X1;Y1;K42\r\nE\r\n";
+  host_.Override(522, [sylk](standin::BlockView block) {
+    block.SetU32(272, standin::NewHandleWith(sylk.data(), sylk.size()));
+  });
+  auto count = [this](int32_t selector) {
+    int32_t n = 0;
+    for (const standin::HostCall& call : host_.Calls()) n += call.selector == selector;
+    return n;
+  };
+  SelectCell(2, 2);
+
+  host_.FormRuns().Script("TaloChooseTable", {standin::FormRunModel::Cancel("bCancel")});
+  EXPECT_TRUE(Command(502));
+  ASSERT_NE(Area().HostReportRequest(), nullptr) << "made for the dialog";
+  EXPECT_EQ(Area().HostReportRequest()->GetTable(), 0) << "nothing stored";
+  EXPECT_EQ(count(519), 0);
+  EXPECT_EQ(ValueAt(2, 2), "");
+
+  // The default table starts the list; accepted, it is the request's.
+  host_.FormRuns().Script("TaloChooseTable", {standin::FormRunModel::Report("bOK")});
+  EXPECT_TRUE(Command(502));
+  EXPECT_EQ(Area().HostReportRequest()->GetTable(), kOrders);
+  EXPECT_GE(count(519), 1);
+  EXPECT_EQ(ValueAt(2, 2), "42") << "imported at the current cell";
+}
+
+TEST_F(DocumentCommandsTest, TheEntryCommandsAcceptOrDropTheOpenEntry) {
+  struct Case {
+    int32_t command;
+    const char* kept;
+  };
+  for (const Case& c : {Case{51, "typed"}, Case{50, "old"}}) {
+    SCOPED_TRACE(c.command);
+    Enter(2, 2, "old");
+    SelectCell(2, 2);
+    ASSERT_TRUE(Area().StartCellEditor(true));
+    CellTextEditor* editor = Area().GetActiveTextEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->SetTextBytes(reinterpret_cast<const uint8_t*>("typed"), 5, true);
+    editor->SetModified(true);
+    EXPECT_TRUE(Command(c.command));
+    EXPECT_EQ(Area().GetActiveTextEditor(), nullptr);
+    EXPECT_EQ(ValueAt(2, 2), c.kept);
+  }
+  // Without an entry there is nothing to end.
+  EXPECT_TRUE(Command(51));
+  EXPECT_EQ(ValueAt(2, 2), "old");
+}
+
+TEST_F(DocumentCommandsTest, RangeListsAreSetFromTheSelectionAndSelectedAgain) {
+  struct Case {
+    int32_t set;
+    int32_t select;
+  };
+  for (const Case& c : {Case{407, 408}, Case{509, 510}}) {
+    SCOPED_TRACE(c.set);
+    Area().Select({2, 2, 3, 4}, VGridArea::kSelectReplace, 2, 2, false);
+    Area().Select({6, 6, 7, 7}, VGridArea::kSelectAdd, 6, 6, false);
+    EXPECT_TRUE(Command(c.set));
+    SelectCell(9, 9);
+    EXPECT_TRUE(Command(c.select));
+    VCellRange first;
+    VCellRange second;
+    ASSERT_TRUE(Area().GetSelectionRange(first, 1));
+    ASSERT_TRUE(Area().GetSelectionRange(second, 2));
+    EXPECT_EQ(first, VCellRange(2, 2, 3, 4));
+    EXPECT_EQ(second, VCellRange(6, 6, 7, 7));
+  }
+}
+
+TEST_F(DocumentCommandsTest, TwoRangesMoveToTheCurrentCell) {
+  Enter(2, 2, "moved");
+  Area().Select({2, 2, 2, 2}, VGridArea::kSelectReplace, 2, 2, false);
+  Area().Select({5, 5, 5, 5}, VGridArea::kSelectAdd, 5, 5, false);
+  EXPECT_TRUE(Command(216));
+  EXPECT_EQ(ValueAt(5, 5), "moved");
+  EXPECT_EQ(ValueAt(2, 2), "");
 }
 
 }  // namespace
