@@ -11,6 +11,7 @@
 #include "grid/VCellRange.h"
 #include "grid/VGridArea.h"
 #include "platform/tbport/Scrap.h"
+#include "plugin/VDockMenuBar.h"
 #include "platform/win32/CommDlg.h"
 #include "routines/dialogs/AreaFormDialog.h"
 #include "routines/dialogs/ColRowSizeDialog.h"
@@ -634,6 +635,18 @@ TEST_F(DocumentCommandsTest, TwoRangesMoveToTheCurrentCell) {
   EXPECT_TRUE(Command(216));
   EXPECT_EQ(ValueAt(5, 5), "moved");
   EXPECT_EQ(ValueAt(2, 2), "");
+}
+
+TEST_F(DocumentCommandsTest, TheMenuBarCommandHidesAndShowsTheMenuBar) {
+  Window().BuildFromResource(nullptr, harness_.FixtureFile(), 690);
+  VDockMenuBar* bar = Window().GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->IsLayoutVisible());
+  EXPECT_TRUE(Command(412));
+  EXPECT_FALSE(bar->IsLayoutVisible());
+  EXPECT_FALSE(Window().IsBarVisible(bar->GetBarId()));
+  EXPECT_TRUE(Command(412));
+  EXPECT_TRUE(bar->IsLayoutVisible());
 }
 
 }  // namespace
