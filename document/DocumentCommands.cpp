@@ -407,14 +407,16 @@ bool DocumentWindow::DeleteColumnsRowsOrCells() {
   } else {
     WindowCommandDialogs* dialogs = WindowCommandDialogs::GetRunning();
     int32_t answer = 0;
-    if (dialogs == nullptr || !area->AnswerRoutine(dialogs->AskDeleteCellsDirection(*area, answer))) {
-      return true;
-    }
+    if (dialogs == nullptr) return true;
+    if (!area->AnswerRoutine(dialogs->AskDeleteCellsDirection(*area, answer))) return true;
+    // Answer 1 closes the cells up from the right, 2 from below.
     if (answer == SheetArea::kMoveShiftLeft) {
-      const VCellRange right(range.lastColumn + 1, range.firstRow, area->ColumnCount(), range.lastRow);
+      const VCellRange right(range.lastColumn + 1, range.firstRow, area->ColumnCount(),
+                             range.lastRow);
       area->MoveRange(right, range.firstColumn, range.firstRow, SheetArea::kMoveShiftLeft);
     } else if (answer == SheetArea::kMoveShiftUp) {
-      const VCellRange below(range.firstColumn, range.lastRow + 1, range.lastColumn, area->RowCount());
+      const VCellRange below(range.firstColumn, range.lastRow + 1, range.lastColumn,
+                             area->RowCount());
       area->MoveRange(below, range.firstColumn, range.firstRow, SheetArea::kMoveShiftUp);
     }
   }

@@ -30,7 +30,9 @@ using standin::VariableModel;
 
 std::string Narrow(VString& text) {
   std::string out;
-  for (int32_t i = 1; i <= text.GetLength(); ++i) out.push_back(static_cast<char>(text.GetCharAt(i)));
+  for (int32_t i = 1; i <= text.GetLength(); ++i) {
+    out.push_back(static_cast<char>(text.GetCharAt(i)));
+  }
   return out;
 }
 

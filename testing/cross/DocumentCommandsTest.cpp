@@ -371,6 +371,7 @@ TEST_F(DocumentCommandsTest, TheSizeDialogGetsTheCommonSizeAndItsAnswerIsUnzoome
     Area().SetColumnWidth(60, 5, kRedrawNone);
     SelectRange(c.selected);
     int32_t given = 0;
+    int32_t standard = 0;
     bool columns = false;
     bool talo = false;
     const bool typed = !c.typed.empty() || std::string(c.name) == "an empty field";
@@ -389,12 +390,16 @@ TEST_F(DocumentCommandsTest, TheSizeDialogGetsTheCommonSizeAndItsAnswerIsUnzoome
                  auto* size = dynamic_cast<ColRowSizeDialog*>(dialog);
                  ASSERT_NE(size, nullptr);
                  given = size->GetSize();
+                 standard = size->GetStandardSize();
                  columns = size->IsColumnWidth();
                  talo = size->IsTaloEdition();
                },
                steps);
     EXPECT_TRUE(Command(c.command));
     EXPECT_EQ(given, c.given);
+    EXPECT_EQ(standard,
+              c.command == 306 ? Area().ColumnWidth(0, false) : Area().RowHeight(0, false));
+    EXPECT_NE(standard, 0);
     EXPECT_EQ(columns, c.command == 306);
     EXPECT_EQ(talo, c.windowId == 1);
     if (c.command == 306) {
