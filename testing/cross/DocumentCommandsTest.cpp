@@ -8,6 +8,7 @@
 #include "cells/CellAttributes.h"
 #include "cells/CellContent.h"
 #include "document/DocumentWindow.h"
+#include "foundation/values/VScalarValues.h"
 #include "grid/VCellRange.h"
 #include "grid/VGridArea.h"
 #include "platform/tbport/Scrap.h"
@@ -17,6 +18,8 @@
 #include "routines/dialogs/ColRowSizeDialog.h"
 #include "sheet/CellTextEditor.h"
 #include "sheet/SheetArea.h"
+#include "sheet/TableLink.h"
+#include "testing/StubColumnSource.h"
 #include "testing/host/BlockView.h"
 #include "testing/cross/SheetEditFixture.h"
 #include "testing/host/FormObjectModel.h"
@@ -652,6 +655,35 @@ TEST_F(DocumentCommandsTest, TheMenuBarCommandHidesAndShowsTheMenuBar) {
   EXPECT_FALSE(Window().IsBarVisible(bar->GetBarId()));
   EXPECT_TRUE(Command(412));
   EXPECT_TRUE(bar->IsLayoutVisible());
+}
+
+/// Linked record n answers the number 10 n.
+class TenfoldSource : public StubColumnSource {
+ public:
+  using StubColumnSource::StubColumnSource;
+  VValue* GetValue(SheetArea&, int32_t record, TableLink&) override {
+    return new VReal(10.0 * record);
+  }
+  ColumnSource* Clone() const override { return new TenfoldSource(GetColumn()); }
+};
+
+// Linked rows 3 to 5: the linked source gives its value as a constant;
+// linked targets keep theirs.
+TEST_F(DocumentCommandsTest, FillFromALinkedCellCopiesItsValueAndSkipsLinkedTargets) {
+  auto* link = new TableLink(3);
+  link->SetRowCount(3);
+  Area().SetTableLink(link);
+  ASSERT_TRUE(Area().SetColumnSource(new TenfoldSource(2)));
+  SelectRange({2, 3, 2, 7});
+  ASSERT_TRUE(Command(213));
+  EXPECT_EQ(ValueAt(2, 4), "20") << "linked: its own record";
+  EXPECT_EQ(ValueAt(2, 5), "30");
+  EXPECT_EQ(ValueAt(2, 6), "10");
+  EXPECT_EQ(ValueAt(2, 7), "10");
+  CellContent* copy = Area().GetCell(2, 6)->AsContent();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->IsConstant());
+  Area().SetTableLink(nullptr);
 }
 
 }  // namespace
