@@ -8,6 +8,7 @@
 #include "cells/CellAttributes.h"
 #include "cells/CellContent.h"
 #include "document/DocumentWindow.h"
+#include "document/FormulaField.h"
 #include "foundation/values/VScalarValues.h"
 #include "grid/VCellRange.h"
 #include "grid/VGridArea.h"
@@ -684,6 +685,35 @@ TEST_F(DocumentCommandsTest, FillFromALinkedCellCopiesItsValueAndSkipsLinkedTarg
   ASSERT_NE(copy, nullptr);
   EXPECT_TRUE(copy->IsConstant());
   Area().SetTableLink(nullptr);
+}
+
+// The formula field with the focus: 51 hands the area the key that accepts
+// the entry, 50 drops it and shows the cell again.
+TEST_F(DocumentCommandsTest, TheEntryCommandsEndTheFormulaFieldsEntry) {
+  struct Case {
+    int32_t command;
+    const char* cell;
+    const char* field;
+  };
+  for (const Case& c : {Case{51, "typed", "typed"}, Case{50, "old", "old"}}) {
+    SCOPED_TRACE(c.command);
+    Open(SheetArea::kTaloWindowId);
+    auto* field = new FormulaField(&Window());
+    field->SetSize(300, 20, kRedrawNone);
+    Window().SetFormulaField(field);
+    Enter(2, 2, "old");
+    SelectCell(2, 2);
+    field->TakeFocus();
+    ASSERT_EQ(Window().GetFocus(), field);
+    field->SetTextBytes(reinterpret_cast<const uint8_t*>("typed"), 5, true);
+    field->SetTextChanged(true);
+    EXPECT_TRUE(Command(c.command));
+    EXPECT_EQ(ValueAt(2, 2), c.cell);
+    EXPECT_EQ(pane_testing::PaneHarness::TextOf(*field), c.field);
+    if (c.command == 50) {
+      EXPECT_NE(Window().GetFocus(), field) << "the field let the focus go";
+    }
+  }
 }
 
 }  // namespace
