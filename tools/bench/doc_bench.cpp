@@ -4,7 +4,8 @@
 // saved into a host field behind its preview and loaded back, on the
 // stand-in host; the same document as a file on a drive of a temporary
 // folder, opened by its type, recalculated and saved into it, each alone
-// and the three together; a generated SYLK file read, recalculated and
+// and the three together, then opened and saved through the document
+// window's commands (102 with the open dialog's choice, 103); a generated SYLK file read, recalculated and
 // written as SYLK and as tab text; a built older chunked document of N
 // "DATA" entries read; an HTML page written of cells with attributes and
 // lines; and a sheet of N rows of 8 used columns printed on an A4 virtual
@@ -84,6 +85,7 @@
 #include "foundation/strings/VHandleString.h"
 #include "foundation/values/VScalarValues.h"
 #include "graphics/shapes/VPictureShape.h"
+#include "platform/win32/CommDlg.h"
 #include "platform/win32/PrintDialogs.h"
 #include "platform/win32/PrintJobs.h"
 #include "platform/win32/Printers.h"
@@ -387,6 +389,17 @@ void Recalculated(SheetArea& area, const Layout& layout) {
 
 void Save(SheetArea& area) { Check(area.SaveDocument(), "the document is not saved"); }
 
+/// The window's open command, the open dialog choosing the document file.
+void OpenThroughWindow(DocumentWindow& window) {
+  w32::hooks::ScriptFileChoice(kDocumentPath, 1);
+  Check(window.DoCommand(nullptr, 102, 0), "the open command is not carried out");
+  Check(window.GetArea()->GetDocumentFile() != nullptr, "the open command adopts no file");
+}
+
+void SaveThroughWindow(DocumentWindow& window) {
+  Check(window.DoCommand(nullptr, 103, 0), "the save command does not save");
+}
+
 /// The sheet as a document file that an area opens and saves as a person
 /// does: opened by its type, recalculated, saved into the file it came
 /// from; each step alone, then the three together, then the saved file
@@ -424,9 +437,19 @@ void RunFileSize(int64_t n) {
       Save(area);
     });
   }
+  {
+    const auto window = FreshWindow();
+    OpenInto(*window->GetArea());
+    CheckSheet(*window->GetArea(), layout, "saving the file and opening it again");
+  }
+  // The commands cost what opening and saving cost, plus their own steps;
+  // the dialog finds the file's type by its extension.
+  gEnvironment->LoadFileTypeMap();
   const auto window = FreshWindow();
-  OpenInto(*window->GetArea());
-  CheckSheet(*window->GetArea(), layout, "saving the file and opening it again");
+  Measure("window open (102)", n, [&] { OpenThroughWindow(*window); });
+  CheckSheet(*window->GetArea(), layout, "opening the file through the window");
+  Measure("window save (103)", n, [&] { SaveThroughWindow(*window); });
+  w32::hooks::ResetFileDialogs();
 }
 
 // ---------------------------------------------------------------- SYLK
