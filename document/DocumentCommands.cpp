@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "document/DocumentWindow.h"
@@ -42,6 +43,8 @@ constexpr int32_t kControlModifier = 256;
 constexpr int32_t kShiftModifier = 512;
 constexpr int32_t kCapsLockModifier = 1024;
 constexpr int32_t kAltModifier = 2048;
+
+constexpr int32_t kShiftFormOffset = 247;
 
 // The undo groups of the structure commands.
 constexpr int32_t kInsertGroup = 0;
@@ -97,8 +100,9 @@ bool DocumentWindow::DoCommand(VStreamable* sender, int32_t command, intptr_t ar
   }
   SheetArea* area = GetArea();
   if (area == nullptr) return false;
+  // Shift makes cut, copy and paste (3 to 5) their Shift forms, 250 to 252.
   if (gEnvironment != nullptr && gEnvironment->IsShiftDown() && command >= 3 && command <= 5) {
-    command += 247;
+    command += kShiftFormOffset;
   }
   switch (command) {
     case 3:
@@ -477,12 +481,15 @@ void DocumentWindow::SizeCommand(bool columns) {
   }
   WindowCommandDialogs* dialogs = WindowCommandDialogs::GetRunning();
   if (dialogs == nullptr) return;
-  int16_t size = static_cast<int16_t>(common);
+  constexpr int32_t kLargestSize = std::numeric_limits<int16_t>::max();
+  auto size = static_cast<int16_t>(std::min(common, kLargestSize));
   if (!area->AnswerRoutine(dialogs->AskColumnOrRowSize(size, standard, columns, IsTaloMode()))) {
     return;
   }
   if (size < 0) return;
-  const auto stored = static_cast<int16_t>(std::trunc(size / zoom + 0.5));
+  // A small zoom must not carry the stored size past what a size holds.
+  const double unzoomed = std::trunc(size / zoom + 0.5);
+  const auto stored = static_cast<int16_t>(std::min(unzoomed, double{kLargestSize}));
   if (columns) {
     area->SetSelectedColumnWidths(stored);
   } else {

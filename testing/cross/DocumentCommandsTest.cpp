@@ -364,6 +364,8 @@ TEST_F(DocumentCommandsTest, TheSizeDialogGetsTheCommonSizeAndItsAnswerIsUnzoome
       {"one row at zoom 2", 1, 307, 2.0, {1, 3, kOpen, 3}, 42, "31", 16},
       {"columns alike", 2, 306, 1.0, {4, 1, 5, kOpen}, 60, "75px", 75},
       {"an empty field", 2, 306, 1.0, {4, 1, 5, kOpen}, 60, "", 60},
+      // 30000 at a quarter is past what a size holds: the largest it holds.
+      {"a small zoom", 2, 306, 0.25, {4, 1, 5, kOpen}, 15, "30000", 32767},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
