@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cells/BorderSpec.h"
 #include "cells/CellAttributes.h"
 #include "cells/CellContent.h"
 #include "document/DocumentWindow.h"
@@ -716,6 +717,44 @@ TEST_F(DocumentCommandsTest, TheEntryCommandsEndTheFormulaFieldsEntry) {
       EXPECT_NE(Window().GetFocus(), field) << "the field let the focus go";
     }
   }
+}
+
+TEST_F(DocumentCommandsTest, TheLastBordersPageBreaksRecomputeAndCloseFollowTheirCommands) {
+  // 315 puts the border set last chosen on the selection again.
+  BorderSet sides;
+  sides.SetNone();
+  sides.top.kind = 1;
+  Area().SetLastBorderSet(sides);
+  SelectRange({2, 2, 3, 3});
+  EXPECT_TRUE(Command(315));
+  BorderSpec top;
+  BorderSpec left;
+  Area().GetCellBorderLines(2, 2, top, left);
+  EXPECT_EQ(top.kind, 1);
+
+  const bool breaks = Area().ShowsPageBreaks();
+  EXPECT_TRUE(Command(411));
+  EXPECT_NE(Area().ShowsPageBreaks(), breaks);
+
+  // 414 first takes the open entry.
+  Enter(4, 4, "old");
+  SelectCell(4, 4);
+  ASSERT_TRUE(Area().StartCellEditor(true));
+  Area().GetActiveTextEditor()->SetTextBytes(reinterpret_cast<const uint8_t*>("new"), 3, true);
+  Area().GetActiveTextEditor()->SetModified(true);
+  EXPECT_TRUE(Command(414));
+  EXPECT_EQ(Area().GetActiveTextEditor(), nullptr);
+  EXPECT_EQ(ValueAt(4, 4), "new");
+
+  // 101 empties the area with the Talo layout; nothing unsaved is asked.
+  Area().SetDocumentModified(false);
+  EXPECT_TRUE(Command(101));
+  EXPECT_EQ(ValueAt(4, 4), "");
+  EXPECT_EQ(Area().ColumnCount(), 256);
+
+  // Save As answers what the save did: cancelled, nothing.
+  w32::hooks::ScriptFileCancel();
+  EXPECT_FALSE(Command(104));
 }
 
 }  // namespace
