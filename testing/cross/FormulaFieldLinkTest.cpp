@@ -9,6 +9,7 @@
 #include "cells/CellAttributes.h"
 #include "document/DocumentWindow.h"
 #include "document/FormulaField.h"
+#include "document/HostImportSwitch.h"
 #include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VResourceFile.h"
 #include "foundation/strings/VHandleString.h"
@@ -18,6 +19,7 @@
 #include "panes/menus/VMenuItem.h"
 #include "panes/menus/VResourceMenu.h"
 #include "platform/tbport/TextEdit.h"
+#include "plugin/VPackage.h"
 #include "sheet/SheetArea.h"
 #include "testing/SheetSession.h"
 #include "testing/host/StandInHost.h"
@@ -438,6 +440,61 @@ TEST_F(LinkedFieldTest, ThePopupOffersTheHostsFields) {
   h_.ChooseMenuItem(w32::hooks::MenuChoice::Text("Name"));
   Field().ContextMouseDown(click);
   EXPECT_EQ(Held(Field()), u"=[Items]Name");
+}
+
+/// A package that keeps host data imports off.
+class ImportsOffPackage : public VPackage, public HostImportSwitch {
+ public:
+  bool IsImportOff() const override { return true; }
+};
+
+// With imports off the second sub-menu holds the resource's items instead
+// of the host's fields; without any host field it stays as it was.
+TEST_F(LinkedFieldTest, ImportsOffOrNoFieldsKeepTheHostFieldsOut) {
+  auto shown = [&]() {
+    std::vector<std::u16string> out;
+    VMenu* sub = Field().GetPopupMenu()->FindSubMenu(FormulaField::kInsertHostFieldCommand);
+    if (sub == nullptr) return out;
+    for (int32_t i = 1; i <= sub->ItemCount(); ++i) {
+      VUniStr255 text;
+      sub->ItemAt(i)->GetText(text);
+      std::u16string item;
+      for (int32_t k = 1; k <= text.GetLength(); ++k) item += text.GetCharAt(k);
+      out.push_back(item);
+    }
+    return out;
+  };
+  const std::vector<std::u16string> fromResource = shown();
+  ASSERT_EQ(fromResource.size(), 1u);
+
+  Field().PreparePopupMenu();
+  EXPECT_EQ(shown(), fromResource) << "no host field at all";
+
+  host_.Tables().AddTable(1, "Items");
+  host_.Tables().AddField(1, 1, standin::HostKind::kString, "Name");
+  {
+    ImportsOffPackage package;
+    VPackage::SetPackage(&package);
+    Field().PreparePopupMenu();
+    VPackage::SetPackage(&session_.Package());
+  }
+  EXPECT_EQ(shown(), fromResource) << "imports off";
+  Field().PreparePopupMenu();
+  EXPECT_EQ(shown(), std::vector<std::u16string>{u"Items"}) << "the host's fields";
+}
+
+// A Lumo area's popup offers the Lumo function names.
+TEST_F(LumoLinkedFieldTest, ALumoAreaHasItsOwnPopup) {
+  VResourceMenu* popup = Field().GetPopupMenu();
+  ASSERT_NE(popup, nullptr);
+  ASSERT_GT(popup->ItemCount(), 0);
+  VMenuItem* first = popup->ItemAt(1);
+  EXPECT_EQ(first->GetArgument(), 1);
+  VUniStr255 text;
+  first->GetText(text);
+  std::u16string shown;
+  for (int32_t k = 1; k <= text.GetLength(); ++k) shown += text.GetCharAt(k);
+  EXPECT_EQ(shown, Indexed(12258, 1));
 }
 
 }  // namespace
