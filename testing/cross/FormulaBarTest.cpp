@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cells/LineStyleControls.h"
 #include "document/DocumentWindow.h"
@@ -14,6 +15,7 @@
 #include "foundation/strings/VUniStr.h"
 #include "foundation/text/VTextEncoding.h"
 #include "foundation/values/VScalarValues.h"
+#include "graphics/port/VGraphicsModule.h"
 #include "graphics/port/VGraphicsPort.h"
 #include "panes/VCommand.h"
 #include "panes/VCommandList.h"
@@ -58,8 +60,8 @@ class MessageFontHeight {
 /// the window's dock holding a formula bar made by the window's factory.
 class FormulaBarTest : public ::testing::Test {
  protected:
-  explicit FormulaBarTest(int32_t windowId = SheetArea::kTaloWindowId)
-      : session_(h_, host_, 8, 8, windowId) {
+  explicit FormulaBarTest(int32_t windowId = SheetArea::kTaloWindowId, int16_t look = 2)
+      : h_(look), session_(h_, host_, 8, 8, windowId) {
     VUniStr255 name;
     Window().Commands()->Add(FormulaBar::kTaloCommand, name);
     Window().Commands()->Add(FormulaBar::kLumoCommand, name);
@@ -96,6 +98,12 @@ class FormulaBarTest : public ::testing::Test {
 class LumoFormulaBarTest : public FormulaBarTest {
  protected:
   LumoFormulaBarTest() : FormulaBarTest(2) {}
+};
+
+/// In a look whose edit-field frame shows a disabled state.
+class FramedFormulaBarTest : public FormulaBarTest {
+ protected:
+  FramedFormulaBarTest() : FormulaBarTest(SheetArea::kTaloWindowId, kAppearanceCop) {}
 };
 
 void SizeOf(const VPane& pane, int32_t* width, int32_t* height) {
@@ -392,6 +400,25 @@ TEST_F(FormulaBarTest, TheFieldsFontFollowsTheSystemLanguage) {
     field->GetFontSize(&size, 0, 0);
     EXPECT_EQ(size, 12);
   }
+}
+
+// The edit-field frame shows whether the bar's command is there and
+// enabled: a disabled command draws it as an unbound bar does.
+TEST_F(FramedFormulaBarTest, TheFrameShowsTheCommandsState) {
+  auto frame = [&]() {
+    Bar().Invalidate(kRedrawLater);
+    h_.Update();
+    return PaneHarness::WindowPixels(Window());
+  };
+  const std::vector<uint32_t> enabled = frame();
+  Bar().GetCommand()->SetEnabled(false, kRedrawNone);
+  const std::vector<uint32_t> disabled = frame();
+  // Compared whole; the pixels themselves would say little.
+  EXPECT_TRUE(disabled != enabled) << "the disabled frame looks enabled";
+  Bar().GetCommand()->SetEnabled(true, kRedrawNone);
+  EXPECT_TRUE(frame() == enabled);
+  Bar().AttachCommand(0);
+  EXPECT_TRUE(frame() == disabled) << "a bar without a command";
 }
 
 }  // namespace
