@@ -152,7 +152,8 @@ TEST_F(LinkedFieldTest, CloseAndShowingAgainMoveTheWindowsLink) {
 
 // With line-break setting 4 only Shift + Return breaks the line, and the
 // area never sees that key; plain Return goes on to the area, which takes
-// the typed entry into the cell. Tab and 152 are the area's.
+// the typed entry into the cell. Tab, 152 and keys without a character are
+// the area's; the editing keys the field's.
 TEST_F(LinkedFieldTest, ReturnBreaksTheLineOnlyAsTheSettingSays) {
   Area().SetLineBreakSetting(4);
   ASSERT_TRUE(Field().RequestFocus());
@@ -172,6 +173,9 @@ TEST_F(LinkedFieldTest, ReturnBreaksTheLineOnlyAsTheSettingSays) {
        u"=A2"},
       {"Tab", VKeyStroke(u'\t', kKeyCodeTab, false, false, false), kKeyNotHandled, u"=A2"},
       {"Enter", VKeyStroke(0, kKeyCodeEnter, false, false, false), kKeyNotHandled, u"=A2"},
+      {"Backspace", VKeyStroke(0, kKeyCodeBackspace, false, false, false), kKeyHandled, u"=A"},
+      {"a key without a character", VKeyStroke(0, kKeyCodeF13, false, false, false),
+       kKeyNotHandled, u"=A2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
