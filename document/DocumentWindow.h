@@ -129,6 +129,12 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
  public:
   // --- End of commands ---
 
+  // --- Bar items ---
+  /// The window's own bar items: "FOED" the formula bar, given the area;
+  /// "PBCH" the line-style button. Other kinds: none.
+  VPane* CreatePaneByKind(VToolbar* bar, VGraphicsPort* port, VResourceFile* file, uint32_t type,
+                          int16_t id) override;
+
  protected:
   /// The area InitWithoutArea makes, a child of the window.
   virtual SheetArea* MakeArea();

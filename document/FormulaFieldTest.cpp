@@ -133,16 +133,24 @@ TEST_F(FormulaFieldTest, CycleReferenceMovesTheDollarMarkersOn) {
       {"a selection without a reference", u"=SUM(x)", 5, 6, u"=SUM(x)", 5, 6, false},
       {"a column beyond any grid", u"=ZZZZZZZZ1", 10, 10, u"=ZZZZZZZZ1", 1, 10, false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Put(c.text, c.start, c.end);
-    Field().CycleReference();
-    EXPECT_EQ(Held(Field()), c.after);
-    int32_t start = -1, end = -1;
-    Field().GetSelection(&start, &end);
-    EXPECT_EQ(start, c.selectedStart);
-    EXPECT_EQ(end, c.selectedEnd);
-    EXPECT_EQ(Field().IsTextChanged(), c.changed);
+  // Directly, and as command 209 reaches it through the area.
+  for (const bool throughArea : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(throughArea ? "through the area" : "directly");
+      Put(c.text, c.start, c.end);
+      if (throughArea) {
+        Area().CycleReferenceInFormulaBar();
+      } else {
+        Field().CycleReference();
+      }
+      EXPECT_EQ(Held(Field()), c.after);
+      int32_t start = -1, end = -1;
+      Field().GetSelection(&start, &end);
+      EXPECT_EQ(start, c.selectedStart);
+      EXPECT_EQ(end, c.selectedEnd);
+      EXPECT_EQ(Field().IsTextChanged(), c.changed);
+    }
   }
 }
 

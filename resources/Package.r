@@ -181,7 +181,7 @@ resource 'STR#' kStrPackageTexts = 12260 {
     ""                               # 39
     ""                               # 40
     ""                               # 41
-    ""                               # 42
+    "Fields"                         # 42 heads the formula bar's host fields
     "The template file could not be written." # 43
     "The file could not be created." # 44
     ""                               # 45

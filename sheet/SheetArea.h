@@ -696,6 +696,9 @@ class SheetArea : public VGridArea, public CellArea {
   /// changed mark and locks it over a cell that may not be edited. Nothing
   /// without a shown bar, or while a routine runs in the window.
   void UpdateFormulaBar();
+  /// Draws the text typed in the formula bar into the current cell of
+  /// every pane at once, as it reads.
+  void EchoEntryInCell(VString& text);
 
   /// Area-event method types: 0 cell entered, 1 double click, 2 click, 3
   /// key, 4 selection or current cell, 5 focus, 6 scroll.

@@ -186,7 +186,10 @@ void SheetArea::AlertPackageText(int16_t item) {
 void SheetArea::Close() {
   VGridArea::Close();
   if (activeEditor_) EndEditing(true);
-  if (SheetFormulaBar* bar = GetFormulaField()) bar->Clear();
+  if (SheetFormulaBar* bar = GetFormulaField()) {
+    bar->Clear();
+    bar->DetachArea();
+  }
   formulaFieldForgotten_ = 1;
   DropTableLink();
   if (name_.GetLength() == 0) return;

@@ -26,6 +26,8 @@ constexpr int32_t kFocusType = 5;
 
 // --- Formula bar ---------------------------------------------------------------
 
+void SheetArea::EchoEntryInCell(VString& text) { DrawValueInCurrentCell(text); }
+
 void SheetArea::UpdateFormulaBar() {
   SheetFormulaBar* bar = GetFormulaField();
   if (bar == nullptr || !bar->IsFieldShown() || IsRoutineRunning()) return;

@@ -26,6 +26,8 @@ class SheetFormulaBar {
   /// Moves the reference at the caret (or in the selection) on to its next
   /// form of "$" markers, selects it and marks the field changed.
   virtual void CycleReference() = 0;
+  /// The area goes: the field forgets it and passes no more keys to it.
+  virtual void DetachArea() = 0;
 
  protected:
   SheetFormulaBar() = default;
