@@ -133,13 +133,18 @@ TEST_F(FormulaFieldTest, CycleReferenceMovesTheDollarMarkersOn) {
       {"a selection without a reference", u"=SUM(x)", 5, 6, u"=SUM(x)", 5, 6, false},
       {"a column beyond any grid", u"=ZZZZZZZZ1", 10, 10, u"=ZZZZZZZZ1", 1, 10, false},
   };
-  // Directly, and as command 209 reaches it through the area.
-  for (const bool throughArea : {false, true}) {
+  // Directly, through the area, and as the window's command 209.
+  enum class Route { kField, kArea, kCommand };
+  for (const Route route : {Route::kField, Route::kArea, Route::kCommand}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
-      SCOPED_TRACE(throughArea ? "through the area" : "directly");
+      SCOPED_TRACE(route == Route::kField  ? "directly"
+                   : route == Route::kArea ? "through the area"
+                                           : "as command 209");
       Put(c.text, c.start, c.end);
-      if (throughArea) {
+      if (route == Route::kCommand) {
+        EXPECT_TRUE(Window().DoCommand(nullptr, 209, 0));
+      } else if (route == Route::kArea) {
         Area().CycleReferenceInFormulaBar();
       } else {
         Field().CycleReference();
