@@ -131,4 +131,15 @@ struct LibreOfficeResult {
 enum class LibreOfficeInput { kValueSylk, kTabText, kHtmlPage };
 const LibreOfficeResult& LibreOfficeConversion(LibreOfficeInput input);
 
+/// What a program read from an HTML page, without the U+00A0 (or the
+/// space it became) at either end of its texts; a text left empty is no
+/// cell.
+peer_sheets::PeerSheet TrimmedPage(const peer_sheets::PeerSheet& cells);
+
+/// One file converted by LibreOffice with the import filter, into a
+/// folder of its own in the test's folder, on the process's profile.
+LibreOfficeResult ConvertWithLibreOffice(const std::string& filter,
+                                         const std::filesystem::path& file,
+                                         const TestFolder& folder);
+
 }  // namespace external_checks
