@@ -124,10 +124,7 @@ TEST(DemoSession, GnumericReadsEverySavedFileCellForCell) {
         reading.gnumeric(file, workbook), folder, file.filename().string() + ".log");
     ASSERT_TRUE(external_checks::Converted(run, workbook));
     PeerSheet gnumeric;
-    std::string error;
-    ASSERT_TRUE(peer_sheets::ReadGnumericXml(peer_programs::ReadFile(workbook).value_or(""),
-                                             gnumeric, error))
-        << error;
+    ASSERT_TRUE(external_checks::ReadGnumericWorkbook(workbook, gnumeric));
     if (reading.page) gnumeric = external_checks::TrimmedPage(gnumeric);
     EXPECT_TRUE(external_checks::SameCells(saved.values, gnumeric, "Gnumeric", workbook, folder));
     EXPECT_TRUE(
@@ -146,10 +143,7 @@ TEST(DemoSession, LibreOfficeReadsEverySavedFileCellForCell) {
         reading.libreOfficeFilter, saved.*reading.file, folder);
     ASSERT_TRUE(external_checks::Converted(result.run, result.flatOds));
     PeerSheet libreOffice;
-    std::string error;
-    ASSERT_TRUE(peer_sheets::ReadFlatOds(peer_programs::ReadFile(result.flatOds).value_or(""),
-                                         libreOffice, error))
-        << error;
+    ASSERT_TRUE(external_checks::ReadLibreOfficeSheet(result.flatOds, libreOffice));
     if (reading.page) libreOffice = external_checks::TrimmedPage(libreOffice);
     EXPECT_TRUE(external_checks::SameCells(saved.values, libreOffice, "LibreOffice",
                                            result.flatOds, folder));

@@ -7,6 +7,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -144,6 +146,30 @@ void RunBatch(const std::string& batch, std::map<LibreOfficeInput, LibreOfficeRe
 }
 
 }  // namespace
+
+namespace {
+
+::testing::AssertionResult ReadWith(bool (*read)(std::string_view, peer_sheets::PeerSheet&,
+                                                 std::string&),
+                                    const fs::path& file, peer_sheets::PeerSheet& cells) {
+  std::string error;
+  if (read(peer_programs::ReadFile(file).value_or(""), cells, error)) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << file << ": " << error;
+}
+
+}  // namespace
+
+::testing::AssertionResult ReadGnumericWorkbook(const fs::path& workbook,
+                                                peer_sheets::PeerSheet& cells) {
+  return ReadWith(peer_sheets::ReadGnumericXml, workbook, cells);
+}
+
+::testing::AssertionResult ReadLibreOfficeSheet(const fs::path& flatOds,
+                                                peer_sheets::PeerSheet& cells) {
+  return ReadWith(peer_sheets::ReadFlatOds, flatOds, cells);
+}
 
 peer_sheets::PeerSheet TrimmedPage(const peer_sheets::PeerSheet& cells) {
   static const std::string kNoBreakSpace = "\xC2\xA0";

@@ -131,6 +131,14 @@ struct LibreOfficeResult {
 enum class LibreOfficeInput { kValueSylk, kTabText, kHtmlPage };
 const LibreOfficeResult& LibreOfficeConversion(LibreOfficeInput input);
 
+/// The program's file read into the cells: Gnumeric's XML workbook, or
+/// LibreOffice's flat ODS document; else a failure naming the file and
+/// why.
+::testing::AssertionResult ReadGnumericWorkbook(const std::filesystem::path& workbook,
+                                                peer_sheets::PeerSheet& cells);
+::testing::AssertionResult ReadLibreOfficeSheet(const std::filesystem::path& flatOds,
+                                                peer_sheets::PeerSheet& cells);
+
 /// What a program read from an HTML page, without the U+00A0 (or the
 /// space it became) at either end of its texts; a text left empty is no
 /// cell.

@@ -107,10 +107,7 @@ TEST(HtmlWrittenHere, GnumericShowsEveryText) {
       peer_programs::GnumericHtmlToXml(page, workbook), folder, "ssconvert.log");
   ASSERT_TRUE(external_checks::Converted(run, workbook));
   PeerSheet gnumeric;
-  std::string error;
-  ASSERT_TRUE(peer_sheets::ReadGnumericXml(peer_programs::ReadFile(workbook).value_or(""),
-                                           gnumeric, error))
-      << error;
+  ASSERT_TRUE(external_checks::ReadGnumericWorkbook(workbook, gnumeric));
   EXPECT_TRUE(external_checks::SameCells(ExpectedPage(session.Area(), Peer::kGnumeric),
                                          external_checks::TrimmedPage(gnumeric), "Gnumeric", workbook, folder));
 }
@@ -122,10 +119,7 @@ TEST(HtmlWrittenHere, LibreOfficeShowsEveryText) {
   TestFolder folder;
   ASSERT_TRUE(external_checks::Converted(result.run, result.flatOds));
   PeerSheet libreOffice;
-  std::string error;
-  ASSERT_TRUE(peer_sheets::ReadFlatOds(peer_programs::ReadFile(result.flatOds).value_or(""),
-                                       libreOffice, error))
-      << error;
+  ASSERT_TRUE(external_checks::ReadLibreOfficeSheet(result.flatOds, libreOffice));
   external_checks::ExchangeSession session;
   external_checks::FillHtmlSheet(session.Area());
   EXPECT_TRUE(external_checks::SameCells(ExpectedPage(session.Area(), Peer::kLibreOffice),
