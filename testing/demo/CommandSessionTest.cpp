@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "sheet/SheetArea.h"
 #include "testing/demo/CommandSession.h"
 #include "testing/demo/SheetDemo.h"
@@ -17,10 +19,13 @@ namespace {
 
 using namespace sheet_demo;
 
-/// The test's own empty folder, removed afterwards.
+/// The test's own empty folder, removed afterwards; the process's number
+/// keeps two builds' runs apart.
 class Folder {
  public:
-  Folder() : path_(std::filesystem::path(::testing::TempDir()) / "command_session") {
+  Folder()
+      : path_(std::filesystem::path(::testing::TempDir()) /
+              ("command_session-" + std::to_string(getpid()))) {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
