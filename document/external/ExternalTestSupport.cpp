@@ -7,6 +7,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -101,10 +103,17 @@ const InputKind kInputKinds[] = {
      FillHtmlSheet, HtmlOf},
 };
 
+/// The process's one profile, made on the first call and removed when
+/// the process ends.
+const LibreOfficeProfile& Profile() {
+  static const LibreOfficeProfile profile;
+  return profile;
+}
+
 /// Writes every file of the batch from its sheet and converts them in one
 /// call; the results by input.
 void RunBatch(const std::string& batch, std::map<LibreOfficeInput, LibreOfficeResult>& results) {
-  static const LibreOfficeProfile profile;
+  const LibreOfficeProfile& profile = Profile();
   const fs::path folder = OutputRoot() / ("libreoffice-" + batch);
   std::error_code ignored;
   fs::remove_all(folder, ignored);
@@ -137,6 +146,80 @@ void RunBatch(const std::string& batch, std::map<LibreOfficeInput, LibreOfficeRe
 }
 
 }  // namespace
+
+namespace {
+
+::testing::AssertionResult ReadWith(bool (*read)(std::string_view, peer_sheets::PeerSheet&,
+                                                 std::string&),
+                                    const fs::path& file, peer_sheets::PeerSheet& cells) {
+  std::string error;
+  if (read(peer_programs::ReadFile(file).value_or(""), cells, error)) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << file << ": " << error;
+}
+
+}  // namespace
+
+::testing::AssertionResult ReadGnumericWorkbook(const fs::path& workbook,
+                                                peer_sheets::PeerSheet& cells) {
+  return ReadWith(peer_sheets::ReadGnumericXml, workbook, cells);
+}
+
+::testing::AssertionResult ReadLibreOfficeSheet(const fs::path& flatOds,
+                                                peer_sheets::PeerSheet& cells) {
+  return ReadWith(peer_sheets::ReadFlatOds, flatOds, cells);
+}
+
+peer_sheets::PeerSheet TrimmedPage(const peer_sheets::PeerSheet& cells) {
+  static const std::string kNoBreakSpace = "\xC2\xA0";
+  peer_sheets::PeerSheet trimmed;
+  for (const auto& [key, cell] : cells) {
+    if (cell.kind != peer_sheets::PeerCell::Kind::kText) {
+      trimmed[key] = cell;
+      continue;
+    }
+    std::string text = cell.text;
+    for (bool cut = true; cut && !text.empty();) {
+      cut = false;
+      if (text.rfind(kNoBreakSpace, 0) == 0) {
+        text.erase(0, kNoBreakSpace.size());
+        cut = true;
+      } else if (text.front() == ' ') {
+        text.erase(0, 1);
+        cut = true;
+      }
+      if (text.size() >= kNoBreakSpace.size() &&
+          text.compare(text.size() - kNoBreakSpace.size(), kNoBreakSpace.size(),
+                       kNoBreakSpace) == 0) {
+        text.resize(text.size() - kNoBreakSpace.size());
+        cut = true;
+      } else if (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+        cut = true;
+      }
+    }
+    if (!text.empty()) trimmed[key] = peer_sheets::PeerCell::Text(text);
+  }
+  return trimmed;
+}
+
+LibreOfficeResult ConvertWithLibreOffice(const std::string& filter, const fs::path& file,
+                                         const TestFolder& folder) {
+  LibreOfficeResult result;
+  // A folder per file: the output takes the file's name without its extension.
+  const fs::path out = folder / ("libreoffice-" + file.filename().string());
+  fs::create_directories(out);
+  if (Profile().Path().empty()) {
+    result.run.output = "no temporary folder for LibreOffice's profile";
+  } else {
+    result.run = peer_programs::Run(
+        peer_programs::LibreOfficeToFlatOds(filter, {file}, out, Profile().Path()),
+        out / "soffice.log", peer_programs::kLibreOfficeTimeout);
+  }
+  result.flatOds = (out / file.filename()).replace_extension(".fods");
+  return result;
+}
 
 std::string ExchangeSession::FormatNumber(const std::string& text, const std::string& format) {
   if (format != "0.00") return text + "[" + format + "]";

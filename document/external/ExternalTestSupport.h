@@ -131,4 +131,23 @@ struct LibreOfficeResult {
 enum class LibreOfficeInput { kValueSylk, kTabText, kHtmlPage };
 const LibreOfficeResult& LibreOfficeConversion(LibreOfficeInput input);
 
+/// The program's file read into the cells: Gnumeric's XML workbook, or
+/// LibreOffice's flat ODS document; else a failure naming the file and
+/// why.
+::testing::AssertionResult ReadGnumericWorkbook(const std::filesystem::path& workbook,
+                                                peer_sheets::PeerSheet& cells);
+::testing::AssertionResult ReadLibreOfficeSheet(const std::filesystem::path& flatOds,
+                                                peer_sheets::PeerSheet& cells);
+
+/// What a program read from an HTML page, without the U+00A0 (or the
+/// space it became) at either end of its texts; a text left empty is no
+/// cell.
+peer_sheets::PeerSheet TrimmedPage(const peer_sheets::PeerSheet& cells);
+
+/// One file converted by LibreOffice with the import filter, into a
+/// folder of its own in the test's folder, on the process's profile.
+LibreOfficeResult ConvertWithLibreOffice(const std::string& filter,
+                                         const std::filesystem::path& file,
+                                         const TestFolder& folder);
+
 }  // namespace external_checks

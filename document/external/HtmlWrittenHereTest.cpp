@@ -69,41 +69,6 @@ PeerSheet ExpectedPage(SheetArea& area, Peer peer) {
   return sheet;
 }
 
-/// The program's texts without the U+00A0 (or the space it became) at
-/// either end; a text left empty is no cell.
-PeerSheet Trimmed(const PeerSheet& cells) {
-  static const std::string kNoBreakSpace = "\xC2\xA0";
-  PeerSheet trimmed;
-  for (const auto& [key, cell] : cells) {
-    if (cell.kind != PeerCell::Kind::kText) {
-      trimmed[key] = cell;
-      continue;
-    }
-    std::string text = cell.text;
-    for (bool cut = true; cut && !text.empty();) {
-      cut = false;
-      if (text.rfind(kNoBreakSpace, 0) == 0) {
-        text.erase(0, kNoBreakSpace.size());
-        cut = true;
-      } else if (text.front() == ' ') {
-        text.erase(0, 1);
-        cut = true;
-      }
-      if (text.size() >= kNoBreakSpace.size() &&
-          text.compare(text.size() - kNoBreakSpace.size(), kNoBreakSpace.size(),
-                       kNoBreakSpace) == 0) {
-        text.resize(text.size() - kNoBreakSpace.size());
-        cut = true;
-      } else if (!text.empty() && text.back() == ' ') {
-        text.pop_back();
-        cut = true;
-      }
-    }
-    if (!text.empty()) trimmed[key] = PeerCell::Text(text);
-  }
-  return trimmed;
-}
-
 TEST(HtmlWrittenHere, TheExpectationFollowsTheRanges) {
   external_checks::ExchangeSession session;
   external_checks::FillHtmlSheet(session.Area());
@@ -142,12 +107,9 @@ TEST(HtmlWrittenHere, GnumericShowsEveryText) {
       peer_programs::GnumericHtmlToXml(page, workbook), folder, "ssconvert.log");
   ASSERT_TRUE(external_checks::Converted(run, workbook));
   PeerSheet gnumeric;
-  std::string error;
-  ASSERT_TRUE(peer_sheets::ReadGnumericXml(peer_programs::ReadFile(workbook).value_or(""),
-                                           gnumeric, error))
-      << error;
+  ASSERT_TRUE(external_checks::ReadGnumericWorkbook(workbook, gnumeric));
   EXPECT_TRUE(external_checks::SameCells(ExpectedPage(session.Area(), Peer::kGnumeric),
-                                         Trimmed(gnumeric), "Gnumeric", workbook, folder));
+                                         external_checks::TrimmedPage(gnumeric), "Gnumeric", workbook, folder));
 }
 
 TEST(HtmlWrittenHere, LibreOfficeShowsEveryText) {
@@ -157,14 +119,11 @@ TEST(HtmlWrittenHere, LibreOfficeShowsEveryText) {
   TestFolder folder;
   ASSERT_TRUE(external_checks::Converted(result.run, result.flatOds));
   PeerSheet libreOffice;
-  std::string error;
-  ASSERT_TRUE(peer_sheets::ReadFlatOds(peer_programs::ReadFile(result.flatOds).value_or(""),
-                                       libreOffice, error))
-      << error;
+  ASSERT_TRUE(external_checks::ReadLibreOfficeSheet(result.flatOds, libreOffice));
   external_checks::ExchangeSession session;
   external_checks::FillHtmlSheet(session.Area());
   EXPECT_TRUE(external_checks::SameCells(ExpectedPage(session.Area(), Peer::kLibreOffice),
-                                         Trimmed(libreOffice), "LibreOffice", result.flatOds,
+                                         external_checks::TrimmedPage(libreOffice), "LibreOffice", result.flatOds,
                                          folder));
 }
 

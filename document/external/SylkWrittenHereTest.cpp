@@ -42,12 +42,7 @@ peer_sheets::Expectation SylkExpectation() {
   if (::testing::AssertionResult done = external_checks::Converted(run, workbook); !done) {
     return ::testing::AssertionFailure() << "ssconvert: " << done.message();
   }
-  std::string error;
-  if (!peer_sheets::ReadGnumericXml(peer_programs::ReadFile(workbook).value_or(""), cells,
-                                    error)) {
-    return ::testing::AssertionFailure() << workbook << ": " << error;
-  }
-  return ::testing::AssertionSuccess();
+  return external_checks::ReadGnumericWorkbook(workbook, cells);
 }
 
 /// What LibreOffice made of the value sheet's SYLK in this process's call.
@@ -58,11 +53,7 @@ peer_sheets::Expectation SylkExpectation() {
   if (::testing::AssertionResult done = external_checks::Converted(result.run, flatOds); !done) {
     return ::testing::AssertionFailure() << "soffice: " << done.message();
   }
-  std::string error;
-  if (!peer_sheets::ReadFlatOds(peer_programs::ReadFile(flatOds).value_or(""), cells, error)) {
-    return ::testing::AssertionFailure() << flatOds << ": " << error;
-  }
-  return ::testing::AssertionSuccess();
+  return external_checks::ReadLibreOfficeSheet(flatOds, cells);
 }
 
 TEST(SylkWrittenHere, TheExpectationFollowsTheAreasValues) {

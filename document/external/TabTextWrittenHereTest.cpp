@@ -45,10 +45,7 @@ TEST(TabTextWrittenHere, GnumericReadsEveryCell) {
       peer_programs::GnumericTabTextToXml(text, workbook), folder, "ssconvert.log");
   ASSERT_TRUE(external_checks::Converted(run, workbook));
   PeerSheet gnumeric;
-  std::string error;
-  ASSERT_TRUE(peer_sheets::ReadGnumericXml(peer_programs::ReadFile(workbook).value_or(""),
-                                           gnumeric, error))
-      << error;
+  ASSERT_TRUE(external_checks::ReadGnumericWorkbook(workbook, gnumeric));
   EXPECT_TRUE(external_checks::SameCells(peer_sheets::ExpectedDisplayTexts(session.Area()),
                                          gnumeric, "Gnumeric", workbook, folder));
 }
@@ -60,10 +57,7 @@ TEST(TabTextWrittenHere, LibreOfficeReadsEveryCell) {
   TestFolder folder;
   ASSERT_TRUE(external_checks::Converted(result.run, result.flatOds));
   PeerSheet libreOffice;
-  std::string error;
-  ASSERT_TRUE(peer_sheets::ReadFlatOds(peer_programs::ReadFile(result.flatOds).value_or(""),
-                                       libreOffice, error))
-      << error;
+  ASSERT_TRUE(external_checks::ReadLibreOfficeSheet(result.flatOds, libreOffice));
   external_checks::ExchangeSession session;
   external_checks::FillTabTextSheet(session.Area());
   EXPECT_TRUE(external_checks::SameCells(peer_sheets::ExpectedDisplayTexts(session.Area()),

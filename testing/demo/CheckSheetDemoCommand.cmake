@@ -3,8 +3,9 @@
 # left. CASE names the run:
 #   help         --help and -h print the usage, exit 0 and write nothing
 #   unknown      an unknown option is a usage error (2) and writes nothing
-#   unwritable   a picture in a folder that does not exist: exit 1, the file
-#                and the reason named, nothing written
+#   unwritable   a picture in a folder that does not exist: exit 1, the
+#                document that could not be saved there named with the
+#                plug-in's alert, nothing written
 #   folder       a folder name ending in /: made, with demo.* in it, each
 #                file listed with its size
 #   dotted_name  a name with a dot inside, beside a document the name could
@@ -59,7 +60,8 @@ elseif(CASE STREQUAL "unknown")
 elseif(CASE STREQUAL "unwritable")
   run_demo(${FOLDER}/missing/x.png)
   expect_exit(1)
-  expect_text("cannot write ${FOLDER}/missing/x.png: No such file or directory" err)
+  expect_text("the plug-in says: The file could not be created." err)
+  expect_text("save as ${FOLDER}/missing/x.tad failed" err)
   expect_folder()
 elseif(CASE STREQUAL "folder")
   run_demo(out/)

@@ -7,6 +7,7 @@
 #include "cells/CellAttributes.h"
 #include "cells/CellRect.h"
 #include "document/DocumentWindow.h"
+#include "document/FormulaField.h"
 #include "foundation/strings/VHandleString.h"
 #include "grid/VCellRange.h"
 #include "grid/VCellsPane.h"
@@ -40,41 +41,9 @@ void AsRoutine(DemoWindow& demo, bool refresh, Step step) {
   if (refresh) demo.Area().SetModified();
 }
 
-[[noreturn]] void Fail(const std::string& message) { throw ScriptFailure{message}; }
-
-/// Enters the text as typed, as the routine that enters a host text does.
-void Enter(DemoWindow& demo, int32_t column, int32_t row, const std::string& text) {
-  AsRoutine(demo, true, [&](SheetArea& area) {
-    auto* value = new VUniHandleString();
-    value->SetFromCString8(text.c_str(), 1);
-    if (!area.EnterCell(column, row, value)) {
-      Fail(CellName(column, row) + " refused the entry \"" + text + "\"");
-    }
-  });
-}
-
-void SetAutoRecalculate(DemoWindow& demo, bool on) {
-  AsRoutine(demo, on, [&](SheetArea& area) { area.SetAutoRecalculate(on); });
-}
-
-/// The number the cell holds; a failure when it holds none.
-double NumberAt(SheetArea& area, int32_t column, int32_t row) {
-  double value = 0;
-  if (!area.GetLinkedValue(value, column, row)) Fail(CellName(column, row) + " holds no number");
-  return value;
-}
-
-/// The price as typed: "0.5", "1.25".
-std::string PriceText(double price) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", price);
-  return text;
-}
-
 int32_t GoodsRow(size_t index) { return kFirstGoodsRow + static_cast<int32_t>(index); }
 
 const Goods& GoodsAt(int32_t row) { return kGoods[static_cast<size_t>(row - kFirstGoodsRow)]; }
-
 
 }  // namespace
 
@@ -111,6 +80,14 @@ DemoWindow::~DemoWindow() {
   w32::DeleteDC(dc_);
 }
 
+FormulaField& DemoWindow::LinkFormulaField() {
+  if (FormulaField* linked = Window().GetFormulaField()) return *linked;
+  auto* field = new FormulaField(&Window());
+  field->SetSize(300, 20, kRedrawNone);
+  Window().SetFormulaField(field);
+  return *field;
+}
+
 w32::RECT DemoWindow::CellRectInWindow(int32_t column, int32_t row) {
   auto* view = dynamic_cast<VCellsPane*>(Area().PaneAt(1, 1)->GetScrolledPane());
   if (view == nullptr) return {};
@@ -144,34 +121,7 @@ std::vector<uint8_t> DemoWindow::Png() {
 
 // --- The script ------------------------------------------------------------------
 
-void RunScript(DemoWindow& demo) {
-  SheetArea& area = demo.Area();
-  for (size_t i = 0; i < std::size(kTitles); ++i) {
-    Enter(demo, static_cast<int32_t>(i) + 1, 1, kTitles[i]);
-  }
-  for (size_t i = 0; i < std::size(kGoods); ++i) {
-    const int32_t row = GoodsRow(i);
-    const std::string rowText = std::to_string(row);
-    Enter(demo, 1, row, kGoods[i].item);
-    Enter(demo, 2, row, std::to_string(kGoods[i].quantity));
-    Enter(demo, 3, row, PriceText(kGoods[i].price));
-    if (NumberAt(area, 3, row) != kGoods[i].price) {
-      Fail(CellName(3, row) + " did not read " + PriceText(kGoods[i].price) + " as its number");
-    }
-    Enter(demo, kTotalColumn, row, "=B" + rowText + "*C" + rowText);
-  }
-  Enter(demo, kTotalColumn, kSumRow,
-        "=SUM(D" + std::to_string(kFirstGoodsRow) + ":D" + std::to_string(kSumRow - 1) + ")");
-
-  // The change waits while automatic recalculation is off.
-  const double before = NumberAt(area, kTotalColumn, kChangedRow);
-  SetAutoRecalculate(demo, false);
-  Enter(demo, 2, kChangedRow, std::to_string(kChangedQuantity));
-  if (area.PendingChangeCount() == 0 || NumberAt(area, kTotalColumn, kChangedRow) != before) {
-    Fail("the changed quantity was recalculated while automatic recalculation was off");
-  }
-  SetAutoRecalculate(demo, true);
-
+void StyleTitleRow(DemoWindow& demo) {
   const CellRect titleRow(1, 1, static_cast<int32_t>(std::size(kTitles)), 1);
   AsRoutine(demo, true, [&](SheetArea& sheet) {
     CellAttributes bold;

@@ -1,10 +1,10 @@
 #pragma once
 
-// The scripted session of the demo program: a new Talo document in a
-// document window inside the pane harness's test window, over the stand-in
-// host, filled the way the host's language routines fill an area. The demo
-// program runs it and writes what it shows; the demo's test makes the same
-// window to find where each cell lies in the picture.
+// The demo program's window: a Talo document in a document window inside
+// the pane harness's test window, over the stand-in host, and the goods
+// sheet it opens. The demo program runs its session there (CommandSession.h)
+// and writes what it shows; the demo's test makes the same window to find
+// where each cell lies in the picture.
 
 #include <cstdint>
 #include <iterator>
@@ -18,6 +18,8 @@
 #include "testing/SheetSession.h"
 #include "testing/host/StandInHost.h"
 #include "testing/panes/PaneHarness.h"
+
+class FormulaField;
 
 namespace sheet_demo {
 
@@ -35,8 +37,9 @@ struct Goods {
   double price;
 };
 
-/// The title row, then rows 2 to 4, the totals in column D and their sum
-/// in D5. The prices are quarters, so that every product and sum is exact.
+/// The goods sheet the committed SYLK file holds: the title row, then
+/// rows 2 to 4, the totals in column D and their sum in D5. The prices are
+/// quarters, so that every product and sum is exact.
 constexpr const char* kTitles[] = {"Item", "Qty", "Price", "Total"};
 constexpr Goods kGoods[] = {{"Apples", 3, 0.5}, {"Pears", 4, 1.25}, {"Plums", 2, 2.75}};
 constexpr int32_t kFirstGoodsRow = 2;
@@ -63,12 +66,20 @@ class DemoWindow {
 
   SheetArea& Area() { return session_->GetArea(); }
   DocumentWindow& Window() { return *session_->GetWindow(); }
+  standin::StandInHost& Host() { return host_; }
+  /// The window's formula field; one is made and linked when the window
+  /// has none yet.
+  FormulaField& LinkFormulaField();
   /// The host's alerts, as shown.
   const std::vector<std::string>& Alerts() const { return host_.Alerts(); }
 
   /// Where the cell shows in the test window, cut to the first cells
   /// view; empty when it does not show.
   w32::RECT CellRectInWindow(int32_t column, int32_t row);
+  /// Types the text, then the key of the framework key code, as a person
+  /// types them into the window: the focused pane takes them.
+  void Type(const std::string& text) { harness_.Type(text); }
+  int32_t Key(int16_t key) { return harness_.Key(key); }
   /// Draws the whole window now.
   void Draw();
   /// The test window's client area as an 8-bit RGB PNG file.
@@ -88,16 +99,12 @@ struct ScriptFailure {
   std::string message;
 };
 
-/// Fills the area as the script says: the titles, the goods, the totals
-/// and their sum entered as typed text; automatic recalculation off, one
-/// quantity changed, on again; the title row in bold type with a line
-/// below. Each step runs as a routine does, inside the window's routine
-/// count. Throws ScriptFailure when a step is refused or the change is not
-/// queued while recalculation is off.
-void RunScript(DemoWindow& demo);
+/// The title row in bold type with a thin line below, each as a routine
+/// sets it.
+void StyleTitleRow(DemoWindow& demo);
 
 /// A row's quantity after the change, its total and the sum of the
-/// totals, computed here from the numbers entered, not by the area.
+/// totals, computed here from the goods above, not by the area.
 int32_t ExpectedQuantity(int32_t row);
 double ExpectedTotal(int32_t row);
 double ExpectedSum();

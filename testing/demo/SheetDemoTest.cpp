@@ -142,7 +142,7 @@ TEST(SheetDemoTest, ItListsEachFileItWroteWithItsSize) {
   const std::string stem = image.substr(0, image.size() - std::string(".png").size());
   std::vector<std::string> expected;
   for (const std::string& path :
-       {image, stem + ".txt", stem + ".slk", stem + ".TAD", stem + ".html"}) {
+       {stem + ".TAD", image, stem + ".txt", stem + ".slk", stem + ".html"}) {
     expected.push_back("  " + path + "  " + std::to_string(std::filesystem::file_size(path)) +
                        " bytes");
   }

@@ -1,14 +1,17 @@
-// A scripted session in the stand-in host, not in the real one: a new Talo
-// document in a document window is filled as the host's language routines
-// fill an area (cell entries, the recalculation switch, attributes and
-// borders), recalculated, drawn, and saved as a person saves a new
-// document. Run with --help for what it takes and writes.
+// A scripted session in the stand-in host, not in the real one, run
+// through the document window's commands as a person runs them: a SYLK
+// file Gnumeric wrote is opened into a Talo area, saved as a document,
+// changed through the formula field with recalculation off, recalculated,
+// styled as the host's routines style it, drawn, saved as text, SYLK and a
+// web page, and closed with its changes saved. Run with --help for what it
+// takes and writes.
 //
 // It exits 1 when a file cannot be written, when a cell shows something
 // else than the demo computed itself, or when the saved document, opened
 // in a second window, shows something else than the area; 2 for a usage
 // error.
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -22,19 +25,16 @@
 
 #include "cells/CellContent.h"
 #include "document/DocumentWindow.h"
-#include "foundation/memory/VMemoryManager.h"
-#include "foundation/resources/PlugInResourceFile.h"
-#include "foundation/resources/VMacResourceFile.h"
+#include "document/FormulaField.h"
 #include "foundation/streams/LumoLanguageErrorKind.h"
 #include "foundation/streams/PictureValueMaker.h"
-#include "foundation/streams/VHandleStream.h"
 #include "foundation/strings/VHandleString.h"
 #include "platform/win32/CommDlg.h"
-#include "platform/tbport/Resources.h"
 #include "platform/win32/FileSystem.h"
 #include "services/VEnvironment.h"
 #include "services/VFileItem.h"
 #include "services/pictures/NewPictureData.h"
+#include "testing/demo/CommandSession.h"
 #include "testing/demo/RoutineDemo.h"
 #include "testing/demo/SheetDemo.h"
 #include "tools/bench/BenchEnvironment.h"
@@ -49,41 +49,6 @@ constexpr int kUsageError = 2;
 
 // The drive the document is saved on: the image's folder.
 constexpr char kDrive = 'D';
-// The save dialog's first file type, the Talo document.
-constexpr int32_t kDocumentFilter = 1;
-
-/// The folder behind drive D while the object lives.
-class MappedDrive {
- public:
-  explicit MappedDrive(const std::filesystem::path& folder) : folder_(folder) {
-    w32::hooks::SetDriveRoot(kDrive, folder.string());
-  }
-  ~MappedDrive() { w32::hooks::SetDriveRoot(kDrive, ""); }
-  MappedDrive(const MappedDrive&) = delete;
-  MappedDrive& operator=(const MappedDrive&) = delete;
-
-  static std::string PathOf(const std::string& fileName) {
-    return std::string(1, kDrive) + ":\\" + fileName;
-  }
-  /// A text in the Windows character set as this machine's UTF-8, the
-  /// drive's paths in it as the folder's: what a person knows of a file is
-  /// where it is on this machine.
-  std::string Real(const std::string& windowsText) const {
-    std::string text = w32::hooks::HostName(windowsText);
-    const std::string drive = PathOf("");
-    const std::string folder = (folder_ / "").string();
-    for (size_t at = 0; (at = text.find(drive, at)) != std::string::npos; at += folder.size()) {
-      text.replace(at, drive.size(), folder);
-      for (size_t name = at + folder.size(); name < text.size() && text[name] != '"'; ++name) {
-        if (text[name] == '\\') text[name] = '/';
-      }
-    }
-    return text;
-  }
-
- private:
-  std::filesystem::path folder_;
-};
 
 /// A path beside the image: its ".png" replaced by the extension, or the
 /// extension added.
@@ -96,35 +61,18 @@ std::string PathBeside(const std::string& imagePath, const std::string& extensio
   return imagePath + extension;
 }
 
-/// What the writer puts into a stream, as bytes.
-template <typename Write>
-std::string Written(Write write) {
-  VMemoryHandle handle = 0;
-  {
-    VHandleStream out(&handle);
-    out.OpenForWriting();
-    write(out);
-    out.CloseWriting(true);
-  }
-  std::string bytes(gMemoryManager->GetHandleSize(handle), '\0');
-  if (!bytes.empty()) {
-    std::memcpy(bytes.data(), gMemoryManager->LockHandle(handle), bytes.size());
-    gMemoryManager->UnlockHandle(handle);
-  }
-  gMemoryManager->DisposeHandle(handle);
-  return bytes;
-}
-
 constexpr const char* kUsage =
     "usage: sheetdemo [--verbose] FOLDER/\n"
     "       sheetdemo [--verbose] NAME.png\n"
     "\n"
-    "Fills a spreadsheet area in a stand-in of its host, recalculates it, saves it\n"
-    "and opens it again, and writes what it made:\n"
+    "Opens a SYLK file written by Gnumeric in a spreadsheet area of a stand-in of\n"
+    "its host, saves it as a document, changes a quantity through the formula field\n"
+    "with recalculation off, recalculates, saves copies and closes the window, all\n"
+    "through the window's commands, then opens the document again, and writes:\n"
+    "  NAME.TAD   the document, saved as a person saves it\n"
     "  NAME.png   a picture of the document window\n"
     "  NAME.txt   the cells as tab-delimited text\n"
     "  NAME.slk   their values as SYLK\n"
-    "  NAME.TAD   the document, saved as a person saves it\n"
     "  NAME.html  the area as an HTML page\n"
     "With a folder (one that exists, or a name ending in /, made when missing)\n"
     "NAME is FOLDER/demo. Then it starts the plug-in as its host does, opens the\n"
@@ -209,53 +157,6 @@ bool CheckCells(SheetArea& area) {
   return good;
 }
 
-/// The plug-in's own resource file, which the environment made current,
-/// answers the save dialog and names the file types while the object
-/// lives; the pane harness's fixtures stand in for it before and after.
-class PlugInResources {
- public:
-  PlugInResources() : file_(tbport::CurResFile()), previous_(GetPlugInResourceFile()) {
-    SetPlugInResourceFile(&file_);
-    // Without the map a document would be saved without its extension.
-    gEnvironment->LoadFileTypeMap();
-    if (!gEnvironment->IsKnownType(kTaloDocumentType)) {
-      SetPlugInResourceFile(previous_);
-      FailRun("the plug-in's resource file names no Talo document type");
-    }
-  }
-  ~PlugInResources() { SetPlugInResourceFile(previous_); }
-  PlugInResources(const PlugInResources&) = delete;
-  PlugInResources& operator=(const PlugInResources&) = delete;
-
- private:
-  VMacResourceFile file_;
-  VResourceFile* previous_;
-};
-
-/// Saves the new document as a person does: Save, and the save dialog
-/// answered with the file. What the plug-in said goes to stderr.
-void SaveDocument(DemoWindow& demo, const MappedDrive& drive, const std::string& path) {
-  const PlugInResources resources;
-  w32::hooks::ResetFileDialogs();
-  w32::hooks::ScriptFileChoice(path, kDocumentFilter);
-  const size_t alerts = demo.Alerts().size();
-  const bool saved = demo.Area().SaveDocument();
-  const bool asked = w32::hooks::FileDialogCalls().size() == 1;
-  w32::hooks::ResetFileDialogs();
-  for (size_t i = alerts; i < demo.Alerts().size(); ++i) {
-    // The host's alerts come in the Mac character set.
-    VUniHandleString alert;
-    alert.SetFromCString8(demo.Alerts()[i].c_str(), kMacCharset);
-    std::string windows(static_cast<size_t>(alert.GetLength()) + 1, '\0');
-    windows.resize(static_cast<size_t>(alert.GetChars8(
-        reinterpret_cast<uint8_t*>(windows.data()), static_cast<int32_t>(windows.size()), kWindowsCharset)));
-    std::fprintf(stderr, "sheetdemo: the plug-in says: %s\n", drive.Real(windows).c_str());
-  }
-  if (!asked) FailRun("saving a new document did not ask for its file");
-  if (!saved) FailRun("the area was not saved as " + drive.Real(path));
-  if (demo.Area().GetDocumentFile() == nullptr) FailRun("the saved area has no document file");
-}
-
 /// What each cell of the demo's rows and columns shows, and whether it
 /// holds a formula, row by row.
 struct Cells {
@@ -284,12 +185,14 @@ bool ReopenMatches(const Cells& saved, const MappedDrive& drive, const std::stri
   DocumentWindow second(SheetArea::kTaloWindowId);
   second.InitWithoutArea();
   SheetArea& opened = *second.GetArea();
-  try {
-    opened.OpenDocumentByType(new VFileItem(path.c_str(), kTaloDocumentType, kSheetCreator),
-                              kTaloDocumentType, false);
-  } catch (const LumoLanguageErrorKind& error) {
-    FailRun("the saved document " + drive.Real(path) + " does not open: error " +
-            std::to_string(error.kind));
+  {
+    // Opened as a person opens it: the open command, the file chosen.
+    const PlugInResources resources;
+    w32::hooks::ResetFileDialogs();
+    w32::hooks::ScriptFileChoice(path, kOpenDocument);
+    const bool done = second.DoCommand(nullptr, 102, 0);
+    w32::hooks::ResetFileDialogs();
+    if (!done) FailRun("the saved document " + drive.Real(path) + " was not opened");
   }
   if (opened.GetDocumentFile() == nullptr) FailRun("the opened document keeps no file");
   const Cells read = CellsOf(opened);
@@ -366,40 +269,59 @@ Paths PathsOf(const Options& options) {
   paths.image = ImagePath(options.output);
   const std::filesystem::path document = PathBeside(paths.image, ".tad");
   paths.documentFolder = std::filesystem::absolute(document).parent_path();
-  paths.document = MappedDrive::PathOf(w32::hooks::WindowsName(document.filename().string()));
+  paths.document = MappedDrive::PathOn(kDrive, w32::hooks::WindowsName(document.filename().string()));
   return paths;
 }
 
-/// Runs the window session and writes its files; false when a cell is not
-/// what the demo computed.
+/// Saves through the save-as command (or the web page's save), the name
+/// typed in small letters; the file type writes its extension in capitals,
+/// "demo.SLK", and the file is kept under the name the demo has always
+/// written, "demo.slk".
+void SaveAs(DemoWindow& demo, const MappedDrive& drive, const std::string& imagePath,
+            int32_t filter, bool webPage, const std::string& written, const std::string& kept,
+            WrittenFiles& files) {
+  std::string typed = written;
+  for (char& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string name = std::filesystem::path(PathBeside(imagePath, typed)).filename().string();
+  const std::string typedPath = drive.PathOf(w32::hooks::WindowsName(name));
+  if (webPage) {
+    SaveWebPage(demo, drive, typedPath);
+  } else {
+    SaveAsByCommand(demo, drive, typedPath, filter);
+  }
+  const std::string onDisk = PathBeside(imagePath, written);
+  const std::string path = PathBeside(imagePath, kept);
+  std::error_code error;
+  if (onDisk != path) std::filesystem::rename(onDisk, path, error);
+  if (error) FailRun("cannot rename " + onDisk + ": " + error.message());
+  files.Add(path);
+}
+
+/// Runs the window session through the window's commands and writes its
+/// files; false when a cell is not what the demo computed.
 bool RunSession(const Options& options, const Paths& paths, WrittenFiles& files) {
   const std::string& imagePath = paths.image;
   // Mapped while the area holds its document file.
-  const MappedDrive drive(paths.documentFolder);
-  const std::string& documentPath = paths.document;
+  const MappedDrive drive(kDrive, paths.documentFolder);
   DemoWindow demo;
-  RunScript(demo);
+  // The goods as Gnumeric wrote them: titles, numbers and formulas.
+  OpenGnumericGoods(demo, drive);
   SheetArea& area = demo.Area();
+  SaveAs(demo, drive, imagePath, kSaveAsDocument, false, ".TAD", ".TAD", files);
+  ChangeWithRecalculationOff(demo);
+  // The demo's field lies over the grid's top, where no bar makes room for
+  // it: it goes before the picture is drawn.
+  demo.LinkFormulaField().Show(false);
+  StyleTitleRow(demo);
   bool good = CheckCells(area);
 
   demo.Draw();
   const std::vector<uint8_t> png = demo.Png();
   files.Write(imagePath, std::string(png.begin(), png.end()));
 
-  const std::string text = Written([&](VStream& out) { area.WriteText(out, false); });
-  if (text.empty()) FailRun("the area wrote no text");
-  files.Write(PathBeside(imagePath, ".txt"), text);
-  files.Write(PathBeside(imagePath, ".slk"),
-              Written([&](VStream& out) { area.WriteSylk(out, false); }));
-
-  SaveDocument(demo, drive, documentPath);
-  // The file types write the document's extension in capitals.
-  files.Add(PathBeside(imagePath, ".TAD"));
-  files.Write(PathBeside(imagePath, ".html"),
-              Written([&](VStream& out) { area.WriteHtml(out, false); }));
-  // The area holds its file open for writing, which keeps others from
-  // opening it: it closes, as a person closes a document to open it
-  // elsewhere.
+  SaveAs(demo, drive, imagePath, kSaveAsText, false, ".TXT", ".txt", files);
+  SaveAs(demo, drive, imagePath, kSaveAsSylk, false, ".SLK", ".slk", files);
+  SaveAs(demo, drive, imagePath, 0, true, ".HTM", ".html", files);
   const Cells saved = CellsOf(area);
   if (options.verbose) {
     for (int32_t row = 1; row <= kRows; ++row) {
@@ -409,9 +331,10 @@ bool RunSession(const Options& options, const Paths& paths, WrittenFiles& files)
       }
     }
   }
-  if (!area.CloseDocument(SheetArea::kTaloWindowId)) FailRun("the saved document did not close");
-  if (area.GetDocumentFile() != nullptr) FailRun("the closed area keeps its file");
-  return ReopenMatches(saved, drive, documentPath) && good;
+  // The window closes as a person closes it: asked, the changes are saved
+  // into the document file.
+  CloseSavingChanges(demo);
+  return ReopenMatches(saved, drive, paths.document) && good;
 }
 
 int Run(int argc, char** argv) {
@@ -429,7 +352,7 @@ int Run(int argc, char** argv) {
     }
     // The plug-in starts as its host starts it, making what the window
     // session made for itself.
-    const MappedDrive drive(paths.documentFolder);
+    const MappedDrive drive(kDrive, paths.documentFolder);
     const std::vector<std::string> steps = RunRoutineSession(paths.document);
     if (options.verbose) {
       for (const std::string& step : steps) std::printf("%s\n", step.c_str());
