@@ -148,8 +148,10 @@ void EnterThroughFormulaField(DemoWindow& demo, int32_t column, int32_t row,
     if (field.KeyDown(key) != kKeyHandled) Fail("the formula field refused a key");
   }
   if (!field.IsTextChanged()) Fail("typing into the formula field changed nothing");
-  // Accepting the entry: the command the Enter key gives.
-  demo.Window().DoCommand(nullptr, 51, 0);
+  // Return accepts the entry: the area's line-break setting breaks lines
+  // only with a modifier held.
+  VKeyStroke accept(u'\r', 13, false, false, false);
+  if (field.KeyDownChain(accept) != kKeyHandled) Fail("neither the field nor its area took Return");
   if (DisplayedText(area, column, row) != text) {
     Fail(CellName(column, row) + " did not take \"" + text + "\" from the formula field");
   }

@@ -85,6 +85,8 @@ FormulaField& DemoWindow::LinkFormulaField() {
   auto* field = new FormulaField(&Window());
   field->SetSize(300, 20, kRedrawNone);
   Window().SetFormulaField(field);
+  // Keys the field leaves go on to the area, as in a formula bar.
+  field->SetArea(&Area());
   return *field;
 }
 
