@@ -1,7 +1,9 @@
 #include "document/DocumentWindow.h"
 
 #include "document/AreaFieldLink.h"
+#include "document/DocumentWindowServices.h"
 #include "document/FormulaField.h"
+#include "grid/VCellRange.h"
 #include "foundation/values/VScalarValues.h"
 #include "host/VHostMethod.h"
 #include "panes/VDragTypeList.h"
@@ -13,8 +15,29 @@
 namespace {
 
 constexpr uint32_t kRefreshDelayTicks = 6;
+// A refreshed command's controls draw at once.
+constexpr int32_t kRefreshRedraw = 2;
 constexpr uint16_t kNullEvent = 0;
 constexpr uint16_t kUpdateEvent = 6;
+
+// The commands a refresh sets.
+constexpr int32_t kDetachCommand = 20;
+constexpr int32_t kSaveCommand = 103;
+constexpr int32_t kMoveCellsCommand = 216;
+constexpr int32_t kSortCommand = 217;
+constexpr int32_t kGoToNameCommand = 310;
+constexpr int32_t kSelectPrintRangesCommand = 408;
+constexpr int32_t kColumnHeadersCommand = 410;
+constexpr int32_t kPageBreaksCommand = 411;
+constexpr int32_t kMenuBarCommand = 412;
+constexpr int32_t kAutomaticRecomputeCommand = 415;
+constexpr int32_t kManualRecomputeCommand = 416;
+constexpr int32_t kImportFieldsCommand = 501;
+constexpr int32_t kImportReportCommand = 502;
+constexpr int32_t kSelectOutputRangesCommand = 510;
+
+// The dock's bars by id.
+constexpr int32_t kMenuBarId = 12000;
 
 // The modifier flags a command's host method gets.
 constexpr int32_t kControlModifier = 256;
@@ -76,11 +99,50 @@ SheetArea* DocumentWindow::GetArea() const { return dynamic_cast<SheetArea*>(Get
 
 void DocumentWindow::UpdateCommandStates(bool now) {
   if (now) {
+    if (IsTaloMode()) RefreshCommandStates();
     refreshScheduled_ = 0;
     return;
   }
   refreshScheduled_ = 1;
   refreshDueTick_ = gEnvironment->ElapsedTicks() + kRefreshDelayTicks;
+}
+
+void DocumentWindow::RefreshCommandStates() {
+  SheetArea* area = GetArea();
+  if (area == nullptr) return;
+  DocumentWindowServices* package = DocumentWindowServices::GetRunning();
+  const bool restricted = area->IsRestricted() && package != nullptr;
+  if (restricted) package->SyncCommandFlags(*this);
+  Enable(kSaveCommand, area->IsDocumentModified());
+  Enable(kSelectOutputRangesCommand, !area->HasNoOutputRanges());
+  Enable(kSelectPrintRangesCommand, !area->HasNoPrintRanges());
+  const bool automatic = area->IsAutoRecalculate();
+  Mark(kAutomaticRecomputeCommand, automatic);
+  Mark(kManualRecomputeCommand, !automatic);
+  Enable(kGoToNameCommand, area->GetNamedCells().Count() > 0);
+  int32_t ranges = 0;
+  VCellRange range;
+  while (ranges < 3 && area->GetSelectionRange(range, ranges + 1)) ++ranges;
+  Enable(kSortCommand, ranges == 1);
+  Enable(kMoveCellsCommand, ranges == 2);
+  Mark(kMenuBarCommand, IsBarVisible(kMenuBarId));
+  Mark(kColumnHeadersCommand, area->ColumnHeadersVisible());
+  Mark(kPageBreaksCommand, area->ShowsPageBreaks());
+  Enable(kDetachCommand, area->IsDetachAllowed());
+  const bool importing = package == nullptr || !package->IsImportOff();
+  Enable(kImportFieldsCommand, importing);
+  Enable(kImportReportCommand, importing);
+  if (restricted) package->EnableCommands(*this, false);
+}
+
+void DocumentWindow::Enable(int32_t command, bool enabled) {
+  SetCommandEnabled(command, enabled, kRefreshRedraw);
+}
+
+void DocumentWindow::Mark(int32_t command, bool marked) {
+  const int32_t value = marked ? 1 : 0;
+  // A mark set again would tell the menus once more for nothing.
+  if (GetCommandValue(command) != value) SetCommandValue(command, value, kRefreshRedraw);
 }
 
 bool DocumentWindow::HandleClick(VEventState& event) {

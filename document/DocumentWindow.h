@@ -34,9 +34,14 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   int32_t GetWindowId() const override { return VDockWindow::GetWindowId(); }
   uint32_t GetInstanceToken() const override { return VDockWindow::GetInstanceToken(); }
   uint32_t GetAreaWatchToken() const override { return watchOwner_.GetWatchToken(); }
-  /// false schedules a refresh six ticks on; true clears the schedule (the
-  /// command states themselves come later).
+  /// false schedules a refresh six ticks on; true refreshes the command
+  /// states now (a Talo window's; others have none to refresh) and clears
+  /// the schedule.
   void UpdateCommandStates(bool now) override;
+  /// The enabled states and marks of the window's commands as the area and
+  /// the package stand now, drawn at once. In a restricted area the
+  /// package's flagged commands end disabled.
+  void RefreshCommandStates();
   int32_t& ScrollingCounter() override { return scrolling; }
   int32_t& EventSuppressionCounter() override { return trackingSuppression; }
   int32_t& NestingCounter() override { return nesting; }
@@ -108,6 +113,9 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
 
  private:
   static int32_t SheetAreaWindowId();
+  /// A command's enabled state and its mark as a refresh sets them.
+  void Enable(int32_t command, bool enabled);
+  void Mark(int32_t command, bool marked);
   /// With the window, the command and the modifier keys held now.
   void CallCommandMethod(VHostMethod& method, int32_t command);
 
