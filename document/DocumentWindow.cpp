@@ -1,13 +1,17 @@
 #include "document/DocumentWindow.h"
 
 #include "document/AreaFieldLink.h"
+#include "document/DocumentFileServices.h"
 #include "document/DocumentWindowServices.h"
 #include "document/FormulaField.h"
 #include "grid/VCellRange.h"
 #include "foundation/values/VScalarValues.h"
+#include "host/VHostBridge.h"
 #include "host/VHostMethod.h"
+#include "panes/VNativeWindow.h"
 #include "panes/VDragTypeList.h"
 #include "plugin/VHostAreaBlock.h"
+#include "services/VClipboard.h"
 #include "services/VEnvironment.h"
 #include "sheet/OpenSheetAreas.h"
 #include "sheet/SheetArea.h"
@@ -36,6 +40,18 @@ constexpr int32_t kImportFieldsCommand = 501;
 constexpr int32_t kImportReportCommand = 502;
 constexpr int32_t kSelectOutputRangesCommand = 510;
 
+constexpr int32_t kSaveTemplateCommand = 106;
+constexpr int32_t kAnchorReferenceCommand = 209;
+
+// The set of the window's bars, commands and keys.
+constexpr int32_t kWindowResourceId = 12257;
+// Ticks between a change and the redraw it asks for.
+constexpr uint32_t kIdleDelayTicks = 6;
+// Hosts before this version do not hand an area its document when it
+// opens.
+constexpr uint32_t kTemplateHostVersion = 0x683;
+constexpr uint32_t kHostVersionMask = 0xFFFF;
+
 // The dock's bars by id.
 constexpr int32_t kMenuBarId = 12000;
 
@@ -48,9 +64,20 @@ constexpr int32_t kAltModifier = 2048;
 }  // namespace
 
 DocumentWindow::DocumentWindow(int32_t windowId, void* hostAreaBlock)
-    : VDockWindow(windowId, hostAreaBlock) {}
+    : VDockWindow(windowId, hostAreaBlock) {
+  // Every document window's bars, commands and keys are the same set's.
+  SetResourceId(kWindowResourceId);
+  if (DocumentWindowServices* package = DocumentWindowServices::GetRunning()) {
+    int16_t width = 0;
+    int16_t height = 0;
+    package->WindowDefaults(&width, &height);
+    SetMinimumSize(width, height);
+  }
+}
 
-DocumentWindow::DocumentWindow(int32_t windowId) : VDockWindow(windowId), madeByCode_(1) {}
+DocumentWindow::DocumentWindow(int32_t windowId) : VDockWindow(windowId), madeByCode_(1) {
+  SetResourceId(kWindowResourceId);
+}
 
 DocumentWindow::~DocumentWindow() {
   // Before the members go: the contents stop their watches with the owner
@@ -79,8 +106,81 @@ int32_t DocumentWindow::SheetAreaWindowId() { return SheetArea::kTaloWindowId; }
 
 void DocumentWindow::InitWithoutArea() {
   if (GetContentPane() != nullptr) return;
-  SetContentPane(MakeArea());
+  BuildArea();
+  SetUpMadeByCode();
+  VUniStr255 title;
+  if (DocumentFileServices* files = DocumentFileServices::GetRunning()) files->NextUntitledName(title);
+  SetTitle(title);
   UpdateCommandStates(true);
+}
+
+void DocumentWindow::OnAreaOpened(void*, int32_t) {
+  // The document reaches the area through the host binding, not here.
+  if (GetContentPane() != nullptr) return;
+  SetFocusable(true);
+  if (gClipboard != nullptr) gClipboard->AddFlavor(SheetArea::kKind);
+  SetTabNavigates(true);
+  SheetArea* area = BuildArea();
+  area->MakeDefaultFocus();
+  area->ApplyKindDefaults(GetWindowId());
+  SetRedrawDelay(kIdleDelayTicks);
+  LoadDock();
+  ApplyEditionMarks();
+  const uint32_t hostVersion =
+      gHostBridge != nullptr ? gHostBridge->GetHostVersion() & kHostVersionMask : 0;
+  // An area with no field of its own starts from the template.
+  if (hostVersion < kTemplateHostVersion && !IsInterprocess()) area->LoadTemplate();
+  UpdateCommandStates(true);
+  if (IsTaloMode()) {
+    Enable(kAnchorReferenceCommand, false);
+    Enable(kSaveTemplateCommand, GetTableNumber() > 0 || IsMadeByCode());
+  }
+  const bool ownTitle = GetTableNumber() != 0;
+  if (IsTaloMode()) area->SetDetachAllowed(ownTitle);
+  VUniStr255 title;
+  if (ownTitle) {
+    title.Assign(area->GetName());
+  } else {
+    // Without a host window under the area the title stays the routine's.
+    VNativeWindow* host = GetNativeWindow();
+    if (host == nullptr || host->GetTitle() == nullptr) return;
+    title.Assign(*host->GetTitle());
+  }
+  SetTitle(title);
+}
+
+void DocumentWindow::OnAreaClosing() {
+  if (gClipboard != nullptr) gClipboard->RemoveFlavor(SheetArea::kKind);
+  SetDropTypes(nullptr);
+  VUniStr40 name;
+  GetAreaName(name);
+  SaveDockConfiguration(name);
+}
+
+SheetArea* DocumentWindow::BuildArea() {
+  SheetArea* area = MakeArea();
+  VUniStr40 name;
+  GetAreaName(name);
+  area->SetName(name);
+  SetContentPane(area);
+  return area;
+}
+
+void DocumentWindow::SetUpMadeByCode() {
+  if (SheetArea* area = GetArea()) area->ApplyKindDefaults(GetWindowId());
+  LoadDock();
+}
+
+void DocumentWindow::LoadDock() {
+  VUniStr40 name;
+  GetAreaName(name);
+  LoadDockConfiguration(name);
+}
+
+void DocumentWindow::ApplyEditionMarks() {
+  if (!IsTaloMode()) return;
+  Mark(kAutomaticRecomputeCommand, true);
+  if (SheetArea* area = GetArea()) area->ShowCellNameBox(true);
 }
 
 SheetArea* DocumentWindow::MakeArea() { return new SheetArea(this); }

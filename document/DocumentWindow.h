@@ -24,9 +24,22 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   /// watching with still lives.
   ~DocumentWindow() override;
 
-  /// Makes the area, the window's content pane, and refreshes the command
+  /// Makes the area, the window's content pane, loads the dock, takes the
+  /// package's next untitled name as its title and refreshes the command
   /// states at once.
   void InitWithoutArea() override;
+  /// The host opened the area: the window makes it, loads its dock under
+  /// the area's name, marks its edition's commands, starts an area without
+  /// a field of its own from the template on older hosts, refreshes its
+  /// commands and takes its title: the area's name in a form of a table,
+  /// where it may detach, else the host window's.
+  void OnAreaOpened(void* data, int32_t length) override;
+  /// The host closes the area: the cell block flavour and the drop types
+  /// go, the dock's layout is saved under the area's name.
+  void OnAreaClosing() override;
+  /// In a Talo window: automatic recomputation marked, the cell name box
+  /// shown.
+  void ApplyEditionMarks();
   /// The content pane; null before the area is made.
   SheetArea* GetArea() const;
   bool IsTaloMode() const { return GetWindowId() == SheetAreaWindowId(); }
@@ -94,6 +107,12 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
  protected:
   /// The area InitWithoutArea makes, a child of the window.
   virtual SheetArea* MakeArea();
+  /// What InitWithoutArea gives the new area and the window: the kind's
+  /// defaults and the dock.
+  virtual void SetUpMadeByCode();
+  /// Loads the dock configuration saved under the area's name: menu bar,
+  /// tool bars and their commands and keys.
+  void LoadDock();
 
  public:
   // --- What the area and the routines keep in the window -------------------
@@ -113,6 +132,8 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
 
  private:
   static int32_t SheetAreaWindowId();
+  /// The area named after the host's, as content pane.
+  SheetArea* BuildArea();
   /// A command's enabled state and its mark as a refresh sets them.
   void Enable(int32_t command, bool enabled);
   void Mark(int32_t command, bool marked);
