@@ -4,11 +4,16 @@
 #include "document/DocumentFileServices.h"
 #include "document/DocumentWindowServices.h"
 #include "document/FormulaField.h"
+#include "graphics/port/VGraphicsPort.h"
 #include "grid/VCellRange.h"
 #include "foundation/values/VScalarValues.h"
 #include "host/VHostBridge.h"
 #include "host/VHostMethod.h"
+#include "foundation/resources/PlugInResourceFile.h"
+#include "foundation/resources/VResourceFile.h"
 #include "panes/VNativeWindow.h"
+#include "plugin/VDockMenuBar.h"
+#include "plugin/VToolbar.h"
 #include "panes/VDragTypeList.h"
 #include "plugin/VHostAreaBlock.h"
 #include "services/VClipboard.h"
@@ -54,6 +59,20 @@ constexpr uint32_t kHostVersionMask = 0xFFFF;
 
 // The dock's bars by id.
 constexpr int32_t kMenuBarId = 12000;
+constexpr int32_t kFormulaBarId = 12007;
+
+// The detach command's names: STR# 12264, detach and re-attach, the Talo
+// window's two items after.
+constexpr int16_t kDetachNames = 12264;
+constexpr int16_t kDetachItem = 1;
+constexpr int16_t kReattachItem = 2;
+constexpr int16_t kTaloItems = 2;
+
+// The placeholder: the host's name 39 leads an area without a field
+// binding, in font code 2, centred both ways.
+constexpr int32_t kInterprocessName = 39;
+constexpr int32_t kPlaceholderFont = 2;
+constexpr int32_t kCentred = 1;
 
 // The modifier flags a command's host method gets.
 constexpr int32_t kControlModifier = 256;
@@ -155,6 +174,89 @@ void DocumentWindow::OnAreaClosing() {
   VUniStr40 name;
   GetAreaName(name);
   SaveDockConfiguration(name);
+}
+
+void DocumentWindow::ShowBars(bool shown) {
+  barsShown_ = shown ? 1 : 0;
+  VDockMenuBar* menuBar = GetMenuBar();
+  if (menuBar == nullptr) return;
+  menuBar->Show(shown);
+  menuBar->SetLayoutVisible(shown);
+  if (VToolbar* formulaBar = FindBar(kFormulaBarId)) {
+    formulaBar->Show(shown);
+    formulaBar->SetLayoutVisible(shown);
+  }
+  Layout();
+}
+
+bool DocumentWindow::BarsShown() const {
+  if (VDockMenuBar* menuBar = GetMenuBar()) return menuBar->IsLayoutVisible();
+  return barsShown_ != 0;
+}
+
+void DocumentWindow::EndEditing() {
+  if (SheetArea* area = GetArea()) area->EndEditing(false);
+}
+
+void DocumentWindow::DrawPlaceholder(VGraphicsPort* port) {
+  if (port == nullptr) return;
+  VUniStr255 text;
+  if (IsInterprocess()) VHostBridge::GetNameByNumber(kInterprocessName, text);
+  VUniStr40 name;
+  GetAreaName(name);
+  text.Append(name);
+  int32_t width = 0;
+  int32_t height = 0;
+  GetSize(&width, &height);
+  port->SetFontByCode(kPlaceholderFont);
+  port->DrawTextInBox(text, kCentred, kCentred, 0, 0, width, height, true);
+}
+
+void DocumentWindow::NameDetachCommand(bool detached) {
+  const int16_t item = static_cast<int16_t>((detached ? kReattachItem : kDetachItem) +
+                                            (IsTaloMode() ? kTaloItems : 0));
+  VUniStr255 name;
+  if (VResourceFile* file = GetPlugInResourceFile()) {
+    file->GetIndexedString(name, kDetachNames, item);
+  }
+  SetCommandName(kDetachCommand, name, kRefreshRedraw);
+}
+
+void DocumentWindow::OnDetached() {
+  NameDetachCommand(true);
+  EndEditing();
+  if (!IsTaloMode()) return;
+  if (VToolbar* formulaBar = FindBar(kFormulaBarId)) formulaBar->Show(true);
+  if (formulaField_ != nullptr) formulaField_->Show(true);
+  Enable(kMenuBarCommand, false);
+}
+
+void DocumentWindow::OnReattached() {
+  NameDetachCommand(false);
+  EndEditing();
+  if (!IsTaloMode()) return;
+  if (VToolbar* formulaBar = FindBar(kFormulaBarId)) {
+    formulaBar->Show(formulaBar->IsLayoutVisible());
+  }
+  if (formulaField_ != nullptr) formulaField_->Show(formulaField_->IsLayoutVisible());
+  Enable(kMenuBarCommand, true);
+}
+
+void DocumentWindow::LoseFocus(VPane* newFocus) {
+  EndEditing();
+  VDockWindow::LoseFocus(newFocus);
+}
+
+bool DocumentWindow::HandleMessage(VStreamable* sender, int32_t code, intptr_t argument) {
+  if (code != kDetachCommand) return VDockWindow::HandleMessage(sender, code, argument);
+  EndEditing();
+  if (IsTaloMode() && !IsRoutineRunning()) {
+    OpenSheetAreas* package = OpenSheetAreas::GetRunning();
+    if (package != nullptr && package->HostMethodForCommand(kDetachCommand) != nullptr) {
+      return DoCommand(sender, kDetachCommand, argument);
+    }
+  }
+  return VDockWindow::HandleMessage(sender, code, argument);
 }
 
 SheetArea* DocumentWindow::BuildArea() {

@@ -92,10 +92,28 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   /// unsaved changes the user chooses to save (a save that fails or is
   /// cancelled keeps the window open), to stop, or to go on without saving.
   bool CanClose(bool notQuitting) override;
-  /// Shows or hides the window's tool bars. Until the docked bars come the
-  /// window only keeps the state, which Talo documents store.
-  void ShowBars(bool shown) { barsShown_ = shown ? 1 : 0; }
-  bool BarsShown() const { return barsShown_ != 0; }
+  /// Shows or hides the dock's menu bar and the formula bar, then lays the
+  /// dock out again. A window without a menu bar only keeps the state,
+  /// which Talo documents store.
+  void ShowBars(bool shown);
+  /// Whether the menu bar is laid out; without one, the state kept.
+  bool BarsShown() const;
+  /// Ends the editing, accepting the entry: the host takes the focus.
+  void EndEditing() override;
+  /// Draws the area's name (for an area without a field binding after the
+  /// host's name 39) centred in the window.
+  void DrawPlaceholder(VGraphicsPort* port) override;
+  /// The window left for a native window of its own, or came back: the
+  /// detach command is named for what it does next, the entry accepted; a
+  /// Talo window shows the formula bar while detached.
+  void OnDetached() override;
+  void OnReattached() override;
+  /// The entry is accepted before the focus goes.
+  void LoseFocus(VPane* newFocus) override;
+  /// 20 (detach or re-attach) accepts the entry first; in a Talo window
+  /// with a host method for 20 and no routine running, the method runs
+  /// instead of the window's own detaching.
+  bool HandleMessage(VStreamable* sender, int32_t code, intptr_t argument) override;
   /// What templates are named after: the area's name, or "Lumo" for a
   /// window made by code or without a host table, followed by "_".
   void DocumentName(VString& out) const;
@@ -139,6 +157,8 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   void Mark(int32_t command, bool marked);
   /// With the window, the command and the modifier keys held now.
   void CallCommandMethod(VHostMethod& method, int32_t command);
+  /// Command 20 named by the item of STR# 12264 (Talo items 3 and 4).
+  void NameDetachCommand(bool detached);
 
   /// Passes the host's reports to the window's area.
   class WatchOwner : public VHostWatchOwner {

@@ -134,8 +134,8 @@ resource 'XPRF' kDocumentWindowPreferences = 12257 {
 # The name of the detach command (20) as the window is: detach (1) and
 # re-attach (2), and the Talo window's (3 and 4).
 resource 'STR#' kStrDetachCommand = 12264 {
+    "Detach"
+    "Reattach"
     "Detach Window"
-    "Attach Window"
-    "Detach Window"
-    "Attach Window"
+    "Reattach Window"
 }

@@ -16,6 +16,8 @@
 #include "testing/host/StandInHost.h"
 #include "testing/panes/PaneHarness.h"
 
+namespace document_window_command_states_test {
+
 namespace {
 
 // The commands a refresh sets, and two it leaves to the package's flags.
@@ -209,3 +211,5 @@ TEST_F(DocumentWindowCommandStatesTest, ABurstRefreshesOnceWhenDueAndAClickAtOnc
 }
 
 }  // namespace
+
+}  // namespace document_window_command_states_test

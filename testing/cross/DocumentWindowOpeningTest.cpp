@@ -12,6 +12,8 @@
 #include "testing/DocumentWindowFixture.h"
 #include "testing/host/StandInHost.h"
 
+namespace document_window_opening_test {
+
 namespace {
 
 constexpr int32_t kWindowSet = 12257;
@@ -163,3 +165,5 @@ TEST(DocumentWindowOpeningTest, AnOlderHostsAreaWithoutFieldBindingStartsFromThe
 }
 
 }  // namespace
+
+}  // namespace document_window_opening_test
