@@ -131,6 +131,29 @@ TEST(DocumentWindowBarsTest, MessageTwentyGoesToTheHostMethodOnlyWhileNoRoutineR
   }
 }
 
+// Below its minimum size the window draws its placeholder: the area's
+// name, after the host's name 39 for an area without a field binding.
+TEST(DocumentWindowBarsTest, ThePlaceholderNamesTheAreaAfterTheHostsNameWithoutFieldBinding) {
+  constexpr int32_t kNameByNumber = -505;
+  for (const bool interprocess : {false, true}) {
+    SCOPED_TRACE(interprocess);
+    DocumentWindowFixture fixture;
+    fixture.Host().SetNameByNumber(39, "Shared ");
+    DocumentWindow* window =
+        fixture.Open("Invoices", DocumentWindowFixture::OpenInTable(3, interprocess),
+                     {10, 20, 60, 80});
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->GetState(), VDockWindow::kPlaceholder);
+    fixture.Host().ClearCalls();
+    fixture.Send(fixture.LastArea(), standin::AreaEvent::Update());
+    int32_t asked = 0;
+    for (const standin::HostCall& call : fixture.Host().Calls()) {
+      asked += call.selector == kNameByNumber ? 1 : 0;
+    }
+    EXPECT_EQ(asked, interprocess ? 1 : 0);
+  }
+}
+
 }  // namespace
 
 }  // namespace document_window_bars_test
