@@ -9,6 +9,7 @@
 #include "foundation/values/VScalarValues.h"
 #include "host/VHostBridge.h"
 #include "host/VHostMethod.h"
+#include "foundation/geometry/VPoint.h"
 #include "foundation/resources/PlugInResourceFile.h"
 #include "foundation/resources/VResourceFile.h"
 #include "panes/VNativeWindow.h"
@@ -74,6 +75,9 @@ constexpr int32_t kInterprocessName = 39;
 constexpr int32_t kPlaceholderFont = 2;
 constexpr int32_t kCentred = 1;
 
+// The feedback mode that keeps the caller's rectangle.
+constexpr int32_t kKeepFeedbackRect = 1;
+
 // The modifier flags a command's host method gets.
 constexpr int32_t kControlModifier = 256;
 constexpr int32_t kShiftModifier = 512;
@@ -110,6 +114,43 @@ void DocumentWindow::SetDropTypes(VDragTypeList* list) {
   if (list == dropTypes_) return;
   delete dropTypes_;
   dropTypes_ = list;
+}
+
+void DocumentWindow::AreaOffset(const SheetArea& area, int32_t* dx, int32_t* dy) const {
+  int32_t wx = 0, wy = 0, ax = 0, ay = 0;
+  GetOrigin(&wx, &wy);
+  area.GetOrigin(&ax, &ay);
+  *dx = wx - ax;
+  *dy = wy - ay;
+}
+
+bool DocumentWindow::AcceptsDrop(const VDragTypeList* offered, int32_t kind, const VPoint& point) {
+  if (!VPane::AcceptsDrop(offered, kind, point)) return false;
+  SheetArea* area = GetArea();
+  if (area == nullptr || dropTypes_ == nullptr) return false;
+  SheetArea::DropMargins margins;
+  dropTypes_->GetMargins(&margins.left, &margins.top, &margins.right, &margins.bottom);
+  int32_t dx = 0, dy = 0;
+  AreaOffset(*area, &dx, &dy);
+  VPoint inArea(point);
+  inArea.Offset(dx, dy);
+  return area->AcceptsDropAt(this, static_cast<uint32_t>(kind), margins, inArea, false);
+}
+
+void DocumentWindow::DrawDropFeedback(const VDragTypeList*, int32_t kind, VRectShape* rect,
+                                      const VPoint& point, int32_t mode) {
+  SheetArea* area = GetArea();
+  if (area == nullptr || rect == nullptr) return;
+  int32_t dx = 0, dy = 0;
+  AreaOffset(*area, &dx, &dy);
+  VPoint inArea(point);
+  inArea.Offset(dx, dy);
+  VRectShape feedback(rect->GetLeft() + dx, rect->GetTop() + dy, rect->GetRight() - rect->GetLeft(),
+                      rect->GetBottom() - rect->GetTop());
+  area->DrawDropFeedback(kind, inArea, dropTypes_, &feedback, mode, false);
+  if (mode == kKeepFeedbackRect) return;
+  *rect = VRectShape(feedback.GetLeft() - dx, feedback.GetTop() - dy,
+                     feedback.GetRight() - feedback.GetLeft(), feedback.GetBottom() - feedback.GetTop());
 }
 
 void DocumentWindow::SetFormulaField(FormulaField* field) {

@@ -70,6 +70,15 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   /// clears the parts of the selection the clear dialog chooses. Other
   /// commands are not handled here yet.
   bool DoCommand(VStreamable* sender, int32_t command, intptr_t argument) override;
+  /// Drops: the window's drag types must take the offered ones, then the
+  /// area decides by the point (moved into its own coordinates).
+  bool AcceptsDrop(const VDragTypeList* offered, int32_t kind, const VPoint& point) override;
+  /// The area draws the feedback where the point falls; unless mode is 1
+  /// the rectangle it drew comes back in window coordinates.
+  void DrawDropFeedback(const VDragTypeList* offered, int32_t kind, VRectShape* rect,
+                        const VPoint& point, int32_t mode) override;
+  /// Nothing: the host's drag events bring the drop.
+  void ReceiveDrop(const VDragTypeList*, int32_t, const VPoint&) override {}
   /// The drag types the area's drop operations work with; null for none.
   VDragTypeList* GetDropSpec() override { return dropTypes_; }
   /// Keeps the list (null for none); the one kept before is deleted unless
@@ -157,6 +166,8 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   void Mark(int32_t command, bool marked);
   /// With the window, the command and the modifier keys held now.
   void CallCommandMethod(VHostMethod& method, int32_t command);
+  /// What to add to a window point to have the area's.
+  void AreaOffset(const SheetArea& area, int32_t* dx, int32_t* dy) const;
   /// Command 20 named by the item of STR# 12264 (Talo items 3 and 4).
   void NameDetachCommand(bool detached);
 

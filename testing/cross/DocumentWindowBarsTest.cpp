@@ -6,6 +6,7 @@
 
 #include "document/DocumentWindow.h"
 #include "foundation/strings/VUniStr.h"
+#include "panes/VDragTypeList.h"
 #include "plugin/VDockMenuBar.h"
 #include "plugin/VToolbar.h"
 #include "sheet/SheetArea.h"
@@ -151,6 +152,50 @@ TEST(DocumentWindowBarsTest, ThePlaceholderNamesTheAreaAfterTheHostsNameWithoutF
       asked += call.selector == kNameByNumber ? 1 : 0;
     }
     EXPECT_EQ(asked, interprocess ? 1 : 0);
+  }
+}
+
+// A host drag over the window: its types must take the offered ones, then
+// the area decides by where the point falls in its own coordinates: over
+// its cells, yes; over the bars above it, no.
+TEST(DocumentWindowBarsTest, AHostDragIsAcceptedOverTheCellsAndNotOverTheBars) {
+  constexpr uint16_t kAccepted = 0x4F4B;
+  constexpr uint16_t kRefused = 0x4E4F;
+  constexpr int32_t kCellKind = 0x2;
+  DocumentWindowFixture fixture;
+  fixture.SetHostVersion(0x683);
+  const standin::AreaRect rect{10, 20, 310, 420};
+  DocumentWindow* window = fixture.Open("Invoices", DocumentWindowFixture::OpenInTable(3), rect);
+  ASSERT_NE(window, nullptr);
+  auto* types = new VDragTypeList();
+  types->SetKinds(0x7FE);
+  VUniStr31 name;
+  name.SetFromUniCString(u"cells");
+  types->AddType(false, true, name);
+  window->SetDropTypes(types);
+  // Screen points: the form's content starts at its bounds' top-left.
+  const int16_t left = DocumentWindowFixture::kFormX + rect.left;
+  const int16_t top = DocumentWindowFixture::kFormY + rect.top;
+  struct Case {
+    const char* where;
+    int16_t v;
+    int16_t h;
+    std::vector<std::string> offered;
+    uint16_t answer;
+  };
+  const Case cases[] = {
+      {"over the cells", static_cast<int16_t>(top + 250), static_cast<int16_t>(left + 200),
+       {"cells"}, kAccepted},
+      {"over the cells, another type", static_cast<int16_t>(top + 250),
+       static_cast<int16_t>(left + 200), {"text"}, kRefused},
+      {"over the menu bar", static_cast<int16_t>(top + 2), static_cast<int16_t>(left + 200),
+       {"cells"}, kRefused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    const standin::AreaAnswer answer = fixture.Send(
+        fixture.LastArea(), standin::AreaEvent::DragOver(c.v, c.h, kCellKind, c.offered));
+    EXPECT_EQ(answer.modifiers, c.answer);
   }
 }
 
