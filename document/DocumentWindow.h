@@ -25,9 +25,22 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   /// watching with still lives.
   ~DocumentWindow() override;
 
-  /// Makes the area, the window's content pane, and refreshes the command
+  /// Makes the area, the window's content pane, loads the dock, takes the
+  /// package's next untitled name as its title and refreshes the command
   /// states at once.
   void InitWithoutArea() override;
+  /// The host opened the area: the window makes it, loads its dock under
+  /// the area's name, marks its edition's commands, starts an area without
+  /// a field of its own from the template on older hosts, refreshes its
+  /// commands and takes its title: the area's name in a form of a table,
+  /// where it may detach, else the host window's.
+  void OnAreaOpened(void* data, int32_t length) override;
+  /// The host closes the area: the cell block flavour and the drop types
+  /// go, the dock's layout is saved under the area's name.
+  void OnAreaClosing() override;
+  /// In a Talo window: automatic recomputation marked, the cell name box
+  /// shown.
+  void ApplyEditionMarks();
   /// The content pane; null before the area is made.
   SheetArea* GetArea() const;
   bool IsTaloMode() const { return GetWindowId() == SheetAreaWindowId(); }
@@ -35,9 +48,14 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   int32_t GetWindowId() const override { return VDockWindow::GetWindowId(); }
   uint32_t GetInstanceToken() const override { return VDockWindow::GetInstanceToken(); }
   uint32_t GetAreaWatchToken() const override { return watchOwner_.GetWatchToken(); }
-  /// false schedules a refresh six ticks on; true clears the schedule (the
-  /// command states themselves come later).
+  /// false schedules a refresh six ticks on; true refreshes the command
+  /// states now (a Talo window's; others have none to refresh) and clears
+  /// the schedule.
   void UpdateCommandStates(bool now) override;
+  /// The enabled states and marks of the window's commands as the area and
+  /// the package stand now, drawn at once. In a restricted area the
+  /// package's flagged commands end disabled.
+  void RefreshCommandStates();
   int32_t& ScrollingCounter() override { return scrolling; }
   int32_t& EventSuppressionCounter() override { return trackingSuppression; }
   int32_t& NestingCounter() override { return nesting; }
@@ -54,6 +72,15 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   /// the window does not handle, or that needs one selected range (two for
   /// the move) when there is another count.
   bool DoCommand(VStreamable* sender, int32_t command, intptr_t argument) override;
+  /// Drops: the window's drag types must take the offered ones, then the
+  /// area decides by the point (moved into its own coordinates).
+  bool AcceptsDrop(const VDragTypeList* offered, int32_t kind, const VPoint& point) override;
+  /// The area draws the feedback where the point falls; unless mode is 1
+  /// the rectangle it drew comes back in window coordinates.
+  void DrawDropFeedback(const VDragTypeList* offered, int32_t kind, VRectShape* rect,
+                        const VPoint& point, int32_t mode) override;
+  /// Nothing: the host's drag events bring the drop.
+  void ReceiveDrop(const VDragTypeList*, int32_t, const VPoint&) override {}
   /// The drag types the area's drop operations work with; null for none.
   VDragTypeList* GetDropSpec() override { return dropTypes_; }
   /// Keeps the list (null for none); the one kept before is deleted unless
@@ -76,10 +103,28 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   /// unsaved changes the user chooses to save (a save that fails or is
   /// cancelled keeps the window open), to stop, or to go on without saving.
   bool CanClose(bool notQuitting) override;
-  /// Shows or hides the window's tool bars. Until the docked bars come the
-  /// window only keeps the state, which Talo documents store.
-  void ShowBars(bool shown) { barsShown_ = shown ? 1 : 0; }
-  bool BarsShown() const { return barsShown_ != 0; }
+  /// Shows or hides the dock's menu bar and the formula bar, then lays the
+  /// dock out again. A window without a menu bar only keeps the state,
+  /// which Talo documents store.
+  void ShowBars(bool shown);
+  /// Whether the menu bar is laid out; without one, the state kept.
+  bool BarsShown() const;
+  /// Ends the editing, accepting the entry: the host takes the focus.
+  void EndEditing() override;
+  /// Draws the area's name (for an area without a field binding after the
+  /// host's name 39) centred in the window.
+  void DrawPlaceholder(VGraphicsPort* port) override;
+  /// The window left for a native window of its own, or came back: the
+  /// detach command is named for what it does next, the entry accepted; a
+  /// Talo window shows the formula bar while detached.
+  void OnDetached() override;
+  void OnReattached() override;
+  /// The entry is accepted before the focus goes.
+  void LoseFocus(VPane* newFocus) override;
+  /// 20 (detach or re-attach) accepts the entry first; in a Talo window
+  /// with a host method for 20 and no routine running, the method runs
+  /// instead of the window's own detaching.
+  bool HandleMessage(VStreamable* sender, int32_t code, intptr_t argument) override;
   /// What templates are named after: the area's name, or "Lumo" for a
   /// window made by code or without a host table, followed by "_".
   void DocumentName(VString& out) const;
@@ -138,6 +183,12 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
  protected:
   /// The area InitWithoutArea makes, a child of the window.
   virtual SheetArea* MakeArea();
+  /// What InitWithoutArea gives the new area and the window: the kind's
+  /// defaults and the dock.
+  virtual void SetUpMadeByCode();
+  /// Loads the dock configuration saved under the area's name: menu bar,
+  /// tool bars and their commands and keys.
+  void LoadDock();
 
  public:
   // --- What the area and the routines keep in the window -------------------
@@ -157,8 +208,17 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
 
  private:
   static int32_t SheetAreaWindowId();
+  /// The area named after the host's, as content pane.
+  SheetArea* BuildArea();
+  /// A command's enabled state and its mark as a refresh sets them.
+  void Enable(int32_t command, bool enabled);
+  void Mark(int32_t command, bool marked);
   /// With the window, the command and the modifier keys held now.
   void CallCommandMethod(VHostMethod& method, int32_t command);
+  /// What to add to a window point to have the area's.
+  void AreaOffset(const SheetArea& area, int32_t* dx, int32_t* dy) const;
+  /// Command 20 named by the item of STR# 12264 (Talo items 3 and 4).
+  void NameDetachCommand(bool detached);
 
   /// Passes the host's reports to the window's area.
   class WatchOwner : public VHostWatchOwner {

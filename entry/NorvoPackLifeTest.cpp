@@ -307,24 +307,30 @@ TEST_F(NorvoPackLife, TheSheetPackageAnswersTheToolIconAndMakesItsDocumentWindow
   EXPECT_EQ(output.record, unchanged);
   EXPECT_EQ(area.SlotToken(), 0u);
 
-  // An area window is the sheet's document window, until the host closes
-  // the area.
+  // An area window is the sheet's document window, with its area, until
+  // the host closes the area.
   host_.Areas().Send(area, standin::AreaEvent::Open(0, 1));
   auto* window = dynamic_cast<DocumentWindow*>(static_cast<VPane*>(
       standin::Tokens().Resolve(area.SlotToken(), standin::TokenKind::kPane)));
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->GetWindowId(), SheetArea::kTaloWindowId);
   EXPECT_EQ(VPackage::GetPackage()->GetInstanceKind(window), kAreaWindowKind);
+  EXPECT_NE(window->GetArea(), nullptr);
   host_.Areas().Send(area, standin::AreaEvent::Close());
   EXPECT_EQ(standin::Tokens().Resolve(area.SlotToken(), standin::TokenKind::kPane), nullptr);
-  // The window asked only for the folder of its layout file and for the
-  // host's look.
+  // The folder of its layout file comes first.
   std::vector<int32_t> selectors;
   for (const standin::HostCall& call : host_.Calls()) selectors.push_back(call.selector);
-  EXPECT_EQ(selectors, (std::vector<int32_t>{-115, -164}));
+  ASSERT_FALSE(selectors.empty());
+  EXPECT_EQ(selectors.front(), -115);
 
   host_.Stop(kStop);
-  ExpectSame(Now(), before_);
+  // The texts the window read stay loaded with the plug-in's file.
+  host_.ClosePlugInFile();
+  const Holdings now = Now();
+  EXPECT_EQ(now.tokens, before_.tokens) << "tokens by kind";
+  EXPECT_EQ(now.globalBlocks, before_.globalBlocks) << "handles and global blocks";
+  EXPECT_EQ(now.gdiObjects, before_.gdiObjects) << "GDI objects";
 }
 
 TEST_F(NorvoPackLife, TheTestsOwnObjectsSurviveTheStop) {

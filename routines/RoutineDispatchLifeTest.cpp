@@ -303,7 +303,7 @@ TEST(RoutineDispatchLife, TheBracketRefusesWhatIsNoTaloAreaAndAlwaysCloses) {
   EXPECT_EQ(HandledBy(refused)[0].number, 78);
 }
 
-TEST(RoutineDispatchLife, TheWindowTheHostOpensForASheetAreaHasNoAreaForRoutinesYet) {
+TEST(RoutineDispatchLife, TheWindowTheHostOpensForASheetAreaHasItsAreaForRoutines) {
   DispatchSession session;
   ASSERT_TRUE(session->IsRunning());
   standin::PlugInArea& area = session.Host().Areas().Add(kSheetAreaSelector, "Sheet1");
@@ -314,10 +314,13 @@ TEST(RoutineDispatchLife, TheWindowTheHostOpensForASheetAreaHasNoAreaForRoutines
   EXPECT_EQ(window->GetWindowId(), SheetArea::kTaloWindowId);
   EXPECT_EQ(session->Package().GetInstanceKind(window), kAreaWindowKind);
 
+  ASSERT_NE(window->GetArea(), nullptr);
+
   session.InstallByPackage();
   const RoutineResult result =
       session->Call(53, {RoutineArg::Area(area.SlotToken()), RoutineArg::Long(kA1)});
-  EXPECT_EQ(HandledBy(result), (std::vector<Handled>{{0, 14, kErrorText14}}));
+  EXPECT_EQ(HandledBy(result), std::vector<Handled>{});
+  EXPECT_EQ(window->GetArea()->LastError(), 0);
   EXPECT_EQ(window->runningRoutines, 0);
   session.Host().Areas().Send(area, standin::AreaEvent::Close());
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "document/DocumentWindow.h"
 #include "document/SheetDesignPlugIn.h"
 #include "document/printing/PrintingPlugIn.h"
 #include "formula/FormulaTables.h"
@@ -191,6 +192,27 @@ uint8_t SheetPackage::SetCommandFlag(int32_t index, int32_t flag) {
   CopyRestrictedFormulaFlag();
   return previous;
 }
+
+// --- Command flags in the document window ---
+
+void SheetPackage::SyncCommandFlags(DocumentWindow& window) {
+  SheetArea* area = window.GetArea();
+  if (area == nullptr) return;
+  uint8_t* copy = area->CommandFlagCopy();
+  for (int32_t command = 0; command < SheetArea::kCommandFlagCopyCount; ++command) {
+    const uint8_t flag = commandFlags_[command];
+    if (copy[command] != 0 && flag == 0) window.SetCommandEnabled(command, true, kRedrawNow);
+    copy[command] = flag;
+  }
+}
+
+void SheetPackage::EnableCommands(DocumentWindow& window, bool enable) {
+  for (int32_t command = 0; command < SheetArea::kCommandFlagCopyCount; ++command) {
+    if (commandFlags_[command] != 0) window.SetCommandEnabled(command, enable, kRedrawNow);
+  }
+}
+
+// --- End of command flags in the document window ---
 
 void SheetPackage::CopyRestrictedFormulaFlag() {
   formulaSettings_.restrictedFormulas = IsCommandFlagSet(kRestrictedFormulaFlag);

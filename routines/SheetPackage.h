@@ -5,6 +5,7 @@
 #include "cells/HostLanguageNames.h"
 #include "document/AreaFieldStore.h"
 #include "document/DocumentFileServices.h"
+#include "document/DocumentWindowServices.h"
 #include "document/ReportTableChoice.h"
 #include "document/WindowCommandDialogs.h"
 #include "formula/FormulaSettings.h"
@@ -43,7 +44,8 @@ class SheetPackage : public VPackage,
                      public AreaFieldStore,
                      public ReportTableChoice,
                      public DocumentFileServices,
-                     public WindowCommandDialogs {
+                     public WindowCommandDialogs,
+                     public DocumentWindowServices {
  public:
   /// The command numbers of the window that the flag table covers.
   static constexpr int32_t kCommandFlagCount = 536;
@@ -115,7 +117,7 @@ class SheetPackage : public VPackage,
   VPane* DoCreatePrintingPlugIn(int32_t areaRoutine, void* parameters) override;
 
   /// The smallest area a new document window shows cells in.
-  void WindowDefaults(int16_t* width, int16_t* height) const;
+  void WindowDefaults(int16_t* width, int16_t* height) const override;
   /// The column and row counts for new areas; false while either is unset.
   bool PreferredExtent(int32_t* columns, int32_t* rows) const override;
   /// The counts for new areas; -1 leaves one unset.
@@ -142,6 +144,15 @@ class SheetPackage : public VPackage,
   /// Stores (flag != 0) as the command's byte and answers the former byte;
   /// outside 0..535 nothing is stored and 0 is answered.
   uint8_t SetCommandFlag(int32_t index, int32_t flag);
+  // --- Command flags in the document window ---
+  /// The window's area copies the flags of commands 0 to 510; what was
+  /// flagged and is no longer is enabled again in the window.
+  void SyncCommandFlags(DocumentWindow& window) override;
+  /// Every flagged command 0 to 510 enabled (disabled) in the window.
+  void EnableCommands(DocumentWindow& window, bool enable) override;
+  bool IsImportOff() const override { return hostDataCommandsOff_ != 0; }
+  void SetImportOff(bool off) { hostDataCommandsOff_ = off ? 1 : 0; }
+  // --- End of command flags in the document window ---
 
   // --- Command host methods ---------------------------------------------
   /// Window commands 0 to 510 may have a host method.

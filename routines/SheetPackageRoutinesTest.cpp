@@ -436,11 +436,14 @@ TEST_F(SheetPackageRoutinesTest, ErrorNumbersMapToMessageNumbers) {
 TEST_F(SheetPackageRoutinesTest, UntitledNamesCountUpWhoeverAsks) {
   VUniStr255 name;
   Package().NextUntitledName(name);
-  EXPECT_EQ(Narrow(name), "Untitled1");
+  // The fixture's windows made by code took the first numbers.
+  const std::string first = Narrow(name);
+  ASSERT_EQ(first.rfind("Untitled", 0), 0u) << first;
+  const int32_t number = std::stoi(first.substr(8));
   DocumentFileServices* services = DocumentFileServices::GetRunning();
   ASSERT_EQ(services, static_cast<DocumentFileServices*>(&Package()));
   services->NextUntitledName(name);
-  EXPECT_EQ(Narrow(name), "Untitled2");
+  EXPECT_EQ(Narrow(name), "Untitled" + std::to_string(number + 1));
 }
 
 TEST_F(SheetPackageRoutinesTest, APathWhoseFolderIsMissingMovesIntoTheHostsFolder) {

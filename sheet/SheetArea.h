@@ -187,6 +187,13 @@ class SheetArea : public VGridArea, public CellArea {
   /// The first byte: the formula compiler refuses host calls while set.
   bool IsRestricted() const final { return restricted_ != 0; }
   bool IsRestrictedCompanion() const { return restrictedCompanion_ != 0; }
+  /// The commands (0 to 510) the package's flags restricted when the
+  /// window last took them; the window enables again what is no longer.
+  static constexpr int32_t kCommandFlagCopyCount = 511;
+  uint8_t* CommandFlagCopy() { return commandFlagCopy_; }
+  /// Whether the window may detach (command 20).
+  void SetDetachAllowed(bool allowed) { detachAllowed_ = allowed ? 1 : 0; }
+  bool IsDetachAllowed() const { return detachAllowed_ != 0; }
   /// Whether names written with a leading "_" keep it; off in a new area.
   void SetKeepUnderscore(bool keep) { keepUnderscore_ = keep ? 1 : 0; }
   bool KeepsUnderscore() const final { return keepUnderscore_ != 0; }
@@ -348,6 +355,8 @@ class SheetArea : public VGridArea, public CellArea {
   uint8_t documentModified_ = 0;
   uint8_t restricted_ = 0;
   uint8_t restrictedCompanion_ = 0;
+  uint8_t commandFlagCopy_[kCommandFlagCopyCount] = {};
+  uint8_t detachAllowed_ = 0;
   uint8_t keepUnderscore_ = 0;
   NamedCellTable namedCells_;
 

@@ -146,6 +146,8 @@ class SheetSessionOf {
 
    protected:
     SheetArea* MakeArea() override { return new Area(this, SheetArea::kTaloWindowId); }
+    // The area as made fills the window alone: no kind's layout, no bars.
+    void SetUpMadeByCode() override {}
   };
 
   // The sheet fixture's command list and key bindings.

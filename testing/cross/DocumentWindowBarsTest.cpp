@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/DocumentWindow.h"
+#include "foundation/strings/VUniStr.h"
+#include "panes/VDragTypeList.h"
+#include "plugin/VDockMenuBar.h"
+#include "plugin/VToolbar.h"
+#include "sheet/SheetArea.h"
+#include "testing/DocumentWindowFixture.h"
+#include "testing/host/MethodModel.h"
+#include "testing/host/StandInHost.h"
+
+namespace document_window_bars_test {
+
+namespace {
+
+constexpr int32_t kDetachCommand = 20;
+constexpr int32_t kMenuBarCommand = 412;
+constexpr int32_t kFormulaBar = 12007;
+
+std::string CommandName(DocumentWindow& window, int32_t command) {
+  VUniStr255 name;
+  window.GetCommandName(name, command);
+  std::string out;
+  for (int32_t i = 1; i <= name.GetLength(); ++i) out.push_back(static_cast<char>(name.GetCharAt(i)));
+  return out;
+}
+
+// The detach command is named for what it does next, from the edition's
+// items; the Talo window's menu bar command waits while detached.
+TEST(DocumentWindowBarsTest, DetachingAndComingBackRenameTheDetachCommand) {
+  struct Case {
+    int32_t windowId;
+    const char* detached;
+    const char* reattached;
+  };
+  const Case cases[] = {
+      {1, "Reattach Window", "Detach Window"},
+      {2, "Reattach", "Detach"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.windowId);
+    DocumentWindowFixture fixture;
+    DocumentWindow& window = fixture.MakeByCode(c.windowId);
+    ASSERT_NE(window.FindCommand(kDetachCommand), nullptr);
+    window.OnDetached();
+    EXPECT_EQ(CommandName(window, kDetachCommand), c.detached);
+    if (window.IsTaloMode()) {
+      EXPECT_FALSE(window.IsCommandEnabled(kMenuBarCommand));
+    }
+    window.OnReattached();
+    EXPECT_EQ(CommandName(window, kDetachCommand), c.reattached);
+    if (window.IsTaloMode()) {
+      EXPECT_TRUE(window.IsCommandEnabled(kMenuBarCommand));
+    }
+  }
+}
+
+// The bars go and come in the dock, and the area takes their room.
+TEST(DocumentWindowBarsTest, ShowBarsHidesAndShowsTheMenuAndFormulaBars) {
+  DocumentWindowFixture fixture;
+  DocumentWindow* window = fixture.Open("Invoices");
+  ASSERT_NE(window, nullptr);
+  VDockMenuBar* menuBar = window->GetMenuBar();
+  VToolbar* formulaBar = window->FindBar(kFormulaBar);
+  ASSERT_NE(menuBar, nullptr);
+  ASSERT_NE(formulaBar, nullptr);
+  SheetArea& area = *window->GetArea();
+  int32_t x = 0;
+  int32_t shownTop = 0;
+  area.GetPosition(&x, &shownTop);
+  ASSERT_TRUE(window->BarsShown());
+
+  window->ShowBars(false);
+  EXPECT_FALSE(window->BarsShown());
+  EXPECT_FALSE(menuBar->IsLayoutVisible());
+  EXPECT_FALSE(menuBar->IsShown());
+  EXPECT_FALSE(formulaBar->IsLayoutVisible());
+  EXPECT_FALSE(formulaBar->IsShown());
+  int32_t hiddenTop = 0;
+  area.GetPosition(&x, &hiddenTop);
+  EXPECT_LT(hiddenTop, shownTop) << "the area moved up into the bars' room";
+
+  window->ShowBars(true);
+  EXPECT_TRUE(window->BarsShown());
+  EXPECT_TRUE(menuBar->IsLayoutVisible());
+  EXPECT_TRUE(formulaBar->IsShown());
+  int32_t top = 0;
+  area.GetPosition(&x, &top);
+  EXPECT_EQ(top, shownTop);
+}
+
+// Message 20 runs the host method installed for it unless a routine runs;
+// then the window detaches itself, once.
+TEST(DocumentWindowBarsTest, MessageTwentyGoesToTheHostMethodOnlyWhileNoRoutineRuns) {
+  struct Case {
+    int32_t routines;
+    int32_t calls;
+    int16_t state;
+  };
+  const Case cases[] = {
+      {0, 1, VDockWindow::kLive},
+      {1, 0, VDockWindow::kDetachRequested},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.routines);
+    DocumentWindowFixture fixture;
+    int32_t calls = 0;
+    std::vector<double> commands;
+    fixture.Host().Methods().Define("OnDetach", [&](standin::MethodCall& call) {
+      ++calls;
+      commands.push_back(call.Arg(2).number);
+    });
+    VUniStr31 method;
+    method.SetFromUniCString(u"OnDetach");
+    fixture.Package().SetCommandMethod(kDetachCommand, method);
+    DocumentWindow* window = fixture.Open("Invoices");
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->GetState(), VDockWindow::kLive);
+    window->runningRoutines = c.routines;
+    EXPECT_TRUE(window->HandleMessage(window, kDetachCommand, 0));
+    window->runningRoutines = 0;
+    EXPECT_EQ(calls, c.calls);
+    if (c.calls > 0) {
+      EXPECT_EQ(commands, std::vector<double>{kDetachCommand});
+    }
+    EXPECT_EQ(window->GetState(), c.state);
+  }
+}
+
+// Below its minimum size the window draws its placeholder: the area's
+// name, after the host's name 39 for an area without a field binding.
+TEST(DocumentWindowBarsTest, ThePlaceholderNamesTheAreaAfterTheHostsNameWithoutFieldBinding) {
+  constexpr int32_t kNameByNumber = -505;
+  for (const bool interprocess : {false, true}) {
+    SCOPED_TRACE(interprocess);
+    DocumentWindowFixture fixture;
+    fixture.Host().SetNameByNumber(39, "Shared ");
+    DocumentWindow* window =
+        fixture.Open("Invoices", DocumentWindowFixture::OpenInTable(3, interprocess),
+                     {10, 20, 60, 80});
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->GetState(), VDockWindow::kPlaceholder);
+    fixture.Host().ClearCalls();
+    fixture.Send(fixture.LastArea(), standin::AreaEvent::Update());
+    int32_t asked = 0;
+    for (const standin::HostCall& call : fixture.Host().Calls()) {
+      asked += call.selector == kNameByNumber ? 1 : 0;
+    }
+    EXPECT_EQ(asked, interprocess ? 1 : 0);
+  }
+}
+
+// A host drag over the window: its types must take the offered ones, then
+// the area decides by where the point falls in its own coordinates: over
+// its cells, yes; over the bars above it, no.
+TEST(DocumentWindowBarsTest, AHostDragIsAcceptedOverTheCellsAndNotOverTheBars) {
+  constexpr uint16_t kAccepted = 0x4F4B;
+  constexpr uint16_t kRefused = 0x4E4F;
+  constexpr int32_t kCellKind = 0x2;
+  DocumentWindowFixture fixture;
+  fixture.SetHostVersion(0x683);
+  const standin::AreaRect rect{10, 20, 310, 420};
+  DocumentWindow* window = fixture.Open("Invoices", DocumentWindowFixture::OpenInTable(3), rect);
+  ASSERT_NE(window, nullptr);
+  auto* types = new VDragTypeList();
+  types->SetKinds(0x7FE);
+  VUniStr31 name;
+  name.SetFromUniCString(u"cells");
+  types->AddType(false, true, name);
+  window->SetDropTypes(types);
+  // Screen points: the form's content starts at its bounds' top-left.
+  const int16_t left = DocumentWindowFixture::kFormX + rect.left;
+  const int16_t top = DocumentWindowFixture::kFormY + rect.top;
+  struct Case {
+    const char* where;
+    int16_t v;
+    int16_t h;
+    std::vector<std::string> offered;
+    uint16_t answer;
+  };
+  const Case cases[] = {
+      {"over the cells", static_cast<int16_t>(top + 250), static_cast<int16_t>(left + 200),
+       {"cells"}, kAccepted},
+      {"over the cells, another type", static_cast<int16_t>(top + 250),
+       static_cast<int16_t>(left + 200), {"text"}, kRefused},
+      {"over the menu bar", static_cast<int16_t>(top + 2), static_cast<int16_t>(left + 200),
+       {"cells"}, kRefused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    const standin::AreaAnswer answer = fixture.Send(
+        fixture.LastArea(), standin::AreaEvent::DragOver(c.v, c.h, kCellKind, c.offered));
+    EXPECT_EQ(answer.modifiers, c.answer);
+  }
+}
+
+}  // namespace
+
+}  // namespace document_window_bars_test
