@@ -5,7 +5,8 @@
 // stand-in host; the same document as a file on a drive of a temporary
 // folder, opened by its type, recalculated and saved into it, each alone
 // and the three together, then opened and saved through the document
-// window's commands (102 with the open dialog's choice, 103); a generated SYLK file read, recalculated and
+// window's commands (102 with the open dialog's choice, 103), and a burst of
+// 10,000 command-state requests refreshing once; a generated SYLK file read, recalculated and
 // written as SYLK and as tab text; a built older chunked document of N
 // "DATA" entries read; an HTML page written of cells with attributes and
 // lines; and a sheet of N rows of 8 used columns printed on an A4 virtual
@@ -89,6 +90,7 @@
 #include "platform/win32/PrintDialogs.h"
 #include "platform/win32/PrintJobs.h"
 #include "platform/win32/Printers.h"
+#include "platform/win32/Time.h"
 #include "services/VEnvironment.h"
 #include "services/VFileItem.h"
 #include "services/VFileResult.h"
@@ -389,6 +391,46 @@ void Recalculated(SheetArea& area, const Layout& layout) {
 
 void Save(SheetArea& area) { Check(area.SaveDocument(), "the document is not saved"); }
 
+/// A burst of command-state requests 10 ms apart, each followed by an idle
+/// as a run of quick edits gives, then idles 10 ms apart: the burst
+/// refreshes once, at the first idle six ticks after its last request.
+void RefreshBurst(DocumentWindow& window, int64_t n) {
+  constexpr int32_t kRequests = 10'000;
+  constexpr uint32_t kStepMilliseconds = 10;
+  constexpr int32_t kSaveCommand = 103;
+  // The bench's clock stands still; the burst moves it on.
+  const uint32_t start = w32::GetTickCount();
+  uint32_t clock = start;
+  const auto step = [&] { w32::hooks::SetTickCount(clock += kStepMilliseconds); };
+  window.UpdateCommandStates(true);
+  window.GetArea()->SetDocumentModified(true);
+  int32_t refreshes = 0;
+  const auto idle = [&] {
+    const bool scheduled = window.IsRefreshScheduled();
+    window.IdleTree(false);
+    if (scheduled && !window.IsRefreshScheduled()) ++refreshes;
+  };
+  Measure("window refresh burst (10000 requests)", n, [&] {
+    for (int32_t i = 0; i < kRequests; ++i) {
+      step();
+      window.UpdateCommandStates(false);
+      idle();
+    }
+  });
+  Check(refreshes == 0, "the burst refreshed before its last request");
+  const uint32_t due = gEnvironment->ElapsedTicks() + 6;
+  while (window.IsRefreshScheduled()) {
+    step();
+    const uint32_t now = gEnvironment->ElapsedTicks();
+    idle();
+    Check(window.IsRefreshScheduled() == (now < due), "the refresh came at the wrong idle");
+  }
+  w32::hooks::SetTickCount(start);
+  std::printf("window refresh burst N=%" PRId64 " refreshes=%d\n", n, refreshes);
+  Check(refreshes == 1, "the burst did not refresh exactly once");
+  Check(window.IsCommandEnabled(kSaveCommand), "the refresh left save off on an unsaved area");
+}
+
 /// The window's open command, the open dialog choosing the document file.
 void OpenThroughWindow(DocumentWindow& window) {
   w32::hooks::ScriptFileChoice(kDocumentPath, 1);
@@ -450,6 +492,7 @@ void RunFileSize(int64_t n) {
   CheckSheet(*window->GetArea(), layout, "opening the file through the window");
   Measure("window save (103)", n, [&] { SaveThroughWindow(*window); });
   w32::hooks::ResetFileDialogs();
+  RefreshBurst(*window, n);
 }
 
 // ---------------------------------------------------------------- SYLK
