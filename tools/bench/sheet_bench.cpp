@@ -12,9 +12,7 @@
 // one line per case and size with the medians, "case N=n cpu_ms=...
 // wall_ms=...", then the growth of each case from N = 10,000
 // to 100,000 on CPU time ("growth case 10000->100000 x=..."); a growth
-// above 13 is marked. The attributes given one command at a time, and the
-// Undo after them, run up to N = 10,000 only and report their growth from
-// 1,000.
+// above 13 is marked.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -61,8 +59,6 @@ extern char** environ;
 
 namespace {
 
-// The largest N of the cases that are quadratic by their own order.
-constexpr int64_t kQuadraticLimit = 10000;
 constexpr double kGrowthLimit = 13;
 // The hidden argument by which the bench runs one group in a fresh process.
 constexpr const char* kGroupRun = "--group";
@@ -264,8 +260,8 @@ void FindGroup(int64_t n) {
 }
 
 /// Bold given to N cells down column A, one format command each (the
-/// command records the range attributes and every cell's own before it
-/// changes them), then one Undo.
+/// command records the range attributes and the selected cells' own
+/// before it changes them), then one Undo.
 void AttributesGroup(int64_t n) {
   Sheet sheet(2, n);
   SheetArea& area = sheet.Area();
@@ -276,7 +272,7 @@ void AttributesGroup(int64_t n) {
     for (int64_t row = 1; row <= n; ++row) {
       area.SelectCell(1, Row(row), VGridArea::kSelectReplace, 1, Row(row), false);
       UndoManager::GroupScope group(undo, area, RangeAttributesUndoAction::kKind);
-      undo.AddAction(area, new RangeAttributesUndoAction(area));
+      undo.AddAction(area, RangeAttributesUndoAction::OverSelection(area));
       area.ApplyAttributesToSelection(bold);
     }
   });
@@ -362,17 +358,10 @@ const std::vector<Group>& Groups() {
       {"sort", SortGroup},
       {"rows", RowsGroup},
       {"find", FindGroup},
-      {"attributes", [](int64_t n) {
-         if (n <= kQuadraticLimit) AttributesGroup(n);
-       }},
+      {"attributes", AttributesGroup},
   };
   return groups;
 }
-
-/// The cases quadratic by their own order, and the one measured after
-/// them; their growth is shown from 1,000 to 10,000.
-bool IsQuadratic(const std::string& name) { return name == "attributes.commands"; }
-bool RunsWithQuadratic(const std::string& name) { return name == "attributes.undo"; }
 
 int64_t ParseCount(const char* text) {
   char* end = nullptr;
@@ -463,9 +452,7 @@ void RunGroup(const char* group, int64_t n, Figures& figures) {
 
 void PrintGrowth(const Figures& figures) {
   for (const auto& [name, bySize] : figures) {
-    const bool quadratic = IsQuadratic(name);
-    const bool withQuadratic = RunsWithQuadratic(name);
-    const int64_t from = quadratic || withQuadratic ? 1000 : 10000;
+    constexpr int64_t from = 10000;
     const auto low = bySize.find(from);
     const auto high = bySize.find(from * 10);
     if (low == bySize.end() || high == bySize.end()) continue;
