@@ -1,8 +1,9 @@
 // Measures the sheet area's own operations over N cells, the area in a
 // document window: a chain of formulas written as a cell block and pasted
-// into an empty area, filling and a text paste, sorting rows, inserting
-// and deleting a row, finding texts and formatting cells one command at a
-// time. Not a test: it prints the figures and fails on any wrong result.
+// into an empty area, filling and a text paste, sorting rows by numbers
+// and by texts, inserting and deleting a row, finding texts and formatting
+// cells one command at a time. Not a test: it prints the figures and fails
+// on any wrong result.
 //
 //   sheet_bench        N = 1,000, 10,000 and 100,000
 //   sheet_bench N      that N only
@@ -293,16 +294,41 @@ struct SortRow {
   double keys[3];
 };
 
+/// A key as the text of its digits after a letter, so that the texts
+/// sort as the numbers do.
+std::string KeyText(double key) {
+  char text[32];
+  std::snprintf(text, sizeof text, "k%09.0f", key);
+  return text;
+}
+
+/// The cell's key read back as the number it was written from.
+double KeyAt(SheetArea& area, int32_t column, int64_t row, bool asText) {
+  if (!asText) return Number(area, column, row);
+  std::unique_ptr<VValue> value(area.GetCellValue(column, Row(row)));
+  if (value == nullptr) Fail("no text at column " + std::to_string(column));
+  VUniHandleString text;
+  value->GetText(text, nullptr);
+  std::string plain;
+  for (int32_t i = 2; i <= text.GetLength(); ++i) plain.push_back(static_cast<char>(text.GetCharAt(i)));
+  return std::strtod(plain.c_str(), nullptr);
+}
+
 /// N rows sorted by their three key columns, ascending, with undo on; the
-/// result is checked for order and for whole rows.
-void SortCase(const char* name, int64_t n, const std::function<SortRow(int64_t)>& keysOf) {
+/// keys are numbers or texts. The result is checked for order and for
+/// whole rows.
+void SortCase(const char* name, int64_t n, bool asText,
+              const std::function<SortRow(int64_t)>& keysOf) {
   Sheet sheet(4, n);
   SheetArea& area = sheet.Area();
   std::vector<SortRow> rows;
   for (int64_t row = 1; row <= n; ++row) {
     rows.push_back(keysOf(row));
     for (int32_t column = 1; column <= 3; ++column) {
-      area.SetCell(column, Row(row), new ConstantContent(new VReal(rows.back().keys[column - 1])), true);
+      const double key = rows.back().keys[column - 1];
+      VValue* value = asText ? static_cast<VValue*>(new VUniHandleString(Text(KeyText(key))))
+                             : new VReal(key);
+      area.SetCell(column, Row(row), new ConstantContent(value), true);
     }
     area.SetCell(4, Row(row), new ConstantContent(new VReal(static_cast<double>(row))), true);
   }
@@ -317,7 +343,8 @@ void SortCase(const char* name, int64_t n, const std::function<SortRow(int64_t)>
     Check(from >= 1 && from <= n && !seen[from], "a row went missing in the sort");
     seen[from] = true;
     for (int32_t column = 1; column <= 3; ++column) {
-      Check(Number(area, column, row) == rows[from - 1].keys[column - 1], "a row came apart in the sort");
+      Check(KeyAt(area, column, row, asText) == rows[from - 1].keys[column - 1],
+            "a row came apart in the sort");
     }
     if (row == 1) continue;
     const SortRow& before = rows[static_cast<size_t>(Number(area, 4, row - 1)) - 1];
@@ -327,23 +354,30 @@ void SortCase(const char* name, int64_t n, const std::function<SortRow(int64_t)>
   }
 }
 
-/// Random keys, all equal, presorted and reversed.
+/// Random keys, all equal, presorted and reversed; then texts presorted,
+/// reversed and all equal.
 void SortGroup(int64_t n) {
   uint64_t state = 0x9E3779B97F4A7C15;
   auto random = [&state, n] {
     state = state * 6364136223846793005 + 1442695040888963407;
     return static_cast<double>((state >> 33) % static_cast<uint64_t>(n));
   };
-  SortCase("sort.random", n, [&](int64_t) { return SortRow{{random(), random(), random()}}; });
-  SortCase("sort.equal", n, [](int64_t) { return SortRow{{7, 7, 7}}; });
-  SortCase("sort.presorted", n, [](int64_t row) {
+  auto equal = [](int64_t) { return SortRow{{7, 7, 7}}; };
+  auto presorted = [](int64_t row) {
     const auto key = static_cast<double>(row);
     return SortRow{{key, key, key}};
-  });
-  SortCase("sort.reversed", n, [n](int64_t row) {
+  };
+  auto reversed = [n](int64_t row) {
     const auto key = static_cast<double>(n - row);
     return SortRow{{key, key, key}};
-  });
+  };
+  SortCase("sort.random", n, false, [&](int64_t) { return SortRow{{random(), random(), random()}}; });
+  SortCase("sort.equal", n, false, equal);
+  SortCase("sort.presorted", n, false, presorted);
+  SortCase("sort.reversed", n, false, reversed);
+  SortCase("sort.text_equal", n, true, equal);
+  SortCase("sort.text_presorted", n, true, presorted);
+  SortCase("sort.text_reversed", n, true, reversed);
 }
 
 struct Group {
