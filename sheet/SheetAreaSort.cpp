@@ -64,6 +64,7 @@ bool RanksAsText(VValue* value) {
 /// total order.
 bool RankKeys(VValue** values, int32_t count, int32_t order, std::vector<int32_t>& ranks) {
   std::vector<std::pair<double, int32_t>> numbers;
+  numbers.reserve(static_cast<size_t>(count));
   std::vector<int32_t> texts;
   for (int32_t i = 0; i < count; ++i) {
     if (values[i] == nullptr) continue;

@@ -240,7 +240,9 @@ TEST_F(VTextCompareTest, StringsThatOrderPlainlyCompareAsOneTotalOrder) {
   // Every pair's sign agrees from both sides and every chain of "at most"
   // holds end to end.
   auto consistent = [&](const std::vector<VString*>& among, int32_t flags) {
-    auto compare = [&](VString* a, VString* b) { return gTextEncoding->CompareStrings(a, b, flags); };
+    auto compare = [&](VString* a, VString* b) {
+      return gTextEncoding->CompareStrings(a, b, flags);
+    };
     for (VString* a : among) {
       for (VString* b : among) {
         if (compare(a, b) != -compare(b, a)) return false;

@@ -310,7 +310,10 @@ double KeyAt(SheetArea& area, int32_t column, int64_t row, bool asText) {
   VUniHandleString text;
   value->GetText(text, nullptr);
   std::string plain;
-  for (int32_t i = 2; i <= text.GetLength(); ++i) plain.push_back(static_cast<char>(text.GetCharAt(i)));
+  // The first character is the letter before the digits.
+  for (int32_t i = 2; i <= text.GetLength(); ++i) {
+    plain.push_back(static_cast<char>(text.GetCharAt(i)));
+  }
   return std::strtod(plain.c_str(), nullptr);
 }
 
@@ -371,7 +374,8 @@ void SortGroup(int64_t n) {
     const auto key = static_cast<double>(n - row);
     return SortRow{{key, key, key}};
   };
-  SortCase("sort.random", n, false, [&](int64_t) { return SortRow{{random(), random(), random()}}; });
+  auto randomKeys = [&](int64_t) { return SortRow{{random(), random(), random()}}; };
+  SortCase("sort.random", n, false, randomKeys);
   SortCase("sort.equal", n, false, equal);
   SortCase("sort.presorted", n, false, presorted);
   SortCase("sort.reversed", n, false, reversed);
