@@ -1329,12 +1329,13 @@ class SheetArea : public VGridArea, public CellArea {
   /// own; cells left empty and plain go.
   void ClearRangeAttributes();
   /// Every existing cell's own holder, column by column and down each,
-  /// one reference taken on each.
-  void CaptureCellAttributes(CellAttributesList& list);
+  /// one reference taken on each; with a range, only the cells inside it.
+  void CaptureCellAttributes(CellAttributesList& list, const VCellRange* range = nullptr);
   /// Every existing cell takes its entry's holder, or without one loses
   /// its own (going when it is then empty and plain); an entry whose cell
-  /// is gone becomes an empty cell carrying the holder.
-  void RestoreCellAttributes(const CellAttributesList& list);
+  /// is gone becomes an empty cell carrying the holder. With a range, only
+  /// the cells and entries inside it.
+  void RestoreCellAttributes(const CellAttributesList& list, const VCellRange* range = nullptr);
 
   /// One holder with the record for every selected range in order (not
   /// range only); then a shown formula bar, while no routine runs, is

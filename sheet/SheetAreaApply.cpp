@@ -105,8 +105,9 @@ void SheetArea::ClearRangeAttributes() {
   LockFormulaBarByCurrentCell();
 }
 
-void SheetArea::CaptureCellAttributes(CellAttributesList& list) {
-  CellRangeIterator cells(*this);
+void SheetArea::CaptureCellAttributes(CellAttributesList& list, const VCellRange* range) {
+  CellRangeIterator cells = range != nullptr ? CellRangeIterator(*this, *range)
+                                             : CellRangeIterator(*this);
   for (VGridItem* item = cells.First(); item != nullptr; item = cells.Next()) {
     const CellContent* content = ContentOf(item);
     if (content == nullptr || content->GetAttributes() == nullptr) continue;
@@ -114,12 +115,14 @@ void SheetArea::CaptureCellAttributes(CellAttributesList& list) {
   }
 }
 
-void SheetArea::RestoreCellAttributes(const CellAttributesList& list) {
+void SheetArea::RestoreCellAttributes(const CellAttributesList& list, const VCellRange* range) {
   // The entries by position; each is used once, and those no cell took are
   // stored as cells of their own afterwards.
   std::vector<const CellAttributesList::Entry*> entries;
   entries.reserve(list.Entries().size());
-  for (const CellAttributesList::Entry& entry : list.Entries()) entries.push_back(&entry);
+  for (const CellAttributesList::Entry& entry : list.Entries()) {
+    if (range == nullptr || range->ContainsCell(entry.column, entry.row)) entries.push_back(&entry);
+  }
   auto before = [](const CellAttributesList::Entry* a, const CellAttributesList::Entry* b) {
     return a->column != b->column ? a->column < b->column : a->row < b->row;
   };
@@ -127,7 +130,8 @@ void SheetArea::RestoreCellAttributes(const CellAttributesList& list) {
   std::vector<bool> used(entries.size(), false);
 
   std::vector<CellPosition> cells;
-  CellRangeIterator walk(*this);
+  CellRangeIterator walk = range != nullptr ? CellRangeIterator(*this, *range)
+                                            : CellRangeIterator(*this);
   for (VGridItem* item = walk.First(); item != nullptr; item = walk.Next()) {
     if (ContentOf(item) != nullptr) cells.push_back({walk.CurrentColumn(), walk.CurrentRow()});
   }

@@ -36,7 +36,9 @@ void SheetArea::ClearSelectedParts(bool values, bool formulas, bool formats, boo
   {
     UndoManager::GroupScope group(undo_, *this, 0);
     if (formats) {
-      if (undo_.IsRecording()) undo_.AddAction(*this, new RangeAttributesUndoAction(*this));
+      if (undo_.IsRecording()) {
+        undo_.AddAction(*this, RangeAttributesUndoAction::OverSelection(*this));
+      }
       ClearRangeAttributes();
     }
     if (borders) {

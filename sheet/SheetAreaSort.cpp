@@ -13,6 +13,8 @@
 
 #include "cells/CellAttributes.h"
 #include "cells/CellRect.h"
+#include "foundation/strings/VString.h"
+#include "foundation/text/VTextEncoding.h"
 #include "foundation/values/VValue.h"
 #include "grid/VCellRange.h"
 #include "grid/VGridItem.h"
@@ -48,29 +50,56 @@ bool SameKey(VValue* a, VValue* b) {
   return a->Compare(*b, false) == 0;
 }
 
-/// The rank of each key in the order's direction, none ranked above every
-/// number; false (and no ranks) when a key is neither a number nor none,
-/// since only numbers compare as one total order.
+/// Whether the sort's comparison orders the text among the other keys as
+/// one total order, so that it may be ranked.
+bool RanksAsText(VValue* value) {
+  auto* text = dynamic_cast<VString*>(value);
+  return text != nullptr && gTextEncoding != nullptr && gTextEncoding->OrdersPlainly(text);
+}
+
+/// The rank of each key in the order's direction, as CompareKey orders
+/// them: numbers, then texts, then none above every key. False (and no
+/// ranks) when a key is of another kind, a number that is not one, or a
+/// text the collation does not order plainly: only these compare as one
+/// total order.
 bool RankKeys(VValue** values, int32_t count, int32_t order, std::vector<int32_t>& ranks) {
   std::vector<std::pair<double, int32_t>> numbers;
   numbers.reserve(static_cast<size_t>(count));
+  std::vector<int32_t> texts;
   for (int32_t i = 0; i < count; ++i) {
     if (values[i] == nullptr) continue;
-    if (values[i]->GetKind() != kRealKind) return false;
+    const VValueKind kind = values[i]->GetKind();
+    if (kind == kTextKind && RanksAsText(values[i])) {
+      texts.push_back(i);
+      continue;
+    }
+    if (kind != kRealKind) return false;
     const double value = values[i]->GetReal(-1);
     if (std::isnan(value)) return false;
-    numbers.emplace_back(order * value, i);
+    numbers.emplace_back(value, i);
   }
   std::sort(numbers.begin(), numbers.end());
+  // Texts compare as the quicksort compares them.
+  auto textBefore = [&](int32_t a, int32_t b) { return values[a]->Compare(*values[b], false) < 0; };
+  std::sort(texts.begin(), texts.end(), textBefore);
   ranks.assign(static_cast<size_t>(count), 0);
   int32_t rank = 0;
   for (size_t k = 0; k < numbers.size(); ++k) {
     if (k > 0 && numbers[k - 1].first < numbers[k].first) ++rank;
     ranks[numbers[k].second] = rank;
   }
-  const int32_t none = numbers.empty() ? 0 : rank + 1;
+  if (!numbers.empty() && !texts.empty()) ++rank;
+  for (size_t k = 0; k < texts.size(); ++k) {
+    if (k > 0 && textBefore(texts[k - 1], texts[k])) ++rank;
+    ranks[texts[k]] = rank;
+  }
+  const bool anyKey = !numbers.empty() || !texts.empty();
   for (int32_t i = 0; i < count; ++i) {
-    if (values[i] == nullptr) ranks[i] = none;
+    if (values[i] == nullptr) {
+      ranks[i] = anyKey ? rank + 1 : 0;
+    } else if (order < 0) {
+      ranks[i] = rank - ranks[i];
+    }
   }
   return true;
 }

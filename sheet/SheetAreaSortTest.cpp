@@ -117,15 +117,13 @@ TEST_F(SheetAreaSortTest, SortValuesMovesThePermutationWithTheValues) {
   EXPECT_EQ((std::vector<int32_t>(permutation, permutation + 4)), (std::vector<int32_t>{2, 3, 0, 1}));
 }
 
-// Keys for SortValues: numbers (none where absent), owned here.
-struct NumberKeys {
-  explicit NumberKeys(const std::vector<std::optional<double>>& keys) {
-    for (const std::optional<double>& key : keys) {
-      owned.push_back(key ? std::make_unique<VReal>(*key) : nullptr);
-      values.push_back(owned.back().get());
-    }
-    permutation.resize(keys.size());
-    std::iota(permutation.begin(), permutation.end(), 0);
+// Keys for SortValues (null for none), owned here, with the permutation
+// that follows them.
+struct OwnedKeys {
+  void Add(std::unique_ptr<VValue> key) {
+    permutation.push_back(static_cast<int32_t>(values.size()));
+    values.push_back(key.get());
+    owned.push_back(std::move(key));
   }
   void Sort(int32_t order) {
     SheetArea::SortValues(values.data(), permutation.data(), static_cast<int32_t>(values.size()),
@@ -134,6 +132,15 @@ struct NumberKeys {
   std::vector<std::unique_ptr<VValue>> owned;
   std::vector<VValue*> values;
   std::vector<int32_t> permutation;
+};
+
+// Numbers, none where absent.
+struct NumberKeys : OwnedKeys {
+  explicit NumberKeys(const std::vector<std::optional<double>>& keys) {
+    for (const std::optional<double>& key : keys) {
+      Add(key ? std::make_unique<VReal>(*key) : nullptr);
+    }
+  }
 };
 
 // Where every key differs, or every key is equal, or the keys already stand
@@ -178,6 +185,10 @@ void PlainQuicksort(std::vector<VValue*>& values, std::vector<int32_t>& permutat
     VValue* x = values[at];
     if (x == nullptr) return order * order;
     if (p == nullptr) return -order * order;
+    if (x->GetKind() != p->GetKind()) {
+      if (x->GetKind() == kTextKind) return order;
+      if (p->GetKind() == kTextKind) return -order;
+    }
     return order * x->Compare(*p, false);
   };
   auto exchange = [&](int32_t a, int32_t b) {
@@ -237,6 +248,145 @@ TEST(SheetAreaSortValuesTest, FewDistinctKeysAndNoneComeOutAsThePlainQuicksortLe
       PlainQuicksort(model.values, model.permutation, order);
       EXPECT_EQ(sorted.permutation, model.permutation);
     }
+  }
+}
+
+// A text key that counts the comparisons made with it as the first value.
+class CountedText : public VUniHandleString {
+ public:
+  CountedText(const std::u16string& text, int64_t& count) : count_(count) {
+    SetFromUniChars(text.data(), 0, static_cast<int32_t>(text.size()));
+  }
+  int32_t Compare(VValue& other, bool exact, int32_t index) override {
+    ++count_;
+    return VUniHandleString::Compare(other, exact, index);
+  }
+
+ private:
+  int64_t& count_;
+};
+
+// A key of a mixed sort: a text, a number or none.
+struct MixedKey {
+  enum Kind { kNone, kNumber, kText } kind;
+  double number;
+  std::u16string text;
+};
+
+// Keys of any of the three kinds; the texts count their comparisons.
+struct MixedKeys : OwnedKeys {
+  explicit MixedKeys(const std::vector<MixedKey>& keys) {
+    for (const MixedKey& key : keys) {
+      if (key.kind == MixedKey::kNone) {
+        Add(nullptr);
+      } else if (key.kind == MixedKey::kNumber) {
+        Add(std::make_unique<VReal>(key.number));
+      } else {
+        Add(std::make_unique<CountedText>(key.text, comparisons));
+      }
+    }
+  }
+  int64_t comparisons = 0;
+};
+
+MixedKey TextKey(const std::u16string& text) { return {MixedKey::kText, 0, text}; }
+
+// The i-th of the texts in order, case blind: "k0000", "K0001", ...
+std::u16string Numbered(int32_t i) {
+  std::u16string text = i % 3 == 0 ? u"K" : u"k";
+  const std::string digits = std::to_string(10000 + i).substr(1);
+  for (char digit : digits) text.push_back(static_cast<char16_t>(digit));
+  return text;
+}
+
+// Texts in order, reversed, equal, differing in case only, few among
+// numbers and none, and texts the collation does not rank (a character the
+// locale weighs, a trailing wildcard): each comes out exactly where the
+// plain quicksort leaves it, in both orders.
+TEST(SheetAreaSortValuesTest, TextKeysComeOutAsThePlainQuicksortLeavesThem) {
+  constexpr int32_t kCount = 200;
+  struct Case {
+    const char* name;
+    std::function<MixedKey(int32_t, uint64_t)> key;  // by position and a random draw
+  };
+  const Case cases[] = {
+      {"presorted", [](int32_t i, uint64_t) { return TextKey(Numbered(i)); }},
+      {"reversed", [](int32_t i, uint64_t) { return TextKey(Numbered(kCount - i)); }},
+      {"equal", [](int32_t, uint64_t) { return TextKey(u"same"); }},
+      {"in case only",
+       [](int32_t, uint64_t r) {
+         const char16_t* forms[] = {u"abc", u"ABC", u"aBc", u"b", u"B"};
+         return TextKey(forms[r % 5]);
+       }},
+      {"few, empty and none",
+       [](int32_t, uint64_t r) {
+         const char16_t* forms[] = {u"x", u"", u"xy", u"w"};
+         return r % 7 == 0 ? MixedKey{MixedKey::kNone, 0, u""} : TextKey(forms[r % 4]);
+       }},
+      {"among numbers and none",
+       [](int32_t, uint64_t r) {
+         if (r % 5 == 0) return MixedKey{MixedKey::kNone, 0, u""};
+         if (r % 5 < 3) return MixedKey{MixedKey::kNumber, static_cast<double>(r % 4), u""};
+         return TextKey(r % 2 == 0 ? u"3" : u"a");
+       }},
+      // The long s weighs as "s" by the locale, between "_" and "z", which
+      // weigh the other way round by themselves: no order holds all three.
+      // The last key is the first pivot, which puts "z" before "_" and the
+      // long s after it.
+      {"letters the locale weighs",
+       [](int32_t i, uint64_t r) {
+         const char16_t* forms[] = {u"_", u"\u017F", u"z", u"a", u"\u00E9t\u00E9", u"\u00C0"};
+         return TextKey(i == kCount - 1 ? u"_" : forms[r % 6]);
+       }},
+      {"trailing wildcards",
+       [](int32_t, uint64_t r) {
+         const char16_t* forms[] = {u"ab@", u"abc", u"abd", u"aa", u"b@", u"ba"};
+         return TextKey(forms[r % 6]);
+       }},
+  };
+  uint64_t state = 777;
+  for (const Case& test : cases) {
+    for (int32_t order : {1, -1}) {
+      SCOPED_TRACE(std::string(test.name) + (order > 0 ? " ascending" : " descending"));
+      std::vector<MixedKey> keys;
+      for (int32_t i = 0; i < kCount; ++i) {
+        state = state * 6364136223846793005 + 1442695040888963407;
+        keys.push_back(test.key(i, state >> 33));
+      }
+      MixedKeys sorted(keys);
+      MixedKeys model(keys);
+      sorted.Sort(order);
+      PlainQuicksort(model.values, model.permutation, order);
+      EXPECT_EQ(sorted.permutation, model.permutation);
+    }
+  }
+}
+
+// Texts in order, reversed or all equal are ranked once: the comparisons
+// grow as n log n, where each partition of the plain quicksort compared
+// its whole part.
+TEST(SheetAreaSortValuesTest, PresortedReversedAndEqualTextsAreComparedAboutNLogNTimes) {
+  constexpr int32_t kCount = 2000;
+  constexpr int64_t kLogCount = 11;  // log2 of kCount, rounded up
+  struct Case {
+    const char* name;
+    std::function<std::u16string(int32_t)> text;
+    int32_t order;
+  };
+  const Case cases[] = {
+      {"presorted", Numbered, 1},
+      {"reversed", [](int32_t i) { return Numbered(kCount - i); }, 1},
+      {"equal", [](int32_t) { return std::u16string(u"same"); }, 1},
+      {"presorted, descending", Numbered, -1},
+      {"equal, descending", [](int32_t) { return std::u16string(u"same"); }, -1},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    std::vector<MixedKey> keys;
+    for (int32_t i = 0; i < kCount; ++i) keys.push_back(TextKey(test.text(i)));
+    MixedKeys sorted(keys);
+    sorted.Sort(test.order);
+    EXPECT_LE(sorted.comparisons, 4 * kCount * kLogCount);
   }
 }
 

@@ -172,3 +172,14 @@ int32_t VTextEncoding::CompareStrings(VString* first, VString* second, int32_t f
   const UniText b(*second);
   return CompareUniStrings(a.Get(), b.Get(), flags);
 }
+
+bool VTextEncoding::OrdersPlainly(VString* string) {
+  if (IsNullString(string)) return false;
+  const UniText text(*string);
+  const LockedChars chars(*text.Get());
+  const int32_t length = chars.Length();
+  for (int32_t i = 0; i < length; ++i) {
+    if (chars.At(i) > kLastWeightedCode) return false;
+  }
+  return !(wildcardEnabled_ && length >= 1 && chars.At(length - 1) == wildcard_);
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,59 @@ TEST_F(VTextCompareTest, LiteralFlagTakesTheWildcardAsAnOrdinaryCharacter) {
   // The process-wide switch is left as it was.
   EXPECT_TRUE(gTextEncoding->IsWildcardEnabled());
   EXPECT_EQ(gTextEncoding->GetWildcard(), u'@');
+}
+
+// The strings that answer OrdersPlainly compare as one total order, case
+// blind and case counting, wildcard on or off; among all of these strings
+// no order holds: the long s weighs as "s" by the locale, between "_" and
+// "z", which weigh the other way round by themselves, and "ab@" is a
+// pattern that "abc" equals only from one side.
+TEST_F(VTextCompareTest, StringsThatOrderPlainlyCompareAsOneTotalOrder) {
+  const std::u16string texts[] = {u"_",  u"\u017F", u"z",   u"Z",  u"a",  u"", u"\u00C0",
+                                  u"ab@", u"abc",     u"ab",  u"aB", u"@",  u"\u00E9", u"a\u0000b"};
+  std::vector<std::unique_ptr<VUniHandleString>> strings;
+  for (const std::u16string& text : texts) {
+    strings.push_back(std::make_unique<VUniHandleString>());
+    SetUni(*strings.back(), text);
+  }
+  // Every pair's sign agrees from both sides and every chain of "at most"
+  // holds end to end.
+  auto consistent = [&](const std::vector<VString*>& among, int32_t flags) {
+    auto compare = [&](VString* a, VString* b) {
+      return gTextEncoding->CompareStrings(a, b, flags);
+    };
+    for (VString* a : among) {
+      for (VString* b : among) {
+        if (compare(a, b) != -compare(b, a)) return false;
+        for (VString* c : among) {
+          if (compare(a, b) <= 0 && compare(b, c) <= 0 && compare(a, c) > 0) return false;
+        }
+      }
+    }
+    return true;
+  };
+  for (const bool wildcard : {true, false}) {
+    gTextEncoding->SetWildcard(u'@', wildcard);
+    std::vector<VString*> all;
+    std::vector<VString*> plain;
+    for (const auto& string : strings) {
+      all.push_back(string.get());
+      if (gTextEncoding->OrdersPlainly(string.get())) plain.push_back(string.get());
+    }
+    for (const int32_t flags : {kCaseBlind, kCaseCounts}) {
+      SCOPED_TRACE(std::string(wildcard ? "wildcard on" : "wildcard off") +
+                   (flags == kCaseBlind ? ", case blind" : ", case counting"));
+      // Case counting, the locale weighs the long s as itself.
+      if (wildcard || flags == kCaseBlind) {
+        EXPECT_FALSE(consistent(all, flags)) << "the strings need a guard at all";
+      }
+      EXPECT_TRUE(consistent(plain, flags));
+      EXPECT_GE(plain.size(), 8u) << "most strings order plainly";
+    }
+  }
+  VUniStr255 null;
+  null.SetNull(true);
+  EXPECT_FALSE(gTextEncoding->OrdersPlainly(&null)) << "null sorts before the empty string";
 }
 
 TEST_F(VTextCompareTest, NullSortsBeforeEveryOtherStringAndEqualsNull) {

@@ -92,6 +92,11 @@ class VTextEncoding : public VStreamable {
   /// As CompareUniStrings, for strings of any character set; the ones that
   /// are not UTF-16 are compared through UTF-16 copies.
   int32_t CompareStrings(VString* first, VString* second, int32_t flags);
+  /// Whether CompareStrings orders the string among every other such
+  /// string as one total order, case counting or not: it is not null, no
+  /// character of it is weighed by the locale, and it is no prefix pattern.
+  /// Such strings may be ranked once instead of compared again and again.
+  bool OrdersPlainly(VString* string);
 
   char16_t GetWildcard() const { return wildcard_; }
   bool IsWildcardEnabled() const { return wildcardEnabled_; }

@@ -1,9 +1,10 @@
 #include "platform/win32/GlobalMemory.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <new>
 #include <unordered_map>
 
 #include "platform/core/FailurePlan.h"
@@ -48,6 +49,7 @@ struct State {
   size_t moveable = 0;
   standin::FailurePlan failures;
   bool moveOnResize = false;
+  uint64_t bytesCopied = 0;
   uint64_t available = kDefaultAvailable;
 };
 
@@ -58,15 +60,15 @@ State& Global() {
 
 thread_local DWORD lastError = ERROR_SUCCESS;
 
+// The C library's blocks are aligned enough, and it can grow one in place.
+static_assert(alignof(std::max_align_t) >= kAlignment);
+
 std::byte* NewBytes(SIZE_T capacity) {
   if (capacity == 0) return nullptr;
-  return static_cast<std::byte*>(
-      ::operator new(capacity, std::align_val_t{kAlignment}, std::nothrow));
+  return static_cast<std::byte*>(std::malloc(capacity));
 }
 
-void DeleteBytes(std::byte* data) {
-  if (data) ::operator delete(data, std::align_val_t{kAlignment});
-}
+void DeleteBytes(std::byte* data) { std::free(data); }
 
 SIZE_T RoundedCapacity(SIZE_T bytes) {
   return (bytes + kAlignment - 1) / kAlignment * kAlignment;
@@ -151,7 +153,8 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
     return 0;
   }
   const bool mayMove = (flags & GMEM_MOVEABLE) != 0;
-  const bool move = (!block->fixed && s.moveOnResize) || bytes > block->capacity;
+  const bool forceMove = !block->fixed && s.moveOnResize;
+  const bool move = forceMove || bytes > block->capacity;
   if (move && block->fixed && !mayMove) {
     lastError = ERROR_NOT_ENOUGH_MEMORY;
     return 0;
@@ -166,19 +169,33 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
     if (kSpareOnGrowth && bytes > block->size) {
       capacity = std::max(capacity, RoundedCapacity(block->capacity + block->capacity / 2));
     }
-    data = NewBytes(capacity);
-    if (capacity != 0 && !data) {
-      lastError = ERROR_NOT_ENOUGH_MEMORY;
-      return 0;
+    // Only the bytes not kept get the junk: a table grown a step at a time
+    // would otherwise write its whole size at every step.
+    const SIZE_T kept = block->data ? std::min(block->size, bytes) : 0;
+    if (!forceMove && block->data && capacity != 0) {
+      // The C library grows the block where it lies when it can, and moves
+      // a large one by its pages, so a block grown a step at a time is not
+      // copied whole at every step.
+      data = static_cast<std::byte*>(std::realloc(block->data, capacity));
+      if (!data) {
+        lastError = ERROR_NOT_ENOUGH_MEMORY;
+        return 0;
+      }
+    } else {
+      data = NewBytes(capacity);
+      if (capacity != 0 && !data) {
+        lastError = ERROR_NOT_ENOUGH_MEMORY;
+        return 0;
+      }
+      if (kept != 0) {
+        std::memcpy(data, block->data, kept);
+        s.bytesCopied += kept;
+      }
+      DeleteBytes(block->data);
     }
-    if (data) {
-      // Only the bytes not kept get the junk: a table grown a step at a
-      // time would otherwise write its whole size at every step.
-      const SIZE_T kept = block->data ? std::min(block->size, bytes) : 0;
-      if (kept != 0) std::memcpy(data, block->data, kept);
-      if (kFillFreshBlocks) std::memset(data + kept, std::to_integer<int>(kJunk), capacity - kept);
+    if (data && kFillFreshBlocks) {
+      std::memset(data + kept, std::to_integer<int>(kJunk), capacity - kept);
     }
-    DeleteBytes(block->data);
   }
   if (bytes > block->size && (flags & GMEM_ZEROINIT))
     std::memset(data + block->size, 0, bytes - block->size);
@@ -313,6 +330,12 @@ void SetAvailablePhysicalMemory(uint64_t bytes) {
   s.available = bytes;
 }
 
+uint64_t BytesCopiedOnResize() {
+  State& s = Global();
+  std::lock_guard lock(s.mutex);
+  return s.bytesCopied;
+}
+
 size_t LiveBlockCount() {
   State& s = Global();
   std::lock_guard lock(s.mutex);
@@ -324,6 +347,7 @@ void Reset() {
   std::lock_guard lock(s.mutex);
   s.failures.Clear();
   s.moveOnResize = false;
+  s.bytesCopied = 0;
   s.available = kDefaultAvailable;
 }
 

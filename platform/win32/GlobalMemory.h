@@ -69,6 +69,9 @@ void FailAllocations(int32_t nth, int32_t count = 1);
 uint64_t AllocationAttempts();
 /// Moves every moveable block on each GlobalReAlloc, so stale addresses show.
 void SetMoveOnEveryResize(bool move);
+/// Bytes GlobalReAlloc has copied from a block into a fresh one since the
+/// last Reset; a block the C library grows or moves itself counts none.
+uint64_t BytesCopiedOnResize();
 /// What GlobalMemoryStatus reports as available physical memory.
 void SetAvailablePhysicalMemory(uint64_t bytes);
 /// Blocks allocated and not yet freed, fixed and moveable.

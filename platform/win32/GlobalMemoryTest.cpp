@@ -77,6 +77,48 @@ TEST_F(GlobalMemoryTest, ReAllocZeroesOnlyPastTheOldSize) {
   GlobalFree(h);
 }
 
+// A block grown a step at a time, as a stream grows its handle, keeps its
+// bytes and is not copied whole at every step; a fixed block that may not
+// move stays where it is or the resize fails.
+TEST_F(GlobalMemoryTest, BlockGrownAStepAtATimeKeepsItsBytesWithoutBeingCopiedEachStep) {
+  constexpr SIZE_T kStep = 16;
+  constexpr int kSteps = 512;
+  for (UINT kind : {GMEM_MOVEABLE, GMEM_FIXED}) {
+    hooks::Reset();
+    HGLOBAL h = GlobalAlloc(kind, kStep);
+    ASSERT_NE(h, 0u);
+    std::memset(GlobalLock(h), 0, kStep);
+    GlobalUnlock(h);
+    for (int step = 1; step < kSteps; ++step) {
+      const SIZE_T size = kStep * static_cast<SIZE_T>(step + 1);
+      const HGLOBAL grown = GlobalReAlloc(h, size, GMEM_MOVEABLE);
+      ASSERT_NE(grown, 0u) << "kind " << kind << " step " << step;
+      if (kind == GMEM_MOVEABLE) {
+        ASSERT_EQ(grown, h);
+      }
+      h = grown;
+      ASSERT_EQ(GlobalSize(h), size);
+      auto* bytes = static_cast<unsigned char*>(GlobalLock(h));
+      std::memset(bytes + size - kStep, step % 251, kStep);
+      GlobalUnlock(h);
+    }
+    const auto* bytes = static_cast<unsigned char*>(GlobalLock(h));
+    for (int step = 0; step < kSteps; ++step) {
+      ASSERT_EQ(bytes[kStep * static_cast<SIZE_T>(step)], step % 251) << "kind " << kind;
+    }
+    GlobalUnlock(h);
+    // Copying the whole block at each step would copy kSteps / 2 times it.
+    EXPECT_LE(hooks::BytesCopiedOnResize(), 2 * kStep * kSteps) << "kind " << kind;
+    if (kind == GMEM_FIXED) {
+      const SIZE_T size = GlobalSize(h);
+      EXPECT_EQ(GlobalReAlloc(h, 2 * size, GMEM_FIXED), 0u);
+      EXPECT_EQ(GlobalSize(h), size);
+      EXPECT_EQ(static_cast<const unsigned char*>(GlobalLock(h))[kStep], 1);
+    }
+    GlobalFree(h);
+  }
+}
+
 TEST_F(GlobalMemoryTest, MoveOnEveryResizeChangesTheAddress) {
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 32);
   void* before = GlobalLock(h);

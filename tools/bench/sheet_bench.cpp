@@ -1,8 +1,9 @@
 // Measures the sheet area's own operations over N cells, the area in a
 // document window: a chain of formulas written as a cell block and pasted
-// into an empty area, filling and a text paste, sorting rows, inserting
-// and deleting a row, finding texts and formatting cells one command at a
-// time. Not a test: it prints the figures and fails on any wrong result.
+// into an empty area, filling and a text paste, sorting rows by numbers
+// and by texts, inserting and deleting a row, finding texts and formatting
+// cells one command at a time. Not a test: it prints the figures and fails
+// on any wrong result.
 //
 //   sheet_bench        N = 1,000, 10,000 and 100,000
 //   sheet_bench N      that N only
@@ -12,9 +13,7 @@
 // one line per case and size with the medians, "case N=n cpu_ms=...
 // wall_ms=...", then the growth of each case from N = 10,000
 // to 100,000 on CPU time ("growth case 10000->100000 x=..."); a growth
-// above 13 is marked. The attributes given one command at a time, and the
-// Undo after them, run up to N = 10,000 only and report their growth from
-// 1,000.
+// above 13 is marked.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -61,8 +60,6 @@ extern char** environ;
 
 namespace {
 
-// The largest N of the cases that are quadratic by their own order.
-constexpr int64_t kQuadraticLimit = 10000;
 constexpr double kGrowthLimit = 13;
 // The hidden argument by which the bench runs one group in a fresh process.
 constexpr const char* kGroupRun = "--group";
@@ -264,8 +261,8 @@ void FindGroup(int64_t n) {
 }
 
 /// Bold given to N cells down column A, one format command each (the
-/// command records the range attributes and every cell's own before it
-/// changes them), then one Undo.
+/// command records the range attributes and the selected cells' own
+/// before it changes them), then one Undo.
 void AttributesGroup(int64_t n) {
   Sheet sheet(2, n);
   SheetArea& area = sheet.Area();
@@ -276,7 +273,7 @@ void AttributesGroup(int64_t n) {
     for (int64_t row = 1; row <= n; ++row) {
       area.SelectCell(1, Row(row), VGridArea::kSelectReplace, 1, Row(row), false);
       UndoManager::GroupScope group(undo, area, RangeAttributesUndoAction::kKind);
-      undo.AddAction(area, new RangeAttributesUndoAction(area));
+      undo.AddAction(area, RangeAttributesUndoAction::OverSelection(area));
       area.ApplyAttributesToSelection(bold);
     }
   });
@@ -297,16 +294,44 @@ struct SortRow {
   double keys[3];
 };
 
+/// A key as the text of its digits after a letter, so that the texts
+/// sort as the numbers do.
+std::string KeyText(double key) {
+  char text[32];
+  std::snprintf(text, sizeof text, "k%09.0f", key);
+  return text;
+}
+
+/// The cell's key read back as the number it was written from.
+double KeyAt(SheetArea& area, int32_t column, int64_t row, bool asText) {
+  if (!asText) return Number(area, column, row);
+  std::unique_ptr<VValue> value(area.GetCellValue(column, Row(row)));
+  if (value == nullptr) Fail("no text at column " + std::to_string(column));
+  VUniHandleString text;
+  value->GetText(text, nullptr);
+  std::string plain;
+  // The first character is the letter before the digits.
+  for (int32_t i = 2; i <= text.GetLength(); ++i) {
+    plain.push_back(static_cast<char>(text.GetCharAt(i)));
+  }
+  return std::strtod(plain.c_str(), nullptr);
+}
+
 /// N rows sorted by their three key columns, ascending, with undo on; the
-/// result is checked for order and for whole rows.
-void SortCase(const char* name, int64_t n, const std::function<SortRow(int64_t)>& keysOf) {
+/// keys are numbers or texts. The result is checked for order and for
+/// whole rows.
+void SortCase(const char* name, int64_t n, bool asText,
+              const std::function<SortRow(int64_t)>& keysOf) {
   Sheet sheet(4, n);
   SheetArea& area = sheet.Area();
   std::vector<SortRow> rows;
   for (int64_t row = 1; row <= n; ++row) {
     rows.push_back(keysOf(row));
     for (int32_t column = 1; column <= 3; ++column) {
-      area.SetCell(column, Row(row), new ConstantContent(new VReal(rows.back().keys[column - 1])), true);
+      const double key = rows.back().keys[column - 1];
+      VValue* value = asText ? static_cast<VValue*>(new VUniHandleString(Text(KeyText(key))))
+                             : new VReal(key);
+      area.SetCell(column, Row(row), new ConstantContent(value), true);
     }
     area.SetCell(4, Row(row), new ConstantContent(new VReal(static_cast<double>(row))), true);
   }
@@ -321,7 +346,8 @@ void SortCase(const char* name, int64_t n, const std::function<SortRow(int64_t)>
     Check(from >= 1 && from <= n && !seen[from], "a row went missing in the sort");
     seen[from] = true;
     for (int32_t column = 1; column <= 3; ++column) {
-      Check(Number(area, column, row) == rows[from - 1].keys[column - 1], "a row came apart in the sort");
+      Check(KeyAt(area, column, row, asText) == rows[from - 1].keys[column - 1],
+            "a row came apart in the sort");
     }
     if (row == 1) continue;
     const SortRow& before = rows[static_cast<size_t>(Number(area, 4, row - 1)) - 1];
@@ -331,23 +357,31 @@ void SortCase(const char* name, int64_t n, const std::function<SortRow(int64_t)>
   }
 }
 
-/// Random keys, all equal, presorted and reversed.
+/// Random keys, all equal, presorted and reversed; then texts presorted,
+/// reversed and all equal.
 void SortGroup(int64_t n) {
   uint64_t state = 0x9E3779B97F4A7C15;
   auto random = [&state, n] {
     state = state * 6364136223846793005 + 1442695040888963407;
     return static_cast<double>((state >> 33) % static_cast<uint64_t>(n));
   };
-  SortCase("sort.random", n, [&](int64_t) { return SortRow{{random(), random(), random()}}; });
-  SortCase("sort.equal", n, [](int64_t) { return SortRow{{7, 7, 7}}; });
-  SortCase("sort.presorted", n, [](int64_t row) {
+  auto equal = [](int64_t) { return SortRow{{7, 7, 7}}; };
+  auto presorted = [](int64_t row) {
     const auto key = static_cast<double>(row);
     return SortRow{{key, key, key}};
-  });
-  SortCase("sort.reversed", n, [n](int64_t row) {
+  };
+  auto reversed = [n](int64_t row) {
     const auto key = static_cast<double>(n - row);
     return SortRow{{key, key, key}};
-  });
+  };
+  auto randomKeys = [&](int64_t) { return SortRow{{random(), random(), random()}}; };
+  SortCase("sort.random", n, false, randomKeys);
+  SortCase("sort.equal", n, false, equal);
+  SortCase("sort.presorted", n, false, presorted);
+  SortCase("sort.reversed", n, false, reversed);
+  SortCase("sort.text_equal", n, true, equal);
+  SortCase("sort.text_presorted", n, true, presorted);
+  SortCase("sort.text_reversed", n, true, reversed);
 }
 
 struct Group {
@@ -362,17 +396,10 @@ const std::vector<Group>& Groups() {
       {"sort", SortGroup},
       {"rows", RowsGroup},
       {"find", FindGroup},
-      {"attributes", [](int64_t n) {
-         if (n <= kQuadraticLimit) AttributesGroup(n);
-       }},
+      {"attributes", AttributesGroup},
   };
   return groups;
 }
-
-/// The cases quadratic by their own order, and the one measured after
-/// them; their growth is shown from 1,000 to 10,000.
-bool IsQuadratic(const std::string& name) { return name == "attributes.commands"; }
-bool RunsWithQuadratic(const std::string& name) { return name == "attributes.undo"; }
 
 int64_t ParseCount(const char* text) {
   char* end = nullptr;
@@ -463,9 +490,7 @@ void RunGroup(const char* group, int64_t n, Figures& figures) {
 
 void PrintGrowth(const Figures& figures) {
   for (const auto& [name, bySize] : figures) {
-    const bool quadratic = IsQuadratic(name);
-    const bool withQuadratic = RunsWithQuadratic(name);
-    const int64_t from = quadratic || withQuadratic ? 1000 : 10000;
+    constexpr int64_t from = 10000;
     const auto low = bySize.find(from);
     const auto high = bySize.find(from * 10);
     if (low == bySize.end() || high == bySize.end()) continue;
