@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "document/DocumentWindow.h"
+#include "document/FormulaBar.h"
+#include "document/FormulaField.h"
 #include "foundation/strings/VUniStr.h"
 #include "panes/VDragTypeList.h"
 #include "plugin/VDockMenuBar.h"
@@ -214,6 +216,65 @@ TEST(DocumentWindowBarsTest, AHostDragIsAcceptedOverTheCellsAndNotOverTheBars) {
     const standin::AreaAnswer answer = fixture.Send(
         fixture.LastArea(), standin::AreaEvent::DragOver(c.v, c.h, kCellKind, c.offered));
     EXPECT_EQ(answer.modifiers, c.answer);
+  }
+}
+
+// The formula bar of a window the host opens is the window's own item,
+// given the window's area; its field is the window's formula field and
+// leaves its keys to the area. The bar spans the window: laying the dock
+// out again keeps its width, and it follows the window when the host
+// resizes the area.
+TEST(DocumentWindowBarsTest, TheFormulaBarIsTheWindowsItemAndSpansTheWindow) {
+  constexpr int32_t kRightMargin = 6;
+  DocumentWindowFixture fixture;
+  DocumentWindow* window = fixture.Open("Invoices");
+  ASSERT_NE(window, nullptr);
+  FormulaField* field = window->GetFormulaField();
+  ASSERT_NE(field, nullptr);
+  ASSERT_NE(field->GetParent(), nullptr);
+  auto* bar = dynamic_cast<FormulaBar*>(field->GetParent()->GetParent());
+  ASSERT_NE(bar, nullptr);
+  VToolbar* toolbar = window->FindBar(kFormulaBar);
+  ASSERT_NE(toolbar, nullptr);
+  EXPECT_EQ(bar->GetParent(), toolbar);
+  EXPECT_EQ(bar->GetField(), field);
+  EXPECT_EQ(bar->GetArea(), window->GetArea());
+  EXPECT_EQ(field->GetNextKeyHandler(), window->GetArea());
+
+  // What the window leaves right of the bar.
+  const auto gap = [&] {
+    int32_t windowWidth = 0, height = 0, barX = 0, toolbarX = 0, y = 0, barWidth = 0;
+    window->GetSize(&windowWidth, &height);
+    toolbar->GetPosition(&toolbarX, &y);
+    bar->GetPosition(&barX, &y);
+    bar->GetSize(&barWidth, &height);
+    return windowWidth - (toolbarX + barX + barWidth);
+  };
+  const auto windowWidth = [&] {
+    int32_t width = 0, height = 0;
+    window->GetSize(&width, &height);
+    return width;
+  };
+  EXPECT_EQ(gap(), kRightMargin);
+  window->Layout();
+  window->Layout();
+  EXPECT_EQ(gap(), kRightMargin) << "two layouts";
+  struct Case {
+    const char* name;
+    standin::AreaRect rect;
+  };
+  const Case cases[] = {
+      {"wider", {10, 20, 310, 620}},
+      {"narrower", {10, 20, 310, 320}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture.LastArea().SetRect(c.rect);
+    fixture.Send(fixture.LastArea(), standin::AreaEvent::Resized());
+    ASSERT_EQ(windowWidth(), c.rect.right - c.rect.left);
+    EXPECT_EQ(gap(), kRightMargin);
+    window->Layout();
+    EXPECT_EQ(gap(), kRightMargin) << "laid out again";
   }
 }
 
