@@ -131,6 +131,10 @@ bool DocumentWindow::AcceptsDrop(const VDragTypeList* offered, int32_t kind, con
   return area->AcceptsDropAt(this, static_cast<uint32_t>(kind), margins, inArea, false);
 }
 
+void DocumentWindow::PrepareDrop(uint8_t* dropRecord) {
+  if (SheetArea* area = GetArea()) area->TakeDragSource(dropRecord, kDropRecordSize);
+}
+
 void DocumentWindow::DrawDropFeedback(const VDragTypeList*, int32_t kind, VRectShape* rect,
                                       const VPoint& point, int32_t mode) {
   SheetArea* area = GetArea();

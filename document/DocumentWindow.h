@@ -79,6 +79,9 @@ class DocumentWindow : public VDockWindow, public SheetWindow {
   /// the rectangle it drew comes back in window coordinates.
   void DrawDropFeedback(const VDragTypeList* offered, int32_t kind, VRectShape* rect,
                         const VPoint& point, int32_t mode) override;
+  /// The host's drag record goes to the area, which takes the drag's
+  /// source from it.
+  void PrepareDrop(uint8_t* dropRecord) override;
   /// Nothing: the host's drag events bring the drop.
   void ReceiveDrop(const VDragTypeList*, int32_t, const VPoint&) override {}
   /// The drag types the area's drop operations work with; null for none.

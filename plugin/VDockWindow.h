@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/collections/PointerList.h"
@@ -92,8 +93,11 @@ class VDockWindow : public VDockHost {
   virtual void EndEditing();
   /// Draws the window in placeholder state.
   virtual void DrawPlaceholder(VGraphicsPort* port);
-  /// Host event 82, before the drop is received: the host's drag record.
+  /// Host event 82, before the drop is received: the host's drag record,
+  /// kDropRecordSize bytes.
   virtual void PrepareDrop(uint8_t* dropRecord);
+  /// The host's record of 80 and 82 reaches through the drag kind at +86.
+  static constexpr size_t kDropRecordSize = 90;
   /// The close box (-994) and the commands nobody else took; true.
   virtual bool DoCommand(VStreamable* sender, int32_t command, intptr_t argument);
   /// Every area event of the window's area; the answers go into the event

@@ -80,6 +80,7 @@ enum DragField : int32_t {
   kFeedbackPhase = 20,
 };
 constexpr int16_t kFeedbackKeepRect = 1;
+static_assert(VDockWindow::kDropRecordSize == kDragKind + sizeof(int32_t));
 
 uint32_t HostVersion() {
   return gHostBridge != nullptr ? gHostBridge->GetHostVersion() & kVersionMask : 0;

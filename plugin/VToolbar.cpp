@@ -216,7 +216,11 @@ void VToolbar::MoveTo(int32_t x, int32_t y, int32_t redrawMode) {
       int32_t width = 0;
       int32_t height = 0;
       GetSize(&width, &height);
-      VContainerPane::SetSize(parentWidth, height, kRedrawNone);
+      if (width != parentWidth) {
+        VContainerPane::SetSize(parentWidth, height, kRedrawNone);
+        // Items that span the bar take the new width.
+        LayoutItems();
+      }
     }
     x = 0;
   }

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "document/DocumentWindow.h"
+#include "document/FormulaBar.h"
+#include "document/FormulaField.h"
 #include "foundation/strings/VUniStr.h"
 #include "panes/VDragTypeList.h"
 #include "plugin/VDockMenuBar.h"
 #include "plugin/VToolbar.h"
 #include "sheet/SheetArea.h"
+#include "sheet/SheetDragRecord.h"
 #include "testing/DocumentWindowFixture.h"
 #include "testing/host/MethodModel.h"
 #include "testing/host/StandInHost.h"
@@ -28,6 +33,21 @@ std::string CommandName(DocumentWindow& window, int32_t command) {
   std::string out;
   for (int32_t i = 1; i <= name.GetLength(); ++i) out.push_back(static_cast<char>(name.GetCharAt(i)));
   return out;
+}
+
+/// The head of a drag record as the area reads it: type, description,
+/// two values, source area and source window, in the machine's order.
+std::vector<uint8_t> DragRecordImage(int32_t type, const std::string& description, int32_t first,
+                                     int32_t second, uint32_t sourceArea, uint32_t sourceWindow) {
+  std::vector<uint8_t> bytes(SheetDragRecord::kSize, 0);
+  const auto put = [&](size_t at, uint32_t value) { std::memcpy(bytes.data() + at, &value, 4); };
+  put(SheetDragRecord::kType, static_cast<uint32_t>(type));
+  std::copy_n(description.begin(), description.size(), bytes.begin() + SheetDragRecord::kDescription);
+  put(SheetDragRecord::kFirstValue, static_cast<uint32_t>(first));
+  put(SheetDragRecord::kSecondValue, static_cast<uint32_t>(second));
+  put(SheetDragRecord::kSourceArea, sourceArea);
+  put(SheetDragRecord::kSourceWindow, sourceWindow);
+  return bytes;
 }
 
 // The detach command is named for what it does next, from the edition's
@@ -196,6 +216,105 @@ TEST(DocumentWindowBarsTest, AHostDragIsAcceptedOverTheCellsAndNotOverTheBars) {
     const standin::AreaAnswer answer = fixture.Send(
         fixture.LastArea(), standin::AreaEvent::DragOver(c.v, c.h, kCellKind, c.offered));
     EXPECT_EQ(answer.modifiers, c.answer);
+  }
+}
+
+// The formula bar of a window the host opens is the window's own item,
+// given the window's area; its field is the window's formula field and
+// leaves its keys to the area. The bar spans the window: laying the dock
+// out again keeps its width, and it follows the window when the host
+// resizes the area.
+TEST(DocumentWindowBarsTest, TheFormulaBarIsTheWindowsItemAndSpansTheWindow) {
+  constexpr int32_t kRightMargin = 6;
+  DocumentWindowFixture fixture;
+  DocumentWindow* window = fixture.Open("Invoices");
+  ASSERT_NE(window, nullptr);
+  FormulaField* field = window->GetFormulaField();
+  ASSERT_NE(field, nullptr);
+  ASSERT_NE(field->GetParent(), nullptr);
+  auto* bar = dynamic_cast<FormulaBar*>(field->GetParent()->GetParent());
+  ASSERT_NE(bar, nullptr);
+  VToolbar* toolbar = window->FindBar(kFormulaBar);
+  ASSERT_NE(toolbar, nullptr);
+  EXPECT_EQ(bar->GetParent(), toolbar);
+  EXPECT_EQ(bar->GetField(), field);
+  EXPECT_EQ(bar->GetArea(), window->GetArea());
+  EXPECT_EQ(field->GetNextKeyHandler(), window->GetArea());
+
+  // What the window leaves right of the bar.
+  const auto gap = [&] {
+    int32_t windowWidth = 0, height = 0, barX = 0, toolbarX = 0, y = 0, barWidth = 0;
+    window->GetSize(&windowWidth, &height);
+    toolbar->GetPosition(&toolbarX, &y);
+    bar->GetPosition(&barX, &y);
+    bar->GetSize(&barWidth, &height);
+    return windowWidth - (toolbarX + barX + barWidth);
+  };
+  const auto windowWidth = [&] {
+    int32_t width = 0, height = 0;
+    window->GetSize(&width, &height);
+    return width;
+  };
+  EXPECT_EQ(gap(), kRightMargin);
+  window->Layout();
+  window->Layout();
+  EXPECT_EQ(gap(), kRightMargin) << "two layouts";
+  struct Case {
+    const char* name;
+    standin::AreaRect rect;
+  };
+  const Case cases[] = {
+      {"wider", {10, 20, 310, 620}},
+      {"narrower", {10, 20, 310, 320}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture.LastArea().SetRect(c.rect);
+    fixture.Send(fixture.LastArea(), standin::AreaEvent::Resized());
+    ASSERT_EQ(windowWidth(), c.rect.right - c.rect.left);
+    EXPECT_EQ(gap(), kRightMargin);
+    window->Layout();
+    EXPECT_EQ(gap(), kRightMargin) << "laid out again";
+  }
+}
+
+// The host's drop (82) hands its drag record to the area before the drop
+// is received: a drag from outside leaves its own source in the area's
+// drag state; one that started in another open area brings that area's.
+TEST(DocumentWindowBarsTest, AHostDropHandsItsDragRecordToTheArea) {
+  constexpr int32_t kCellKind = 0x2;
+  constexpr int32_t kRowKind = 0x8;
+  DocumentWindowFixture fixture;
+  fixture.SetHostVersion(0x683);
+  DocumentWindow* source = fixture.Open("Orders");
+  DocumentWindow* window = fixture.Open("Invoices");
+  ASSERT_NE(source, nullptr);
+  ASSERT_NE(window, nullptr);
+  const std::vector<uint8_t> started = DragRecordImage(kCellKind, "source", 11, 12, 0, 77);
+  ASSERT_TRUE(source->GetArea()->TakeDragSource(started.data(), started.size()));
+  window->SetDropTypes(new VDragTypeList());
+  struct Case {
+    const char* name;
+    uint32_t sourceArea;
+    int32_t first;
+    uint32_t sourceWindow;
+  };
+  const Case cases[] = {
+      {"from outside", 0, 21, 99},
+      {"from another area", source->GetInstanceToken(), 11, 77},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standin::AreaEvent drop = standin::AreaEvent::Drop(
+        DocumentWindowFixture::kFormY + 200, DocumentWindowFixture::kFormX + 200, kRowKind, {"cells"});
+    const std::vector<uint8_t> head = DragRecordImage(kRowKind, "rows", 21, 22, c.sourceArea, 99);
+    std::copy(head.begin(), head.end(), drop.dragRecord.begin());
+    fixture.Send(fixture.LastArea(), drop);
+    const SheetDragState& state = window->GetArea()->GetDragState();
+    EXPECT_EQ(state.dragType, kRowKind);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(state.description)), "rows");
+    EXPECT_EQ(state.values[0], c.first);
+    EXPECT_EQ(state.sourceWindow, c.sourceWindow);
   }
 }
 
