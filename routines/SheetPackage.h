@@ -164,6 +164,11 @@ class SheetPackage : public VPackage,
   /// leaves none. The table is made with the first method; commands
   /// outside 0 to 510 are ignored.
   void SetCommandMethod(int32_t command, VString& name);
+  /// Turns the number a routine names a command by into the window's
+  /// (modifiers 0x200 picks the Shift forms of 203 to 205) and answers 0;
+  /// or answers 3 for a command routines may not name, 2 for a number that
+  /// names none, and leaves the command as it was.
+  static int32_t MapCommandNumber(int32_t& command, int32_t modifiers);
 
   /// The clipboard options dialog in the area's edition.
   bool RunClipboardOptions(SheetArea& area, int16_t promptItem, bool& values, bool& formulas,
@@ -276,8 +281,8 @@ class SheetPackage : public VPackage,
 /// (a refusal throws, nothing to leave), left on every way out.
 class RoutineAreaScope {
  public:
-  RoutineAreaScope(SheetPackage& package, uint32_t reference)
-      : package_(package), area_(package.EnterRoutineArea(frame_, reference, true)) {}
+  RoutineAreaScope(SheetPackage& package, uint32_t reference, bool requireTalo = true)
+      : package_(package), area_(package.EnterRoutineArea(frame_, reference, requireTalo)) {}
   ~RoutineAreaScope() { package_.LeaveRoutineArea(frame_); }
   RoutineAreaScope(const RoutineAreaScope&) = delete;
   RoutineAreaScope& operator=(const RoutineAreaScope&) = delete;

@@ -13,6 +13,7 @@
 #include "platform/core/TokenRegistry.h"
 #include "plugin/VDockWindow.h"
 #include "routines/CellRoutines.h"
+#include "routines/CommandRoutines.h"
 #include "routines/RoutineArguments.h"
 #include "routines/RoutineTable.h"
 #include "routines/SheetPackage.h"
@@ -145,7 +146,7 @@ void SheetPackage::RunRoutine(int32_t routine, void* parameters, int32_t* result
   RoutineArguments arguments(parameters, result);
   arguments.Require(*signature);
   RoutineCall call{*this, routine, arguments};
-  if (RunPackageRoutine(call) || RunCellRoutine(call)) return;
+  if (RunPackageRoutine(call) || RunCellRoutine(call) || RunCommandRoutine(call)) return;
   // A routine still to come fails rather than answer as if it had run.
   throw LumoLanguageErrorKind{kUnknownRoutine};
 }
