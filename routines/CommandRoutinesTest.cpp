@@ -292,6 +292,17 @@ TEST_F(CommandRoutinesTest, PendingAreaEventsFollowTheirFlags) {
   Call(84, none);
   for (int32_t event = 0; event < 7; ++event) EXPECT_EQ(none.IntegerAt(event + 2), 0) << event;
   Area().ClearEventFlags();
+
+  // Another edition's area answers nothing pending, whatever its flags.
+  SheetArea& lumo = *lumo_.GetArea();
+  for (int32_t flag = 0; flag < 10; ++flag) lumo.SetEventFlag(flag, true);
+  RoutineBlock other;
+  other.Area(LumoToken());
+  for (int i = 0; i < 7; ++i) other.Integer(7);
+  Call(84, other);
+  EXPECT_EQ(Package().GetLastError(), 0);
+  for (int32_t event = 0; event < 7; ++event) EXPECT_EQ(other.IntegerAt(event + 2), 0) << event;
+  lumo.ClearEventFlags();
 }
 
 TEST_F(CommandRoutinesTest, AreaEventMethodsGoToTheAreaOrThePackage) {
