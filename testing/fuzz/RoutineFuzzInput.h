@@ -33,9 +33,10 @@ struct RoutineShape {
   const char* parameters;
 };
 
-/// The routines of the dispatch, the references, colours and fonts, and the
-/// cell values, entries and names; 0 and 113 are numbers the host does not
-/// know.
+/// The routines of the dispatch, the references, colours and fonts, the
+/// cell values, entries and names, and the commands; 0 and 113 are numbers
+/// the host does not know. New shapes go last: a seed names its shape by
+/// index.
 inline constexpr RoutineShape kRoutineShapes[] = {
     {0, ""},         {3, "tA"},      {11, "II"},       {12, "Lii"},         {13, "LII"},
     {14, "LLii"},    {15, "III"},    {16, "Llll"},     {29, "ALT"},         {30, "AT"},
@@ -44,6 +45,8 @@ inline constexpr RoutineShape kRoutineShapes[] = {
     {63, "AXX"},     {74, "AL"},     {75, "ALR"},      {76, "AL"},          {77, "ALD"},
     {83, "AXXXXXXX"}, {85, "XXXXXXXXXXX"}, {87, "T"}, {89, "T"},          {90, "I"},
     {93, "L"},       {94, "I"},      {112, ""},        {113, ""},
+    {2, "ALI"},      {9, "Li"},      {78, "AII"},      {82, "ALii"},        {84, "Aiiiiiii"},
+    {86, "LT"},      {103, "AIT"},
 };
 inline constexpr size_t kShapeCount = std::size(kRoutineShapes);
 
@@ -165,6 +168,16 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> WellFormedCalls
       case 90: w.Integer(1); break;
       case 93: w.Long(0); break;
       case 94: w.Integer(1); break;
+      case 2: w.Area(kTaloWindow).Long(207).Integer(0); break;
+      case 9: w.Long(1).Integer(1); break;
+      case 78: w.Area(kTaloWindow).Integer(1).Integer(0); break;
+      case 82: w.Area(kTaloWindow).Long(301).Integer(0).Integer(0); break;
+      case 84:
+        w.Area(kTaloWindow);
+        for (int i = 0; i < 7; ++i) w.Integer(0);
+        break;
+      case 86: w.Long(203).Text("OnCut"); break;
+      case 103: w.Area(kTaloWindow).Integer(2).Text("OnEntry"); break;
       case 31:
       case 53:
       case 54:
