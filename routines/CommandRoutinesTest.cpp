@@ -262,9 +262,31 @@ TEST_F(CommandRoutinesTest, ARestrictedAreaDisablesTheFlaggedCommandsAtTheNextRe
   EXPECT_FALSE(Window().IsCommandEnabled(kFormats));
   EXPECT_TRUE(Window().IsCommandEnabled(kDefaultFlagged));
 
+  // Accepting an entry follows the area again: nothing is being typed.
+  constexpr int32_t kAcceptEntry = 209;
+  ASSERT_NE(Window().FindCommand(kAcceptEntry), nullptr);
+  Window().SetCommandEnabled(kAcceptEntry, true, 0);
   SetRestriction(0, 0);
   EXPECT_FALSE(Area().IsRestricted());
   EXPECT_TRUE(Window().IsCommandEnabled(kFormats)) << "enabled when the restriction goes";
+  EXPECT_FALSE(Window().IsCommandEnabled(kAcceptEntry));
+}
+
+TEST_F(CommandRoutinesTest, AreaRestrictionStoresWhetherHostCallsAreAllowed) {
+  struct Case {
+    int16_t restrict;
+    int16_t allow;
+    bool restricted;
+    bool companion;
+  };
+  const Case cases[] = {{1, 0, true, true}, {1, 1, true, false}, {0, 0, false, true},
+                        {0, 3, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.restrict << ", " << c.allow);
+    SetRestriction(c.restrict, c.allow);
+    EXPECT_EQ(Area().IsRestricted(), c.restricted);
+    EXPECT_EQ(Area().IsRestrictedCompanion(), c.companion);
+  }
 }
 
 // --- Area events -----------------------------------------------------------------
