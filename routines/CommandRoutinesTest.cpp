@@ -346,6 +346,18 @@ TEST_F(CommandRoutinesTest, AreaEventMethodsGoToTheAreaOrThePackage) {
     EXPECT_EQ(Package().GetLastError(), s.error);
     EXPECT_EQ(Package().GetErrorWindow(), 0u) << "raised directly";
   }
+  // The event is refused before the area is entered, which would clear
+  // the area's own last error.
+  RoutineBlock failing;
+  failing.Area(AreaToken()).Long(999).Integer(0).Integer(0);
+  Call(82, failing);
+  ASSERT_EQ(Area().LastError(), 2);
+  RoutineBlock refused;
+  refused.Area(AreaToken()).Integer(7).Text("Bad");
+  Call(103, refused);
+  EXPECT_EQ(Package().GetLastError(), 5);
+  EXPECT_EQ(Area().LastError(), 2);
+
   EXPECT_EQ(MethodName(Package().AreaEventMethod(2)), "Pkg");
   EXPECT_EQ(MethodName(Area().GetAreaEventMethod(2)), "(none)");
   EXPECT_EQ(MethodName(Area().GetAreaEventMethod(6)), "Six");
